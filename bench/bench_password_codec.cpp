@@ -1,0 +1,25 @@
+// Cost of the password encoding: the data center decodes every device
+// password and every user password at login, so a login with 36 devices and a
+// full user store pays this about a hundred times.
+#include <benchmark/benchmark.h>
+
+#include "PasswordCodec.h"
+
+namespace {
+
+const PasswordKey kKey = {1, 2, 3, 4, 5, 6, 7, 8};
+
+void BM_EncodeDecode(benchmark::State& state)
+{
+    char encoded[64], clear[64];
+    for (auto _ : state) {
+        EncodePassword("device-password", encoded, sizeof(encoded), kKey);
+        DecodePassword(encoded, clear, sizeof(clear), kKey);
+        benchmark::DoNotOptimize(clear);
+    }
+}
+BENCHMARK(BM_EncodeDecode);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,136 @@
+#include "InstallSettings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include "AppDirs.h"
+
+namespace {
+
+const char kKeyPasswordKey[] = "Security/PasswordKey";
+const char kKeyAdminPassword[] = "Security/InitialAdminPassword";
+
+QMutex& FileMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+bool ParseKey(const QString& text, PasswordKey* key)
+{
+    const QByteArray hex = text.toLatin1().toUpper();
+    if (hex.size() != 16)
+        return false;
+    return HexToBytes(hex.constData(), key->data(), key->size());
+}
+
+QString NewKeyText()
+{
+    PasswordKey key{};
+    QFile random(QStringLiteral("/dev/urandom"));
+    if (!random.open(QIODevice::ReadOnly) ||
+        random.read(reinterpret_cast<char*>(key.data()), qint64(key.size())) != qint64(key.size())) {
+        std::fprintf(stderr, "install.ini: cannot read /dev/urandom for a new password key\n");
+        return QString();
+    }
+    char hex[17] = {};
+    BytesToHex(key.data(), hex, key.size());
+    return QString::fromLatin1(hex);
+}
+
+// The shipped credentials per device type.
+struct ShippedCredentials {
+    int type;
+    const char* user;
+    const char* password;
+};
+const ShippedCredentials kShipped[] = {
+    {0, "admin", ""},
+    {1, "admin", ""},
+    {5, "abc", "947"},
+};
+
+}  // namespace
+
+QString InstallSettings::filePath()
+{
+    return ApplicationHomeDir() + QStringLiteral("/install.ini");
+}
+
+void InstallSettings::ensureFile()
+{
+    const QString path = filePath();
+    QDir().mkpath(ApplicationHomeDir());
+    // Create the file private before anything is written to it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+
+    QSettings ini(path, QSettings::IniFormat);
+    PasswordKey key{};
+    if (!ParseKey(ini.value(kKeyPasswordKey).toString(), &key)) {
+        if (ini.contains(kKeyPasswordKey))
+            std::fprintf(stderr, "install.ini: the password key is not 16 hex digits; a new key is drawn\n");
+        const QString fresh = NewKeyText();
+        if (!fresh.isEmpty())
+            ini.setValue(kKeyPasswordKey, fresh);
+    }
+    if (!ini.contains(kKeyAdminPassword))
+        ini.setValue(kKeyAdminPassword, QString());
+    for (const ShippedCredentials& c : kShipped) {
+        const QString group = QStringLiteral("DeviceCredentials/Type%1").arg(c.type);
+        if (!ini.contains(group + "/User")) {
+            ini.setValue(group + "/User", QString::fromLatin1(c.user));
+            ini.setValue(group + "/Password", QString::fromLatin1(c.password));
+        }
+    }
+    ini.sync();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+PasswordKey InstallSettings::passwordKey()
+{
+    QMutexLocker lock(&FileMutex());
+    PasswordKey key{};
+    {
+        QSettings ini(filePath(), QSettings::IniFormat);
+        if (ParseKey(ini.value(kKeyPasswordKey).toString(), &key))
+            return key;
+    }
+    ensureFile();
+    QSettings ini(filePath(), QSettings::IniFormat);
+    ParseKey(ini.value(kKeyPasswordKey).toString(), &key);
+    return key;
+}
+
+QString InstallSettings::initialAdminPassword()
+{
+    return value(kKeyAdminPassword, QString()).toString();
+}
+
+DeviceCredentials InstallSettings::defaultCredentials(int deviceType)
+{
+    const QString group = QStringLiteral("DeviceCredentials/Type%1").arg(deviceType);
+    return {value(group + "/User", QString()).toString(),
+            value(group + "/Password", QString()).toString()};
+}
+
+QVariant InstallSettings::value(const QString& key, const QVariant& defaultValue)
+{
+    QMutexLocker lock(&FileMutex());
+    if (!QFile::exists(filePath()))
+        ensureFile();
+    QSettings ini(filePath(), QSettings::IniFormat);
+    return ini.value(key, defaultValue);
+}

@@ -1,0 +1,10 @@
+#pragma once
+// C interface of the PelkSDK library. Calls are added as the library grows.
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#ifdef __cplusplus
+}
+#endif

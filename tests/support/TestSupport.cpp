@@ -1,0 +1,38 @@
+#include "TestSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <QFile>
+#include <QTemporaryFile>
+
+TempHome::TempHome()
+    : m_previous(qgetenv("HALVEX_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("HALVEX_HOME"))
+{
+    qputenv("HALVEX_HOME", m_dir.path().toLocal8Bit());
+}
+
+TempHome::~TempHome()
+{
+    if (m_hadPrevious)
+        qputenv("HALVEX_HOME", m_previous);
+    else
+        qunsetenv("HALVEX_HOME");
+}
+
+QByteArray CaptureStdout(const std::function<void()>& work)
+{
+    QTemporaryFile sink;
+    if (!sink.open())
+        return QByteArray();
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    ::dup2(sink.handle(), 1);
+    work();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    sink.seek(0);
+    return sink.readAll();
+}

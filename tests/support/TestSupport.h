@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh application directory for one test: HALVEX_HOME points at a new
+// temporary folder for the object's lifetime.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
+
+// Runs `work` with the process's standard output (fd 1) sent to a file and
+// returns what it wrote.
+QByteArray CaptureStdout(const std::function<void()>& work);
