@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+
+#include "TesselClient.h"
+
+namespace {
+
+// The exports as a caller of the shared library sees them.
+struct Exports {
+    using HeadToFile = int (*)(PrivateFrameInfo*, int, int, FILE*);
+    using HeadToMemory = int (*)(PrivateFrameInfo*, unsigned char*, int, int);
+    void* library = nullptr;
+    HeadToFile toFile = nullptr;
+    HeadToMemory toMemory = nullptr;
+
+    Exports()
+    {
+        const QByteArray path = (QCoreApplication::applicationDirPath() + "/libTesselClient.so").toLocal8Bit();
+        library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (library) {
+            toFile = reinterpret_cast<HeadToFile>(dlsym(library, "AddPrivateHead"));
+            toMemory = reinterpret_cast<HeadToMemory>(dlsym(library, "AddPrivateHead1"));
+        }
+    }
+    ~Exports()
+    {
+        if (library)
+            dlclose(library);
+    }
+};
+
+PrivateFrameInfo Frame(const std::vector<uint8_t>& data)
+{
+    PrivateFrameInfo info{};
+    info.Data = data.data();
+    info.Length = int32_t(data.size());
+    info.Year = 2024;
+    info.Month = 5;
+    info.Day = 6;
+    info.Hour = 7;
+    info.Minute = 8;
+    info.Second = 9;
+    info.FrameRate = 25;
+    info.Width = 1920;
+    info.Height = 1080;
+    return info;
+}
+
+std::vector<uint8_t> Word(uint32_t v)
+{
+    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+}
+
+}  // namespace
+
+TEST(PrivateFrame, ExportedAsCFunctions)
+{
+    Exports api;
+    ASSERT_NE(nullptr, api.library) << dlerror();
+    EXPECT_NE(nullptr, api.toFile);
+    EXPECT_NE(nullptr, api.toMemory);
+}
+
+TEST(PrivateFrame, HeadersOfEveryKind)
+{
+    Exports api;
+    ASSERT_NE(nullptr, api.toMemory);
+    std::vector<uint8_t> data(1000);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t(i * 31);
+    PrivateFrameInfo info = Frame(data);
+
+    std::vector<uint8_t> out(1016, 0xAA);
+    ASSERT_EQ(1, api.toMemory(&info, out.data(), 0, 1000));
+    std::vector<uint8_t> expected = {0x00, 0x00, 0x01, 0xFC, 0x02, 0x19, 0xF0, 0x87};
+    for (uint8_t b : Word((24u << 26) | (5u << 22) | (6u << 17) | (7u << 12) | (8u << 6) | 9u))
+        expected.push_back(b);
+    for (uint8_t b : {0xE8, 0x03, 0x00, 0x00})
+        expected.push_back(b);
+    EXPECT_EQ(expected, std::vector<uint8_t>(out.begin(), out.begin() + 16));
+    EXPECT_EQ(data, std::vector<uint8_t>(out.begin() + 16, out.end()));
+
+    ASSERT_EQ(1, api.toMemory(&info, out.data(), 1, 1000));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 1, 0xFD, 0xE8, 0x03, 0, 0}),
+              std::vector<uint8_t>(out.begin(), out.begin() + 8));
+    EXPECT_EQ(data, std::vector<uint8_t>(out.begin() + 8, out.begin() + 1008));
+
+    ASSERT_EQ(1, api.toMemory(&info, out.data(), 2, 320));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 1, 0xFA, 0x0E, 0x02, 0x40, 0x01}),
+              std::vector<uint8_t>(out.begin(), out.begin() + 8));
+
+    // Any other kind: the bare frame.
+    std::vector<uint8_t> bare(1000, 0);
+    ASSERT_EQ(1, api.toMemory(&info, bare.data(), 3, 1000));
+    EXPECT_EQ(data, bare);
+
+    EXPECT_EQ(-2, api.toMemory(&info, nullptr, 0, 1000));
+}
+
+TEST(PrivateFrame, LargeSizesFollowTheSizeWord)
+{
+    // A width of 2048 spills into the height byte; a height of 2048 loses its
+    // high bits.
+    EXPECT_EQ(((1080u >> 3) << 24) + ((2048u >> 3) << 16) + (25u << 8) + 2u, PrivateSizeWord(2048, 1080, 25));
+    const uint32_t word = PrivateSizeWord(2048, 1080, 25);
+    EXPECT_EQ(uint8_t(1080 / 8 + 1), uint8_t(word >> 24));
+    EXPECT_EQ(0u, (PrivateSizeWord(704, 2048, 25) >> 24) & 0xFF);
+}
+
+TEST(PrivateFrame, ToFileAppendsHeaderAndFrame)
+{
+    Exports api;
+    ASSERT_NE(nullptr, api.toFile);
+    std::vector<uint8_t> data(320, 0x11);
+    PrivateFrameInfo info = Frame(data);
+    FILE* file = std::tmpfile();
+    ASSERT_NE(nullptr, file);
+    EXPECT_EQ(1, api.toFile(&info, 2, 320, file));
+    EXPECT_EQ(1, api.toFile(&info, 1, 320, file));
+    EXPECT_EQ(1, api.toFile(&info, 7, 320, file));
+    std::fflush(file);
+    EXPECT_EQ(long(8 + 320 + 8 + 320 + 320), std::ftell(file));
+    std::rewind(file);
+    uint8_t head[8];
+    ASSERT_EQ(8u, std::fread(head, 1, 8, file));
+    EXPECT_EQ((std::vector<uint8_t>{0, 0, 1, 0xFA, 0x0E, 0x02, 0x40, 0x01}), std::vector<uint8_t>(head, head + 8));
+    std::fclose(file);
+
+    EXPECT_EQ(-2, api.toFile(&info, 0, 320, nullptr));
+    // A write that cannot complete is not reported as success.
+    FILE* readOnly = std::fopen("/dev/null", "r");
+    ASSERT_NE(nullptr, readOnly);
+    EXPECT_EQ(-1, api.toFile(&info, 0, 320, readOnly));
+    std::fclose(readOnly);
+}
