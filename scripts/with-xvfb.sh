@@ -22,15 +22,29 @@ fi
 
 fifo_dir=$(mktemp -d)
 trap 'rm -rf "$fifo_dir"' EXIT
-mkfifo "$fifo_dir/display"
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo_dir/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-number=""
-if ! read -r -t 10 number <"$fifo_dir/display" || [ -z "$number" ]; then
-  echo "with-xvfb: Xvfb did not start" >&2
+# Starts the server; it writes its display number to fd 3 once it is ready.
+start_xvfb() {
+  rm -f "$fifo_dir/display"
+  mkfifo "$fifo_dir/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo_dir/display" >"$fifo_dir/log" 2>&1 &
+  xvfb_pid=$!
+  number=""
+  read -r -t 10 number <"$fifo_dir/display" && [ -n "$number" ]
+}
+
+started=false
+for attempt in 1 2 3; do
+  if start_xvfb; then
+    started=true
+    break
+  fi
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
+done
+if ! $started; then
+  echo "with-xvfb: Xvfb did not start:" >&2
+  cat "$fifo_dir/log" >&2
   exit 1
 fi
 

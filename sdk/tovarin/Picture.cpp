@@ -1,5 +1,7 @@
 #include "Picture.h"
 
+#include "Downscale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -173,7 +175,12 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(in->format));
     if (!desc || width <= 0 || height <= 0)
         return false;
-    const uint8_t* planes[4] = {in->data[0], in->data[1], in->data[2], in->data[3]};
+    Planes source;
+    const uint8_t** planes = source.data;
+    for (int i = 0; i < 4; ++i) {
+        source.data[i] = in->data[i];
+        source.stride[i] = in->linesize[i];
+    }
     int srcW = in->width, srcH = in->height;
     if (crop) {
         Tovarin_Rect r;
@@ -189,13 +196,61 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
         srcW = r.right - r.left;
         srcH = r.bottom - r.top;
     }
+    Planes* current = &source;
+    const bool yuv420 = in->format == AV_PIX_FMT_YUV420P || in->format == AV_PIX_FMT_YUVJ420P;
+    // Only exact halvings pay: a halving followed by scaling costs more than
+    // scaling at once.
+    int halvings = 0;
+    while (yuv420 && halvings < 4 && (srcW >> (halvings + 1)) >= width && (srcH >> (halvings + 1)) >= height)
+        ++halvings;
+    if ((srcW >> halvings) != width || (srcH >> halvings) != height)
+        halvings = 0;
+    for (int i = 0; i < halvings; ++i) {
+        Halve(*current, srcW, srcH, m_halves[i % 2]);
+        current = &m_halves[i % 2];
+    }
+    int strides[4] = {current->stride[0], current->stride[1], current->stride[2], current->stride[3]};
+    if (yuv420 && halvings == 0 && srcH >= 2 * height) {
+        // A much smaller window: the scaler reads every k-th row only, which
+        // halves its work and is not to be seen at that size.
+        int k = srcH / height;
+        while (k > 1 && ((srcH + 1) / 2 - 1) / k + 1 < (srcH / k + 1) / 2)
+            --k;
+        for (int i = 0; i < 3; ++i)
+            strides[i] *= k;
+        srcH /= k;
+    }
     m_context = sws_getCachedContext(m_context, srcW, srcH, AVPixelFormat(in->format), width, height, format,
                                      flags, nullptr, nullptr, nullptr);
     if (!m_context)
         return false;
     uint8_t* dst[4] = {out, nullptr, nullptr, nullptr};
     const int dstStride[4] = {outStride, 0, 0, 0};
-    return sws_scale(m_context, planes, in->linesize, 0, srcH, dst, dstStride) == height;
+    return sws_scale(m_context, current->data, strides, 0, srcH, dst, dstStride) == height;
+}
+
+void Scaler::Halve(Planes& in, int& w, int& h, Planes& out)
+{
+    const int nw = w / 2, nh = h / 2;
+    const int cw = (w + 1) / 2, ch = (h + 1) / 2;      // chroma of the input
+    const int ncw = (nw + 1) / 2, nch = (nh + 1) / 2;  // chroma of the output
+    const int strides[3] = {FFALIGN(nw, 32), FFALIGN(ncw, 32), FFALIGN(ncw, 32)};
+    const size_t sizes[3] = {size_t(strides[0]) * size_t(nh), size_t(strides[1]) * size_t(nch),
+                             size_t(strides[2]) * size_t(nch)};
+    out.bytes.resize(sizes[0] + sizes[1] + sizes[2] + 64);
+    uint8_t* p = out.bytes.data();
+    uint8_t* planes[3] = {p, p + sizes[0], p + sizes[0] + sizes[1]};
+    HalvePlane(in.data[0], in.stride[0], w, h, planes[0], strides[0], nw, nh);
+    for (int i = 1; i < 3; ++i)
+        HalvePlane(in.data[i], in.stride[i], cw, ch, planes[i], strides[i], ncw, nch);
+    for (int i = 0; i < 3; ++i) {
+        out.data[i] = planes[i];
+        out.stride[i] = strides[i];
+    }
+    out.data[3] = nullptr;
+    out.stride[3] = 0;
+    w = nw;
+    h = nh;
 }
 
 // --- BMP -------------------------------------------------------------------

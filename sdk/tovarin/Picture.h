@@ -83,7 +83,9 @@ private:
     float m_cos = 1, m_sin = 0, m_gain = 1;
 };
 
-// Converts (a region of) a picture to packed pixels of another size.
+// Converts (a region of) a picture to packed pixels of another size. A 4:2:0
+// picture that is exactly 2, 4, 8 or 16 times the size asked for is halved
+// by 2x2 averages instead, which costs a fraction of scaling.
 class Scaler {
 public:
     ~Scaler();
@@ -92,7 +94,16 @@ public:
                  AVPixelFormat format, uint8_t* out, int outStride, int flags);
 
 private:
+    struct Planes {
+        std::vector<uint8_t> bytes;
+        const uint8_t* data[4] = {};
+        int stride[4] = {};
+    };
+    // Halves `in` (w x h) into `out`; w and h become the halved size.
+    void Halve(Planes& in, int& w, int& h, Planes& out);
+
     SwsContext* m_context = nullptr;
+    Planes m_halves[2];
 };
 
 // The rectangle clamped to the picture with even edges; false when empty.

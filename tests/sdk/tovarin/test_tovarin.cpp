@@ -10,6 +10,7 @@
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <thread>
 
 #include <QFileInfo>
@@ -332,6 +333,31 @@ TEST_F(TovarinTest, ColourAndDisplayRegionChangeThePictureShown)
     ASSERT_EQ(104, h);
     for (const Sample& p : std::vector<Sample>{{10, 10}, {80, 52}, {150, 94}})
         EXPECT_LE(ColorDistance(0x20C020, Bgr0At(pixels, w, p.x, p.y)), 40);
+}
+
+TEST_F(TovarinTest, ScaledDownPicturesKeepTheirColoursAtAnySize)
+{
+    // 330x250 halves to odd sizes; the small sinks take every k-th row.
+    const Clip clip = EncodeClip(330, 250, 5);
+    std::vector<size_t> blocks;
+    const std::vector<uint8_t> bytes = FramedClip(clip, std::time(nullptr), &blocks);
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{165, 125}, {100, 60}, {41, 30}, {500, 400}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const uintptr_t handle = Handle();
+        ASSERT_EQ(1, Tovarin_SinkSetSize(handle, width, height));
+        OpenLive(10, handle);
+        FeedBlocks(10, bytes, blocks);
+        ASSERT_TRUE(WaitFor([&] { return Tovarin_SinkFrameCount(handle) == int(clip.frames.size()); }));
+        int w, h;
+        const std::vector<uint8_t> pixels = SinkPicture(handle, w, h);
+        ASSERT_EQ(width, w);
+        ASSERT_EQ(height, h);
+        const int picture = (250 - 32) * height / 250;  // rows above the strip
+        for (const auto& [fx, fy, colour] : std::vector<std::tuple<int, int, uint32_t>>{
+                 {1, 1, 0xD02020}, {3, 1, 0x20C020}, {1, 3, 0x2030D0}, {3, 3, 0x808080}})
+            EXPECT_LE(ColorDistance(colour, Bgr0At(pixels, w, fx * w / 4, fy * picture / 4)), 48);
+        ASSERT_EQ(1, Tovarin_CloseStream(10));
+    }
 }
 
 TEST_F(TovarinTest, FeedingWhileThePortClosesAndReopensIsSafe)
