@@ -1,6 +1,7 @@
 #include "Converter.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,7 @@ public:
             work();
             raw->done = true;
         });
+        pthread_setname_np(job->thread.native_handle(), "tovarin-convert");
         m_jobs.push_back(std::move(job));
     }
 

@@ -1,6 +1,7 @@
 #include "Port.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -141,6 +142,7 @@ int Port::Play(uintptr_t window)
         m_stop = false;
     }
     m_thread = std::thread(&Port::Run, this, std::move(target));
+    pthread_setname_np(m_thread.native_handle(), "tovarin-port");
     return TOVARIN_OK;
 }
 

@@ -2,6 +2,8 @@
 // the thread that delivers end-of-file callbacks.
 #include "tovarin.h"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -68,8 +70,10 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stop)
             return;
-        if (!m_thread.joinable())
+        if (!m_thread.joinable()) {
             m_thread = std::thread(&Notifier::Run, this);
+            pthread_setname_np(m_thread.native_handle(), "tovarin-notify");
+        }
         m_queue.push_back({port, std::move(which)});
         m_wake.notify_all();
     }

@@ -49,12 +49,21 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
     return std::time_t(tovarin::LocalSeconds(year, month, day, hour, minute, second));
 }
 
-int ThreadCount()
+// Threads of the player (they carry names beginning "tovarin").
+int PlayerThreads()
 {
     int n = 0;
     if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            char name[64] = {};
+            const std::string path = std::string("/proc/self/task/") + e->d_name + "/comm";
+            if (FILE* f = std::fopen(path.c_str(), "r")) {
+                n += std::fgets(name, sizeof(name), f) && std::strncmp(name, "tovarin", 7) == 0;
+                std::fclose(f);
+            }
+        }
         closedir(d);
     }
     return n;
@@ -268,11 +277,11 @@ TEST_F(TovarinTest, StreamRecordingHoldsExactlyTheBytesFed)
 
 TEST_F(TovarinTest, APortCostsNothingUntilOpenedAndItsBufferIsACapacity)
 {
-    const int threadsBefore = ThreadCount();
+    const int threadsBefore = PlayerThreads();
     const size_t heapBefore = mallinfo2().uordblks;
     ASSERT_EQ(1, Tovarin_OpenStream(5, kDummyHeader, 1, kLiveBuffer));
     EXPECT_LT(mallinfo2().uordblks - heapBefore, size_t(256 * 1024));
-    EXPECT_EQ(threadsBefore, ThreadCount());
+    EXPECT_EQ(threadsBefore, PlayerThreads());
 
     // Without playing, the buffer fills up to its capacity and then refuses.
     ASSERT_EQ(1, Tovarin_OpenStream(6, kDummyHeader, 1, 1000));
@@ -285,9 +294,10 @@ TEST_F(TovarinTest, APortCostsNothingUntilOpenedAndItsBufferIsACapacity)
     EXPECT_EQ(0, Tovarin_GetSourceBufferRemain(6));
 
     ASSERT_EQ(1, Tovarin_Play(5, Handle()));
-    EXPECT_EQ(threadsBefore + 1, ThreadCount());
+    EXPECT_EQ(threadsBefore + 1, PlayerThreads());
     ASSERT_EQ(1, Tovarin_CloseStream(5));
-    EXPECT_EQ(threadsBefore, ThreadCount());
+    // The thread is joined; the kernel drops its entry a moment later.
+    EXPECT_TRUE(WaitFor([&] { return PlayerThreads() == threadsBefore; }, std::chrono::seconds(2)));
 }
 
 TEST_F(TovarinTest, ColourAndDisplayRegionChangeThePictureShown)
