@@ -36,9 +36,22 @@ SqliteConnections::~SqliteConnections()
         QSqlDatabase::removeDatabase(name);
 }
 
+QString SqliteConnections::ThisThreadName() const
+{
+    return m_prefix + QString::number(ThreadSerial());
+}
+
+void SqliteConnections::ReleaseThisThread()
+{
+    const QString name = ThisThreadName();
+    QMutexLocker lock(&m_mutex);
+    if (m_names.removeAll(name) > 0)
+        QSqlDatabase::removeDatabase(name);
+}
+
 QSqlDatabase SqliteConnections::Connection(QString* errorText)
 {
-    const QString name = m_prefix + QString::number(ThreadSerial());
+    const QString name = ThisThreadName();
     QSqlDatabase database;
     if (QSqlDatabase::contains(name)) {
         database = QSqlDatabase::database(name, false);

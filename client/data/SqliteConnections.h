@@ -21,9 +21,15 @@ public:
     // does not open, the result is not open and *errorText says why.
     QSqlDatabase Connection(QString* errorText = nullptr);
 
+    // Closes and forgets the calling thread's connection (a thread that ends
+    // calls it last).
+    void ReleaseThisThread();
+
     const QString& FilePath() const { return m_filePath; }
 
 private:
+    QString ThisThreadName() const;
+
     QString m_prefix;
     QString m_filePath;
     QMutex m_mutex;
