@@ -15,7 +15,7 @@
 
 #include "FixedText.h"
 #include "PasswordCodec.h"
-#include "XmlAttributes.h"
+#include "XmlFiles.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ int XMLDeviceInfo::Load(const char* fileName)
     m_document = std::make_unique<TiXmlDocument>();
     m_cursor = nullptr;
     m_dirty = false;
-    if (m_document->LoadFile(fileName))
+    if (LoadXmlDocument(fileName, m_document.get()) == XML_OK)
         return kOk;
 
     const QFileInfo info(QFile::decodeName(m_fileName));

@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include "TesselTypes.h"
+#include "XmlFiles.h"
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -43,11 +44,11 @@ public:
     static constexpr int kTicksPerSave = 30;
 
     // Result codes.
-    static constexpr int kOk = 0;
-    static constexpr int kNotFound = -1;
-    static constexpr int kNullName = -101;
-    static constexpr int kLoadFailed = -102;
-    static constexpr int kMissingAttribute = -401;
+    static constexpr int kOk = XML_OK;
+    static constexpr int kNotFound = XML_NOT_FOUND;
+    static constexpr int kNullName = XML_NULL_NAME;
+    static constexpr int kLoadFailed = XML_LOAD_FAILED;
+    static constexpr int kMissingAttribute = XML_MISSING_ATTRIBUTE;
 
     explicit XMLDeviceInfo(std::unique_ptr<Pace> pace = nullptr);
     ~XMLDeviceInfo() override;  // stops the thread, then writes the document

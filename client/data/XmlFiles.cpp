@@ -1,4 +1,4 @@
-#include "XmlAttributes.h"
+#include "XmlFiles.h"
 
 #include <cstdlib>
 #include <limits>
@@ -6,6 +6,23 @@
 #include <tinyxml.h>
 
 #include "FixedText.h"
+
+int LoadXmlDocument(const char* fileName, TiXmlDocument* document)
+{
+    if (!fileName)
+        return XML_NULL_NAME;
+    return document->LoadFile(fileName) ? XML_OK : XML_LOAD_FAILED;
+}
+
+int LoadXmlRoot(const char* fileName, const char* rootName, TiXmlDocument* document,
+                const TiXmlElement** root)
+{
+    const int loaded = LoadXmlDocument(fileName, document);
+    if (loaded != XML_OK)
+        return loaded;
+    *root = document->FirstChildElement(rootName);
+    return *root ? XML_OK : XML_NO_ROOT;
+}
 
 int32_t ParseDecimal(const char* text)
 {
