@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <QDateTime>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextCodec>
@@ -42,11 +41,11 @@ const char kDescrTypeCondition[] = " and DescrType=1";
 const char kDeleteAlarm[] =
     "delete from alarmLogInfo where DeviceID=:DeviceID and time>=:start and time<=:end";
 
-// Idle pause of the writer, in milliseconds.
-constexpr unsigned long kIdleWaitMs = 1000;
+// Idle pause of the writer.
+constexpr std::chrono::seconds kIdleWait(1);
 
 CSqlLogManager* g_instance = nullptr;
-QMutex g_instanceMutex;
+std::mutex g_instanceMutex;
 
 QString LocalText(const char* field, size_t width)
 {
@@ -103,7 +102,7 @@ void PrintStatementError(const char* what, const QSqlQuery& query)
 
 CSqlLogManager* CSqlLogManager::Instance(const QString& operatorFolder)
 {
-    QMutexLocker lock(&g_instanceMutex);
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance)
         g_instance = new CSqlLogManager(operatorFolder);
     return g_instance;
@@ -111,7 +110,7 @@ CSqlLogManager* CSqlLogManager::Instance(const QString& operatorFolder)
 
 CSqlLogManager* CSqlLogManager::Instance()
 {
-    QMutexLocker lock(&g_instanceMutex);
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
     return g_instance;
 }
 
@@ -129,9 +128,9 @@ CSqlLogManager::CSqlLogManager(const QString& operatorFolder, QObject* parent) :
 CSqlLogManager::~CSqlLogManager()
 {
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         m_stop = true;
-        m_wake.wakeAll();
+        m_wake.notify_all();
     }
     wait();
 }
@@ -140,7 +139,7 @@ int CSqlLogManager::WriteLog(Tessel_LogInfo log)
 {
     if (!m_firstWrite.exchange(false) && !m_open)
         return -1;
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.append(log);
     return 1;
 }
@@ -157,7 +156,7 @@ bool CSqlLogManager::EnsureOpen()
     }
     if (m_open)
         return true;
-    QMutexLocker lock(&m_openMutex);
+    std::lock_guard<std::mutex> lock(m_openMutex);
     if (!m_open) {
         // An existing table makes its statement fail harmlessly.
         QSqlQuery query(database);
@@ -170,10 +169,10 @@ bool CSqlLogManager::EnsureOpen()
 
 bool CSqlLogManager::TakeQueued(Tessel_LogInfo* log)
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::unique_lock<std::mutex> lock(m_queueMutex);
     if (m_queue.isEmpty()) {
         if (!m_stop)
-            m_wake.wait(&m_queueMutex, kIdleWaitMs);
+            m_wake.wait_for(lock, kIdleWait);
         return false;
     }
     *log = m_queue.takeFirst();

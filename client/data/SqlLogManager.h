@@ -5,13 +5,13 @@
 // its own connection to the file.
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include "TesselTypes.h"
 
@@ -69,11 +69,11 @@ private:
     bool TakeQueued(Tessel_LogInfo* log);
 
     std::unique_ptr<SqliteConnections> m_connections;
-    QMutex m_openMutex;                // serialises making the tables
+    std::mutex m_openMutex;               // serialises making the tables
     std::atomic<bool> m_open{false};   // the file opened and both tables exist
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_firstWrite{true};
-    QMutex m_queueMutex;
-    QWaitCondition m_wake;             // wakes the idle writer on stop
+    std::mutex m_queueMutex;
+    std::condition_variable m_wake;            // wakes the idle writer on stop
     QList<Tessel_LogInfo> m_queue;     // oldest first
 };

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include <QMutexLocker>
 #include <QSqlError>
 
 namespace {
@@ -31,7 +30,7 @@ SqliteConnections::SqliteConnections(const QString& baseName, const QString& fil
 
 SqliteConnections::~SqliteConnections()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const QString& name : qAsConst(m_names))
         QSqlDatabase::removeDatabase(name);
 }
@@ -44,7 +43,7 @@ QString SqliteConnections::ThisThreadName() const
 void SqliteConnections::ReleaseThisThread()
 {
     const QString name = ThisThreadName();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_names.removeAll(name) > 0)
         QSqlDatabase::removeDatabase(name);
 }
@@ -59,7 +58,7 @@ QSqlDatabase SqliteConnections::Connection(QString* errorText)
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         database.setDatabaseName(m_filePath);
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_names << name;
     }
     if (!database.isOpen() && !database.open() && errorText)

@@ -4,7 +4,8 @@
 // runs statements asks here for its own; they share the file, with a busy
 // time-out so that writers on several threads wait for each other.
 
-#include <QMutex>
+#include <mutex>
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,6 @@ private:
 
     QString m_prefix;
     QString m_filePath;
-    QMutex m_mutex;
+    std::mutex m_mutex;
     QStringList m_names;
 };

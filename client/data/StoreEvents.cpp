@@ -1,15 +1,14 @@
 #include "StoreEvents.h"
 
 #include <cstdio>
+#include <mutex>
 
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace {
 
-QMutex& HandlerMutex()
+std::mutex& HandlerMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -23,7 +22,7 @@ DatabaseOpenFailureHandler& Handler()
 
 void SetDatabaseOpenFailureHandler(DatabaseOpenFailureHandler handler)
 {
-    QMutexLocker lock(&HandlerMutex());
+    std::lock_guard<std::mutex> lock(HandlerMutex());
     Handler() = std::move(handler);
 }
 
@@ -31,7 +30,7 @@ void ReportDatabaseOpenFailure(const QString& errorText)
 {
     DatabaseOpenFailureHandler handler;
     {
-        QMutexLocker lock(&HandlerMutex());
+        std::lock_guard<std::mutex> lock(HandlerMutex());
         handler = Handler();
     }
     if (handler)

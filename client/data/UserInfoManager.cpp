@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include <QDir>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -129,13 +128,13 @@ void CUserInfoManager::LoadUsers()
             PrintStatementError("reading the accounts", query);
         }
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_cache.swap(loaded);
 }
 
 bool CUserInfoManager::FindUserByName(const QByteArray& name, Tessel_UserInfo* out)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const CachedUser* user = FindLocked(name);
     if (!user)
         return false;
@@ -146,7 +145,7 @@ bool CUserInfoManager::FindUserByName(const QByteArray& name, Tessel_UserInfo* o
 
 bool CUserInfoManager::GetFirstUser(Tessel_UserInfo* out)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_cursorAtEnd = m_cache.isEmpty();
     if (!m_cursorAtEnd)
         m_cursor = m_cache.firstKey();
@@ -155,7 +154,7 @@ bool CUserInfoManager::GetFirstUser(Tessel_UserInfo* out)
 
 bool CUserInfoManager::GetNextUser(Tessel_UserInfo* out)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return NextFromCursorLocked(out);
 }
 
@@ -202,7 +201,7 @@ int CUserInfoManager::AddUser(const Tessel_UserInfo& user)
     cached.info = user;
     cached.info.ID = id;
     cached.info.Reserved = 0;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_cache.insert(id, cached);
     return id;
 }
@@ -224,7 +223,7 @@ int CUserInfoManager::EditUser(int32_t id, const Tessel_UserInfo& user)
         return 0;
     }
 
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_cache.find(id);
     if (it == m_cache.end()) {
         CachedUser created;
@@ -252,7 +251,7 @@ bool CUserInfoManager::RemoveUser(const QByteArray& name)
         return false;
     }
 
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     bool removed = false;
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         if (FieldText(it->info.Name) == name) {
@@ -268,7 +267,7 @@ bool CUserInfoManager::RemoveUser(const QByteArray& name)
 int CUserInfoManager::CheckLogin(const QByteArray& name, const QByteArray& password,
                                  Tessel_UserInfo* out)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const CachedUser* user = FindLocked(name);
     if (!user)
         return API_NO_USER;
@@ -281,7 +280,7 @@ int CUserInfoManager::CheckLogin(const QByteArray& name, const QByteArray& passw
 
 bool CUserInfoManager::IsPasswordUnreadable(const QByteArray& name)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const CachedUser* user = FindLocked(name);
     return user && user->passwordUnreadable;
 }

@@ -8,11 +8,11 @@
 // each thread runs its statements on its own connection.
 
 #include <memory>
+#include <mutex>
 
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
-#include <QRecursiveMutex>
 #include <QString>
 
 #include "TesselTypes.h"
@@ -82,7 +82,7 @@ private:
 
     std::unique_ptr<SqliteConnections> m_connections;
     bool m_open = false;
-    QRecursiveMutex m_mutex;
+    std::mutex m_mutex;
     QMap<int32_t, CachedUser> m_cache;  // by identifier
     int32_t m_cursor = 0;               // identifier GetNextUser starts from
     bool m_cursorAtEnd = true;

@@ -4,12 +4,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
-#include <QWaitCondition>
 
 #include <tinyxml.h>
 
@@ -32,21 +31,20 @@ class SecondPace : public XMLDeviceInfo::Pace {
 public:
     void WaitForTick() override
     {
-        QMutexLocker lock(&m_mutex);
-        if (!m_woken)
-            m_condition.wait(&m_mutex, 1000);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait_for(lock, std::chrono::seconds(1), [this] { return m_woken; });
         m_woken = false;
     }
     void Wake() override
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_woken = true;
-        m_condition.wakeAll();
+        m_condition.notify_all();
     }
 
 private:
-    QMutex m_mutex;
-    QWaitCondition m_condition;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
     bool m_woken = false;
 };
 
@@ -112,7 +110,7 @@ XMLDeviceInfo::XMLDeviceInfo(std::unique_ptr<Pace> pace)
 XMLDeviceInfo::~XMLDeviceInfo()
 {
     Stop();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_document && !m_fileName.isEmpty())
         SaveLocked();
     m_cursor = nullptr;
@@ -123,7 +121,7 @@ int XMLDeviceInfo::Load(const char* fileName)
 {
     if (!fileName)
         return kNullName;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     // Changes still waiting for the previous file go there first.
     if (m_dirty && m_document && !m_fileName.isEmpty())
         SaveLocked();
@@ -149,7 +147,7 @@ int XMLDeviceInfo::Load(const char* fileName)
 
 int XMLDeviceInfo::ReadGlobalID(int* id)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const TiXmlElement* root = RootLocked();
     const TiXmlElement* global = root ? root->FirstChildElement(kGlobalIdName) : nullptr;
     if (!global)
@@ -165,7 +163,7 @@ int XMLDeviceInfo::ReadGlobalID(int* id)
 
 int XMLDeviceInfo::GetFirstDevice(Tessel_DeviceInfo* record)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_cursor = nullptr;
     const TiXmlElement* root = RootLocked();
     TiXmlElement* first = root ? const_cast<TiXmlElement*>(root->FirstChildElement(kDeviceName))
@@ -179,7 +177,7 @@ int XMLDeviceInfo::GetFirstDevice(Tessel_DeviceInfo* record)
 
 int XMLDeviceInfo::GetNextDevice(Tessel_DeviceInfo* record)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_cursor || !record)
         return kNotFound;
     ReadDeviceLocked(*m_cursor, record);
@@ -191,7 +189,7 @@ bool XMLDeviceInfo::HasCloudID(const char* cloud)
 {
     if (!cloud)
         return false;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     const TiXmlElement* root = RootLocked();
     if (!root)
         return false;
@@ -208,7 +206,7 @@ bool XMLDeviceInfo::AddDevice(Tessel_DeviceInfo* record)
 {
     if (!record)
         return false;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_document)
         m_document = std::make_unique<TiXmlDocument>();
     record->ID = m_nextId++;
@@ -250,7 +248,7 @@ bool XMLDeviceInfo::UpdateDevice(int32_t id, const Tessel_DeviceInfo* record)
 {
     if (!record)
         return false;
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     TiXmlElement* device = FindDeviceLocked(id);
     if (!device)
         return false;
@@ -261,7 +259,7 @@ bool XMLDeviceInfo::UpdateDevice(int32_t id, const Tessel_DeviceInfo* record)
 
 int XMLDeviceInfo::RemoveDevice(int32_t id)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     TiXmlElement* root = RootLocked();
     TiXmlElement* device = root ? FindDeviceLocked(id) : nullptr;
     if (!device)
@@ -283,7 +281,7 @@ void XMLDeviceInfo::Stop()
 
 int32_t XMLDeviceInfo::NextId()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_nextId;
 }
 
@@ -293,7 +291,7 @@ void XMLDeviceInfo::run()
     for (;;) {
         if (m_dirty && ++ticks >= kTicksPerSave) {
             ticks = 0;
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             SaveLocked();
         }
         m_pace->WaitForTick();

@@ -16,9 +16,9 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include <QByteArray>
-#include <QMutex>
 #include <QThread>
 
 #include "TesselTypes.h"
@@ -92,7 +92,7 @@ private:
     void WriteDeviceLocked(TiXmlElement* element, const Tessel_DeviceInfo& record) const;
     bool SaveLocked();
 
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QByteArray m_fileName;
     int32_t m_nextId = 1;
     std::unique_ptr<TiXmlDocument> m_document;
