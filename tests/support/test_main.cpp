@@ -12,6 +12,10 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char** argv)
 {
+    // Headless unless a platform was chosen (the Xvfb runner picks xcb). CTest
+    // also runs the program without its test environment to list the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
