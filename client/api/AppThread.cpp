@@ -160,6 +160,7 @@ void CAppThread::StopPump()
         return;
     g_pump->m_stop = true;
     g_pump->wait();
+    g_pump->m_exitFence.Joined();
     delete g_pump;
     g_pump = nullptr;
 }
@@ -218,6 +219,7 @@ void CAppThread::run()
         }
         Dispatch(hub, message);
     }
+    m_exitFence.Leave();
 }
 
 int PostClientMessage(ClientMessage& message)

@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "ModuleMessage.h"
+#include "ThreadExitFence.h"
 
 class CMessageHub;
 
@@ -50,6 +51,7 @@ private:
     ~CAppThread() override;
 
     std::atomic<bool> m_stop{false};
+    ThreadExitFence m_exitFence;
 };
 
 // Hands a message of the API side to the router. A request first gets the

@@ -3,7 +3,8 @@
 // out: values are copies, so no reference into the map crosses threads.
 
 #include <QMap>
-#include <QMutex>
+
+#include <mutex>
 
 template <typename Key, typename Value>
 class LockedMap {
@@ -11,14 +12,14 @@ public:
     // Stores a copy under `key`, replacing an earlier value.
     void Insert(const Key& key, const Value& value)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_map.insert(key, value);
     }
 
     // Copies the value of `key` into `out` and erases it: 0, or -1 when absent.
     int Take(const Key& key, Value* out)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_map.find(key);
         if (it == m_map.end())
             return -1;
@@ -29,23 +30,23 @@ public:
 
     bool Contains(const Key& key) const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_map.contains(key);
     }
 
     int Size() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_map.size();
     }
 
     void Clear()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_map.clear();
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QMap<Key, Value> m_map;
 };

@@ -70,7 +70,7 @@ ModuleId CLogicMdl::TargetForCode(int32_t code)
 
 void CLogicMdl::SetUpwardCallback(UpwardCallback callback, void* user)
 {
-    QMutexLocker lock(&m_upwardMutex);
+    std::lock_guard<std::mutex> lock(m_upwardMutex);
     m_upward = callback;
     m_upwardUser = user;
 }
@@ -105,7 +105,7 @@ int CLogicMdl::RouteMessage(const ModuleMessage& message)
     if (CProcessBase* module = ModuleFor(target))
         return module->PostMessage(message);
     if (target == MODULE_CLIENT) {
-        QMutexLocker lock(&m_upwardMutex);
+        std::lock_guard<std::mutex> lock(m_upwardMutex);
         if (m_upward)
             m_upward(message, m_upwardUser);
         return 0;

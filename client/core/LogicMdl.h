@@ -4,7 +4,7 @@
 // that a module sends passes through here and goes on by its target word;
 // messages for the API side leave through the upward callback.
 
-#include <QMutex>
+#include <mutex>
 
 #include "ProcessBase.h"
 
@@ -70,7 +70,7 @@ private:
     CPlayBackMdl* m_playBack;
     CRecordMdl* m_record;
 
-    QMutex m_upwardMutex;
+    std::mutex m_upwardMutex;
     UpwardCallback m_upward = nullptr;
     void* m_upwardUser = nullptr;
 };

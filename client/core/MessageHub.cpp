@@ -59,15 +59,15 @@ int CMessageHub::PostEvent(const ClientMessage& event)
     // The number is drawn before the lock: racing producers may insert out of
     // order, but the pump always takes the lowest number.
     const int number = m_eventCounter.fetchAndAddOrdered(1) + 1;
-    QMutexLocker lock(&m_eventMutex);
+    std::lock_guard<std::mutex> lock(m_eventMutex);
     m_events.insert(number, event);
-    m_eventArrived.wakeAll();
+    m_eventArrived.notify_all();
     return number;
 }
 
 int CMessageHub::PopEvent(ClientMessage* out)
 {
-    QMutexLocker lock(&m_eventMutex);
+    std::lock_guard<std::mutex> lock(m_eventMutex);
     auto first = m_events.begin();
     if (first == m_events.end())
         return -1;
@@ -78,9 +78,9 @@ int CMessageHub::PopEvent(ClientMessage* out)
 
 void CMessageHub::WaitForEvent(int timeoutMs)
 {
-    QMutexLocker lock(&m_eventMutex);
+    std::unique_lock<std::mutex> lock(m_eventMutex);
     if (m_events.isEmpty())
-        m_eventArrived.wait(&m_eventMutex, timeoutMs);
+        m_eventArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs));
 }
 
 void CMessageHub::AddPendingRequest(ClientMessage& request)
@@ -97,7 +97,7 @@ int CMessageHub::TakePendingRequest(int sequenceId, ClientMessage* out)
 
 void CMessageHub::CreateLiveWnd(quintptr handle, int wndNo)
 {
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     PlayWndState* state = m_liveWnds.value(wndNo, nullptr);
     if (state) {
         // The window got a new native handle: the handle map follows it.
@@ -114,19 +114,19 @@ void CMessageHub::CreateLiveWnd(quintptr handle, int wndNo)
 
 PlayWndState* CMessageHub::GetLiveWnd(int wndNo)
 {
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     return m_liveWnds.value(wndNo, nullptr);
 }
 
 PlayWndState* CMessageHub::FindLiveWndByHandle(quintptr handle)
 {
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     return m_wndsByHandle.value(handle, nullptr);
 }
 
 PlayWndState* CMessageHub::FirstLiveWnd()
 {
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     auto it = m_liveWnds.begin();
     if (it == m_liveWnds.end())
         return nullptr;
@@ -136,7 +136,7 @@ PlayWndState* CMessageHub::FirstLiveWnd()
 
 PlayWndState* CMessageHub::NextLiveWnd()
 {
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     auto it = m_liveWnds.upperBound(m_liveCursor);
     if (it == m_liveWnds.end())
         return nullptr;
@@ -146,7 +146,7 @@ PlayWndState* CMessageHub::NextLiveWnd()
 
 PlayWndState* CMessageHub::FindLiveWndByChannel(int deviceId, int channel)
 {
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     for (PlayWndState* state : m_liveWnds) {
         if (state->use == 1 && state->deviceId == deviceId && state->channel == channel)
             return state;
@@ -156,7 +156,7 @@ PlayWndState* CMessageHub::FindLiveWndByChannel(int deviceId, int channel)
 
 void CMessageHub::CreatePlaybackWnd(quintptr handle, int wndNo)
 {
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     if (wndNo >= 0 && wndNo < kPlaybackWindows) {
         m_playbackWnds.value(wndNo)->SetWndHandle(handle);
         return;
@@ -173,7 +173,7 @@ PlayWndState* CMessageHub::GetPlaybackWnd(int wndNo)
 {
     if (wndNo < 0 || wndNo >= kPlaybackWindows)
         return nullptr;
-    QMutexLocker lock(&m_windowMutex);
+    std::lock_guard<std::mutex> lock(m_windowMutex);
     return m_playbackWnds.value(wndNo, nullptr);
 }
 
@@ -191,7 +191,7 @@ int CMessageHub::TakeKeyedEntry(int key, std::array<int32_t, 5>* out)
 
 void CMessageHub::SetCallback(Tessel_EventCallback callback, void* user)
 {
-    QMutexLocker lock(&m_callbackMutex);
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
     m_callback = callback;
     m_callbackUser = user;
 }
@@ -202,7 +202,7 @@ int CMessageHub::NotifyCaller(int32_t category, int32_t type, int32_t device, in
     Tessel_EventCallback callback;
     void* user;
     {
-        QMutexLocker lock(&m_callbackMutex);
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
         callback = m_callback;
         user = m_callbackUser;
     }

@@ -5,11 +5,10 @@
 // the round-robin state and the caller's event callback.
 
 #include <QMap>
-#include <QMutex>
-#include <QWaitCondition>
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 #include "LockedMap.h"
@@ -85,8 +84,8 @@ private:
     CMessageHub(const CMessageHub&) = delete;
     CMessageHub& operator=(const CMessageHub&) = delete;
 
-    QMutex m_eventMutex;
-    QWaitCondition m_eventArrived;
+    std::mutex m_eventMutex;
+    std::condition_variable m_eventArrived;
     QMap<int, ClientMessage> m_events;
     QAtomicInt m_eventCounter{0};
 
@@ -98,7 +97,7 @@ private:
 
     // The window maps are filled while other threads look windows up, so one
     // mutex guards them; the states themselves are never moved or freed.
-    mutable QMutex m_windowMutex;
+    mutable std::mutex m_windowMutex;
     int m_liveCursor = -1;  // window number last returned by the walk
     QMap<int, PlayWndState*> m_liveWnds;
     QMap<quintptr, PlayWndState*> m_wndsByHandle;
@@ -109,7 +108,7 @@ private:
 
     std::atomic<bool> m_openLocked{false};
 
-    QMutex m_callbackMutex;
+    std::mutex m_callbackMutex;
     Tessel_EventCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
 };

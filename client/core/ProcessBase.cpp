@@ -9,7 +9,7 @@ CProcessBase::~CProcessBase()
 {
     // Whatever is still queued is discarded unhandled.
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         m_queue.clear();
     }
     m_pending.Clear();
@@ -25,10 +25,13 @@ bool CProcessBase::Stop(unsigned long timeoutMs)
 {
     m_stop = true;
     {
-        QMutexLocker lock(&m_queueMutex);
-        m_queueNotEmpty.wakeAll();
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queueNotEmpty.notify_all();
     }
-    return wait(timeoutMs);
+    if (!wait(timeoutMs))
+        return false;
+    m_exitFence.Joined();
+    return true;
 }
 
 int CProcessBase::RouteMessage(const ModuleMessage&) { return 0; }
@@ -38,9 +41,9 @@ int CProcessBase::HandleResponse(const ModuleMessage&, const ModuleMessage&) { r
 
 int CProcessBase::PostMessage(const ModuleMessage& message)
 {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.append(message);
-    m_queueNotEmpty.wakeOne();
+    m_queueNotEmpty.notify_one();
     return 0;
 }
 
@@ -93,7 +96,7 @@ int CProcessBase::ProcessOneMessage()
 {
     ModuleMessage message;
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         if (m_queue.isEmpty())
             return 1;
         message = m_queue.takeFirst();
@@ -137,9 +140,10 @@ void CProcessBase::run()
     while (!m_stop) {
         if (ProcessOneMessage() == 1) {
             // Idle: sleep at most kIdleWaitMs, waking at once when a message arrives.
-            QMutexLocker lock(&m_queueMutex);
+            std::unique_lock<std::mutex> lock(m_queueMutex);
             if (m_queue.isEmpty() && !m_stop)
-                m_queueNotEmpty.wait(&m_queueMutex, kIdleWaitMs);
+                m_queueNotEmpty.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
         }
     }
+    m_exitFence.Leave();
 }

@@ -3,15 +3,17 @@
 // runs one at a time through virtual handlers, the requests it sent and
 // waits to have answered, and the messages it parks while it waits.
 
-#include <QMutex>
+#include <QList>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 
 #include "LockedMap.h"
 #include "ModuleMessage.h"
+#include "ThreadExitFence.h"
 
 class CProcessBase : public QThread {
 public:
@@ -61,11 +63,12 @@ protected:
 
 private:
     std::atomic<bool> m_stop{false};
+    ThreadExitFence m_exitFence;
     CProcessBase* const m_parent;
     const bool m_routeAll;
 
-    QMutex m_queueMutex;
-    QWaitCondition m_queueNotEmpty;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueNotEmpty;
     QList<ModuleMessage> m_queue;
 
     LockedMap<int, ModuleMessage> m_pending;  // requests sent, by sequence id

@@ -63,11 +63,11 @@ struct Call {
 };
 
 struct CallLog {
-    QMutex mutex;
+    std::mutex mutex;
     std::vector<Call> calls;
     std::vector<Call> Calls()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard<std::mutex> lock(mutex);
         return calls;
     }
 };
@@ -82,7 +82,7 @@ int RecordCall(int32_t category, int32_t type, int32_t device, int32_t channel, 
         std::memcpy(&c.record, reinterpret_cast<const void*>(data1), sizeof(c.record));
     }
     CallLog* log = static_cast<CallLog*>(user);
-    QMutexLocker lock(&log->mutex);
+    std::lock_guard<std::mutex> lock(log->mutex);
     log->calls.push_back(c);
     return 0;
 }

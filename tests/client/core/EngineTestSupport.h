@@ -3,10 +3,10 @@
 // threads do, and a thread-safe journal of what the doubles saw.
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QThread>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,12 +40,12 @@ class Journal {
 public:
     void Add(JournalEntry entry)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.push_back(std::move(entry));
     }
     std::vector<JournalEntry> Entries() const
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         return m_entries;
     }
     std::vector<JournalEntry> Of(const std::string& who, const std::string& what) const
@@ -59,12 +59,12 @@ public:
     size_t Count(const std::string& who, const std::string& what) const { return Of(who, what).size(); }
     void Clear()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_entries.clear();
     }
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     std::vector<JournalEntry> m_entries;
 };
 
