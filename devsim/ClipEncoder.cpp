@@ -136,7 +136,7 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
     av_opt_set(codec->priv_data, "tune", "zerolatency", 0);
     av_opt_set(codec->priv_data, "profile", "baseline", 0);
     // Fixed key frames every second; no scene-cut key frames.
-    av_opt_set(codec->priv_data, "x264-params", "scenecut=0:repeat-headers=1", 0);
+    av_opt_set(codec->priv_data, "x264-params", "scenecut=0:repeat-headers=1:log=-1", 0);
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0) {
         *error = "libx264 does not open for " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;

@@ -51,7 +51,7 @@ void PollLoop::Stop()
     const uint64_t one = 1;
     (void)!::write(m_wake, &one, sizeof one);
     m_thread.join();
-    m_threadId = std::thread::id();
+    m_threadId = std::thread::id{};
 }
 
 void PollLoop::Post(Task task)

@@ -62,7 +62,7 @@ private:
     int m_epoll = -1;
     int m_wake = -1;  // eventfd
     std::thread m_thread;
-    std::thread::id m_threadId;
+    std::atomic<std::thread::id> m_threadId{};
     std::atomic<bool> m_stop{false};
     std::mutex m_postMutex;
     std::vector<Task> m_posted;
