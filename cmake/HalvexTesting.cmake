@@ -1,3 +1,13 @@
+# Tests that make no home of their own use this one: its install.ini switches
+# LAN search and discovery by broadcast and multicast off, so no test ever
+# sends either.
+set(HALVEX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+if(NOT EXISTS ${HALVEX_TEST_HOME}/install.ini)
+  file(WRITE ${HALVEX_TEST_HOME}/install.ini "[LanSearch]\nBroadcast=false\nMulticast=false\n")
+  file(CHMOD ${HALVEX_TEST_HOME}/install.ini PERMISSIONS OWNER_READ OWNER_WRITE)
+endif()
+set(HALVEX_TEST_ENV "LANG=C.UTF-8;LC_ALL=C.UTF-8;HALVEX_HOME=${HALVEX_TEST_HOME}")
+
 # One test program: the sources, the main (halvex_test_main or
 # halvex_test_main_gui), the libraries under test and GoogleTest.
 function(_halvex_test_executable name main sources libs)
@@ -28,7 +38,7 @@ function(halvex_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${HALVEX_TEST_ENV}"
       LABELS "${labels}"
       TIMEOUT 300)
 endfunction()
@@ -51,7 +61,7 @@ function(halvex_add_xvfb_test name)
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     SKIP_RETURN_CODE 77
-    ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;HALVEX_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"
+    ENVIRONMENT "${HALVEX_TEST_ENV};HALVEX_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"
     LABELS "${labels}"
     TIMEOUT 300)
 endfunction()
