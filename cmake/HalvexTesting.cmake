@@ -1,3 +1,20 @@
+# Tests that make no home of their own use this one: its install.ini switches
+# LAN search and discovery by broadcast and multicast off, so no test ever
+# sends either.
+set(HALVEX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+if(NOT EXISTS ${HALVEX_TEST_HOME}/install.ini)
+  file(WRITE ${HALVEX_TEST_HOME}/install.ini "[LanSearch]\nBroadcast=false\nMulticast=false\n")
+  file(CHMOD ${HALVEX_TEST_HOME}/install.ini PERMISSIONS OWNER_READ OWNER_WRITE)
+endif()
+set(HALVEX_TEST_ENV "LANG=C.UTF-8;LC_ALL=C.UTF-8;HALVEX_HOME=${HALVEX_TEST_HOME}")
+
+# One test program: the sources, the main (halvex_test_main or
+# halvex_test_main_gui), the libraries under test and GoogleTest.
+function(_halvex_test_executable name main sources libs)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${main} ${libs} halvex_test_support GTest::gtest GTest::gmock)
+endfunction()
+
 # halvex_add_test(<name> [GUI] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable; each of its tests becomes a CTest test. The main
 # creates a QCoreApplication (a QApplication with GUI). Every test runs
@@ -8,13 +25,11 @@ function(halvex_add_test name)
     return()
   endif()
   cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  set(main halvex_test_main)
   if(T_GUI)
-    target_link_libraries(${name} PRIVATE halvex_test_main_gui)
-  else()
-    target_link_libraries(${name} PRIVATE halvex_test_main)
+    set(main halvex_test_main_gui)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} halvex_test_support GTest::gtest GTest::gmock)
+  _halvex_test_executable(${name} ${main} "${T_SOURCES}" "${T_LIBS}")
   set(labels unit)
   if(T_LABELS)
     set(labels ${T_LABELS})
@@ -23,7 +38,30 @@ function(halvex_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=C.UTF-8"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${HALVEX_TEST_ENV}"
       LABELS "${labels}"
       TIMEOUT 300)
+endfunction()
+
+# halvex_add_xvfb_test(<name> SOURCES <files...> LIBS <targets...> [LABELS ...])
+# A GUI test executable that needs a real window system: CTest runs it whole
+# (one CTest test) through scripts/with-xvfb.sh, under a private Xvfb with
+# xcompmgr. Without Xvfb it reports skipped. Screenshots go to
+# HALVEX_SCREENSHOT_DIR (build/screenshots).
+function(halvex_add_xvfb_test name)
+  if(NOT HALVEX_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  _halvex_test_executable(${name} halvex_test_main_gui "${T_SOURCES}" "${T_LIBS}")
+  set(labels xvfb)
+  if(T_LABELS)
+    set(labels ${T_LABELS})
+  endif()
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "${HALVEX_TEST_ENV};HALVEX_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"
+    LABELS "${labels}"
+    TIMEOUT 300)
 endfunction()

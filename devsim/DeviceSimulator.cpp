@@ -1,1 +1,337 @@
 #include "DeviceSimulator.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include <QFile>
+
+#include "DeviceFace.h"
+#include "InstallSettings.h"
+
+namespace devsim {
+
+using std::chrono::milliseconds;
+
+namespace {
+constexpr milliseconds kTick(10);  // pacing of the streams
+}
+
+DeviceSimulator::DeviceSimulator() = default;
+
+DeviceSimulator::~DeviceSimulator() { Stop(); }
+
+template <typename F> void DeviceSimulator::OnDevice(int index, F&& f) const
+{
+    if (!m_loop || index < 0 || index >= int(m_devices.size()))
+        return;
+    SimDevice* device = m_devices[size_t(index)].get();
+    m_loop->RunSync([&] { f(*device); });
+}
+
+bool DeviceSimulator::EncodeClips(const SiteSpec& site, std::string* error)
+{
+    struct Job {
+        int device, channel, streamType;
+        std::string label;
+    };
+    std::vector<Job> jobs;
+    for (const DeviceSpec& d : site.devices)
+        for (int c = 0; c < d.totalChannels(); ++c)
+            for (int t = 0; t < 2; ++t)
+                jobs.push_back(Job{d.index, c, t,
+                                   "DEV " + std::to_string(d.index + 1) + " CH " + std::to_string(c + 1) +
+                                       (t == 0 ? " MAIN" : " SUB")});
+    std::vector<std::shared_ptr<const Clip>> clips(jobs.size());
+    std::vector<std::string> errors(jobs.size());
+    std::atomic<size_t> next{0};
+    const size_t workers =
+        std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (size_t w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < jobs.size(); i = next++) {
+                const Job& j = jobs[i];
+                clips[i] = EncodeClip(j.label, j.streamType == 0 ? kMainWidth : kSubWidth,
+                                      j.streamType == 0 ? kMainHeight : kSubHeight, kFps,
+                                      site.clipSeconds * kFps, &errors[i]);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (!clips[i]) {
+            *error = "cannot encode the clip \"" + jobs[i].label + "\": " + errors[i];
+            return false;
+        }
+        m_clips[{jobs[i].device, jobs[i].channel, jobs[i].streamType}] = clips[i];
+    }
+    return true;
+}
+
+bool DeviceSimulator::Start(const SiteSpec& site, std::string* error)
+{
+    Stop();
+    for (const DeviceSpec& d : site.devices)
+        if (!FamilySimulated(d.family)) {
+            *error = "device " + std::to_string(d.index + 1) + " (" + d.name + "): family " +
+                     std::to_string(d.family) + " is not simulated yet";
+            return false;
+        }
+    // The derived user name is accepted only where the installation says so.
+    m_derivedAddend = 0;
+    if (QFile::exists(InstallSettings::filePath())) {
+        const int addend = InstallSettings::value(QStringLiteral("DeviceLogin/DerivedUserAddend"), 0).toInt();
+        m_derivedAddend = addend > 0 && addend < 256 ? addend : 0;
+    }
+    if (!EncodeClips(site, error))
+        return false;
+    m_loop = std::make_unique<devproto::PollLoop>();
+    for (const DeviceSpec& d : site.devices) {
+        const std::string folder = site.stateDir.empty() ? std::string() : site.stateDir + "/" + d.serial;
+        m_devices.push_back(std::make_unique<SimDevice>(d, *this, folder));
+        if (!m_devices.back()->Load(error)) {
+            m_devices.clear();
+            m_loop.reset();
+            return false;
+        }
+    }
+    bool ok = true;
+    m_loop->Start();
+    m_loop->RunSync([&] {
+        for (auto& d : m_devices)
+            if (!d->PowerOn(error)) {
+                *error = d->spec().name + ": " + *error;
+                ok = false;
+                return;
+            }
+        m_tickTimer = m_loop->AddTimer(
+            kTick,
+            [this] {
+                const auto now = devproto::Clock::now();
+                for (auto& d : m_devices)
+                    d->Tick(now);
+            },
+            kTick);
+    });
+    if (!ok)
+        Stop();
+    return ok;
+}
+
+void DeviceSimulator::Stop()
+{
+    if (!m_loop)
+        return;
+    m_loop->RunSync([this] {
+        m_loop->CancelTimer(m_tickTimer);
+        m_devices.clear();  // closes every listener and link
+    });
+    m_loop->Stop();
+    m_loop.reset();
+    m_clips.clear();
+}
+
+DeviceSpec DeviceSimulator::device(int index) const
+{
+    DeviceSpec spec;
+    OnDevice(index, [&](SimDevice& d) { spec = d.spec(); });
+    return spec;
+}
+
+std::string DeviceSimulator::Describe(int index) const
+{
+    std::string text;
+    OnDevice(index, [&](SimDevice& d) {
+        text = d.spec().name + ": " + (d.face() ? d.face()->Describe() : std::string("no face")) +
+               (d.online() ? "" : " (down)");
+    });
+    return text;
+}
+
+DeviceObservations DeviceSimulator::Observe(int index) const
+{
+    DeviceObservations o;
+    OnDevice(index, [&](SimDevice& d) { o = d.Observe(); });
+    return o;
+}
+
+void DeviceSimulator::RefuseLogins(int index, int32_t error)
+{
+    OnDevice(index, [&](SimDevice& d) { d.faults().loginError = error; });
+}
+
+void DeviceSimulator::SetAnswering(int index, bool answering)
+{
+    OnDevice(index, [&](SimDevice& d) { d.faults().answering = answering; });
+}
+
+void DeviceSimulator::DropLinks(int index)
+{
+    OnDevice(index, [&](SimDevice& d) {
+        if (d.face())
+            d.face()->DropLinks();
+    });
+}
+
+void DeviceSimulator::SilenceStream(int index, int channel, int streamType, bool silent)
+{
+    OnDevice(index, [&](SimDevice& d) {
+        if (silent)
+            d.faults().silentStreams.insert({channel, streamType});
+        else
+            d.faults().silentStreams.erase({channel, streamType});
+    });
+}
+
+void DeviceSimulator::AnswerNextWrite(int index, int32_t result)
+{
+    OnDevice(index, [&](SimDevice& d) {
+        d.faults().failNextWrite = true;
+        d.faults().nextWriteResult = result;
+    });
+}
+
+void DeviceSimulator::Reboot(int index)
+{
+    OnDevice(index, [&](SimDevice& d) { d.Reboot(); });
+}
+
+void DeviceSimulator::PowerOff(int index)
+{
+    OnDevice(index, [&](SimDevice& d) { d.PowerOff(); });
+}
+
+bool DeviceSimulator::PowerOn(int index)
+{
+    bool ok = false;
+    OnDevice(index, [&](SimDevice& d) {
+        std::string error;
+        ok = d.PowerOn(&error);
+        if (!ok)
+            std::fprintf(stderr, "devsim: %s: %s\n", d.spec().name.c_str(), error.c_str());
+    });
+    return ok;
+}
+
+void DeviceSimulator::RaiseAlarm(int index, int channel, int type, int state)
+{
+    OnDevice(index, [&](SimDevice& d) {
+        if (d.online() && d.face())
+            d.face()->PushAlarm(channel, type, state);
+    });
+}
+
+std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
+{
+    auto it = m_clips.find({device, channel, streamType});
+    return it == m_clips.end() ? nullptr : it->second;
+}
+
+bool DeviceSimulator::EndpointFree(const std::string& address, int port, int exceptDevice) const
+{
+    for (const auto& d : m_devices)
+        if (d->spec().index != exceptDevice && d->spec().address == address && d->spec().port == port)
+            return false;
+    return true;
+}
+
+int DeviceSimulator::FindDevice(const std::string& name) const
+{
+    int found = -1;
+    m_loop->RunSync([&] {
+        for (size_t i = 0; i < m_devices.size() && found < 0; ++i) {
+            const DeviceSpec& s = m_devices[i]->spec();
+            if (name == std::to_string(i + 1) || name == s.serial || name == s.address)
+                found = int(i);
+        }
+    });
+    return found;
+}
+
+std::string DeviceSimulator::Control(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    if (words.empty())
+        return "";
+    const std::string& verb = words[0];
+    if (verb == "help")
+        return "list | status DEV | refuse-login DEV ERROR (0 accepts again) | answer DEV on|off | drop DEV |\n"
+               "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | reboot DEV |\n"
+               "power DEV on|off | alarm DEV CHANNEL TYPE begin|end   (DEV: number from 1, serial or "
+               "address)\nok\n";
+    if (!m_loop)
+        return "error: the simulator is not running\n";
+    if (verb == "list") {
+        std::string out;
+        for (int i = 0; i < deviceCount(); ++i)
+            out += std::to_string(i + 1) + " " + Describe(i) + "\n";
+        return out + "ok\n";
+    }
+    if (words.size() < 2)
+        return "error: " + verb + " needs a device (try help)\n";
+    const int dev = FindDevice(words[1]);
+    if (dev < 0)
+        return "error: no device " + words[1] + "\n";
+    auto number = [&](size_t i, int* out) {
+        if (i >= words.size())
+            return false;
+        try {
+            size_t used = 0;
+            *out = std::stoi(words[i], &used);
+            return used == words[i].size();
+        } catch (...) {
+            return false;
+        }
+    };
+    auto onOff = [&](size_t i, bool* out) {
+        if (i >= words.size() || (words[i] != "on" && words[i] != "off"))
+            return false;
+        *out = words[i] == "on";
+        return true;
+    };
+    int a = 0, b = 0;
+    bool flag = false;
+    if (verb == "status" && words.size() == 2) {
+        const DeviceObservations o = Observe(dev);
+        std::ostringstream out;
+        out << Describe(dev) << "\n"
+            << "online " << o.online << ", links " << o.linksNow << ", live streams " << o.liveStreamsNow
+            << ", alarm listeners " << o.alarmListenersNow << ", logins " << o.loginsAccepted << "/"
+            << o.loginAttempts << ", reboots " << o.reboots << ", upgrades " << o.upgrades
+            << ", config writes " << o.configWrites << ", version " << o.version << "\nok\n";
+        return out.str();
+    }
+    if (verb == "refuse-login" && words.size() == 3 && number(2, &a)) {
+        RefuseLogins(dev, a);
+    } else if (verb == "answer" && words.size() == 3 && onOff(2, &flag)) {
+        SetAnswering(dev, flag);
+    } else if (verb == "drop" && words.size() == 2) {
+        DropLinks(dev);
+    } else if (verb == "silence" && words.size() == 5 && number(2, &a) &&
+               (words[3] == "main" || words[3] == "sub") && onOff(4, &flag)) {
+        SilenceStream(dev, a, words[3] == "main" ? 0 : 1, flag);
+    } else if (verb == "next-write" && words.size() == 3 && number(2, &a)) {
+        AnswerNextWrite(dev, a);
+    } else if (verb == "reboot" && words.size() == 2) {
+        Reboot(dev);
+    } else if (verb == "power" && words.size() == 3 && onOff(2, &flag)) {
+        if (!flag)
+            PowerOff(dev);
+        else if (!PowerOn(dev))
+            return "error: the device cannot listen\n";
+    } else if (verb == "alarm" && words.size() == 5 && number(2, &a) && number(3, &b) &&
+               (words[4] == "begin" || words[4] == "end")) {
+        RaiseAlarm(dev, a, b, words[4] == "begin" ? 0 : 1);
+    } else {
+        return "error: cannot read \"" + line + "\" (try help)\n";
+    }
+    return "ok\n";
+}
+
+}  // namespace devsim

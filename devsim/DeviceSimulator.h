@@ -1,3 +1,77 @@
 #pragma once
-// Simulated devices on loopback addresses. The devices come with their
-// protocol; until then the simulator hosts nothing.
+// The device simulator: up to 36 simulated devices of a site on loopback
+// addresses, all served by one socket loop thread. Tests run it in-process;
+// halvex-devsim runs it as a program.
+//
+// Devices are numbered from 0 in this interface (from 1 in the control
+// command). Every call is thread-safe: it runs on the simulator's loop.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "ClipEncoder.h"
+#include "PollLoop.h"
+#include "SimDevice.h"
+#include "SiteFile.h"
+
+namespace devsim {
+
+class DeviceSimulator : public SimHost {
+public:
+    DeviceSimulator();
+    ~DeviceSimulator() override;
+    DeviceSimulator(const DeviceSimulator&) = delete;
+    DeviceSimulator& operator=(const DeviceSimulator&) = delete;
+
+    // Encodes the clips, reads the kept configuration and brings every
+    // device up. False, with the reason, when a device cannot listen or its
+    // family is not simulated; nothing then runs.
+    bool Start(const SiteSpec& site, std::string* error);
+    void Stop();
+    bool running() const { return m_loop != nullptr; }
+
+    int deviceCount() const { return int(m_devices.size()); }
+    DeviceSpec device(int index) const;
+    // "Gate camera: tcp 127.0.0.2:34567, search udp 127.0.0.2:34569"
+    std::string Describe(int index) const;
+    DeviceObservations Observe(int index) const;
+
+    // Faults.
+    void RefuseLogins(int index, int32_t error);  // 0 accepts logins again
+    void SetAnswering(int index, bool answering);
+    void DropLinks(int index);
+    void SilenceStream(int index, int channel, int streamType, bool silent);
+    // The next configuration write answers `result` (kErrTimeout: no answer).
+    void AnswerNextWrite(int index, int32_t result);
+    void Reboot(int index);
+    void PowerOff(int index);
+    bool PowerOn(int index);
+    // A device message to every link of the device that switched alarms on.
+    void RaiseAlarm(int index, int channel, int type, int state);
+
+    // One line of the control command; returns the answer text (lines
+    // ending in "\n", the last one "ok" or "error: ...").
+    std::string Control(const std::string& line);
+
+    // SimHost
+    devproto::PollLoop& loop() override { return *m_loop; }
+    std::shared_ptr<const Clip> clip(int device, int channel, int streamType) const override;
+    int derivedUserAddend() const override { return m_derivedAddend; }
+    bool EndpointFree(const std::string& address, int port, int exceptDevice) const override;
+
+private:
+    bool EncodeClips(const SiteSpec& site, std::string* error);
+    template <typename F> void OnDevice(int index, F&& f) const;
+    int FindDevice(const std::string& name) const;
+
+    std::unique_ptr<devproto::PollLoop> m_loop;
+    std::vector<std::unique_ptr<SimDevice>> m_devices;
+    std::map<std::tuple<int, int, int>, std::shared_ptr<const Clip>> m_clips;
+    int m_derivedAddend = 0;
+    uint64_t m_tickTimer = 0;
+};
+
+}  // namespace devsim

@@ -14,6 +14,7 @@ PACKAGES=(
   sqlite3 iproute2 procps
   xvfb xauth x11-utils xcompmgr
   dbus
+  qttools5-dev qttranslations5-l10n
 )
 
 missing=()

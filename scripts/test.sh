@@ -25,5 +25,6 @@ cmake -S . -B "$build_dir" -G Ninja -DHALVEX_SANITIZE="$sanitize" >/dev/null
 cmake --build "$build_dir"
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
+[ "$sanitize" = thread ] && export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 cd "$build_dir"
 ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}"

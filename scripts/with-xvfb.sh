@@ -1,56 +1,59 @@
 #!/usr/bin/env bash
-# Runs a command under a private Xvfb server and returns the command's status.
-#   scripts/with-xvfb.sh <command...>
-# The server takes a free display number, listens on no TCP port and ends
-# with the command. Without Xvfb the command is skipped (exit 0), except in
-# CI, where that is an error.
-set -uo pipefail
+# Runs one command under a private X server (Xvfb) with a compositing
+# manager (xcompmgr -n), for tests that need real X11 windows: screenshots,
+# window-manager behaviour, transparency.
+#   scripts/with-xvfb.sh [--screen WIDTHxHEIGHTxDEPTH] command [args...]
+# Exits with the command's status; 77 (the "skipped" code of the test suite)
+# when Xvfb is not installed. Both servers are ended by their pids.
+set -u
 
+screen=1280x800x24
+if [ "${1:-}" = "--screen" ]; then
+  screen=$2
+  shift 2
+fi
 if [ $# -eq 0 ]; then
-  echo "usage: $0 <command...>" >&2
+  echo "usage: $0 [--screen WxHxD] command [args...]" >&2
   exit 2
 fi
-
 if ! command -v Xvfb >/dev/null 2>&1; then
-  if [ -n "${CI:-}" ]; then
-    echo "with-xvfb: Xvfb is not installed" >&2
-    exit 1
-  fi
-  echo "with-xvfb: Xvfb is not installed; skipping: $*"
-  exit 0
+  echo "SKIP: Xvfb is not installed (scripts/install-deps.sh installs it)"
+  exit 77
 fi
 
-fifo_dir=$(mktemp -d)
-trap 'rm -rf "$fifo_dir"' EXIT
-
-# Starts the server; it writes its display number to fd 3 once it is ready.
-start_xvfb() {
-  rm -f "$fifo_dir/display"
-  mkfifo "$fifo_dir/display"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo_dir/display" >"$fifo_dir/log" 2>&1 &
-  xvfb_pid=$!
-  number=""
-  read -r -t 10 number <"$fifo_dir/display" && [ -n "$number" ]
+work=$(mktemp -d)
+xvfb_pid=""
+compositor_pid=""
+cleanup() {
+  [ -n "$compositor_pid" ] && kill "$compositor_pid" 2>/dev/null && wait "$compositor_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
 }
+trap cleanup EXIT
 
-started=false
-for attempt in 1 2 3; do
-  if start_xvfb; then
-    started=true
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.05
 done
-if ! $started; then
-  echo "with-xvfb: Xvfb did not start:" >&2
-  cat "$fifo_dir/log" >&2
+display=$(head -n1 "$work/display" 2>/dev/null)
+if [ -z "$display" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
   exit 1
 fi
+export DISPLAY=":$display"
+export QT_QPA_PLATFORM=xcb
 
-DISPLAY=":$number" "$@"
-status=$?
+if command -v xcompmgr >/dev/null 2>&1; then
+  xcompmgr -n >"$work/xcompmgr.log" 2>&1 &
+  compositor_pid=$!
+else
+  echo "warning: xcompmgr is not installed; windows are drawn without compositing" >&2
+fi
 
-kill "$xvfb_pid" 2>/dev/null
-wait "$xvfb_pid" 2>/dev/null
-exit $status
+"$@"
+exit $?

@@ -5,24 +5,36 @@
 //
 // Texts in fixed arrays are 8-bit in the locale's code page and zero-terminated;
 // a text that fills its array is cut to the array's length (no terminator).
+//
+// The plain records, codes, events and the callback type are also valid C, so
+// callers written in C can use them; the records that hold Qt objects exist
+// for C++ callers only.
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
-#include <QList>
+#ifdef __cplusplus
 #include <QString>
 #include <QStringList>
+#define TESSEL_EXTERN_C extern "C"
+#define TESSEL_STATIC_ASSERT(cond, text) static_assert(cond, text)
+#define TESSEL_ENUM(name) enum name : int32_t
+#else
+#define TESSEL_EXTERN_C
+#define TESSEL_STATIC_ASSERT(cond, text) _Static_assert(cond, text)
+#define TESSEL_ENUM(name) enum name
+#endif
 
 // The calling convention of the exports. Empty on this platform.
 #define TESSEL_CALL
 // Marks an exported function of the shared library.
-#define TESSEL_API extern "C" __attribute__((visibility("default")))
+#define TESSEL_API TESSEL_EXTERN_C __attribute__((visibility("default")))
 
 // ---------------------------------------------------------------------------
 // Records without Qt objects: fixed layout, checked by static_asserts below.
 
 // One device of the device list.
-struct Tessel_DeviceInfo {
+typedef struct Tessel_DeviceInfo {
     int32_t ID;             // given by the library when the device is added
     int32_t OrgID;          // organisation number, stored and returned
     char DevName[64];
@@ -46,37 +58,45 @@ struct Tessel_DeviceInfo {
     int32_t RefCount;       // library only
     uint8_t Owned;          // library only
     uint8_t Padding[3];
-};
+} Tessel_DeviceInfo;
 
 // Device family: which connection talks to the device.
-enum DevFacType : int32_t {
+TESSEL_ENUM(DevFacType) {
     DEV_FAC_SDK = 0,
     DEV_FAC_ONVIF = 1,
     DEV_FAC_P2P = 5,
 };
 
-// Port of a LAN search record that the search did not fill.
-constexpr int32_t kDefaultLanDevicePort = 34567;
+enum {
+    kDefaultLanDevicePort = 34567,  // port of a LAN search record the search did not fill
+    kAdministratorRights = 65535,   // rights mask of the built-in administrator
+    kMaxDevices = 36,               // at most this many devices can be added
+};
 
-// One device found by the LAN search. A new record is all zero but Port.
-struct Tessel_LanDeviceInfo {
+// One device found by the LAN search. A new record (C++) is all zero but Port.
+typedef struct Tessel_LanDeviceInfo {
     char DevName[64];
     char Adress[16];
     char SubMask[16];
     char GateWay[16];
     char Clound[64];
     char MAC[32];
-    int32_t Port = kDefaultLanDevicePort;
-    int32_t SearchWords[7] = {};  // filled by the LAN search
-    uint8_t SearchByte = 0;       // filled by the LAN search
-    uint8_t Padding[3] = {};
-    int32_t SearchWords2[5] = {}; // filled by the LAN search
-
-    Tessel_LanDeviceInfo() : DevName{}, Adress{}, SubMask{}, GateWay{}, Clound{}, MAC{} {}
-};
+    int32_t Port;
+    int32_t SearchWords[7];   // filled by the LAN search
+    uint8_t SearchByte;       // filled by the LAN search
+    uint8_t Padding[3];
+    int32_t SearchWords2[5];  // filled by the LAN search
+#ifdef __cplusplus
+    Tessel_LanDeviceInfo()
+        : DevName{}, Adress{}, SubMask{}, GateWay{}, Clound{}, MAC{}, Port(kDefaultLanDevicePort),
+          SearchWords{}, SearchByte(0), Padding{}, SearchWords2{}
+    {
+    }
+#endif
+} Tessel_LanDeviceInfo;
 
 // One local recording file, built from the recording index.
-struct Tessel_RecordInfo {
+typedef struct Tessel_RecordInfo {
     int32_t DeviceID;
     int32_t Channel;
     int32_t WndNo;          // window that recorded it
@@ -86,10 +106,10 @@ struct Tessel_RecordInfo {
     char FilePath[256];
     int64_t StartTime;      // seconds since 1970
     int64_t EndTime;        // seconds since 1970
-};
+} Tessel_RecordInfo;
 
 // One log entry: local operation and alarm logs, and device log entries.
-struct Tessel_LogInfo {
+typedef struct Tessel_LogInfo {
     int32_t LogType;
     int32_t SubLogType;
     int32_t Year;
@@ -107,43 +127,37 @@ struct Tessel_LogInfo {
     int32_t RowId;          // row id in the log database, 0 when not from it
     char Info[64];
     int32_t DescrType;      // the alarm log keeps the alarm state here
-};
+} Tessel_LogInfo;
 
 // One local user.
-struct Tessel_UserInfo {
+typedef struct Tessel_UserInfo {
     int32_t ID;             // row id
     char Name[64];
     char Password[64];      // clear text as the caller passes it; the store encodes it
     int32_t Reserved;
     int32_t Type;           // 0 the built-in administrator, 1 every other user
     int32_t Right;          // bit n set: right n granted
-};
-
-// Rights mask of the built-in administrator.
-constexpr int32_t kAdministratorRights = 65535;
+} Tessel_UserInfo;
 
 // One section of a window's weekly record plan.
-struct RecordPlanSection {
+typedef struct RecordPlanSection {
     int32_t WndNo;
     int16_t Enabled;        // 0/1
     int16_t DayMask;        // bit 0 every day, bits 1-7 Monday..Sunday
     int32_t StartTime;      // seconds of the day, 0-86399
     int32_t EndTime;        // seconds of the day, 0-86399
-};
+} RecordPlanSection;
 
 // Request to re-address a LAN device. The library does not read it.
-struct ModifyIpRequest {
+typedef struct ModifyIpRequest {
     Tessel_LanDeviceInfo Lan;  // new address, mask, gateway and port
     char Text1[64];
     char Text2[64];
     uint8_t Extra[36];
-};
-
-// ---------------------------------------------------------------------------
-// Records with Qt objects: copied with their copy operations, never by bytes.
+} ModifyIpRequest;
 
 // Alarm types, in the order of the items of AlarmSettings.
-enum AlarmType : int32_t {
+TESSEL_ENUM(AlarmType) {
     ALARM_VIDEO_LOSS = 0,
     ALARM_IO = 1,
     ALARM_MOTION = 2,
@@ -152,6 +166,11 @@ enum AlarmType : int32_t {
     ALARM_DISK_FULL = 5,
     ALARM_DISK_ERROR = 6,
 };
+
+#ifdef __cplusplus
+// ---------------------------------------------------------------------------
+// Records with Qt objects: copied with their copy operations, never by bytes.
+
 constexpr int kAlarmTypeCount = 7;
 
 // The local reaction to one alarm type.
@@ -184,10 +203,11 @@ struct RecordSettings {
     uint8_t Padding[3] = {};
     QStringList Disks;        // folders used for recording
 };
+#endif  // __cplusplus
 
 // ---------------------------------------------------------------------------
 // Result codes of the exports and of the configuration events.
-enum ApiResult : int32_t {
+TESSEL_ENUM(ApiResult) {
     API_SUCCESS = 1,
     API_NOTHING = 0,               // nothing done / not found / iteration end
     API_INVALID_PARAM = -1,
@@ -216,12 +236,10 @@ enum ApiResult : int32_t {
     API_DEVICE_LIMIT = -100,
 };
 
-// At most this many devices can be added.
-constexpr int kMaxDevices = 36;
 
 // Login state of a device as Tessel_DeviceInfo and event (1, 4) report it.
 // Any value not listed is an unknown error.
-enum DeviceLoginState : int32_t {
+TESSEL_ENUM(DeviceLoginState) {
     LOGIN_STATE_LOGGED_IN = 1,
     LOGIN_STATE_NOT_FOUND = -3,
     LOGIN_STATE_TIMEOUT = -4,
@@ -236,7 +254,7 @@ enum DeviceLoginState : int32_t {
 // Events: (category, type) pairs and what their arguments carry. Arguments a
 // pair does not use are 0. Pointers in data1/data2 are valid only during the
 // call; data1 carries a number for (2, 13) and (7, t).
-enum TesselEventCategory : int32_t {
+TESSEL_ENUM(TesselEventCategory) {
     EVENT_CAT_LAN_SEARCH = 0,
     EVENT_CAT_DEVICE = 1,
     EVENT_CAT_VIDEO = 2,
@@ -245,7 +263,7 @@ enum TesselEventCategory : int32_t {
     EVENT_CAT_ALARM = 7,      // type = alarm type 0-6
 };
 
-enum TesselEventType : int32_t {
+TESSEL_ENUM(TesselEventType) {
     // category 0
     EVENT_LAN_DEVICE_FOUND = 0,      // data1 Tessel_LanDeviceInfo*, data2 text of the search
     // category 1
@@ -286,71 +304,71 @@ typedef int(TESSEL_CALL* Tessel_EventCallback)(int32_t category, int32_t type, i
 
 // ---------------------------------------------------------------------------
 // Layout checks of the records that other code reads by offset.
-static_assert(sizeof(Tessel_DeviceInfo) == 368, "Tessel_DeviceInfo size");
-static_assert(offsetof(Tessel_DeviceInfo, OrgID) == 4, "");
-static_assert(offsetof(Tessel_DeviceInfo, DevName) == 8, "");
-static_assert(offsetof(Tessel_DeviceInfo, Adress) == 72, "");
-static_assert(offsetof(Tessel_DeviceInfo, UserName) == 88, "");
-static_assert(offsetof(Tessel_DeviceInfo, PassWord) == 152, "");
-static_assert(offsetof(Tessel_DeviceInfo, MAC) == 216, "");
-static_assert(offsetof(Tessel_DeviceInfo, Clound) == 248, "");
-static_assert(offsetof(Tessel_DeviceInfo, Port) == 312, "");
-static_assert(offsetof(Tessel_DeviceInfo, Channel) == 316, "");
-static_assert(offsetof(Tessel_DeviceInfo, DigitChannel) == 320, "");
-static_assert(offsetof(Tessel_DeviceInfo, AlarmChannel) == 328, "");
-static_assert(offsetof(Tessel_DeviceInfo, LoginState) == 332, "");
-static_assert(offsetof(Tessel_DeviceInfo, Reachability) == 336, "");
-static_assert(offsetof(Tessel_DeviceInfo, LoginHandle) == 340, "");
-static_assert(offsetof(Tessel_DeviceInfo, DevType) == 344, "");
-static_assert(offsetof(Tessel_DeviceInfo, DevFac) == 348, "");
-static_assert(offsetof(Tessel_DeviceInfo, RobinLoginHandle) == 356, "");
-static_assert(offsetof(Tessel_DeviceInfo, RefCount) == 360, "");
-static_assert(offsetof(Tessel_DeviceInfo, Owned) == 364, "");
+TESSEL_STATIC_ASSERT(sizeof(Tessel_DeviceInfo) == 368, "Tessel_DeviceInfo size");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, OrgID) == 4, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, DevName) == 8, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, Adress) == 72, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, UserName) == 88, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, PassWord) == 152, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, MAC) == 216, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, Clound) == 248, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, Port) == 312, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, Channel) == 316, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, DigitChannel) == 320, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, AlarmChannel) == 328, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, LoginState) == 332, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, Reachability) == 336, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, LoginHandle) == 340, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, DevType) == 344, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, DevFac) == 348, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, RobinLoginHandle) == 356, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, RefCount) == 360, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_DeviceInfo, Owned) == 364, "");
 
-static_assert(sizeof(Tessel_LanDeviceInfo) == 264, "Tessel_LanDeviceInfo size");
-static_assert(offsetof(Tessel_LanDeviceInfo, Adress) == 64, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, SubMask) == 80, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, GateWay) == 96, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, Clound) == 112, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, MAC) == 176, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, Port) == 208, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, SearchWords) == 212, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, SearchByte) == 240, "");
-static_assert(offsetof(Tessel_LanDeviceInfo, SearchWords2) == 244, "");
+TESSEL_STATIC_ASSERT(sizeof(Tessel_LanDeviceInfo) == 264, "Tessel_LanDeviceInfo size");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, Adress) == 64, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, SubMask) == 80, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, GateWay) == 96, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, Clound) == 112, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, MAC) == 176, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, Port) == 208, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, SearchWords) == 212, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, SearchByte) == 240, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LanDeviceInfo, SearchWords2) == 244, "");
 
-static_assert(sizeof(Tessel_RecordInfo) == 296, "Tessel_RecordInfo size");
-static_assert(offsetof(Tessel_RecordInfo, WndNo) == 8, "");
-static_assert(offsetof(Tessel_RecordInfo, RecordType) == 16, "");
-static_assert(offsetof(Tessel_RecordInfo, FileSize) == 20, "");
-static_assert(offsetof(Tessel_RecordInfo, FilePath) == 24, "");
-static_assert(offsetof(Tessel_RecordInfo, StartTime) == 280, "");
-static_assert(offsetof(Tessel_RecordInfo, EndTime) == 288, "");
+TESSEL_STATIC_ASSERT(sizeof(Tessel_RecordInfo) == 296, "Tessel_RecordInfo size");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_RecordInfo, WndNo) == 8, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_RecordInfo, RecordType) == 16, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_RecordInfo, FileSize) == 20, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_RecordInfo, FilePath) == 24, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_RecordInfo, StartTime) == 280, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_RecordInfo, EndTime) == 288, "");
 
 // Tessel_LogInfo also travels bytewise in message words, so it must stay 62 words.
-static_assert(sizeof(Tessel_LogInfo) == 248, "Tessel_LogInfo size");
-static_assert(offsetof(Tessel_LogInfo, Year) == 8, "");
-static_assert(offsetof(Tessel_LogInfo, Hour) == 24, "");
-static_assert(offsetof(Tessel_LogInfo, DeviceID) == 40, "");
-static_assert(offsetof(Tessel_LogInfo, ChannelID) == 44, "");
-static_assert(offsetof(Tessel_LogInfo, DeviceName) == 48, "");
-static_assert(offsetof(Tessel_LogInfo, ReservedText) == 112, "");
-static_assert(offsetof(Tessel_LogInfo, RowId) == 176, "");
-static_assert(offsetof(Tessel_LogInfo, Info) == 180, "");
-static_assert(offsetof(Tessel_LogInfo, DescrType) == 244, "");
+TESSEL_STATIC_ASSERT(sizeof(Tessel_LogInfo) == 248, "Tessel_LogInfo size");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, Year) == 8, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, Hour) == 24, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, DeviceID) == 40, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, ChannelID) == 44, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, DeviceName) == 48, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, ReservedText) == 112, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, RowId) == 176, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, Info) == 180, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_LogInfo, DescrType) == 244, "");
 
-static_assert(sizeof(Tessel_UserInfo) == 144, "Tessel_UserInfo size");
-static_assert(offsetof(Tessel_UserInfo, Name) == 4, "");
-static_assert(offsetof(Tessel_UserInfo, Password) == 68, "");
-static_assert(offsetof(Tessel_UserInfo, Type) == 136, "");
-static_assert(offsetof(Tessel_UserInfo, Right) == 140, "");
+TESSEL_STATIC_ASSERT(sizeof(Tessel_UserInfo) == 144, "Tessel_UserInfo size");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_UserInfo, Name) == 4, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_UserInfo, Password) == 68, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_UserInfo, Type) == 136, "");
+TESSEL_STATIC_ASSERT(offsetof(Tessel_UserInfo, Right) == 140, "");
 
-static_assert(sizeof(RecordPlanSection) == 16, "RecordPlanSection size");
-static_assert(offsetof(RecordPlanSection, Enabled) == 4, "");
-static_assert(offsetof(RecordPlanSection, DayMask) == 6, "");
-static_assert(offsetof(RecordPlanSection, StartTime) == 8, "");
-static_assert(offsetof(RecordPlanSection, EndTime) == 12, "");
+TESSEL_STATIC_ASSERT(sizeof(RecordPlanSection) == 16, "RecordPlanSection size");
+TESSEL_STATIC_ASSERT(offsetof(RecordPlanSection, Enabled) == 4, "");
+TESSEL_STATIC_ASSERT(offsetof(RecordPlanSection, DayMask) == 6, "");
+TESSEL_STATIC_ASSERT(offsetof(RecordPlanSection, StartTime) == 8, "");
+TESSEL_STATIC_ASSERT(offsetof(RecordPlanSection, EndTime) == 12, "");
 
-static_assert(sizeof(ModifyIpRequest) == 428, "ModifyIpRequest size");
-static_assert(offsetof(ModifyIpRequest, Text1) == 264, "");
-static_assert(offsetof(ModifyIpRequest, Text2) == 328, "");
-static_assert(offsetof(ModifyIpRequest, Extra) == 392, "");
+TESSEL_STATIC_ASSERT(sizeof(ModifyIpRequest) == 428, "ModifyIpRequest size");
+TESSEL_STATIC_ASSERT(offsetof(ModifyIpRequest, Text1) == 264, "");
+TESSEL_STATIC_ASSERT(offsetof(ModifyIpRequest, Text2) == 328, "");
+TESSEL_STATIC_ASSERT(offsetof(ModifyIpRequest, Extra) == 392, "");

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QMutexLocker>
 
+#include "MessageCodes.h"
+#include "MessageHub.h"
 #include "tovarin.h"
 
 namespace {
@@ -14,6 +16,19 @@ constexpr int32_t kTalkOption = 6;
 
 bool ValidTalkKind(int32_t kind) { return kind == 0 || kind == 1; }
 
+qint64 WallClockMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// Event 14 into the hub's event map (the pump ignores it).
+void PostDecodeNotice(int32_t port, int32_t value)
+{
+    ClientMessage event;
+    event.words[kWordCode] = MC_DECODE_NOTICE;
+    event.words[kWordKind] = MSG_EVENT;
+    event.words[kWordPayload] = port;
+    event.words[10] = value;
+    CMessageHub::Instance()->PostEvent(event);
+}
+
 }  // namespace
 
 CDecodeChannelManager* CDecodeChannelManager::Instance()
@@ -22,7 +37,7 @@ CDecodeChannelManager* CDecodeChannelManager::Instance()
     return instance;
 }
 
-CDecodeChannelManager::CDecodeChannelManager() : m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+CDecodeChannelManager::CDecodeChannelManager() : m_poster(PostDecodeNotice), m_clock(WallClockMs)
 {
     std::memset(m_flags, 1, sizeof(m_flags));
 }
@@ -44,7 +59,7 @@ bool CDecodeChannelManager::Init(int channelCount)
     return true;
 }
 
-int CDecodeChannelManager::Count() const
+int CDecodeChannelManager::ChannelCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_count;
@@ -94,13 +109,13 @@ void CDecodeChannelManager::OnDecodeNotify(int32_t port, int32_t value)
 void CDecodeChannelManager::SetDecodeEventPoster(DecodeEventPoster poster)
 {
     QMutexLocker lock(&m_mutex);
-    m_poster = std::move(poster);
+    m_poster = poster ? std::move(poster) : DecodeEventPoster(PostDecodeNotice);
 }
 
 void CDecodeChannelManager::SetClock(Clock clock)
 {
     QMutexLocker lock(&m_mutex);
-    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    m_clock = clock ? std::move(clock) : Clock(WallClockMs);
 }
 
 bool CDecodeChannelManager::OpenTalkAudio(int32_t port, int32_t kind)

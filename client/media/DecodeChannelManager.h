@@ -30,7 +30,7 @@ public:
     // False when count exceeds 128; else every empty entry 0..count-1 gets a
     // new CDecodeSoftChannel with its index as port.
     bool Init(int channelCount);
-    int Count() const;
+    int ChannelCount() const;
     // The entry, or null outside 0..count-1.
     CDecodeChannel* GetChannel(int index) const;
 
@@ -49,7 +49,8 @@ public:
     bool ConvertToAvi(const char* source, const char* target, int32_t word, ConvertProgressCallback progress,
                       void* user);
 
-    // The seam to the message hub, and the clock of the repeat rule.
+    // Where decode notices go: the hub's event map unless replaced (tests);
+    // null restores the hub. The clock of the repeat rule, likewise.
     void SetDecodeEventPoster(DecodeEventPoster poster);
     void SetClock(Clock clock);
 

@@ -11,6 +11,7 @@ TempHome::TempHome()
     : m_previous(qgetenv("HALVEX_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("HALVEX_HOME"))
 {
     qputenv("HALVEX_HOME", m_dir.path().toLocal8Bit());
+    WriteLoopbackOnlyInstallSettings(m_dir.path());
 }
 
 TempHome::~TempHome()
@@ -19,6 +20,20 @@ TempHome::~TempHome()
         qputenv("HALVEX_HOME", m_previous);
     else
         qunsetenv("HALVEX_HOME");
+}
+
+void WriteLoopbackOnlyInstallSettings(const QString& folder)
+{
+    // Tests never search by broadcast or multicast: only listed loopback
+    // targets are asked.
+    const QString path = folder + QStringLiteral("/install.ini");
+    if (QFile::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write("[LanSearch]\nBroadcast=false\nMulticast=false\n");
 }
 
 QByteArray CaptureStdout(const std::function<void()>& work)

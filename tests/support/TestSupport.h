@@ -22,6 +22,10 @@ private:
     bool m_hadPrevious;
 };
 
+// Writes the install.ini of a test home: LAN search and discovery by
+// broadcast and multicast switched off. Leaves an existing file alone.
+void WriteLoopbackOnlyInstallSettings(const QString& folder);
+
 // Runs `work` with the process's standard output (fd 1) sent to a file and
 // returns what it wrote.
 QByteArray CaptureStdout(const std::function<void()>& work);

@@ -69,3 +69,10 @@ TEST(SdkErrorToResult, UnknownCodePrintsAndGivesZero)
     EXPECT_EQ(0, result);
     EXPECT_EQ(QByteArray("sdk untreased error = -20000\n"), printed);
 }
+
+extern "C" int TesselTypesUsableFromC(void);
+
+TEST(Records, HeaderCompilesAsC)
+{
+    EXPECT_EQ(368 + 34567 + 1, TesselTypesUsableFromC());
+}

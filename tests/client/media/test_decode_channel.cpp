@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include "DecodeChannelManager.h"
+#include "MessageCodes.h"
+#include "MessageHub.h"
 #include "MyThread.h"
 #include "TovarinTestSupport.h"
 #include "tovarin.h"
@@ -85,11 +87,11 @@ protected:
 TEST(DecodeChannelPool, HoldsAtMost128ChannelsWithTheirIndexAsPort)
 {
     CDecodeChannelManager* pool = CDecodeChannelManager::Instance();
-    const int before = pool->Count();
+    const int before = pool->ChannelCount();
     EXPECT_FALSE(pool->Init(129));
-    EXPECT_EQ(before, pool->Count());
+    EXPECT_EQ(before, pool->ChannelCount());
     ASSERT_TRUE(pool->Init(128));
-    ASSERT_EQ(128, pool->Count());
+    ASSERT_EQ(128, pool->ChannelCount());
     CDecodeChannel* first = pool->GetChannel(0);
     for (int i = 0; i < 128; ++i) {
         ASSERT_NE(nullptr, pool->GetChannel(i));
@@ -311,9 +313,22 @@ TEST_F(DecodeChannelTest, RepeatedDecodeNoticesArePostedOncePerTenSeconds)
     pool->OnDecodeNotify(7, 4);
     pool->OnDecodeNotify(8, 4);
     pool->OnDecodeNotify(200, 4);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{7, 3}, {7, 3}, {7, 4}, {8, 4}}), posted);
+
+    // By default the notice goes to the hub as event 14.
     pool->SetDecodeEventPoster(nullptr);
     pool->SetClock(nullptr);
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{7, 3}, {7, 3}, {7, 4}, {8, 4}}), posted);
+    CMessageHub* hub = CMessageHub::Instance();
+    ClientMessage drained;
+    while (hub->PopEvent(&drained) == 0) {
+    }
+    pool->OnDecodeNotify(9, 5);
+    ClientMessage event;
+    ASSERT_EQ(0, hub->PopEvent(&event));
+    EXPECT_EQ(MC_DECODE_NOTICE, event.Code());
+    EXPECT_EQ(MSG_EVENT, event.Kind());
+    EXPECT_EQ(9, event.words[kWordPayload]);
+    EXPECT_EQ(5, event.words[10]);
 }
 
 TEST_F(DecodeChannelTest, PoolConvertsARecordingToAvi)

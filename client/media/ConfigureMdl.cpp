@@ -1,0 +1,3 @@
+#include "ConfigureMdl.h"
+
+CConfigureMdl::CConfigureMdl(CProcessBase* parent) : CProcessBase(parent, false) {}

@@ -1,0 +1,3 @@
+#include "DevTalkMdl.h"
+
+CDevTalkMdl::CDevTalkMdl(CProcessBase* parent) : CProcessBase(parent, false) {}

@@ -1,0 +1,3 @@
+#include "PlayBackMdl.h"
+
+CPlayBackMdl::CPlayBackMdl(CProcessBase* parent) : CProcessBase(parent, false) {}

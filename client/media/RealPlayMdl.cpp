@@ -1,0 +1,3 @@
+#include "RealPlayMdl.h"
+
+CRealPlayMdl::CRealPlayMdl(CProcessBase* parent) : CProcessBase(parent, false) {}

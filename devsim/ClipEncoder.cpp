@@ -1,0 +1,178 @@
+#include "ClipEncoder.h"
+
+#include <cctype>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/opt.h>
+}
+
+namespace devsim {
+
+namespace {
+
+// 5x7 glyphs, one byte per row, bit 4 the leftmost column.
+struct Glyph {
+    char c;
+    uint8_t rows[7];
+};
+const Glyph kFont[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {'/', {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00}},
+};
+
+const uint8_t* GlyphRows(char c)
+{
+    c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (const Glyph& g : kFont)
+        if (g.c == c)
+            return g.rows;
+    return nullptr;  // drawn as a space
+}
+
+void FillRect(AVFrame* f, int x0, int y0, int w, int h, uint8_t y, uint8_t u, uint8_t v)
+{
+    for (int yy = y0 < 0 ? 0 : y0; yy < y0 + h && yy < f->height; ++yy)
+        for (int xx = x0 < 0 ? 0 : x0; xx < x0 + w && xx < f->width; ++xx) {
+            f->data[0][yy * f->linesize[0] + xx] = y;
+            f->data[1][(yy / 2) * f->linesize[1] + xx / 2] = u;
+            f->data[2][(yy / 2) * f->linesize[2] + xx / 2] = v;
+        }
+}
+
+void DrawText(AVFrame* f, const std::string& text, int x, int y, int scale)
+{
+    for (char c : text) {
+        if (const uint8_t* rows = GlyphRows(c))
+            for (int r = 0; r < 7; ++r)
+                for (int col = 0; col < 5; ++col)
+                    if (rows[r] & (0x10 >> col))
+                        FillRect(f, x + col * scale, y + r * scale, scale, scale, 235, 128, 128);
+        x += 6 * scale;
+    }
+}
+
+// Colour bars, the moving box and the texts for frame `n` of `count`.
+void DrawPicture(AVFrame* f, const std::string& label, int n, int count)
+{
+    static const uint8_t bars[7][3] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
+                                       {84, 184, 198},  {65, 100, 212}, {35, 212, 114}};
+    const int barWidth = (f->width + 6) / 7;
+    for (int b = 0; b < 7; ++b)
+        FillRect(f, b * barWidth, 0, barWidth, f->height, bars[b][0], bars[b][1], bars[b][2]);
+    const int box = f->height / 6;
+    const int travel = f->width - box;
+    const int x = count > 1 ? travel * n / (count - 1) : 0;
+    FillRect(f, x, f->height - box - box / 2, box, box, 235, 128, 128);
+    const int scale = f->width >= 640 ? 4 : 2;
+    FillRect(f, 0, scale * 4, f->width, scale * 22, 16, 128, 128);
+    DrawText(f, label, scale * 4, scale * 6, scale);
+    DrawText(f, "FRAME " + std::to_string(n), scale * 4, scale * 16, scale);
+}
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+void Collect(AVCodecContext* codec, AVPacket* packet, Clip* clip)
+{
+    while (avcodec_receive_packet(codec, packet) == 0) {
+        ClipFrame frame;
+        frame.data.assign(packet->data, packet->data + packet->size);
+        frame.key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+        clip->frames.push_back(std::move(frame));
+        av_packet_unref(packet);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
+                                       int frameCount, std::string* error)
+{
+    const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+    if (!encoder) {
+        *error = "libavcodec has no libx264 encoder";
+        return nullptr;
+    }
+    std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(encoder));
+    codec->width = width;
+    codec->height = height;
+    codec->time_base = AVRational{1, fps};
+    codec->framerate = AVRational{fps, 1};
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->gop_size = fps;
+    codec->keyint_min = fps;
+    codec->max_b_frames = 0;
+    codec->bit_rate = int64_t(width) * height * 2;  // about 800 kbit/s main, 200 kbit/s sub
+    codec->thread_count = 1;
+    av_opt_set(codec->priv_data, "preset", "ultrafast", 0);
+    av_opt_set(codec->priv_data, "tune", "zerolatency", 0);
+    av_opt_set(codec->priv_data, "profile", "baseline", 0);
+    // Fixed key frames every second; no scene-cut key frames.
+    av_opt_set(codec->priv_data, "x264-params", "scenecut=0:repeat-headers=1:log=-1", 0);
+    if (avcodec_open2(codec.get(), encoder, nullptr) < 0) {
+        *error = "libx264 does not open for " + std::to_string(width) + "x" + std::to_string(height);
+        return nullptr;
+    }
+    std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
+    if (av_frame_get_buffer(frame.get(), 0) < 0 || !packet) {
+        *error = "out of memory for a picture";
+        return nullptr;
+    }
+    auto clip = std::make_shared<Clip>();
+    clip->width = width;
+    clip->height = height;
+    clip->fps = fps;
+    for (int n = 0; n < frameCount; ++n) {
+        av_frame_make_writable(frame.get());
+        DrawPicture(frame.get(), label, n, frameCount);
+        frame->pts = n;
+        frame->pict_type = n % fps == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        if (avcodec_send_frame(codec.get(), frame.get()) < 0) {
+            *error = "the encoder refused a picture";
+            return nullptr;
+        }
+        Collect(codec.get(), packet.get(), clip.get());
+    }
+    avcodec_send_frame(codec.get(), nullptr);
+    Collect(codec.get(), packet.get(), clip.get());
+    if (clip->frames.size() != size_t(frameCount) || !clip->frames.front().key) {
+        *error = "the encoder gave " + std::to_string(clip->frames.size()) + " frames for " +
+                 std::to_string(frameCount);
+        return nullptr;
+    }
+    return clip;
+}
+
+}  // namespace devsim

@@ -1,0 +1,36 @@
+#pragma once
+// H.264 clips of a moving test picture, encoded once (libx264 through
+// libavcodec) and looped by the streams. Each clip starts with a key frame
+// and has one every second, so a loop restarts cleanly.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+struct ClipFrame {
+    std::vector<uint8_t> data;  // one access unit, Annex B
+    bool key = false;
+};
+
+struct Clip {
+    int width = 0;
+    int height = 0;
+    int fps = 25;
+    std::vector<ClipFrame> frames;
+};
+
+// The picture: colour bars, a box that moves across it and `label` (for
+// example "DEV 3 CH 1 MAIN") with the frame number. Empty clip on failure,
+// with the reason in `error`.
+std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
+                                       int frameCount, std::string* error);
+
+// Stream sizes of the simulated devices.
+constexpr int kMainWidth = 704, kMainHeight = 576;
+constexpr int kSubWidth = 352, kSubHeight = 288;
+constexpr int kFps = 25;
+
+}  // namespace devsim

@@ -1,0 +1,136 @@
+#include "ConfigStore.h"
+
+#include <cstring>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "DeviceProtocol.h"
+
+namespace devsim {
+
+namespace {
+
+void PutText(std::vector<uint8_t>& block, size_t offset, size_t field, const std::string& text)
+{
+    const size_t n = text.size() < field - 1 ? text.size() : field - 1;
+    std::memcpy(block.data() + offset, text.data(), n);
+}
+
+void PutInt(std::vector<uint8_t>& block, size_t offset, int32_t value)
+{
+    std::memcpy(block.data() + offset, &value, sizeof value);
+}
+
+}  // namespace
+
+ConfigStore::ConfigStore(const DeviceSpec& spec, std::string folder)
+    : m_spec(spec), m_folder(std::move(folder))
+{
+}
+
+std::string ConfigStore::FileName(uint32_t command, int32_t channel) const
+{
+    char name[48];
+    std::snprintf(name, sizeof name, "%08x_%d.bin", command, channel);
+    return m_folder + "/" + name;
+}
+
+bool ConfigStore::Load(std::string* error)
+{
+    m_blocks.clear();
+    if (m_folder.empty())
+        return true;
+    QDir dir(QString::fromStdString(m_folder));
+    if (!dir.mkpath(QStringLiteral("."))) {
+        *error = "cannot make the state folder " + m_folder;
+        return false;
+    }
+    for (const QString& name : dir.entryList({QStringLiteral("*.bin")}, QDir::Files)) {
+        unsigned command = 0;
+        int channel = 0;
+        char tail = 0;
+        if (std::sscanf(name.toLatin1().constData(), "%8x_%d.bi%c", &command, &channel, &tail) != 3 ||
+            tail != 'n')
+            continue;  // not a block of ours
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(kMaxBlock)) {
+            *error = "cannot read the kept block " + file.fileName().toStdString();
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        m_blocks[{command, channel}] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    return true;
+}
+
+int32_t ConfigStore::Read(uint32_t command, int32_t channel, uint32_t capacity,
+                          std::vector<uint8_t>* block) const
+{
+    auto it = m_blocks.find({command, channel});
+    *block = it != m_blocks.end() ? it->second : DefaultBlock(m_spec, command, channel, capacity);
+    if (block->size() > capacity) {
+        block->clear();
+        return devproto::kErrBadArgument;  // the caller's buffer is too small
+    }
+    return devproto::kOk;
+}
+
+int32_t ConfigStore::Write(uint32_t command, int32_t channel, const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> block(data, data + size);
+    if (!m_folder.empty()) {
+        QSaveFile file(QString::fromStdString(FileName(command, channel)));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(reinterpret_cast<const char*>(block.data()), qint64(block.size())) !=
+                qint64(block.size()) ||
+            !file.commit()) {
+            std::fprintf(stderr, "devsim: cannot keep block %u/%d in %s\n", command, channel,
+                         m_folder.c_str());
+            return devproto::kErrBusy;
+        }
+    }
+    m_blocks[{command, channel}] = std::move(block);
+    return devproto::kOk;
+}
+
+std::vector<uint8_t> ConfigStore::DefaultBlock(const DeviceSpec& spec, uint32_t command, int32_t channel,
+                                               uint32_t capacity)
+{
+    std::vector<uint8_t> block;
+    switch (command) {
+    case kCmdLoginInfo:
+        block.assign(1092, 0);
+        PutText(block, 0, 64, spec.name);
+        PutText(block, 64, 64, spec.serial);
+        PutText(block, 128, 64, spec.version);
+        PutInt(block, 192, spec.channels);
+        PutInt(block, 196, spec.digitalChannels);
+        PutInt(block, 200, spec.alarmIn);
+        PutInt(block, 204, spec.alarmOut);
+        PutInt(block, 208, spec.kind);
+        PutInt(block, 212, spec.deviceType);
+        break;
+    case kCmdDeviceFunctions:
+        block.assign(2304, 0);
+        std::memset(block.data(), 1, 64);  // every listed function is there
+        break;
+    case kCmdChannelBlock:
+        block.assign(214660, 0);
+        PutInt(block, 0, channel);
+        break;
+    case kCmdCounts:
+        block.assign(2624, 0);
+        PutInt(block, 0, 1);
+        PutInt(block, 4, spec.totalChannels());
+        break;
+    default:
+        // An opaque block of the size asked for, all zero.
+        block.assign(capacity < kMaxBlock ? capacity : kMaxBlock, 0);
+        break;
+    }
+    return block;
+}
+
+}  // namespace devsim

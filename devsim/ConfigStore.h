@@ -1,0 +1,51 @@
+#pragma once
+// The configuration blocks of one simulated device, by command and channel.
+// What was written is kept in a folder (one file per block, replaced
+// atomically) and read back after a restart; a block never written gets its
+// default.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "SiteFile.h"
+
+namespace devsim {
+
+class ConfigStore {
+public:
+    // `folder` empty: the blocks live in memory only.
+    ConfigStore(const DeviceSpec& spec, std::string folder);
+
+    // Reads the kept blocks; false (with the reason) when the folder cannot
+    // be made or a block file not read.
+    bool Load(std::string* error);
+
+    // Result of the protocol: kOk with the block, or an error number.
+    int32_t Read(uint32_t command, int32_t channel, uint32_t capacity, std::vector<uint8_t>* block) const;
+    int32_t Write(uint32_t command, int32_t channel, const uint8_t* data, size_t size);
+
+    // The block a device answers for a command nobody wrote.
+    static std::vector<uint8_t> DefaultBlock(const DeviceSpec& spec, uint32_t command, int32_t channel,
+                                             uint32_t capacity);
+
+    size_t writtenBlocks() const { return m_blocks.size(); }
+
+private:
+    std::string FileName(uint32_t command, int32_t channel) const;
+
+    const DeviceSpec& m_spec;
+    std::string m_folder;
+    std::map<std::pair<uint32_t, int32_t>, std::vector<uint8_t>> m_blocks;
+};
+
+// Commands whose block the simulated device knows.
+constexpr uint32_t kCmdLoginInfo = 9;          // 1092 bytes, channel -1
+constexpr uint32_t kCmdDeviceFunctions = 31;   // 2304 bytes, channel -1
+constexpr uint32_t kCmdChannelBlock = 97;      // 214660 bytes per channel
+constexpr uint32_t kCmdCounts = 98;            // 2624 bytes, channel -1
+constexpr uint32_t kMaxBlock = 4u << 20;
+
+}  // namespace devsim

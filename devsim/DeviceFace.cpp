@@ -1,0 +1,45 @@
+#include "DeviceFace.h"
+
+#include "ProtocolFace.h"
+#include "SimDevice.h"
+
+namespace devsim {
+
+namespace {
+
+using FaceMaker = std::unique_ptr<DeviceFace> (*)(SimDevice&);
+
+std::unique_ptr<DeviceFace> MakeProtocolFace(SimDevice& device)
+{
+    return std::make_unique<ProtocolFace>(device);
+}
+
+// One row per simulated family (DevFacType). The ONVIF (1) and P2P (5)
+// faces join here.
+struct FaceRow {
+    int family;
+    FaceMaker make;
+};
+const FaceRow kFaces[] = {
+    {0, &MakeProtocolFace},
+};
+
+}  // namespace
+
+bool FamilySimulated(int family)
+{
+    for (const FaceRow& row : kFaces)
+        if (row.family == family)
+            return true;
+    return false;
+}
+
+std::unique_ptr<DeviceFace> MakeDeviceFace(SimDevice& device)
+{
+    for (const FaceRow& row : kFaces)
+        if (row.family == device.spec().family)
+            return row.make(device);
+    return nullptr;
+}
+
+}  // namespace devsim

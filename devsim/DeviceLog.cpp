@@ -1,0 +1,105 @@
+#include "DeviceLog.h"
+
+#include <cstring>
+
+namespace devsim {
+
+namespace {
+
+int64_t Key(const devproto::WireTime& t)
+{
+    return ((((int64_t(t.year) * 100 + t.month) * 100 + t.day) * 100 + t.hour) * 100 + t.minute) * 100 +
+           t.second;
+}
+
+struct KindTexts {
+    int kind;
+    const char* const* texts;
+};
+const char* const kSystem[] = {"ShutDown", "TimeChanged", "ModifyTime", "RecoverTime", "Upgrade", "Update",
+                               "NTP", "ClearLog", "SetTime", "NatServer", "SaveSystemState", "Reboot",
+                               "SaveConfig", nullptr};
+const char* const kStorage[] = {"SetDriverType", "ClearDriver", "DiskOver", "DiskChanged",
+                                "StorageDeviceError", nullptr};
+const char* const kEvent[] = {"EventStart", "EventStop", "EventLatch", nullptr};
+const char* const kRecord[] = {"Record", nullptr};
+const char* const kAccount[] = {"LogIn", "LogOut", "AccountRestore", "AddUser", "DeleteUser", "ModifyUser",
+                                "ModifyPassword", "AddGroup", "DeleteGroup", "ModifyGroup", nullptr};
+const char* const kFile[] = {"FileAccessError", "FileSearch", "FileAccess", nullptr};
+const char* const kAlarm[] = {"LocalAlarm", "AlarmNet", "AlarmManual", "MotionDetect", "LossDetect",
+                              "BlindDetect", "VideoSplit", "StorageFailure", "StorageLowSpace", "NetAbort",
+                              "StorageNotExist", "NetIPConflict", "Abnormal", nullptr};
+const KindTexts kKinds[] = {{1, kSystem}, {2, kStorage}, {3, kEvent}, {4, kRecord},
+                            {5, kAccount}, {6, kFile},   {7, kAlarm}};
+
+// History of a device: what a device that ran for a few days has seen.
+struct SeedEntry {
+    const char* type;
+    const char* data;
+};
+const SeedEntry kSeed[] = {
+    {"Reboot", ""},           {"LogIn", "admin"},        {"SaveConfig", "Encode"},
+    {"MotionDetect", "1"},    {"Record", "Timing"},      {"LogOut", "admin"},
+    {"SetTime", ""},          {"EventStart", "Motion"},  {"EventStop", "Motion"},
+    {"LossDetect", "1"},      {"Record", "Manual"},      {"FileSearch", ""},
+};
+
+}  // namespace
+
+devproto::WireTime DeviceLog::LocalTime(time_t when)
+{
+    struct tm tm {};
+    localtime_r(&when, &tm);
+    return devproto::WireTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+int DeviceLog::KindOf(const std::string& type)
+{
+    for (const KindTexts& k : kKinds)
+        for (const char* const* t = k.texts; *t; ++t)
+            if (type == *t)
+                return k.kind;
+    return 0;
+}
+
+DeviceLog::DeviceLog(time_t now, int seedEntries, int spacingSeconds)
+{
+    const size_t seeds = sizeof kSeed / sizeof kSeed[0];
+    for (int i = 0; i < seedEntries; ++i) {
+        const SeedEntry& s = kSeed[size_t(i) % seeds];
+        Add(s.type, s.data, now - time_t(seedEntries - i) * spacingSeconds);
+    }
+}
+
+void DeviceLog::Add(const std::string& type, const std::string& data, time_t when)
+{
+    Entry e;
+    e.entry.type = type;
+    e.entry.data = data;
+    e.entry.time = LocalTime(when);
+    e.kind = KindOf(type);
+    e.key = Key(e.entry.time);
+    m_entries.push_back(std::move(e));
+}
+
+std::vector<devproto::WireLogEntry> DeviceLog::Query(int kind, const devproto::WireTime& start,
+                                                     const devproto::WireTime& end, uint32_t skip,
+                                                     uint32_t max) const
+{
+    std::vector<devproto::WireLogEntry> out;
+    const int64_t from = Key(start), to = Key(end);
+    for (const Entry& e : m_entries) {
+        if (out.size() >= max)
+            break;
+        if (e.key < from || e.key > to || (kind != 0 && e.kind != kind))
+            continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        out.push_back(e.entry);
+    }
+    return out;
+}
+
+}  // namespace devsim

@@ -1,0 +1,42 @@
+#pragma once
+// The log of one simulated device: entries of a type text ("LogIn",
+// "Reboot", "MotionDetect", ...), a data text and a time. It starts with a
+// few days of history and grows with what happens to the device.
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "DeviceProtocol.h"
+
+namespace devsim {
+
+class DeviceLog {
+public:
+    // `seedEntries` entries of history, one every `spacingSeconds` up to `now`.
+    DeviceLog(time_t now, int seedEntries = 300, int spacingSeconds = 600);
+
+    void Add(const std::string& type, const std::string& data, time_t when);
+
+    // Entries of `kind` (0 all; 1 system, 2 storage, 3 event, 4 record,
+    // 5 account, 6 file, 7 alarm) between start and end (inclusive), oldest
+    // first, after skipping `skip` of them; at most `max`.
+    std::vector<devproto::WireLogEntry> Query(int kind, const devproto::WireTime& start,
+                                              const devproto::WireTime& end, uint32_t skip,
+                                              uint32_t max) const;
+    size_t size() const { return m_entries.size(); }
+
+    static int KindOf(const std::string& type);
+    static devproto::WireTime LocalTime(time_t when);
+
+private:
+    struct Entry {
+        devproto::WireLogEntry entry;
+        int kind;
+        int64_t key;  // yyyymmddhhmmss, for comparisons
+    };
+    std::vector<Entry> m_entries;
+};
+
+}  // namespace devsim

@@ -1,0 +1,58 @@
+#pragma once
+// Family 0: the device protocol (docs/device-protocol.md) on the device's
+// address: control links on TCP, the LAN search and network change on UDP.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "DeviceFace.h"
+#include "DeviceProtocol.h"
+#include "FramedConnection.h"
+
+namespace devsim {
+
+class ProtocolFace : public DeviceFace {
+public:
+    explicit ProtocolFace(SimDevice& device);
+    ~ProtocolFace() override;
+
+    bool Open(std::string* error) override;
+    void Close() override;
+    void DropLinks() override;
+    void NotifyGoingDown() override;
+    void PushAlarm(int channel, int type, int state) override;
+    void Tick(devproto::Clock::time_point now) override;
+    int links() const override { return int(m_sessions.size()); }
+    int liveStreams() const override;
+    int alarmListeners() const override;
+    std::string Describe() const override;
+
+private:
+    struct Session;
+    struct Sub;
+
+    void OnAccept();
+    void OnDatagram();
+    void OnMessage(const std::shared_ptr<Session>& session, devproto::Message& message);
+    bool HandleLogin(Session& s, devproto::Message& m);
+    bool HandleControl(Session& s, devproto::Message& m);
+    bool HandleStream(Session& s, devproto::Message& m);
+    bool HandleConfig(Session& s, devproto::Message& m);
+    bool HandleUpgrade(Session& s, devproto::Message& m);
+    void Answer(Session& s, const devproto::Message& request, int32_t result,
+                const std::vector<uint8_t>& body = {});
+    void SendFrame(Session& s, Sub& sub);
+    void AnswerDatagram(const devproto::Message& request, int32_t result, const std::vector<uint8_t>& body,
+                        uint32_t address, int port);
+
+    SimDevice& m_device;
+    int m_listen = -1;
+    int m_udp = -1;
+    std::map<Session*, std::shared_ptr<Session>> m_sessions;
+    std::map<devproto::Nonce, devproto::Clock::time_point> m_netNonces;
+    bool m_upgrading = false;
+};
+
+}  // namespace devsim

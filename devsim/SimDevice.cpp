@@ -1,0 +1,214 @@
+#include "SimDevice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "DeviceFace.h"
+#include "NetUtil.h"
+
+namespace devsim {
+
+using std::chrono::milliseconds;
+
+namespace {
+constexpr int kGoingDownMs = 200;  // from the notice to the dropped links
+}
+
+SimDevice::SimDevice(DeviceSpec spec, SimHost& host, const std::string& stateFolder)
+    : m_spec(std::move(spec)),
+      m_host(host),
+      m_config(m_spec, stateFolder),
+      m_log(std::time(nullptr))
+{
+    m_salt = devproto::RandomArray<devproto::kSaltSize>();
+    m_verifier = devproto::MakeVerifier(m_salt, m_spec.password);
+    m_face = MakeDeviceFace(*this);
+}
+
+SimDevice::~SimDevice()
+{
+    if (m_rebootTimer)
+        m_host.loop().CancelTimer(m_rebootTimer);
+    if (m_face)
+        m_face->Close();
+}
+
+bool SimDevice::Load(std::string* error) { return m_config.Load(error); }
+
+DeviceObservations SimDevice::Observe() const
+{
+    DeviceObservations o = m_observed;
+    o.online = m_online;
+    o.address = m_spec.address;
+    o.port = m_spec.port;
+    o.version = m_spec.version;
+    if (m_face) {
+        o.linksNow = m_face->links();
+        o.liveStreamsNow = m_face->liveStreams();
+        o.alarmListenersNow = m_face->alarmListeners();
+    }
+    return o;
+}
+
+std::string SimDevice::DerivedUserName(const std::string& user, int addend)
+{
+    // The first eight bytes of the name field (zero bytes included), each
+    // raised by the addend.
+    char field[8] = {};
+    std::memcpy(field, user.data(), user.size() < 8 ? user.size() : 8);
+    std::string derived;
+    for (char c : field) {
+        const char d = char(uint8_t(c) + uint8_t(addend));
+        if (d == 0)
+            break;
+        derived += d;
+    }
+    return derived;
+}
+
+bool SimDevice::AcceptsUser(const std::string& user) const
+{
+    if (user == m_spec.user)
+        return true;
+    const int addend = m_host.derivedUserAddend();
+    return addend > 0 && user == DerivedUserName(m_spec.user, addend);
+}
+
+devproto::WireDeviceInfo SimDevice::Info() const
+{
+    devproto::WireDeviceInfo info;
+    info.name = m_spec.name;
+    info.serial = m_spec.serial;
+    info.mac = m_spec.mac;
+    info.version = m_spec.version;
+    info.analogChannels = m_spec.channels;
+    info.digitalChannels = m_spec.digitalChannels;
+    info.alarmIn = m_spec.alarmIn;
+    info.alarmOut = m_spec.alarmOut;
+    info.kind = m_spec.kind;
+    info.deviceType = m_spec.deviceType;
+    return info;
+}
+
+int32_t SimDevice::Ptz(const PtzCommand& c)
+{
+    m_observed.ptz.push_back(c);
+    if (c.channel < 0 || c.channel >= m_spec.totalChannels())
+        return devproto::kErrChannel;
+    if (c.op != 1)
+        return c.op == 0 && (c.command < 0 || c.command > 13) ? devproto::kErrBadArgument : devproto::kOk;
+    std::set<int>& presets = m_presets[c.channel];
+    std::vector<int>& tour = m_tours[c.channel][1];
+    switch (c.command) {
+    case 17:  // preset set
+        presets.insert(c.a);
+        return devproto::kOk;
+    case 18:  // preset clear
+    case 19:  // go to preset
+        if (!presets.count(c.a))
+            return devproto::kErrBadArgument;
+        if (c.command == 18) {
+            presets.erase(c.a);
+            for (auto& t : m_tours[c.channel])
+                t.second.erase(std::remove(t.second.begin(), t.second.end(), c.a), t.second.end());
+        }
+        return devproto::kOk;
+    case 26:  // tour point add: (0, preset, speed)
+        if (!presets.count(c.b))
+            return devproto::kErrBadArgument;
+        tour.push_back(c.b);
+        return devproto::kOk;
+    case 27:  // tour point delete
+        tour.erase(std::remove(tour.begin(), tour.end(), c.b), tour.end());
+        return devproto::kOk;
+    case 28:  // tour start
+        return m_tours[c.channel][c.a].empty() ? devproto::kErrBadArgument : devproto::kOk;
+    case 30:  // tour clear
+        m_tours[c.channel][c.a].clear();
+        return devproto::kOk;
+    default:
+        return devproto::kOk;
+    }
+}
+
+bool SimDevice::PowerOn(std::string* error)
+{
+    if (m_online)
+        return true;
+    if (!m_face) {
+        *error = "family " + std::to_string(m_spec.family) + " is not simulated";
+        return false;
+    }
+    if (!m_face->Open(error))
+        return false;
+    m_online = true;
+    return true;
+}
+
+void SimDevice::PowerOff()
+{
+    if (!m_online)
+        return;
+    m_online = false;
+    m_face->Close();
+}
+
+void SimDevice::Reboot()
+{
+    if (m_rebooting)
+        return;
+    m_rebooting = true;
+    ++m_observed.reboots;
+    m_log.Add("Reboot", "", std::time(nullptr));
+    if (m_face && m_online)
+        m_face->NotifyGoingDown();
+    devproto::PollLoop& loop = m_host.loop();
+    m_rebootTimer = loop.AddTimer(milliseconds(kGoingDownMs), [this, &loop] {
+        PowerOff();
+        m_rebootTimer = loop.AddTimer(milliseconds(m_spec.rebootDelayMs), [this] {
+            m_rebootTimer = 0;
+            m_rebooting = false;
+            std::string error;
+            if (!PowerOn(&error))
+                std::fprintf(stderr, "devsim: %s does not come back: %s\n", m_spec.name.c_str(),
+                             error.c_str());
+        });
+    });
+}
+
+int32_t SimDevice::ChangeAddress(const std::string& address, int port)
+{
+    uint32_t ip = 0;
+    if (!devproto::ParseIPv4(address, &ip) || (ip & 0xFF) != 127 || port <= 0 || port > 65535)
+        return devproto::kErrBadArgument;  // the simulator hosts on loopback only
+    if (!m_host.EndpointFree(address, port, m_spec.index))
+        return devproto::kErrBadArgument;
+    m_host.loop().AddTimer(milliseconds(100), [this, address, port] {
+        const bool wasOnline = m_online;
+        PowerOff();
+        m_spec.address = address;
+        m_spec.port = port;
+        m_log.Add("SaveConfig", "Network", std::time(nullptr));
+        std::string error;
+        if (wasOnline && !PowerOn(&error))
+            std::fprintf(stderr, "devsim: %s cannot move: %s\n", m_spec.name.c_str(), error.c_str());
+    });
+    return devproto::kOk;
+}
+
+void SimDevice::FinishUpgrade(const std::string& version)
+{
+    m_spec.version = version;
+    ++m_observed.upgrades;
+    m_log.Add("Upgrade", version, std::time(nullptr));
+    Reboot();
+}
+
+void SimDevice::Tick(devproto::Clock::time_point now)
+{
+    if (m_online && m_face)
+        m_face->Tick(now);
+}
+
+}  // namespace devsim

@@ -1,0 +1,130 @@
+#pragma once
+// One simulated device: identity, credentials, configuration store, log,
+// PTZ memory, faults and what a test may observe. Its network face (the
+// protocol of its family) is a DeviceFace. Everything here runs on the
+// simulator's loop thread.
+
+#include <ctime>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ClipEncoder.h"
+#include "ConfigStore.h"
+#include "DeviceLog.h"
+#include "DeviceProtocol.h"
+#include "PollLoop.h"
+#include "SiteFile.h"
+
+namespace devsim {
+
+class DeviceFace;
+
+// Faults a test or the operator switches per device.
+struct DeviceFaults {
+    int32_t loginError = 0;          // non-zero: every login is refused with it
+    bool answering = true;           // false: requests, searches and streams go unanswered
+    std::set<std::pair<int, int>> silentStreams;  // (channel, stream type) that send nothing
+    bool failNextWrite = false;      // the next configuration write answers nextWriteResult
+    int32_t nextWriteResult = 0;     // kErrTimeout: that write gets no answer at all
+};
+
+struct PtzCommand {
+    int op = 0;  // 0 basic, 1 extended, 2 position
+    int channel = 0, command = 0, a = 0, b = 0, c = 0, d = 0;
+};
+
+struct TimeSet {
+    devproto::WireTime time;
+    int weekday = 0;
+    int dst = 0;
+};
+
+// What happened to a device, for tests and the control command.
+struct DeviceObservations {
+    bool online = false;
+    std::string address;
+    int port = 0;
+    std::string version;
+    int loginAttempts = 0;    // login requests, accepted or not
+    int loginsAccepted = 0;
+    int linksNow = 0;
+    int liveStreamsNow = 0;
+    int alarmListenersNow = 0;
+    int talkFrames = 0;
+    int reboots = 0;
+    int upgrades = 0;
+    int configWrites = 0;
+    std::vector<TimeSet> timeSets;
+    std::vector<PtzCommand> ptz;
+};
+
+// What devices share: the loop, the clips and installation settings.
+class SimHost {
+public:
+    virtual ~SimHost() = default;
+    virtual devproto::PollLoop& loop() = 0;
+    virtual std::shared_ptr<const Clip> clip(int device, int channel, int streamType) const = 0;
+    // The addend of the derived user name that devices accept; 0: none.
+    virtual int derivedUserAddend() const = 0;
+    virtual bool EndpointFree(const std::string& address, int port, int exceptDevice) const = 0;
+};
+
+class SimDevice {
+public:
+    SimDevice(DeviceSpec spec, SimHost& host, const std::string& stateFolder);
+    ~SimDevice();
+
+    bool Load(std::string* error);  // the kept configuration
+    const DeviceSpec& spec() const { return m_spec; }
+    SimHost& host() { return m_host; }
+    ConfigStore& config() { return m_config; }
+    DeviceLog& log() { return m_log; }
+    DeviceFaults& faults() { return m_faults; }
+    DeviceObservations& observed() { return m_observed; }
+    DeviceObservations Observe() const;
+
+    // Login: whether `user` names the device's account (itself, or its
+    // derived form when the installation enables it), and its verifier.
+    bool AcceptsUser(const std::string& user) const;
+    const devproto::Salt& salt() const { return m_salt; }
+    const devproto::Verifier& verifier() const { return m_verifier; }
+    devproto::WireDeviceInfo Info() const;
+
+    // PTZ memory: presets per channel, tours of preset numbers per channel.
+    int32_t Ptz(const PtzCommand& command);
+
+    bool PowerOn(std::string* error);
+    void PowerOff();
+    bool online() const { return m_online; }
+    // Tells the links, drops them, and comes back after the reboot delay.
+    void Reboot();
+    // Moves to a new address (network change); false when it is taken.
+    int32_t ChangeAddress(const std::string& address, int port);
+    void FinishUpgrade(const std::string& version);
+
+    DeviceFace* face() { return m_face.get(); }
+    void Tick(devproto::Clock::time_point now);
+
+    static std::string DerivedUserName(const std::string& user, int addend);
+
+private:
+    DeviceSpec m_spec;
+    SimHost& m_host;
+    ConfigStore m_config;
+    DeviceLog m_log;
+    DeviceFaults m_faults;
+    DeviceObservations m_observed;
+    devproto::Salt m_salt{};
+    devproto::Verifier m_verifier{};
+    std::unique_ptr<DeviceFace> m_face;
+    bool m_online = false;
+    bool m_rebooting = false;
+    uint64_t m_rebootTimer = 0;
+    std::map<int, std::set<int>> m_presets;
+    std::map<int, std::map<int, std::vector<int>>> m_tours;  // channel -> tour -> presets
+};
+
+}  // namespace devsim

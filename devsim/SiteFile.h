@@ -1,0 +1,77 @@
+#pragma once
+// The site file: the simulated devices one simulator hosts.
+//
+//   # comment
+//   [site]
+//   state = demo.state        # folder of the kept configuration (relative: to the site file)
+//   clip_seconds = 2          # length of the looped clips
+//
+//   [device]                  # one section per device, in order
+//   name = Gate camera
+//   family = 0                # 0 device SDK; 1 ONVIF and 5 P2P are not simulated yet
+//   kind = camera             # camera | recorder
+//   address = 127.0.0.2       # default 127.0.0.(1 + n) for the n-th device
+//   port = 34567
+//   user = admin
+//   password =
+//   channels = 1              # analog channels
+//   digital_channels = 0
+//   alarm_in = 1
+//   alarm_out = 1
+//   serial = ...              # default derived from the position
+//   mac = 02:48:56:00:00:01   # default derived from the position
+//   device_type = 0
+//   version = V1.0.0
+//   reboot_delay_ms = 3000
+//
+// Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
+
+#include <string>
+#include <vector>
+
+namespace devsim {
+
+constexpr int kMaxDevices = 36;
+constexpr int kMaxChannels = 64;
+
+struct DeviceSpec {
+    int index = 0;            // 0-based position in the site
+    std::string name;
+    int family = 0;
+    int kind = 0;             // 0 camera, 1 recorder
+    std::string address;
+    int port = 34567;
+    std::string user = "admin";
+    std::string password;
+    int channels = 1;
+    int digitalChannels = 0;
+    int alarmIn = 1;
+    int alarmOut = 1;
+    std::string serial;
+    std::string mac;          // "02:48:56:00:00:01"
+    int deviceType = 0;
+    std::string version = "V1.0.0";
+    int rebootDelayMs = 3000;
+
+    int totalChannels() const { return channels + digitalChannels; }
+};
+
+struct SiteSpec {
+    std::vector<DeviceSpec> devices;
+    std::string stateDir;     // empty: nothing is kept
+    int clipSeconds = 2;
+};
+
+// Parses site text; relative state folders are taken against `baseDir`.
+bool ParseSite(const std::string& text, const std::string& baseDir, SiteSpec* site, std::string* error);
+bool LoadSiteFile(const std::string& path, SiteSpec* site, std::string* error);
+
+// A site of `count` one-channel cameras at `firstAddress` and up (tests, bench).
+SiteSpec MakeSite(int count, const std::string& stateDir, const std::string& firstAddress = "127.0.0.2");
+// The address `offset` places after `first` ("127.0.0.2" + 3 = "127.0.0.5").
+std::string OffsetAddress(const std::string& first, int offset);
+
+// "02:48:56:00:00:01" -> "024856000001" (lower case, separators dropped).
+std::string NormalisedMac(const std::string& mac);
+
+}  // namespace devsim

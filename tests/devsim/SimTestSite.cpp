@@ -1,0 +1,36 @@
+#include "SimTestSite.h"
+
+#include <unistd.h>
+
+#include <random>
+
+#include <QSettings>
+#include <QStringList>
+
+#include "InstallSettings.h"
+
+bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error)
+{
+    std::mt19937 random(std::random_device{}() ^ unsigned(::getpid()));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::string first = "127." + std::to_string(20 + random() % 200) + "." +
+                                  std::to_string(random() % 256) + ".2";
+        for (devsim::DeviceSpec& d : site.devices)
+            d.address = devsim::OffsetAddress(first, d.index);
+        if (sim.Start(site, error))
+            return true;
+    }
+    return false;
+}
+
+void WriteSearchTargets(const devsim::DeviceSimulator& sim)
+{
+    QStringList targets;
+    for (int i = 0; i < sim.deviceCount(); ++i)
+        targets << QString::fromStdString(sim.device(i).address);
+    InstallSettings::value(QStringLiteral("LanSearch/Broadcast"));  // creates the file first
+    QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("LanSearch/Broadcast"), false);
+    ini.setValue(QStringLiteral("LanSearch/Targets"), targets.join(QLatin1Char(' ')));
+    ini.sync();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Helpers for tests that run the device simulator in-process.
+
+#include <string>
+
+#include "DeviceSimulator.h"
+#include "SiteFile.h"
+
+// Starts `site` on a loopback block of its own (127.a.b.2 and up, a and b
+// drawn at random), so test processes that run at once never meet. The
+// devices' addresses are rewritten in `site`. Tries a few blocks.
+bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error);
+
+// Writes the LAN search settings of "install.ini" (the test's HALVEX_HOME):
+// broadcast off, the simulator's device addresses as the only targets.
+void WriteSearchTargets(const devsim::DeviceSimulator& sim);
