@@ -1,0 +1,109 @@
+// The player rendering into native X11 windows. Runs under the Xvfb that
+// scripts/with-xvfb.sh starts.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "TovarinTestSupport.h"
+#include "tovarin.h"
+
+using namespace fixture;
+
+namespace {
+
+constexpr int kWidth = 352, kHeight = 288;
+const uint8_t kDummyHeader[1] = {0};
+
+class TovarinX11Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        m_display = XOpenDisplay(nullptr);
+        ASSERT_NE(nullptr, m_display);
+        const int screen = DefaultScreen(m_display);
+        m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, kWidth, kHeight, 0,
+                                       BlackPixel(m_display, screen), BlackPixel(m_display, screen));
+        XSelectInput(m_display, m_window, StructureNotifyMask);
+        XMapWindow(m_display, m_window);
+        XEvent event;
+        do
+            XNextEvent(m_display, &event);
+        while (event.type != MapNotify);
+        XSync(m_display, False);
+    }
+    void TearDown() override
+    {
+        Tovarin_CloseStream(0);
+        if (m_display) {
+            if (m_window)
+                XDestroyWindow(m_display, m_window);
+            XCloseDisplay(m_display);
+        }
+    }
+
+    // The window's pixel as 0xRRGGBB.
+    static uint32_t PixelOf(XImage* image, int x, int y) { return uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF; }
+
+    Display* m_display = nullptr;
+    Window m_window = 0;
+};
+
+TEST_F(TovarinX11Test, StreamRendersIntoTheWindowAndAScreenshotShowsThePicture)
+{
+    const Clip clip = EncodeClip(320, 240, 40);
+    std::vector<size_t> blocks;
+    const std::vector<uint8_t> bytes = FramedClip(clip, std::time(nullptr), &blocks);
+    ASSERT_EQ(1, Tovarin_OpenStream(0, kDummyHeader, 1, 7680000));
+    ASSERT_EQ(1, Tovarin_Play(0, uintptr_t(m_window)));
+    size_t at = 0;
+    for (size_t size : blocks) {
+        ASSERT_EQ(1, Tovarin_InputData(0, bytes.data() + at, uint32_t(size)));
+        at += size;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(0) == int(clip.frames.size()); }));
+    EXPECT_EQ(0, Tovarin_SinkFrameCount(uintptr_t(m_window)));  // not a sink
+
+    XImage* image = XGetImage(m_display, m_window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    ASSERT_NE(nullptr, image);
+    const int n = int(clip.frames.size()) - 1;
+    for (const Sample& s : SamplePoints(320, 240, n)) {
+        const int x = s.x * kWidth / 320, y = s.y * kHeight / 240;
+        EXPECT_LE(ColorDistance(TestPixel(320, 240, n, s.x, s.y), PixelOf(image, x, y)), 48)
+            << "at " << x << "," << y << std::hex << " got " << PixelOf(image, x, y);
+    }
+    XDestroyImage(image);
+
+    // The window goes away while the stream goes on: nothing breaks.
+    XDestroyWindow(m_display, m_window);
+    XSync(m_display, False);
+    m_window = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    at = 0;
+    for (size_t size : blocks) {
+        ASSERT_EQ(1, Tovarin_InputData(0, bytes.data() + at, uint32_t(size)));
+        at += size;
+    }
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(0) == 2 * int(clip.frames.size()); }));
+    EXPECT_EQ(1, Tovarin_CloseStream(0));
+}
+
+TEST_F(TovarinX11Test, AHandleThatIsNoWindowOfTheDisplayGetsASink)
+{
+    const Clip clip = EncodeClip(320, 240, 10);
+    std::vector<size_t> blocks;
+    const std::vector<uint8_t> bytes = FramedClip(clip, std::time(nullptr), &blocks);
+    const uintptr_t handle = 0x7A0000FF;
+    ASSERT_EQ(1, Tovarin_OpenStream(0, kDummyHeader, 1, 7680000));
+    ASSERT_EQ(1, Tovarin_Play(0, handle));
+    ASSERT_EQ(1, Tovarin_InputData(0, bytes.data(), uint32_t(bytes.size())));
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_SinkFrameCount(handle) == int(clip.frames.size()); }));
+    Tovarin_SinkRemove(handle);
+}
+
+}  // namespace
