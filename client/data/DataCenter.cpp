@@ -398,6 +398,7 @@ void CDataCenter::ResetOperatorState()
     CAlarmSettingsStore::Instance()->Clear();
     CStorageManager::Destroy();
     CAlarmManager::Destroy();
+    CSqlLogManager::Destroy();
     m_initialised = false;
 }
 

@@ -9,6 +9,7 @@
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RecordSettingsStore.h"
+#include "SqlLogManager.h"
 #include "StorageManager.h"
 
 void WriteDeviceList(const QString& folder, const std::vector<ListedDevice>& devices)
@@ -71,6 +72,7 @@ void DataCenterTest::TearDown()
     CDataCenter::SetReachabilityProbe(nullptr);
     CStorageManager::Destroy();
     CAlarmManager::Destroy();
+    CSqlLogManager::Destroy();
     CRecordSettingsStore::Instance()->Reset();
     CRecordSettingsStore::Instance()->SetClock(nullptr);
     CAlarmSettingsStore::Instance()->Clear();
