@@ -5,6 +5,7 @@
 #include <QMap>
 
 #include <mutex>
+#include <utility>
 
 template <typename Key, typename Value>
 class LockedMap {
@@ -26,6 +27,40 @@ public:
         *out = it.value();
         m_map.erase(it);
         return 0;
+    }
+
+    // Copies the value of `key` into `out` (when not null): false when absent.
+    bool Get(const Key& key, Value* out) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_map.constFind(key);
+        if (it == m_map.constEnd())
+            return false;
+        if (out)
+            *out = it.value();
+        return true;
+    }
+
+    // Erases `key`: true when it was there.
+    bool Remove(const Key& key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_map.remove(key) > 0;
+    }
+
+    // Runs `work` on the map under the mutex, for changes and walks that
+    // touch several entries. `work` must not reach this map again.
+    template <typename Work>
+    auto WithMap(Work work) -> decltype(work(std::declval<QMap<Key, Value>&>()))
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return work(m_map);
+    }
+    template <typename Work>
+    auto WithMap(Work work) const -> decltype(work(std::declval<const QMap<Key, Value>&>()))
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return work(m_map);
     }
 
     bool Contains(const Key& key) const

@@ -73,7 +73,9 @@ enum MessageCode : int32_t {
     MC_DISPLAY_REGION = 176,       // event: 4 channel, 6 enable, 10 device, 14 left, 15 top,
                                    // 78 right, 79 bottom; slot kSlotWindowHandle: the window's handle
     MC_LIVE_DEVICE_GONE = 177,     // event: 10 device
-    MC_CHANGED_WINDOW = 179,       // event: 4, 5, 6 mode, 10 device
+    MC_CHANGED_WINDOW = 179,       // event: 6 mode; mode clear (a device's video moves):
+                                   // 4 new window, 5 keep flag, 10 device, 11 spare word;
+                                   // mode set (a notice for the caller): 4 device, 5 channel, 10 value
     MC_REMOVE_DEVICE = 180,        // event: 4 channel word, 5 result flag, 10 device
     MC_REMOVE_ALL_DONE = 181,      // event: no words
 

@@ -4,6 +4,7 @@
 
 namespace {
 std::atomic<CMessageHub*> g_hub{nullptr};
+std::atomic<CModuleFactory*> g_moduleFactory{nullptr};
 }
 
 CMessageHub* CMessageHub::Instance()
@@ -43,6 +44,11 @@ CMessageHub::~CMessageHub()
         delete state;
 }
 
+void CMessageHub::SetModuleFactory(CModuleFactory* factory)
+{
+    g_moduleFactory = factory;
+}
+
 CLogicMdl* CMessageHub::GetLogicMdl()
 {
     CLogicMdl* logic = m_logic.load();
@@ -50,7 +56,7 @@ CLogicMdl* CMessageHub::GetLogicMdl()
         return logic;
     std::lock_guard<std::mutex> lock(m_logicMutex);
     if (!m_logic.load())
-        m_logic = new CLogicMdl;
+        m_logic = new CLogicMdl(g_moduleFactory.load());
     return m_logic.load();
 }
 

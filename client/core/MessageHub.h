@@ -17,6 +17,7 @@
 #include "TesselTypes.h"
 
 class CLogicMdl;
+class CModuleFactory;
 
 constexpr int kPlaybackWindows = 64;  // playback states 0-63, made with the hub
 constexpr int kRobinWindows = 9;      // round-robin states 0-8
@@ -31,6 +32,10 @@ public:
 
     // The router, created (with its modules, started) on first use.
     CLogicMdl* GetLogicMdl();
+    // The factory the router is made with on first use (null: the real
+    // modules). Tests set it before the router exists; the object stays the caller's.
+    static void SetModuleFactory(CModuleFactory* factory);
+
     // The router if it exists; never creates it.
     CLogicMdl* PeekLogicMdl() const { return m_logic.load(); }
 

@@ -108,6 +108,17 @@ CSqlLogManager* CSqlLogManager::Instance(const QString& operatorFolder)
     return g_instance;
 }
 
+void CSqlLogManager::Destroy()
+{
+    CSqlLogManager* manager;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        manager = g_instance;
+        g_instance = nullptr;
+    }
+    delete manager;
+}
+
 CSqlLogManager* CSqlLogManager::Instance()
 {
     std::lock_guard<std::mutex> lock(g_instanceMutex);

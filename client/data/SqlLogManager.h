@@ -28,6 +28,10 @@ public:
     // The manager of the logged-in operator: the first call creates it over
     // "<operatorFolder>/logs.db" and starts its thread; later calls return it.
     static CSqlLogManager* Instance(const QString& operatorFolder);
+    // Ends the manager of Instance(folder) (what is queued is written first);
+    // the next Instance(folder) makes one for that folder. Used when another
+    // operator logs in.
+    static void Destroy();
     // The manager created by Instance(folder), or null before.
     static CSqlLogManager* Instance();
 

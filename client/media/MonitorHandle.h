@@ -1,15 +1,67 @@
 #pragma once
 // The API side of live view: posts the live-view work to the modules and
 // takes back, on the event pump, the answers and events that concern it.
+//
+// Members run on whatever thread calls them (the exports, the data center,
+// the record-plan check). Each posts one client message through
+// PostClientMessage; the words of each code are listed in MessageCodes.h.
+
+#include <QByteArray>
+
+#include <cstdint>
 
 #include "ModuleMessage.h"
 
 class CMonitorHandle {
 public:
+    // Live windows 0-35 form the grid that closes of every video cover.
+    static constexpr int kGridWindows = 36;
+    // How often an open looks for a window that is not registered yet, and
+    // the pause after each look.
+    static constexpr int kWindowLookups = 4;
+    static constexpr int kWindowLookupPauseMs = 1000;
+
     // The one instance, created on first use.
     static CMonitorHandle* Instance();
     // Frees the instance (end of Tessel_Client_UnInit); a later Instance makes a new one.
     static void Destroy();
+
+    // Opens a live video in a window: gives up while the hub is open-locked
+    // or when the window is not registered within the lookups above; a window
+    // that shows a video is closed first. Posts event 166 (4 channel, 5 stream
+    // type, 6 flag, 10 device, 12 window; the window handle in its slot) and
+    // marks the window opening. `flag` is the reopen-on-reconnect flag; the
+    // sixth argument is not read. True when the open was posted.
+    bool OpenVideo(int deviceId, int channel, int wndNo, int streamType, int flag, int unused = 0);
+
+    // Closes the video of an active live window: request 152 (4 channel, 5
+    // window, 6 manual-recording flag, 10 device, 12 the state's word 14, 13
+    // `lastCloseMark`; the window handle in its slot), then frees the window
+    // state. A close with the mark set is answered by releasing the data
+    // center's close semaphore. False when the window is unknown or idle.
+    bool CloseVideobyWnd(int wndNo, uint8_t lastCloseMark);
+
+    // Closes every active window 0-35 (request 152 each, word 6 = 0). Unless
+    // `keep`, the highest active window carries the last-close mark. Returns
+    // the number of closes posted.
+    int CloseAllVideo(bool keep);
+
+    // Event 207: log out the login behind a handle (10 handle, 4 device type, 5 family). 0.
+    int PostLogoutByLoginID(int loginHandle, int devType, int devFac);
+    // Event 179 (6 mode). Mode clear moves a device's video: 10 a (device),
+    // 4 b (new window), 5 c (keep flag), 11 d. Mode set: 4 a, 5 b, 10 d. 1.
+    int PostChangedWnd(int a, int b, uint8_t c, int d, uint8_t mode);
+    // Event 180: the live module forgets the device (10 device, 4 word, 5 flag). 1.
+    int PostRemoveDevice(int deviceId, int word, uint8_t flag);
+    // Event 181: the live module finishes a remove-all. 1.
+    int PostRemoveAllDevice();
+
+    // Plan recording of the device at window position `wndNo` (the n-th device
+    // in ID order). Start: request 161 (4 channel 0, 5 window, 10 device, 14..
+    // folder), nothing without a device or with an empty folder. Stop: request
+    // 162 (4 channel 0, 10 device), nothing without a device.
+    void StartPlanRecord(int wndNo, const QByteArray& recordFolder);
+    void StopPlanRecord(int wndNo);
 
     // Answers to requests 152, 154, 155, 159, 160, 164, 169, 202, 282, 352, 353.
     int HandleResponse(const ClientMessage& request, const ClientMessage& response);

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <sched.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "NetnsPeer.h"
 #include "Ping.h"
 #include "TestSupport.h"
 
@@ -129,10 +126,8 @@ TEST(PingHost, NullHostIsUnreachable)
     EXPECT_FALSE(PingHost(nullptr, 200));
 }
 
-// Runs `body` in a child process inside a fresh network namespace joined to a
-// second namespace by a veth pair (10.254.77.1 here, 10.254.77.2 there). The
-// child reports "<result> <ms>" after the ping's own output. Returns false
-// when namespaces cannot be made here (no privilege).
+// Pings from inside a network namespace of its own (see NetnsPeer.h); the
+// child reports "<result> <ms>" after the ping's own output.
 namespace {
 
 struct NamespaceRun {
@@ -142,62 +137,26 @@ struct NamespaceRun {
     std::string output;
 };
 
-int Sh(const std::string& cmd)
-{
-    return std::system((cmd + " >/dev/null 2>&1").c_str());
-}
-
 NamespaceRun PingFromNamespace(const char* host, bool peerIgnoresEcho, bool linkPeer = true)
 {
+    NetnsOptions options;
+    options.linkPeer = linkPeer;
+    options.peerIgnoresEcho = peerIgnoresEcho;
+    const NetnsRun netns = RunInNetworkNamespace(
+        [host] {
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = PingHost(host, 200);
+            const long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+            std::printf("\n#RESULT %d %ld\n", ok ? 1 : 0, ms);
+            return 0;
+        },
+        options);
     NamespaceRun run;
-    const std::string peer = "hx-ping-" + std::to_string(::getpid());
-    if (linkPeer && Sh("ip netns add " + peer) != 0)
+    if (!netns.available || netns.exitCode != 0)
         return run;
-
-    int pipeFd[2];
-    if (::pipe(pipeFd) != 0)
-        return run;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeFd[0]);
-        if (::unshare(CLONE_NEWNET) != 0)
-            ::_exit(77);
-        if (Sh("ip link set lo up") != 0)
-            ::_exit(78);
-        if (linkPeer) {
-            const std::string setup =
-                "ip link add hxa type veth peer name hxb netns " + peer +
-                " && ip addr add 10.254.77.1/30 dev hxa && ip link set hxa up"
-                " && ip netns exec " + peer + " ip addr add 10.254.77.2/30 dev hxb"
-                " && ip netns exec " + peer + " ip link set hxb up"
-                " && ip netns exec " + peer + " ip link set lo up"
-                " && ip netns exec " + peer + " sysctl -qw net.ipv4.icmp_echo_ignore_all=" +
-                (peerIgnoresEcho ? "1" : "0");
-            if (Sh(setup) != 0)
-                ::_exit(79);
-        }
-        ::dup2(pipeFd[1], 1);
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = PingHost(host, 200);
-        const long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now() - start)
-                                 .count());
-        std::printf("\n#RESULT %d %ld\n", ok ? 1 : 0, ms);
-        std::fflush(stdout);
-        ::_exit(0);
-    }
-    ::close(pipeFd[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFd[0], buffer, sizeof(buffer))) > 0)
-        run.output.append(buffer, size_t(n));
-    ::close(pipeFd[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (linkPeer)
-        Sh("ip netns del " + peer);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return run;
+    run.output = netns.output;
     const auto mark = run.output.rfind("#RESULT ");
     if (mark == std::string::npos)
         return run;
@@ -213,7 +172,7 @@ NamespaceRun PingFromNamespace(const char* host, bool peerIgnoresEcho, bool link
 
 TEST(PingHost, PeerThatIgnoresEchoTimesOut)
 {
-    const NamespaceRun run = PingFromNamespace("10.254.77.2", true);
+    const NamespaceRun run = PingFromNamespace(kNetnsPeerAddress, true);
     if (!run.available)
         GTEST_SKIP() << "network namespaces are not available here (needs root)";
     EXPECT_FALSE(run.result) << run.output;
@@ -225,7 +184,7 @@ TEST(PingHost, PeerThatIgnoresEchoTimesOut)
 
 TEST(PingHost, PeerAcrossLinkAnswers)
 {
-    const NamespaceRun run = PingFromNamespace("10.254.77.2", false);
+    const NamespaceRun run = PingFromNamespace(kNetnsPeerAddress, false);
     if (!run.available)
         GTEST_SKIP() << "network namespaces are not available here (needs root)";
     EXPECT_TRUE(run.result) << run.output;

@@ -1,0 +1,52 @@
+#include "StorageManager.h"
+
+namespace {
+std::mutex g_instanceMutex;
+CStorageManager* g_instance = nullptr;
+}
+
+CStorageManager* CStorageManager::Instance()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance)
+        g_instance = new CStorageManager;
+    return g_instance;
+}
+
+void CStorageManager::Destroy()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+bool CStorageManager::LoadPlans()
+{
+    return true;
+}
+
+int CStorageManager::QueueNewPlan(int32_t, int32_t, int32_t, int32_t)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_pendingInserts;
+    return 1;
+}
+
+int CStorageManager::QueuePlanUpdate(int32_t, int32_t, int32_t, int32_t)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_pendingUpdates;
+    return 1;
+}
+
+int CStorageManager::PendingPlanInserts() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pendingInserts;
+}
+
+int CStorageManager::PendingPlanUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pendingUpdates;
+}
