@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSettings>
 
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -95,6 +96,11 @@ TEST(ExportedSymbols, OnlyTheCNamesLeaveTheLibrary)
     for (const QByteArray& line : nm.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() == 3) {
+            // Lower-case types are local entries (instrumented builds keep a
+            // few); nothing can bind to them.
+            const char type = fields[1].at(0);
+            if (islower(static_cast<unsigned char>(type)) && type != 'v' && type != 'w')
+                continue;
             EXPECT_EQ(fields[1], "T") << "not a function: " << fields[2].constData();
             exported.insert(fields[2].toStdString());
         } else if (!line.trimmed().isEmpty()) {
