@@ -335,6 +335,28 @@ TEST_F(SdkConnectSite, ClockTalkAndPlaybackByTimeReachTheDevice)
     EXPECT_FALSE(connection->StopPlayBack(0, 0, 0));
     EXPECT_FALSE(connection->StopDownload(0, 0, 0));
 
+    // A recording-index row names the file by its bytes: channel at 7, start
+    // and end at 12 and 16, the name from 20, the file type at 276.
+    std::vector<uint8_t> row(344, 0);
+    row[7] = 1;
+    const uint32_t from = start, to = start + 2;
+    std::memcpy(&row[12], &from, 4);
+    std::memcpy(&row[16], &to, 4);
+    std::snprintf(reinterpret_cast<char*>(&row[20]), 256, "%s", "ch01.h264");
+    const std::string local = (home.path() + "/fetched.h264").toStdString();
+    Played fetched;
+    const auto* file = reinterpret_cast<const RecordFileRow*>(row.data());
+    const int32_t download = connection->DownloadByFile(login, 0, file, local.c_str(), &Played::OnProgress,
+                                                        &fetched);
+    ASSERT_GT(download, 0);
+    EXPECT_TRUE(WaitUntil([&] { return fetched.lastDone == -1; }, 5000));
+    EXPECT_TRUE(connection->StopDownload(download, 0, 0));
+    std::ifstream in(local, std::ios::binary | std::ios::ate);
+    EXPECT_GT(in.tellg(), 1000);
+    EXPECT_EQ(connection->DownloadByFile(login, 0, nullptr, local.c_str(), nullptr, nullptr), 0);
+    row[7] = 9;  // a channel the device lacks
+    EXPECT_EQ(connection->PlayBackByFile(login, 0, file, nullptr, &Played::OnData, &played), 0);
+
     // The remote file list asks the device nothing and answers 0.
     RecordFileQuery query;
     query.Word[2] = login;
