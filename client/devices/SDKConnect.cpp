@@ -192,7 +192,8 @@ CSDKConnect::~CSDKConnect()
 {
     // After the clean-up no relay runs any more.
     m_sdk.Cleanup();
-    m_worker.wait();
+    if (m_worker.wait())
+        m_workerExit.Joined();
 }
 
 // --- Relays (on the library's threads) -------------------------------------
@@ -305,7 +306,7 @@ int32_t CSDKConnect::Login(const std::string& target, const Tessel_DeviceInfo& d
     return m_sdk.Login(target.c_str(), device.Port, user, password.c_str(), info, error, kind);
 }
 
-int32_t CSDKConnect::ConnectDevice(Tessel_DeviceInfo device, DeviceLoginResult* result)
+int32_t CSDKConnect::ConnectDevice(Tessel_DeviceInfo device, Tessel_DeviceInfo* result)
 {
     m_sdk.SetConnectTime(kConnectWaitMs, 1);
     qDebug("ConnectDevice1, ID=%d", device.ID);
@@ -350,11 +351,11 @@ int32_t CSDKConnect::ConnectDevice(Tessel_DeviceInfo device, DeviceLoginResult* 
 
     if (result) {
         result->LoginState = handle > 0 ? LOGIN_STATE_LOGGED_IN : LoginStateOf(error);
-        result->AnalogChannels = info.AnalogChannels;
-        result->DigitalChannels = info.DigitalChannels;
-        result->AlarmInPorts = info.AlarmInPorts;
-        result->AlarmOutPorts = info.AlarmOutPorts;
-        result->DeviceKind = info.DeviceKind;
+        result->Channel = info.AnalogChannels;
+        result->DigitChannel = info.DigitalChannels;
+        result->AlarmChannel = info.AlarmInPorts;
+        result->Reserved1 = info.AlarmOutPorts;
+        result->DevType = info.DeviceType;
     }
     if (handle > 0) {
         const BRISCA_TIME now = DateTime(std::time(nullptr), true);
@@ -522,8 +523,11 @@ void CSDKConnect::RecordListWork(void* self)
 {
     // The device is asked nothing: the job only lets go of its query.
     auto* connection = static_cast<CSDKConnect*>(self);
-    std::lock_guard<std::mutex> lock(connection->m_recordListMutex);
-    connection->m_recordListQuery.reset();
+    {
+        std::lock_guard<std::mutex> lock(connection->m_recordListMutex);
+        connection->m_recordListQuery.reset();
+    }
+    connection->m_workerExit.Leave();
 }
 
 int32_t CSDKConnect::PlayBackByFile(int32_t loginHandle, int32_t, const RecordFileRow* file,

@@ -18,6 +18,7 @@
 #include "BriscaApi.h"
 #include "MyThread.h"
 #include "SocketInterFace.h"
+#include "ThreadExitFence.h"
 
 class CSDKConnect : public ISocketInterFace {
 public:
@@ -27,7 +28,11 @@ public:
     explicit CSDKConnect(const BriscaApi& sdk = BriscaApi(), NameResolver resolver = NameResolver());
     ~CSDKConnect() override;
 
-    int32_t ConnectDevice(Tessel_DeviceInfo device, DeviceLoginResult* result) override;
+    // Writes into `result`: LoginState, Channel and DigitChannel (analog and
+    // digital channels), AlarmChannel (alarm inputs), Reserved1 (alarm
+    // outputs) and DevType (the device's own type number). The address form
+    // logs in with the record's Reserved2 as the library's login kind.
+    int32_t ConnectDevice(Tessel_DeviceInfo device, Tessel_DeviceInfo* result) override;
     bool DisconnectDevice(int32_t loginHandle) override;
     int32_t ConnectChanel(int32_t loginHandle, int32_t channel, int32_t streamType,
                           quintptr windowHandle, StreamDataCallback callback, void* user) override;
@@ -125,4 +130,5 @@ private:
     void* m_recordListContext = nullptr;
     std::unique_ptr<RecordFileQuery> m_recordListQuery;
     CMyThread m_worker;
+    ThreadExitFence m_workerExit;
 };

@@ -19,16 +19,6 @@
 
 struct RecordFileRow;  // a row of the recording index; read by byte offsets here
 
-// What a login tells, written by ConnectDevice into the caller's record.
-struct DeviceLoginResult {
-    int32_t LoginState = 0;       // DeviceLoginState; 0 for an error without a state
-    int32_t AnalogChannels = 0;
-    int32_t DigitalChannels = 0;
-    int32_t AlarmInPorts = 0;
-    int32_t AlarmOutPorts = 0;
-    int32_t DeviceKind = 0;       // 0 camera, 1 recorder
-};
-
 // Parameters of a PTZ command: speed or targets, and the stop flag.
 struct PtzParams {
     int32_t p1 = 0;
@@ -107,7 +97,11 @@ public:
     ISocketInterFace& operator=(const ISocketInterFace&) = delete;
 
     // 1. Logs in; the login handle (> 0), or 0 / a negative device result.
-    virtual int32_t ConnectDevice(Tessel_DeviceInfo device, DeviceLoginResult* result) = 0;
+    // `result` is the caller's login-result record, normally a copy of the
+    // device record: the family writes what the login told into it (at least
+    // LoginState, Channel and DigitChannel; see the family) and leaves the
+    // rest as it was, so the caller can compare it with the device record.
+    virtual int32_t ConnectDevice(Tessel_DeviceInfo device, Tessel_DeviceInfo* result) = 0;
     // 2.
     virtual bool DisconnectDevice(int32_t loginHandle) = 0;
     // 3. Opens a live stream whose data goes to callback(…, user); the stream

@@ -222,6 +222,7 @@ protected:
         recorder.digitalChannels = 1;
         recorder.alarmIn = 4;
         recorder.alarmOut = 2;
+        recorder.deviceType = 3;
         std::string error;
         ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
         WriteSearchTargets(sim);
@@ -242,10 +243,10 @@ protected:
         return r;
     }
 
-    int32_t Login(int index, DeviceLoginResult* result = nullptr)
+    int32_t Login(int index)
     {
-        DeviceLoginResult ignored;
-        return connection->ConnectDevice(Record(index), result ? result : &ignored);
+        Tessel_DeviceInfo result = Record(index);
+        return connection->ConnectDevice(Record(index), &result);
     }
 
     TempHome home;

@@ -10,16 +10,21 @@
 
 TEST_F(SdkConnectSite, LoginByAddressFillsTheResultAndSetsTheDeviceClock)
 {
-    DeviceLoginResult result;
+    // The login-result record starts as a copy of the device record.
+    const Tessel_DeviceInfo record = Record(0);
+    Tessel_DeviceInfo result = record;
+    result.Channel = 16;
     const std::time_t before = std::time(nullptr);
-    const int32_t login = Login(0, &result);
+    const int32_t login = connection->ConnectDevice(record, &result);
     ASSERT_GT(login, 0);
     EXPECT_EQ(result.LoginState, LOGIN_STATE_LOGGED_IN);
-    EXPECT_EQ(result.AnalogChannels, 2);
-    EXPECT_EQ(result.DigitalChannels, 1);
-    EXPECT_EQ(result.AlarmInPorts, 4);
-    EXPECT_EQ(result.AlarmOutPorts, 2);
-    EXPECT_EQ(result.DeviceKind, 1);
+    EXPECT_EQ(result.Channel, 2);
+    EXPECT_EQ(result.DigitChannel, 1);
+    EXPECT_EQ(result.AlarmChannel, 4);
+    EXPECT_EQ(result.Reserved1, 2);
+    EXPECT_EQ(result.DevType, sim.device(0).deviceType);
+    EXPECT_STREQ(result.Adress, record.Adress);  // what the login did not tell stays
+    EXPECT_EQ(result.ID, record.ID);
     {
         std::lock_guard<std::mutex> lock(probe.mutex);
         ASSERT_EQ(probe.connectTimes.size(), 1u);
@@ -48,11 +53,11 @@ TEST_F(SdkConnectSite, LoginByCloudSerialFindsTheDeviceAndFallsBackToTheAddress)
     // Reachability 2: by cloud serial; the address field plays no part.
     Tessel_DeviceInfo bySerial = Record(2, 2);
     std::snprintf(bySerial.Adress, sizeof bySerial.Adress, "%s", "");
-    DeviceLoginResult result;
+    Tessel_DeviceInfo result{};
     const int32_t login = connection->ConnectDevice(bySerial, &result);
     ASSERT_GT(login, 0);
     EXPECT_EQ(result.LoginState, LOGIN_STATE_LOGGED_IN);
-    EXPECT_EQ(result.AnalogChannels, 1);
+    EXPECT_EQ(result.Channel, 1);
     EXPECT_EQ(sim.Observe(2).loginsAccepted, 1);
 
     // A serial nobody answers to: the address is tried next.
@@ -71,7 +76,7 @@ TEST_F(SdkConnectSite, LoginByCloudSerialFindsTheDeviceAndFallsBackToTheAddress)
 
     // Neither way reaches it: "not found", whatever the address said.
     sim.PowerOff(3);
-    result = DeviceLoginResult();
+    result = Tessel_DeviceInfo{};
     EXPECT_EQ(connection->ConnectDevice(unknownSerial, &result), 0);
     EXPECT_EQ(result.LoginState, LOGIN_STATE_NOT_FOUND);
 }
@@ -104,7 +109,7 @@ TEST_F(SdkConnectSite, ASecondAttemptFollowsOnlyForReachabilityOneAndErrorsTheDe
         if (c.refusal == 0)
             std::snprintf(record.PassWord, sizeof record.PassWord, "%s", "wrong");
         const int before = sim.Observe(1).loginAttempts;
-        DeviceLoginResult result;
+        Tessel_DeviceInfo result{};
         EXPECT_LE(connection->ConnectDevice(record, &result), 0) << c.what;
         EXPECT_EQ(sim.Observe(1).loginAttempts - before, c.attempts) << c.what;
         EXPECT_EQ(result.LoginState, c.state) << c.what;
@@ -115,7 +120,7 @@ TEST_F(SdkConnectSite, AHostNameIsResolvedAndOneThatDoesNotResolveMakesNoLogin)
 {
     Tessel_DeviceInfo named = Record(1);
     std::snprintf(named.Adress, sizeof named.Adress, "%s", "camera1.test");
-    DeviceLoginResult result;
+    Tessel_DeviceInfo result{};
     EXPECT_GT(connection->ConnectDevice(named, &result), 0);
     EXPECT_EQ(result.LoginState, LOGIN_STATE_LOGGED_IN);
     EXPECT_EQ(probe.logins.back().target, sim.device(1).address);
@@ -134,7 +139,7 @@ TEST_F(SdkConnectSite, TheDerivedUserNameIsTriedOnlyWhenTheInstallationSetsItsAd
 {
     // A device that answers "log in another way" (error 2) to the address form.
     probe.firstLoginAnswersCloudUnavailable = true;
-    DeviceLoginResult result;
+    Tessel_DeviceInfo result{};
     EXPECT_EQ(connection->ConnectDevice(Record(1), &result), 0);
     EXPECT_EQ(probe.loginCount(), 1);
     EXPECT_EQ(result.LoginState, 0);

@@ -16,7 +16,7 @@ namespace {
 // A connection that does nothing: stands for a family the factory makes.
 class IdleConnection : public ISocketInterFace {
 public:
-    int32_t ConnectDevice(Tessel_DeviceInfo, DeviceLoginResult*) override { return 0; }
+    int32_t ConnectDevice(Tessel_DeviceInfo, Tessel_DeviceInfo*) override { return 0; }
     bool DisconnectDevice(int32_t) override { return false; }
     int32_t ConnectChanel(int32_t, int32_t, int32_t, quintptr, StreamDataCallback, void*) override { return 0; }
     bool DisconnectChannel(int32_t, int32_t, int32_t) override { return false; }
