@@ -1,9 +1,80 @@
 #include "SocketFactory.h"
 
-// The family connections are not built yet: no family has a connection.
-ISocketInterFace* GetSocketInterFace(int, int)
+#include <mutex>
+
+#include "SDKConnect.h"
+
+namespace {
+
+// The families that have a connection, in their slot order.
+constexpr int kFamilies[] = {DEV_FAC_SDK, DEV_FAC_ONVIF, DEV_FAC_P2P};
+constexpr int kFamilyCount = int(sizeof kFamilies / sizeof kFamilies[0]);
+
+int SlotOf(int devFac)
 {
-    return nullptr;
+    for (int i = 0; i < kFamilyCount; ++i)
+        if (kFamilies[i] == devFac)
+            return i;
+    return -1;
 }
 
-void ReleaseSocketInterFace(int, int) {}
+ISocketInterFace* MakeBuiltIn(int devFac)
+{
+    switch (devFac) {
+    case DEV_FAC_SDK:
+        return new CSDKConnect();
+    default:  // the ONVIF and P2P connections are not built yet
+        return nullptr;
+    }
+}
+
+struct Registry {
+    std::mutex mutex;
+    ISocketInterFace* connections[kFamilyCount] = {};
+    SocketMaker testMakers[kFamilyCount];
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+ISocketInterFace* GetSocketInterFace(int, int devFac)
+{
+    const int slot = SlotOf(devFac);
+    if (slot < 0)
+        return nullptr;
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (!r.connections[slot])
+        r.connections[slot] = r.testMakers[slot] ? r.testMakers[slot]() : MakeBuiltIn(devFac);
+    return r.connections[slot];
+}
+
+void ReleaseSocketInterFace(int, int devFac)
+{
+    const int slot = SlotOf(devFac);
+    if (slot < 0)
+        return;
+    Registry& r = TheRegistry();
+    ISocketInterFace* connection = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        connection = r.connections[slot];
+        r.connections[slot] = nullptr;
+    }
+    delete connection;
+}
+
+void SetSocketMakerForTest(int devFac, SocketMaker maker)
+{
+    const int slot = SlotOf(devFac);
+    if (slot < 0)
+        return;
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.testMakers[slot] = std::move(maker);
+}

@@ -9,6 +9,7 @@
 
 #include <QList>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -26,6 +27,14 @@ struct RecordFileRow {
     uint32_t FileSize = 0;    // KB
     char Reserved3[64] = {};
 };
+// The device connections read rows by these byte offsets.
+static_assert(offsetof(RecordFileRow, Type) == 6, "");
+static_assert(offsetof(RecordFileRow, Channel) == 7, "");
+static_assert(offsetof(RecordFileRow, Wnd) == 8, "");
+static_assert(offsetof(RecordFileRow, StartTime) == 12, "");
+static_assert(offsetof(RecordFileRow, EndTime) == 16, "");
+static_assert(offsetof(RecordFileRow, FilePath) == 20, "");
+static_assert(offsetof(RecordFileRow, FileSize) == 276, "");
 
 class CStorageManager {
 public:

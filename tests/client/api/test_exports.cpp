@@ -417,9 +417,16 @@ TEST_F(ExportsTest, RawConfigurationNeedsADeviceAConnectionAndALogin)
     EXPECT_EQ(Tessel_Client_DevGetConfig(0, 1, nullptr, 16), API_INVALID_PARAM);
     EXPECT_EQ(Tessel_Client_DevGetConfig(0, 1, buffer, 16), API_NO_DEVICE);
     EXPECT_EQ(Tessel_Client_DevSetConfig(0, 1, buffer, 16), API_NO_DEVICE);
-    PlayingDevice("RAW_000000000000", "Raw", 0);
-    // No family has a connection object yet.
+    const int32_t id = PlayingDevice("RAW_000000000000", "Raw", 0, 0);
+    EXPECT_EQ(Tessel_Client_DevGetConfig(0, 1, buffer, 16), API_OFFLINE);
+    EXPECT_EQ(Tessel_Client_DevSetConfig(0, 1, buffer, 16), API_OFFLINE);
+    {
+        auto lock = dc->LockDevices();
+        dc->GetDeviceByID(id)->DevFac = 3;  // a family without a connection
+        dc->GetDeviceByID(id)->LoginHandle = 7;
+    }
     EXPECT_EQ(Tessel_Client_DevGetConfig(0, 1, buffer, 16), 0);
+    EXPECT_EQ(Tessel_Client_DevSetConfig(0, 1, buffer, 16), 0);
 }
 
 TEST_F(ExportsTest, ExchangingTwoWindowsSwapsTheirDevices)
