@@ -169,7 +169,7 @@ TESSEL_API int TESSEL_CALL Tessel_Client_ChangedDeviceByWnd(int wndA, int wndB)
 
     CDataCenter* dc = CDataCenter::Instance();
     CMonitorHandle* monitor = CMonitorHandle::Instance();
-    CloseSemaphore& closes = dc->CloseSemaphoreForTests();
+    CloseSemaphore& closes = dc->CloseSemaphoreOfCloses();
     closes.Drain();
     monitor->CloseVideobyWnd(wndA, 0);
     if (monitor->CloseVideobyWnd(wndB, 1))
