@@ -116,8 +116,12 @@ SoapResult SoapCall(const std::string& url, const std::string& body, const Crede
     const std::string request = onvif::Envelope(body, header);
     Exchange x = Post(url, request, nullptr, connectMs);
     // A device that also wants HTTP digest authentication says so with 401.
-    if (x.code == CURLE_OK && x.status == 401 && credentials)
-        x = Post(url, request, credentials, connectMs);
+    // When that second exchange breaks down, the refusal stands.
+    if (x.code == CURLE_OK && x.status == 401 && credentials) {
+        Exchange digest = Post(url, request, credentials, connectMs);
+        if (digest.code == CURLE_OK)
+            x = digest;
+    }
     return ClassifyAnswer(int(x.code), x.status, x.answer);
 }
 
