@@ -251,6 +251,18 @@ TEST_F(OnvifConnectSite, SilentStreamIsReportedEvery21SecondsUntilClosed)
     EXPECT_GE(steps, 21);
     EXPECT_LE(steps, 22);
 
+    // Resumed, the stream is live again and not reported.
+    sim.SilenceStream(1, 2, 1, false);
+    const int resumedFrom = sink.count;
+    ASSERT_TRUE(WaitUntil([&] { return sink.count > resumedFrom + 3; }, 5000));
+    for (int i = 0; i < 25; ++i) {
+        const int before = sink.count;
+        ASSERT_TRUE(WaitUntil([&] { return sink.count > before; }, 2000));
+        Step();
+    }
+    EXPECT_EQ(delivered.disconnectionCount(), 2u);
+
+    sim.SilenceStream(1, 2, 1, true);
     EXPECT_TRUE(connection->DisconnectChannel(stream, 0, 0));
     for (int i = 0; i < 45; ++i)
         Step();
