@@ -101,7 +101,11 @@ void RtspServer::OnAccept()
         session->id = std::to_string(random() % 90000000 + 10000000);
         TextLink* key = session->link.get();
         m_sessions[key] = session;
-        session->link->Start([this, session](TextLink&, std::string& input) { OnInput(*session, input); },
+        std::weak_ptr<Session> weak = session;
+        session->link->Start([this, weak](TextLink&, std::string& input) {
+                                 if (const std::shared_ptr<Session> s = weak.lock())
+                                     OnInput(*s, input);
+                             },
                              [this](TextLink& link) { m_sessions.erase(&link); });
     }
 }

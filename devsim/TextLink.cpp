@@ -53,8 +53,10 @@ void TextLink::OnEvents(uint32_t events)
             Close();  // the peer went
             return;
         }
-        if (m_onInput && !m_in.empty())
-            m_onInput(*this, m_in);
+        if (m_onInput && !m_in.empty()) {
+            const InputHandler handler = m_onInput;  // Close() may drop ours meanwhile
+            handler(*this, m_in);
+        }
     }
 }
 
@@ -116,6 +118,7 @@ void TextLink::Close()
     m_loop.Unwatch(m_fd);
     ::close(m_fd);
     m_fd = -1;
+    m_onInput = nullptr;  // lets go of what the owner's handler holds
     if (m_onClose) {
         CloseHandler onClose = std::move(m_onClose);
         onClose(*this);
