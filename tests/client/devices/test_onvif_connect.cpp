@@ -70,8 +70,16 @@ protected:
         QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("LanSearch/Multicast"), false);  // tests never send multicast
         ini.sync();
-        connection = std::make_unique<COnvifConnect>(PartolaApi(), COnvifConnect::NameResolver(),
-                                                     [this] { return now.load(); });
+        // Host names of the test ("camera<n>.test" is device n); no name server is asked.
+        auto resolver = [this](const std::string& name, std::string* dotted) {
+            for (int i = 0; i < sim.deviceCount(); ++i)
+                if (name == "camera" + std::to_string(i) + ".test") {
+                    *dotted = sim.device(i).address;
+                    return true;
+                }
+            return false;
+        };
+        connection = std::make_unique<COnvifConnect>(PartolaApi(), resolver, [this] { return now.load(); });
         connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION, AsStatusCallback(&Delivered::OnDisconnection),
                                       &delivered);
     }
@@ -155,8 +163,11 @@ TEST_F(OnvifConnectSite, RefusedAndUnreachableLoginsGiveTheirStates)
     EXPECT_EQ(result.LoginState, LOGIN_STATE_NOT_FOUND);
 
     Tessel_DeviceInfo unnamed = Record(0);
-    std::snprintf(unnamed.Adress, sizeof unnamed.Adress, "nohost.invalid");
+    std::snprintf(unnamed.Adress, sizeof unnamed.Adress, "nohost.test");
     EXPECT_EQ(connection->ConnectDevice(unnamed, &result), 0);
+    Tessel_DeviceInfo named = Record(0);
+    std::snprintf(named.Adress, sizeof named.Adress, "camera0.test");
+    EXPECT_GT(connection->ConnectDevice(named, &result), 0) << "a host name is resolved first";
 }
 
 TEST_F(OnvifConnectSite, StreamDeliversH264ThatDecodes)

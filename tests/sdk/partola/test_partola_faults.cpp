@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "OnvifWire.h"
 #include "partola.h"
@@ -59,6 +60,14 @@ public:
                "\r\nConnection: close\r\n\r\n" + body;
     }
     static std::string Soap(const std::string& body) { return Http(200, onvif::Envelope(body)); }
+    // From now on, requests without HTTP digest credentials get a challenge
+    // (all but the clock read, as on devices).
+    void RequireDigest() { m_digest = true; }
+    std::vector<std::string> authorizations()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_authorizations;
+    }
 
 private:
     void Run()
@@ -90,8 +99,18 @@ private:
             std::string response;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                const size_t at = in.find("\r\nAuthorization: ");
+                const std::string authorization =
+                    at == std::string::npos || at > end ? std::string()
+                                                        : in.substr(at + 17, in.find("\r\n", at + 2) - at - 17);
+                if (!authorization.empty())
+                    m_authorizations.push_back(authorization);
                 auto it = m_script.find(onvif::LocalName(m.operation));
-                if (it != m_script.end())
+                if (m_digest && authorization.rfind("Digest ", 0) != 0 &&
+                    onvif::LocalName(m.operation) != "GetSystemDateAndTime")
+                    response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"cam\", "
+                               "nonce=\"abc123\", qop=\"auth\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                else if (it != m_script.end())
                     response = it->second;
             }
             if (!response.empty())
@@ -105,6 +124,8 @@ private:
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::map<std::string, std::string> m_script;
+    bool m_digest = false;
+    std::vector<std::string> m_authorizations;
     std::thread m_thread;
 };
 
@@ -188,6 +209,21 @@ TEST_F(PartolaFaults, BadAnswersToTheLoginGiveClearFailures)
         peer.Script("GetDeviceInformation", c.info);
         EXPECT_EQ(LoginTo(peer), c.expected) << c.what;
         EXPECT_EQ(Partola_GetLastError(), c.expected) << c.what;
+    }
+}
+
+TEST_F(PartolaFaults, HttpDigestIsAnsweredWhenTheDeviceAsks)
+{
+    ScriptedPeer peer;
+    ScriptCamera(peer, "rtsp://127.0.0.1:1/live");
+    peer.Script("GetSystemDateAndTime", ClockAnswer());
+    peer.RequireDigest();
+    EXPECT_GT(LoginTo(peer), 0);
+    const std::vector<std::string> seen = peer.authorizations();
+    ASSERT_FALSE(seen.empty());
+    for (const std::string& a : seen) {
+        EXPECT_EQ(a.rfind("Digest ", 0), 0u) << "the password never goes out in the clear: " << a;
+        EXPECT_NE(a.find("username=\"admin\""), std::string::npos) << a;
     }
 }
 
