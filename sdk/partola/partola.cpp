@@ -444,8 +444,10 @@ int32_t Partola_Forward(int32_t loginHandle, int32_t channel, int32_t streamType
 {
     const auto s = FindSession(loginHandle);
     const Profile* profile = s ? ProfileOf(*s, channel, streamType) : nullptr;
-    if (!profile)
-        return Fail(PARTOLA_ERR_ARGUMENT, "");
+    if (!profile) {
+        Fail(PARTOLA_ERR_ARGUMENT, "");
+        return 0;
+    }
     SoapResult r = Call(*s, s->mediaUrl, "<trt:SetSynchronizationPoint><trt:ProfileToken>" +
                                              onvif::Escape(profile->token) +
                                              "</trt:ProfileToken></trt:SetSynchronizationPoint>");

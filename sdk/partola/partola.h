@@ -140,9 +140,9 @@ PARTOLA_API int32_t Partola_GetConfig(int32_t loginHandle, int32_t command, int3
                                       void* buffer, int32_t size);
 PARTOLA_API int32_t Partola_StartRealPlay(int32_t loginHandle, const PARTOLA_PLAYREQUEST* request,
                                           Partola_StreamCallback callback, void* user);
-// No stream callback runs after it returns.
+// No stream callback runs after it returns. 1, or 0 for an unknown handle.
 PARTOLA_API int32_t Partola_StopRealPlay(int32_t streamHandle);
-// Asks for a key frame on the stream of (channel, stream type).
+// Asks for a key frame on the stream of (channel, stream type); 1, or 0.
 PARTOLA_API int32_t Partola_Forward(int32_t loginHandle, int32_t channel, int32_t streamType);
 PARTOLA_API int32_t Partola_PTZ(int32_t loginHandle, int32_t channel, PARTOLA_PTZ command, int32_t stop);
 // Probes for devices during `waitMs`: multicast unless "LanSearch/Multicast"

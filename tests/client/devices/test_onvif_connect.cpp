@@ -383,6 +383,21 @@ TEST_F(OnvifConnectSite, DiscoveryFindsTheDevicesOfTheTargets)
     EXPECT_FALSE(connection->SearchLanDevice(records.data(), 50, &none, 100));
 }
 
+TEST_F(OnvifConnectSite, KeyFrameRequestsAndSwitchesNeedALogin)
+{
+    const int32_t login = Login(1);
+    ASSERT_GT(login, 0);
+    EXPECT_EQ(connection->ForwardCommand(login, 3, 1), 1);
+    EXPECT_EQ(connection->ForwardCommand(login, 4, 0), 0) << "no such channel";
+    EXPECT_TRUE(connection->SetOnOff(login, true));
+    EXPECT_TRUE(connection->SetOnOff(login, false));
+    EXPECT_TRUE(connection->DisconnectDevice(login));
+    EXPECT_EQ(connection->ForwardCommand(login, 0, 0), 0);
+    EXPECT_FALSE(connection->SetOnOff(login, true));
+    EXPECT_FALSE(connection->RebootDevice(login));
+    EXPECT_EQ(sim.Observe(1).reboots, 0);
+}
+
 TEST_F(OnvifConnectSite, ConfigurationIsNotCarried)
 {
     char buffer[16] = {};
