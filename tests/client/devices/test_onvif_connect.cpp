@@ -8,8 +8,6 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <QSettings>
-#include <QStringList>
 
 #include <atomic>
 #include <cstring>
@@ -18,7 +16,6 @@ extern "C" {
 #include <vector>
 
 #include "DeviceSimulator.h"
-#include "InstallSettings.h"
 #include "OnvifConnect.h"
 #include "PrivateFrame.h"
 #include "SdkConnectSite.h"
@@ -66,10 +63,7 @@ protected:
         site.devices[2].serial.clear();
         std::string error;
         ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
-        WriteSearchTargets(sim);
-        QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("LanSearch/Multicast"), false);  // tests never send multicast
-        ini.sync();
+        WriteSearchTargets(sim);  // no broadcast, no multicast: only the devices
         // Host names of the test ("camera<n>.test" is device n); no name server is asked.
         auto resolver = [this](const std::string& name, std::string* dotted) {
             for (int i = 0; i < sim.deviceCount(); ++i)
