@@ -1,5 +1,6 @@
 #include "DeviceFace.h"
 
+#include "OnvifFace.h"
 #include "ProtocolFace.h"
 #include "SimDevice.h"
 
@@ -14,14 +15,19 @@ std::unique_ptr<DeviceFace> MakeProtocolFace(SimDevice& device)
     return std::make_unique<ProtocolFace>(device);
 }
 
-// One row per simulated family (DevFacType). The ONVIF (1) and P2P (5)
-// faces join here.
+std::unique_ptr<DeviceFace> MakeOnvifFace(SimDevice& device)
+{
+    return std::make_unique<OnvifFace>(device);
+}
+
+// One row per simulated family (DevFacType).
 struct FaceRow {
     int family;
     FaceMaker make;
 };
 const FaceRow kFaces[] = {
     {0, &MakeProtocolFace},
+    {1, &MakeOnvifFace},
 };
 
 }  // namespace

@@ -31,8 +31,13 @@ struct DeviceFaults {
     int32_t nextWriteResult = 0;     // kErrTimeout: that write gets no answer at all
 };
 
+// op kPtzOnvif: a camera web-service PTZ request, with command in the
+// client library's numbering (docs/device-protocol.md) and a the speed or
+// preset.
+constexpr int kPtzOnvif = 3;
+
 struct PtzCommand {
-    int op = 0;  // 0 basic, 1 extended, 2 position
+    int op = 0;  // 0 basic, 1 extended, 2 position, kPtzOnvif
     int channel = 0, command = 0, a = 0, b = 0, c = 0, d = 0;
 };
 
@@ -40,6 +45,8 @@ struct TimeSet {
     devproto::WireTime time;
     int weekday = 0;
     int dst = 0;
+    bool utc = false;     // family 1: the time is UTC, with the zone's bias
+    int biasMinutes = 0;  // local time minus UTC
 };
 
 // What happened to a device, for tests and the control command.

@@ -1,4 +1,5 @@
 #include "SDKConnect.h"
+#include "HostAddress.h"
 
 #include <QDebug>
 
@@ -78,31 +79,6 @@ BRISCA_LOG_TIME LogTime(time_t when)
 {
     const std::tm t = LocalTm(when);
     return BRISCA_LOG_TIME{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
-}
-
-bool IsDottedIPv4(const std::string& text)
-{
-    in_addr ignored{};
-    return inet_pton(AF_INET, text.c_str(), &ignored) == 1;
-}
-
-bool ResolveIPv4(const std::string& name, std::string* dotted)
-{
-    if (name.empty())
-        return false;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    const bool ok = inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr;
-    freeaddrinfo(found);
-    if (ok)
-        *dotted = text;
-    return ok;
 }
 
 // "a.b.c.d" of four address bytes.

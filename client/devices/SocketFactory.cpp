@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "OnvifConnect.h"
 #include "SDKConnect.h"
 
 namespace {
@@ -23,7 +24,9 @@ ISocketInterFace* MakeBuiltIn(int devFac)
     switch (devFac) {
     case DEV_FAC_SDK:
         return new CSDKConnect();
-    default:  // the ONVIF and P2P connections are not built yet
+    case DEV_FAC_ONVIF:
+        return new COnvifConnect();
+    default:  // the P2P connection is not built yet
         return nullptr;
     }
 }

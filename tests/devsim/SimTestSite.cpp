@@ -31,6 +31,7 @@ void WriteSearchTargets(const devsim::DeviceSimulator& sim)
     InstallSettings::value(QStringLiteral("LanSearch/Broadcast"));  // creates the file first
     QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("LanSearch/Broadcast"), false);
+    ini.setValue(QStringLiteral("LanSearch/Multicast"), false);
     ini.setValue(QStringLiteral("LanSearch/Targets"), targets.join(QLatin1Char(' ')));
     ini.sync();
 }

@@ -12,5 +12,6 @@
 bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error);
 
 // Writes the LAN search settings of "install.ini" (the test's HALVEX_HOME):
-// broadcast off, the simulator's device addresses as the only targets.
+// broadcast and multicast off, the simulator's device addresses as the only
+// targets.
 void WriteSearchTargets(const devsim::DeviceSimulator& sim);

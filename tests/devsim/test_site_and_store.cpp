@@ -135,11 +135,11 @@ TEST(DeviceSimulator, RefusesASiteWithAFamilyItDoesNotSimulate)
 {
     TempHome home;
     devsim::SiteSpec site = devsim::MakeSite(2, std::string());
-    site.devices[1].family = 1;
+    site.devices[1].family = 3;
     devsim::DeviceSimulator sim;
     std::string error;
     EXPECT_FALSE(sim.Start(site, &error));
-    EXPECT_NE(error.find("family 1 is not simulated"), std::string::npos) << error;
+    EXPECT_NE(error.find("family 3 is not simulated"), std::string::npos) << error;
     EXPECT_FALSE(sim.running());
 }
 
