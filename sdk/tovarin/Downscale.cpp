@@ -2,8 +2,59 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace tovarin {
+
+namespace {
+
+// BT.601 in 16-bit fixed point: samples are taken in 1/64 steps and the
+// coefficients in 1/8192, so that each product is the high half of a 16-bit
+// multiplication (what vector units do in one step) in 1/8 steps.
+struct Coefficients {
+    int16_t luma, lumaOffset;
+    int16_t rv, gu, gv, bu;
+};
+constexpr Coefficients kVideoRange{9535, 16, 13074, 3203, 6660, 16531};  // 16..235 luma
+constexpr Coefficients kFullRange{8192, 0, 11485, 2819, 5850, 14516};
+
+inline int16_t MulHigh(int16_t a, int16_t b) { return int16_t((int32_t(a) * int32_t(b)) >> 16); }
+inline uint32_t ToByte(int16_t eighths)
+{
+    const int v = (eighths + 4) >> 3;
+    return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// One row of averaged luma and its chroma into packed pixels. Kept free of
+// branches per pixel so that the compiler vectorises it.
+// Built for AVX2 as well, chosen at load time where the processor has it.
+template <bool Swap>
+__attribute__((target_clones("avx2", "default"))) void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, int width, const Coefficients& c,
+                uint32_t* out)
+{
+    for (int x = 0; x < width; ++x) {
+        const int16_t l = MulHigh(int16_t((y[x] - c.lumaOffset) * 64), c.luma);
+        const int16_t cu = int16_t((u[x] - 128) * 64), cv = int16_t((v[x] - 128) * 64);
+        const uint32_t r = ToByte(int16_t(l + MulHigh(cv, c.rv)));
+        const uint32_t g = ToByte(int16_t(l - MulHigh(cu, c.gu) - MulHigh(cv, c.gv)));
+        const uint32_t b = ToByte(int16_t(l + MulHigh(cu, c.bu)));
+        // Bytes B, G, R, 0 on a little-endian host, 0, R, G, B on a big-endian
+        // one; swapped for the other order.
+        const uint32_t pixel = b | g << 8 | r << 16;
+        out[x] = Swap ? __builtin_bswap32(pixel) : pixel;
+    }
+}
+
+inline bool LittleEndianHost()
+{
+    const uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+}  // namespace
 
 void HalvePlane(const uint8_t* src, int srcStride, int srcW, int srcH, uint8_t* dst, int dstStride, int dstW,
                 int dstH)
@@ -17,6 +68,55 @@ void HalvePlane(const uint8_t* src, int srcStride, int srcW, int srcH, uint8_t* 
             out[x] = uint8_t((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
         for (int x = full; x < dstW; ++x)
             out[x] = uint8_t((a[srcW - 1] + b[srcW - 1] + 1) >> 1);
+    }
+}
+
+bool CanShrink(int sourceWidth, int sourceHeight, int width, int height)
+{
+    return width > 0 && height > 0 && sourceWidth >= 2 * width && sourceHeight >= 2 * height;
+}
+
+void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder order, uint8_t* out, int outStride)
+{
+    if (!CanShrink(s.width, s.height, width, height))
+        return;
+    const Coefficients& c = s.fullRange ? kFullRange : kVideoRange;
+    const bool swap = (order == PixelOrder::Zrgb) == LittleEndianHost();
+    const bool halving = s.width == 2 * width;
+    // Left luma column of each window column's 2x2 block: even, so that one
+    // chroma sample covers the block.
+    const size_t n = static_cast<size_t>(width);
+    std::vector<int> column(n, 0);
+    for (int x = 0; x < width; ++x)
+        column[static_cast<size_t>(x)] = std::min(int((int64_t(2 * x + 1) * s.width / (2 * width) - 1) & ~1), (s.width - 2) & ~1);
+    std::vector<uint8_t> luma(n), blue(n), red(n);
+    for (int y = 0; y < height; ++y) {
+        const int row = std::min(int((int64_t(2 * y + 1) * s.height / (2 * height) - 1) & ~1), (s.height - 2) & ~1);
+        const uint8_t* a = s.planes[0] + std::ptrdiff_t(row) * s.strides[0];
+        const uint8_t* b = a + s.strides[0];
+        const uint8_t* u = s.planes[1] + std::ptrdiff_t(row / 2) * s.strides[1];
+        const uint8_t* v = s.planes[2] + std::ptrdiff_t(row / 2) * s.strides[2];
+        uint8_t* l = luma.data();
+        if (halving) {
+            for (int x = 0; x < width; ++x)
+                l[x] = uint8_t((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
+        } else {
+            uint8_t* cb = blue.data();
+            uint8_t* cr = red.data();
+            for (int x = 0; x < width; ++x) {
+                const int at = column[static_cast<size_t>(x)];
+                l[x] = uint8_t((a[at] + a[at + 1] + b[at] + b[at + 1] + 2) >> 2);
+                cb[x] = u[at / 2];
+                cr[x] = v[at / 2];
+            }
+            u = cb;
+            v = cr;
+        }
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(out + std::ptrdiff_t(y) * outStride);
+        if (swap)
+            ConvertRow<true>(l, u, v, width, c, pixels);
+        else
+            ConvertRow<false>(l, u, v, width, c, pixels);
     }
 }
 
