@@ -26,24 +26,93 @@ inline uint32_t ToByte(int16_t eighths)
     return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// One row of averaged luma and its chroma into packed pixels. Kept free of
-// branches per pixel so that the compiler vectorises it.
-// Built for AVX2 as well, chosen at load time where the processor has it.
+// One pixel from its (averaged) luma and its chroma: bytes B, G, R, 0 when
+// stored on a little-endian host, 0, R, G, B on a big-endian one, and the
+// other order when swapped.
 template <bool Swap>
-__attribute__((target_clones("avx2", "default"))) void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v, int width, const Coefficients& c,
-                uint32_t* out)
+inline __attribute__((always_inline)) uint32_t PixelOf(int y, int u, int v, const Coefficients& c)
 {
-    for (int x = 0; x < width; ++x) {
-        const int16_t l = MulHigh(int16_t((y[x] - c.lumaOffset) * 64), c.luma);
-        const int16_t cu = int16_t((u[x] - 128) * 64), cv = int16_t((v[x] - 128) * 64);
-        const uint32_t r = ToByte(int16_t(l + MulHigh(cv, c.rv)));
-        const uint32_t g = ToByte(int16_t(l - MulHigh(cu, c.gu) - MulHigh(cv, c.gv)));
-        const uint32_t b = ToByte(int16_t(l + MulHigh(cu, c.bu)));
-        // Bytes B, G, R, 0 on a little-endian host, 0, R, G, B on a big-endian
-        // one; swapped for the other order.
-        const uint32_t pixel = b | g << 8 | r << 16;
-        out[x] = Swap ? __builtin_bswap32(pixel) : pixel;
+    const int16_t l = MulHigh(int16_t((y - c.lumaOffset) * 64), c.luma);
+    const int16_t cu = int16_t((u - 128) * 64), cv = int16_t((v - 128) * 64);
+    const uint32_t r = ToByte(int16_t(l + MulHigh(cv, c.rv)));
+    const uint32_t g = ToByte(int16_t(l - MulHigh(cu, c.gu) - MulHigh(cv, c.gv)));
+    const uint32_t b = ToByte(int16_t(l + MulHigh(cu, c.bu)));
+    const uint32_t pixel = b | g << 8 | r << 16;
+    return Swap ? __builtin_bswap32(pixel) : pixel;
+}
+
+inline __attribute__((always_inline)) int Average4(const uint8_t* a, const uint8_t* b, int at)
+{
+    return (a[at] + a[at + 1] + b[at] + b[at + 1] + 2) >> 2;
+}
+
+// The row loops are kept free of branches per pixel so that the compiler
+// vectorises them.
+template <bool Swap>
+inline __attribute__((always_inline)) void HalvedRow(const uint8_t* a, const uint8_t* b, const uint8_t* u,
+                                                     const uint8_t* v, int width, const Coefficients& c,
+                                                     uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = PixelOf<Swap>(Average4(a, b, 2 * x), u[x], v[x], c);
+}
+
+template <bool Swap>
+inline __attribute__((always_inline)) void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                                      int width, const Coefficients& c, uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = PixelOf<Swap>(y[x], u[x], v[x], c);
+}
+
+struct ShrinkJob {
+    const Yuv420Source* source;
+    int width, height;
+    const Coefficients* coefficients;
+    const int* column;  // left luma column of each window column's block
+    uint8_t* luma;      // rows of `width` samples to work in
+    uint8_t* blue;
+    uint8_t* red;
+    uint8_t* out;
+    int outStride;
+};
+
+template <bool Swap>
+inline __attribute__((always_inline)) void ShrinkRows(const ShrinkJob& job)
+{
+    const Yuv420Source& s = *job.source;
+    const Coefficients& c = *job.coefficients;
+    const int width = job.width, height = job.height;
+    const bool halving = s.width == 2 * width;
+    for (int y = 0; y < height; ++y) {
+        const int row = std::min(int((int64_t(2 * y + 1) * s.height / (2 * height) - 1) & ~1), (s.height - 2) & ~1);
+        const uint8_t* a = s.planes[0] + std::ptrdiff_t(row) * s.strides[0];
+        const uint8_t* b = a + s.strides[0];
+        const uint8_t* u = s.planes[1] + std::ptrdiff_t(row / 2) * s.strides[1];
+        const uint8_t* v = s.planes[2] + std::ptrdiff_t(row / 2) * s.strides[2];
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(job.out + std::ptrdiff_t(y) * job.outStride);
+        if (halving) {
+            HalvedRow<Swap>(a, b, u, v, width, c, pixels);
+            continue;
+        }
+        // Other sizes: the blocks are gathered first, then converted at once.
+        for (int x = 0; x < width; ++x) {
+            const int at = job.column[x];
+            job.luma[x] = uint8_t(Average4(a, b, at));
+            job.blue[x] = u[at / 2];
+            job.red[x] = v[at / 2];
+        }
+        ConvertRow<Swap>(job.luma, job.blue, job.red, width, c, pixels);
     }
+}
+
+// Built for AVX2 as well, chosen at load time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void Shrink(const ShrinkJob& job, bool swap)
+{
+    if (swap)
+        ShrinkRows<true>(job);
+    else
+        ShrinkRows<false>(job);
 }
 
 inline bool LittleEndianHost()
@@ -82,42 +151,16 @@ void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder ord
         return;
     const Coefficients& c = s.fullRange ? kFullRange : kVideoRange;
     const bool swap = (order == PixelOrder::Zrgb) == LittleEndianHost();
-    const bool halving = s.width == 2 * width;
     // Left luma column of each window column's 2x2 block: even, so that one
     // chroma sample covers the block.
     const size_t n = static_cast<size_t>(width);
     std::vector<int> column(n, 0);
-    for (int x = 0; x < width; ++x)
-        column[static_cast<size_t>(x)] = std::min(int((int64_t(2 * x + 1) * s.width / (2 * width) - 1) & ~1), (s.width - 2) & ~1);
-    std::vector<uint8_t> luma(n), blue(n), red(n);
-    for (int y = 0; y < height; ++y) {
-        const int row = std::min(int((int64_t(2 * y + 1) * s.height / (2 * height) - 1) & ~1), (s.height - 2) & ~1);
-        const uint8_t* a = s.planes[0] + std::ptrdiff_t(row) * s.strides[0];
-        const uint8_t* b = a + s.strides[0];
-        const uint8_t* u = s.planes[1] + std::ptrdiff_t(row / 2) * s.strides[1];
-        const uint8_t* v = s.planes[2] + std::ptrdiff_t(row / 2) * s.strides[2];
-        uint8_t* l = luma.data();
-        if (halving) {
-            for (int x = 0; x < width; ++x)
-                l[x] = uint8_t((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
-        } else {
-            uint8_t* cb = blue.data();
-            uint8_t* cr = red.data();
-            for (int x = 0; x < width; ++x) {
-                const int at = column[static_cast<size_t>(x)];
-                l[x] = uint8_t((a[at] + a[at + 1] + b[at] + b[at + 1] + 2) >> 2);
-                cb[x] = u[at / 2];
-                cr[x] = v[at / 2];
-            }
-            u = cb;
-            v = cr;
-        }
-        uint32_t* pixels = reinterpret_cast<uint32_t*>(out + std::ptrdiff_t(y) * outStride);
-        if (swap)
-            ConvertRow<true>(l, u, v, width, c, pixels);
-        else
-            ConvertRow<false>(l, u, v, width, c, pixels);
-    }
+    for (size_t x = 0; x < n; ++x)
+        column[x] = std::min(int((int64_t(2 * x + 1) * s.width / (2 * width) - 1) & ~1), (s.width - 2) & ~1);
+    std::vector<uint8_t> rows(3 * n);
+    const ShrinkJob job{&s, width, height, &c, column.data(), rows.data(), rows.data() + n, rows.data() + 2 * n,
+                        out, outStride};
+    Shrink(job, swap);
 }
 
 }  // namespace tovarin
