@@ -2,8 +2,128 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace tovarin {
+
+namespace {
+
+// BT.601 in 16-bit fixed point: samples are taken in 1/64 steps and the
+// coefficients in 1/8192, so that each product is the high half of a 16-bit
+// multiplication (what vector units do in one step) in 1/8 steps.
+struct Coefficients {
+    int16_t luma, lumaOffset;
+    int16_t rv, gu, gv, bu;
+};
+constexpr Coefficients kVideoRange{9535, 16, 13074, 3203, 6660, 16531};  // 16..235 luma
+constexpr Coefficients kFullRange{8192, 0, 11485, 2819, 5850, 14516};
+
+inline int16_t MulHigh(int16_t a, int16_t b) { return int16_t((int32_t(a) * int32_t(b)) >> 16); }
+inline uint32_t ToByte(int16_t eighths)
+{
+    const int v = (eighths + 4) >> 3;
+    return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// One pixel from its (averaged) luma and its chroma: bytes B, G, R, 0 when
+// stored on a little-endian host, 0, R, G, B on a big-endian one, and the
+// other order when swapped.
+template <bool Swap>
+inline __attribute__((always_inline)) uint32_t PixelOf(int y, int u, int v, const Coefficients& c)
+{
+    const int16_t l = MulHigh(int16_t((y - c.lumaOffset) * 64), c.luma);
+    const int16_t cu = int16_t((u - 128) * 64), cv = int16_t((v - 128) * 64);
+    const uint32_t r = ToByte(int16_t(l + MulHigh(cv, c.rv)));
+    const uint32_t g = ToByte(int16_t(l - MulHigh(cu, c.gu) - MulHigh(cv, c.gv)));
+    const uint32_t b = ToByte(int16_t(l + MulHigh(cu, c.bu)));
+    const uint32_t pixel = b | g << 8 | r << 16;
+    return Swap ? __builtin_bswap32(pixel) : pixel;
+}
+
+inline __attribute__((always_inline)) int Average4(const uint8_t* a, const uint8_t* b, int at)
+{
+    return (a[at] + a[at + 1] + b[at] + b[at + 1] + 2) >> 2;
+}
+
+// The row loops are kept free of branches per pixel so that the compiler
+// vectorises them.
+template <bool Swap>
+inline __attribute__((always_inline)) void HalvedRow(const uint8_t* a, const uint8_t* b, const uint8_t* u,
+                                                     const uint8_t* v, int width, const Coefficients& c,
+                                                     uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = PixelOf<Swap>(Average4(a, b, 2 * x), u[x], v[x], c);
+}
+
+template <bool Swap>
+inline __attribute__((always_inline)) void ConvertRow(const uint8_t* y, const uint8_t* u, const uint8_t* v,
+                                                      int width, const Coefficients& c, uint32_t* out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = PixelOf<Swap>(y[x], u[x], v[x], c);
+}
+
+struct ShrinkJob {
+    const Yuv420Source* source;
+    int width, height;
+    const Coefficients* coefficients;
+    const int* column;  // left luma column of each window column's block
+    uint8_t* luma;      // rows of `width` samples to work in
+    uint8_t* blue;
+    uint8_t* red;
+    uint8_t* out;
+    int outStride;
+};
+
+template <bool Swap>
+inline __attribute__((always_inline)) void ShrinkRows(const ShrinkJob& job)
+{
+    const Yuv420Source& s = *job.source;
+    const Coefficients& c = *job.coefficients;
+    const int width = job.width, height = job.height;
+    const bool halving = s.width == 2 * width;
+    for (int y = 0; y < height; ++y) {
+        const int row = std::min(int((int64_t(2 * y + 1) * s.height / (2 * height) - 1) & ~1), (s.height - 2) & ~1);
+        const uint8_t* a = s.planes[0] + std::ptrdiff_t(row) * s.strides[0];
+        const uint8_t* b = a + s.strides[0];
+        const uint8_t* u = s.planes[1] + std::ptrdiff_t(row / 2) * s.strides[1];
+        const uint8_t* v = s.planes[2] + std::ptrdiff_t(row / 2) * s.strides[2];
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(job.out + std::ptrdiff_t(y) * job.outStride);
+        if (halving) {
+            HalvedRow<Swap>(a, b, u, v, width, c, pixels);
+            continue;
+        }
+        // Other sizes: the blocks are gathered first, then converted at once.
+        for (int x = 0; x < width; ++x) {
+            const int at = job.column[x];
+            job.luma[x] = uint8_t(Average4(a, b, at));
+            job.blue[x] = u[at / 2];
+            job.red[x] = v[at / 2];
+        }
+        ConvertRow<Swap>(job.luma, job.blue, job.red, width, c, pixels);
+    }
+}
+
+// Built for AVX2 as well, chosen at load time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void Shrink(const ShrinkJob& job, bool swap)
+{
+    if (swap)
+        ShrinkRows<true>(job);
+    else
+        ShrinkRows<false>(job);
+}
+
+inline bool LittleEndianHost()
+{
+    const uint16_t probe = 1;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+}  // namespace
 
 void HalvePlane(const uint8_t* src, int srcStride, int srcW, int srcH, uint8_t* dst, int dstStride, int dstW,
                 int dstH)
@@ -18,6 +138,29 @@ void HalvePlane(const uint8_t* src, int srcStride, int srcW, int srcH, uint8_t* 
         for (int x = full; x < dstW; ++x)
             out[x] = uint8_t((a[srcW - 1] + b[srcW - 1] + 1) >> 1);
     }
+}
+
+bool CanShrink(int sourceWidth, int sourceHeight, int width, int height)
+{
+    return width > 0 && height > 0 && sourceWidth >= 2 * width && sourceHeight >= 2 * height;
+}
+
+void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder order, uint8_t* out, int outStride)
+{
+    if (!CanShrink(s.width, s.height, width, height))
+        return;
+    const Coefficients& c = s.fullRange ? kFullRange : kVideoRange;
+    const bool swap = (order == PixelOrder::Zrgb) == LittleEndianHost();
+    // Left luma column of each window column's 2x2 block: even, so that one
+    // chroma sample covers the block.
+    const size_t n = static_cast<size_t>(width);
+    std::vector<int> column(n, 0);
+    for (size_t x = 0; x < n; ++x)
+        column[x] = std::min(int((int64_t(2 * x + 1) * s.width / (2 * width) - 1) & ~1), (s.width - 2) & ~1);
+    std::vector<uint8_t> rows(3 * n);
+    const ShrinkJob job{&s, width, height, &c, column.data(), rows.data(), rows.data() + n, rows.data() + 2 * n,
+                        out, outStride};
+    Shrink(job, swap);
 }
 
 }  // namespace tovarin

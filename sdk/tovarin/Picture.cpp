@@ -198,20 +198,27 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
     }
     Planes* current = &source;
     const bool yuv420 = in->format == AV_PIX_FMT_YUV420P || in->format == AV_PIX_FMT_YUVJ420P;
-    // Only exact halvings pay: a halving followed by scaling costs more than
-    // scaling at once.
-    int halvings = 0;
-    while (yuv420 && halvings < 4 && (srcW >> (halvings + 1)) >= width && (srcH >> (halvings + 1)) >= height)
-        ++halvings;
-    if ((srcW >> halvings) != width || (srcH >> halvings) != height)
-        halvings = 0;
-    for (int i = 0; i < halvings; ++i) {
-        Halve(*current, srcW, srcH, m_halves[i % 2]);
-        current = &m_halves[i % 2];
+    const bool packed32 = format == AV_PIX_FMT_BGR0 || format == AV_PIX_FMT_0RGB;
+    if (yuv420 && packed32 && CanShrink(srcW, srcH, width, height)) {
+        // Exact 2x2 halvings while the window is at least four times
+        // smaller, so that each window pixel still averages all it covers;
+        // then one pass that shrinks and converts.
+        for (int i = 0; srcW >= 4 * width && srcH >= 4 * height; ++i) {
+            Halve(*current, srcW, srcH, m_halves[i % 2]);
+            current = &m_halves[i % 2];
+        }
+        const Yuv420Source yuv{{current->data[0], current->data[1], current->data[2]},
+                               {current->stride[0], current->stride[1], current->stride[2]},
+                               srcW,
+                               srcH,
+                               in->format == AV_PIX_FMT_YUVJ420P || in->color_range == AVCOL_RANGE_JPEG};
+        ShrinkToPixels(yuv, width, height, format == AV_PIX_FMT_BGR0 ? PixelOrder::Bgr0 : PixelOrder::Zrgb, out,
+                       outStride);
+        return true;
     }
     int strides[4] = {current->stride[0], current->stride[1], current->stride[2], current->stride[3]};
-    if (yuv420 && halvings == 0 && srcH >= 2 * height) {
-        // A much smaller window: the scaler reads every k-th row only, which
+    if (yuv420 && srcH >= 2 * height) {
+        // A much shorter window: the scaler reads every k-th row only, which
         // halves its work and is not to be seen at that size.
         int k = srcH / height;
         while (k > 1 && ((srcH + 1) / 2 - 1) / k + 1 < (srcH / k + 1) / 2)
@@ -220,6 +227,10 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
             strides[i] *= k;
         srcH /= k;
     }
+    // Without scaling the filter does not matter; some filters make the
+    // scaler rebuild its state on every call for that case.
+    if (srcW == width && srcH == height)
+        flags = SWS_POINT;
     m_context = sws_getCachedContext(m_context, srcW, srcH, AVPixelFormat(in->format), width, height, format,
                                      flags, nullptr, nullptr, nullptr);
     if (!m_context)

@@ -84,8 +84,10 @@ private:
 };
 
 // Converts (a region of) a picture to packed pixels of another size. A 4:2:0
-// picture that is exactly 2, 4, 8 or 16 times the size asked for is halved
-// by 2x2 averages instead, which costs a fraction of scaling.
+// picture at least twice the size asked for in both directions, shown as
+// 32-bit pixels, is shrunk by 2x2 averages in one pass with the conversion,
+// after exact halvings while it is four times larger; that costs a fraction
+// of scaling.
 class Scaler {
 public:
     ~Scaler();
@@ -99,7 +101,7 @@ private:
         const uint8_t* data[4] = {};
         int stride[4] = {};
     };
-    // Halves `in` (w x h) into `out`; w and h become the halved size.
+    // Halves 4:2:0 `in` (w x h) into `out`; w and h become the halved size.
     void Halve(Planes& in, int& w, int& h, Planes& out);
 
     SwsContext* m_context = nullptr;

@@ -123,13 +123,20 @@ public:
     bool Failed(Display* display)
     {
         XSync(display, False);
-        return t_trapError != 0;
+        return Caught();
     }
+    // Whether an error has come in so far, without waiting.
+    bool Caught() const { return t_trapError != 0; }
 
 private:
     Display* m_outer;
 };
 
+// Pictures go to the window through two shared-memory images in turn: the
+// server says by a completion event when it has drawn one, so the port's
+// thread fills the other meanwhile and waits for the server only when both
+// are still in use. Without MIT-SHM (a remote server, no segments left) one
+// plain image is sent through the connection, which copies it at once.
 class X11Target : public RenderTarget {
 public:
     // Takes the connection; null when the handle is no window of it.
@@ -161,7 +168,7 @@ public:
     ~X11Target() override
     {
         ErrorTrap trap(m_display);
-        FreeImage();
+        FreeImages();
         if (m_gc)
             XFreeGC(m_display, m_gc);
         XSync(m_display, False);
@@ -184,20 +191,25 @@ public:
             m_height = attributes.height;
             m_nextGeometryCheck = now + std::chrono::milliseconds(500);
         }
-        if (m_width <= 0 || m_height <= 0 || !EnsureImage())
+        if (m_width <= 0 || m_height <= 0 || !EnsureImages())
             return;
-        const AVPixelFormat format = m_image->byte_order == LSBFirst ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
-        if (!m_scaler.Convert(picture, crop, m_width, m_height, format, reinterpret_cast<uint8_t*>(m_image->data),
-                              m_image->bytes_per_line, SWS_FAST_BILINEAR))
+        Buffer& buffer = FreeBuffer();
+        XImage* image = buffer.image;
+        const AVPixelFormat format = image->byte_order == LSBFirst ? AV_PIX_FMT_BGR0 : AV_PIX_FMT_0RGB;
+        if (!m_scaler.Convert(picture, crop, m_width, m_height, format, reinterpret_cast<uint8_t*>(image->data),
+                              image->bytes_per_line, SWS_FAST_BILINEAR))
             return;
-        if (m_shm)
-            XShmPutImage(m_display, m_window, m_gc, m_image, 0, 0, 0, 0, unsigned(m_width), unsigned(m_height),
-                         False);
-        else
-            XPutImage(m_display, m_window, m_gc, m_image, 0, 0, 0, 0, unsigned(m_width), unsigned(m_height));
-        // The image buffer is reused for the next picture only after the
-        // server has drawn this one.
-        if (trap.Failed(m_display))
+        if (m_shm) {
+            XShmPutImage(m_display, m_window, m_gc, image, 0, 0, 0, 0, unsigned(m_width), unsigned(m_height), True);
+            buffer.busy = true;
+        } else {
+            XPutImage(m_display, m_window, m_gc, image, 0, 0, 0, 0, unsigned(m_width), unsigned(m_height));
+        }
+        XFlush(m_display);
+        m_next = (m_next + 1) % m_count;
+        // Errors of earlier pictures come in with the server's answers read
+        // meanwhile (a window that shrank or went away).
+        if (trap.Caught())
             m_nextGeometryCheck = now;  // look at the window again next time
     }
 
@@ -211,84 +223,142 @@ public:
     }
 
 private:
+    struct Buffer {
+        XImage* image = nullptr;
+        XShmSegmentInfo segment{};
+        bool busy = false;  // the server has not drawn it yet
+    };
+
     X11Target(Display* display, Window window, const XWindowAttributes& attributes)
         : m_display(display), m_window(window), m_visual(attributes.visual), m_depth(attributes.depth),
           m_width(attributes.width), m_height(attributes.height)
     {
         m_gc = XCreateGC(m_display, m_window, 0, nullptr);
         m_canShm = XShmQueryExtension(m_display);
+        if (m_canShm)
+            m_completionType = XShmGetEventBase(m_display) + ShmCompletion;
         m_nextGeometryCheck = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     }
 
-    bool EnsureImage()
+    // The buffer to fill next, once the server has drawn it.
+    Buffer& FreeBuffer()
     {
-        if (m_image && m_image->width == m_width && m_image->height == m_height)
+        Buffer& buffer = m_buffers[m_next];
+        if (!buffer.busy)
+            return buffer;
+        TakeCompletions(QueuedAfterReading);
+        if (buffer.busy) {
+            // The server is behind: wait for it. Once it has answered it has
+            // handled every earlier request, drawn or failed, so no image is
+            // in use any more (a failed put sends no completion).
+            XSync(m_display, False);
+            TakeCompletions(QueuedAlready);
+            for (Buffer& b : m_buffers)
+                b.busy = false;
+        }
+        return buffer;
+    }
+
+    // Marks the buffers whose completion events have come; the connection
+    // receives no other events.
+    void TakeCompletions(int mode)
+    {
+        for (int n = XEventsQueued(m_display, mode); n > 0; --n) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != m_completionType)
+                continue;
+            const ShmSeg segment = reinterpret_cast<const XShmCompletionEvent&>(event).shmseg;
+            for (Buffer& b : m_buffers)
+                if (b.image && b.segment.shmseg == segment)
+                    b.busy = false;
+        }
+    }
+
+    bool EnsureImages()
+    {
+        const XImage* first = m_buffers[0].image;
+        if (first && first->width == m_width && first->height == m_height)
             return true;
-        FreeImage();
-        if (m_canShm && CreateShmImage())
+        FreeImages();
+        if (m_canShm && CreateShmImage(m_buffers[0])) {
+            m_shm = true;
+            m_count = CreateShmImage(m_buffers[1]) ? 2 : 1;
             return true;
+        }
         m_canShm = false;  // a remote server, or no segments left: plain images
         char* data = static_cast<char*>(std::malloc(size_t(m_width) * size_t(m_height) * 4));
         if (!data)
             return false;
-        m_image = XCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, 0, data, unsigned(m_width),
-                               unsigned(m_height), 32, m_width * 4);
-        if (!m_image) {
+        XImage* image = XCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, 0, data, unsigned(m_width),
+                                     unsigned(m_height), 32, m_width * 4);
+        if (!image) {
             std::free(data);
             return false;
         }
-        return m_image->bits_per_pixel == 32 || (FreeImage(), false);
+        m_buffers[0].image = image;
+        m_count = 1;
+        return image->bits_per_pixel == 32 || (FreeImages(), false);
     }
 
-    bool CreateShmImage()
+    bool CreateShmImage(Buffer& buffer)
     {
         ErrorTrap trap(m_display);
-        m_image = XShmCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, nullptr, &m_segment,
-                                  unsigned(m_width), unsigned(m_height));
-        if (!m_image)
+        XShmSegmentInfo& segment = buffer.segment;
+        XImage* image = XShmCreateImage(m_display, m_visual, unsigned(m_depth), ZPixmap, nullptr, &segment,
+                                        unsigned(m_width), unsigned(m_height));
+        if (!image)
             return false;
-        if (m_image->bits_per_pixel != 32) {
-            XDestroyImage(m_image);
-            m_image = nullptr;
-            return false;
-        }
-        m_segment.shmid = shmget(IPC_PRIVATE, size_t(m_image->bytes_per_line) * size_t(m_height), IPC_CREAT | 0600);
-        if (m_segment.shmid < 0) {
-            XDestroyImage(m_image);
-            m_image = nullptr;
+        if (image->bits_per_pixel != 32) {
+            XDestroyImage(image);
             return false;
         }
-        m_segment.shmaddr = m_image->data = static_cast<char*>(shmat(m_segment.shmid, nullptr, 0));
-        m_segment.readOnly = False;
-        const bool attached = m_segment.shmaddr != reinterpret_cast<char*>(-1) &&
-                              XShmAttach(m_display, &m_segment) && !trap.Failed(m_display);
+        segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(m_height), IPC_CREAT | 0600);
+        if (segment.shmid < 0) {
+            XDestroyImage(image);
+            return false;
+        }
+        segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
+        segment.readOnly = False;
+        const bool attached = segment.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(m_display, &segment) &&
+                              !trap.Failed(m_display);
         // The segment goes away by itself once both sides have let go.
-        shmctl(m_segment.shmid, IPC_RMID, nullptr);
+        shmctl(segment.shmid, IPC_RMID, nullptr);
         if (!attached) {
-            if (m_segment.shmaddr != reinterpret_cast<char*>(-1))
-                shmdt(m_segment.shmaddr);
-            m_image->data = nullptr;
-            XDestroyImage(m_image);
-            m_image = nullptr;
+            if (segment.shmaddr != reinterpret_cast<char*>(-1))
+                shmdt(segment.shmaddr);
+            image->data = nullptr;
+            XDestroyImage(image);
             return false;
         }
-        m_shm = true;
+        buffer.image = image;
+        buffer.busy = false;
         return true;
     }
 
-    void FreeImage()
+    void FreeImages()
     {
-        if (!m_image)
-            return;
         if (m_shm) {
-            XShmDetach(m_display, &m_segment);
+            for (Buffer& b : m_buffers)
+                if (b.image)
+                    XShmDetach(m_display, &b.segment);
+            // Once the server has answered it uses the segments no more.
             XSync(m_display, False);
-            shmdt(m_segment.shmaddr);
-            m_image->data = nullptr;
+            TakeCompletions(QueuedAlready);
         }
-        XDestroyImage(m_image);  // frees a plain image's pixels too
-        m_image = nullptr;
+        for (Buffer& b : m_buffers) {
+            if (!b.image)
+                continue;
+            if (m_shm) {
+                shmdt(b.segment.shmaddr);
+                b.image->data = nullptr;
+            }
+            XDestroyImage(b.image);  // frees a plain image's pixels too
+            b = Buffer();
+        }
         m_shm = false;
+        m_count = 1;
+        m_next = 0;
     }
 
     Display* m_display;
@@ -300,8 +370,10 @@ private:
     bool m_canShm = false;
     bool m_shm = false;
     bool m_gone = false;
-    XImage* m_image = nullptr;
-    XShmSegmentInfo m_segment{};
+    int m_completionType = -1;
+    Buffer m_buffers[2];
+    int m_count = 1;  // buffers in use
+    int m_next = 0;   // the buffer to fill next
     Scaler m_scaler;
     std::chrono::steady_clock::time_point m_nextGeometryCheck;
 };

@@ -93,6 +93,48 @@ TEST_F(TovarinX11Test, StreamRendersIntoTheWindowAndAScreenshotShowsThePicture)
     EXPECT_EQ(1, Tovarin_CloseStream(0));
 }
 
+// Pictures larger than the window are shrunk into it; the window's size is
+// followed when it changes while the stream plays.
+TEST_F(TovarinX11Test, LargerStreamsAreShrunkToTheWindowAndFollowItsSize)
+{
+    constexpr int kClipWidth = 704, kClipHeight = 576;
+    const Clip clip = EncodeClip(kClipWidth, kClipHeight, 30);
+    std::vector<size_t> blocks;
+    const std::vector<uint8_t> bytes = FramedClip(clip, std::time(nullptr), &blocks);
+    ASSERT_EQ(1, Tovarin_OpenStream(0, kDummyHeader, 1, 7680000));
+    ASSERT_EQ(1, Tovarin_Play(0, uintptr_t(m_window)));
+    const int n = int(clip.frames.size()) - 1;
+    int shown = 0;
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{kWidth, kHeight}, {kWidth / 2, kHeight / 2}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        if (width != kWidth) {
+            XResizeWindow(m_display, m_window, unsigned(width), unsigned(height));
+            XSync(m_display, False);
+            // The player looks at the window's size twice a second.
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+        size_t at = 0;
+        for (size_t size : blocks) {
+            ASSERT_EQ(1, Tovarin_InputData(0, bytes.data() + at, uint32_t(size)));
+            at += size;
+        }
+        shown += int(clip.frames.size());
+        ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(0) == shown; }));
+        // The last picture has reached the server once a later request is
+        // answered; the player sent it before the count went up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XImage* image = XGetImage(m_display, m_window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        ASSERT_NE(nullptr, image);
+        for (const Sample& s : SamplePoints(kClipWidth, kClipHeight, n)) {
+            const int x = s.x * width / kClipWidth, y = s.y * height / kClipHeight;
+            EXPECT_LE(ColorDistance(TestPixel(kClipWidth, kClipHeight, n, s.x, s.y), PixelOf(image, x, y)), 48)
+                << "at " << x << "," << y << std::hex << " got " << PixelOf(image, x, y);
+        }
+        XDestroyImage(image);
+    }
+    EXPECT_EQ(1, Tovarin_CloseStream(0));
+}
+
 TEST_F(TovarinX11Test, AHandleThatIsNoWindowOfTheDisplayGetsASink)
 {
     const Clip clip = EncodeClip(320, 240, 10);
