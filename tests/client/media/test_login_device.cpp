@@ -155,6 +155,28 @@ TEST_F(LoginTestSite, LostDeviceIsMarkedAndLogsInAgainWhenItReturns)
     // A notice for a login handle nobody has changes nothing.
     Login()->OnDeviceOffline(987654);
     EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+
+    // A reboot asked through the module drops the link the same way.
+    PostEvent(MC_REBOOT_DEVICE, id, 0);
+    ASSERT_TRUE(WaitFor([&] { return sim.Observe(0).reboots == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
+}
+
+TEST_F(LoginTestSite, NewCredentialsLogTheDeviceOutAndInAgain)
+{
+    StartSite(1);
+    Tessel_DeviceInfo record = Record(0);
+    SetFieldText(record.PassWord, "old");
+    const int32_t id = Add(record);
+    ASSERT_TRUE(WaitFor([&] { return Statuses(id, LOGIN_STATE_WRONG_PASSWORD) >= 1; }));
+    // The operator enters the right password: the device leaves the retry
+    // queue for the first queue and logs in.
+    SetFieldText(record.PassWord, QByteArray::fromStdString(sim.device(0).password));
+    record.ID = id;
+    dc->EditDevice(id, &record);
+    ASSERT_TRUE(WaitFor([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return Login()->RetryQueue().isEmpty() && Login()->FirstQueue().isEmpty(); }));
+    EXPECT_EQ(sim.Observe(0).linksNow, 1);
 }
 
 TEST_F(LoginTestSite, DeviceAlarmReachesTheCallerWithTheWindowThatShowsIt)
