@@ -188,9 +188,12 @@ void CLoginDeviceMdl::StopWorkers()
         std::lock_guard<std::mutex> lock(m_idleMutex);
         m_idleWake.notify_all();
     }
-    m_loginWorker.wait();
-    m_alarmWorker.wait();
-    m_idleWorker.wait();
+    if (m_loginWorker.wait())
+        m_loginExit.Joined();
+    if (m_alarmWorker.wait())
+        m_alarmExit.Joined();
+    if (m_idleWorker.wait())
+        m_idleExit.Joined();
 }
 
 bool CLoginDeviceMdl::Sleep(std::condition_variable& wake, std::mutex& mutex, int ms)
@@ -240,16 +243,22 @@ bool CLoginDeviceMdl::NextQueued(int* deviceId)
     return true;
 }
 
+// Copies of their own: a shared list would be changed in place by the loop
+// once the caller's copy is gone, without an order between the two.
 QList<int> CLoginDeviceMdl::FirstQueue() const
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    return m_firstQueue;
+    QList<int> copy = m_firstQueue;
+    copy.detach();
+    return copy;
 }
 
 QList<int> CLoginDeviceMdl::RetryQueue() const
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    return m_retryQueue;
+    QList<int> copy = m_retryQueue;
+    copy.detach();
+    return copy;
 }
 
 // ---- Login ---------------------------------------------------------------------------
@@ -373,7 +382,9 @@ void CLoginDeviceMdl::ReloginDevice(int deviceId)
 
 void CLoginDeviceMdl::LoginLoop(void* self)
 {
-    static_cast<CLoginDeviceMdl*>(self)->RunLoginLoop();
+    auto* module = static_cast<CLoginDeviceMdl*>(self);
+    module->RunLoginLoop();
+    module->m_loginExit.Leave();
 }
 
 void CLoginDeviceMdl::RunLoginLoop()
@@ -670,7 +681,9 @@ void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, co
 
 void CLoginDeviceMdl::AlarmPump(void* self)
 {
-    static_cast<CLoginDeviceMdl*>(self)->RunAlarmPump();
+    auto* module = static_cast<CLoginDeviceMdl*>(self);
+    module->RunAlarmPump();
+    module->m_alarmExit.Leave();
 }
 
 void CLoginDeviceMdl::RunAlarmPump()
@@ -708,4 +721,5 @@ void CLoginDeviceMdl::IdleWork(void* self)
     auto* module = static_cast<CLoginDeviceMdl*>(self);
     while (!module->m_alarmStop)
         module->Sleep(module->m_idleWake, module->m_idleMutex, kIdleWorkerMs);
+    module->m_idleExit.Leave();
 }

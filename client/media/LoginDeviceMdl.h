@@ -23,6 +23,7 @@
 
 #include "MyThread.h"
 #include "ProcessBase.h"
+#include "ThreadExitFence.h"
 #include "TesselTypes.h"
 
 class ISocketInterFace;
@@ -148,6 +149,9 @@ private:
     CMyThread m_loginWorker;
     CMyThread m_alarmWorker;
     CMyThread m_idleWorker;
+    ThreadExitFence m_loginExit;
+    ThreadExitFence m_alarmExit;
+    ThreadExitFence m_idleExit;
 
     mutable std::mutex m_queueMutex;
     std::condition_variable m_queueWake;

@@ -183,7 +183,9 @@ TEST_F(LoginTestSite, DeviceAlarmReachesTheCallerWithTheWindowThatShowsIt)
 {
     StartSite(1);
     const int32_t id = Add(Record(0));
-    ASSERT_TRUE(WaitFor([&] { return sim.Observe(0).alarmListenersNow == 1; }));
+    // Alarms are taken once the login handle is the device's (state 2).
+    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    ASSERT_EQ(sim.Observe(0).alarmListenersNow, 1);
     CMessageHub* hub = CMessageHub::Instance();
     hub->CreateLiveWnd(quintptr(0x3003), 3);
     PlayWndState* window = hub->GetLiveWnd(3);
