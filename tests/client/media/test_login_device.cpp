@@ -162,6 +162,28 @@ TEST_F(LoginTestSite, LostDeviceIsMarkedAndLogsInAgainWhenItReturns)
     ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
 }
 
+TEST_F(LoginTestSite, RoundRobinLoginIsASecondLinkOfItsOwn)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    auto robinHandle = [&] {
+        Tessel_DeviceInfo d{};
+        dc->CopyDeviceByID(id, &d);
+        return d.RobinLoginHandle;
+    };
+    PostRequest(MC_ROBIN_LOGIN, id);
+    ASSERT_TRUE(WaitFor([&] { return robinHandle() >= 1; }));
+    EXPECT_TRUE(WaitFor([&] { return sim.Observe(0).linksNow == 2; }));
+    const int32_t first = robinHandle();
+    PostRequest(MC_ROBIN_LOGIN, id);  // kept: no third link
+    PostEvent(MC_ROBIN_LOGOUT, id, first);
+    ASSERT_TRUE(WaitFor([&] { return robinHandle() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return sim.Observe(0).linksNow == 1; }));
+    EXPECT_EQ(sim.Observe(0).loginsAccepted, 2);
+    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn) << "our own logout is no disconnection";
+}
+
 TEST_F(LoginTestSite, NewCredentialsLogTheDeviceOutAndInAgain)
 {
     StartSite(1);
