@@ -87,7 +87,6 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* parent) : CProcessBase(parent, fa
         std::lock_guard<std::mutex> lock(g_liveModulesMutex);
         g_liveModules.insert(this);
     }
-    RegisterCallbacks(true);
     m_loginWorker.SetRoutine(&CLoginDeviceMdl::LoginLoop, this);
     m_alarmWorker.SetRoutine(&CLoginDeviceMdl::AlarmPump, this);
     m_idleWorker.SetRoutine(&CLoginDeviceMdl::IdleWork, this);
@@ -102,7 +101,8 @@ CLoginDeviceMdl::~CLoginDeviceMdl()
         std::lock_guard<std::mutex> lock(g_liveModulesMutex);
         g_liveModules.remove(this);
     }
-    RegisterCallbacks(false);
+    // A connection may still hold this module as its callbacks' user; they
+    // find it gone from the set above and do nothing.
     StopWorkers();
     CProcessBase::Stop();
     {
@@ -118,25 +118,19 @@ CLoginDeviceMdl::~CLoginDeviceMdl()
     m_capabilities.clear();
 }
 
-void CLoginDeviceMdl::RegisterCallbacks(bool on)
+ISocketInterFace* CLoginDeviceMdl::LoginConnection(const Tessel_DeviceInfo& device)
 {
-    const int families[2] = {DEV_FAC_SDK, DEV_FAC_ONVIF};
-    for (int i = 0; i < 2; ++i) {
-        ISocketInterFace* connection = GetSocketInterFace(0, families[i]);
-        if (!connection)
-            continue;
-        if (on) {
-            connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION,
-                                          AsStatusCallback(&CLoginDeviceMdl::OnDisconnection), this);
-            connection->SetStatusCallback(STATUS_CALLBACK_DEVICE_MESSAGE,
-                                          AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage), this);
-            m_registered[i] = connection;
-        } else if (connection == m_registered[i]) {
-            // A connection made anew since then never knew this module.
-            connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION, nullptr, nullptr);
-            connection->SetStatusCallback(STATUS_CALLBACK_DEVICE_MESSAGE, nullptr, nullptr);
-        }
+    ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+    // Families 0 and 1 tell this module about lost links and device messages.
+    // The callbacks are given before every login through them, so a
+    // connection made anew always has them, and none is made only for this.
+    if (connection && (device.DevFac == DEV_FAC_SDK || device.DevFac == DEV_FAC_ONVIF)) {
+        connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION,
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDisconnection), this);
+        connection->SetStatusCallback(STATUS_CALLBACK_DEVICE_MESSAGE,
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage), this);
     }
+    return connection;
 }
 
 void CLoginDeviceMdl::SetEnvironment(const LoginEnvironment& environment)
@@ -271,7 +265,7 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
     Tessel_DeviceInfo device{};
     if (!dc->CopyDeviceByID(deviceId, &device))
         return -1;
-    ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+    ISocketInterFace* connection = LoginConnection(device);
     if (!connection)
         return -1;
     // The message thread (request 202) and the login loop never log the
@@ -552,7 +546,7 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         Tessel_DeviceInfo device{};
         if (!dc->CopyDeviceByID(deviceId, &device) || device.RobinLoginHandle >= 1)
             return 0;
-        ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+        ISocketInterFace* connection = LoginConnection(device);
         if (!connection)
             return 0;
         Tessel_DeviceInfo result = device;

@@ -138,7 +138,8 @@ private:
     // Sends an event to the API side: code, word 10, word 11.
     void SendClientEvent(int32_t code, int32_t word10, int32_t word11 = 0);
     void StopWorkers();
-    void RegisterCallbacks(bool on);
+    // The device family's connection, with this module's callbacks given.
+    ISocketInterFace* LoginConnection(const Tessel_DeviceInfo& device);
     bool Ping(const char* host, int timeoutMs) const;
     bool Sleep(std::condition_variable& wake, std::mutex& mutex, int ms);
 
@@ -169,6 +170,4 @@ private:
 
     std::mutex m_idleMutex;
     std::condition_variable m_idleWake;
-
-    ISocketInterFace* m_registered[2] = {nullptr, nullptr};  // families 0 and 1
 };
