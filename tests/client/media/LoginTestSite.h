@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMap>
 #include <QThread>
 
@@ -34,18 +33,6 @@
 #include "SocketFactory.h"
 #include "TesselClient.h"
 #include "TestSupport.h"
-
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 // What reached Brisca.
 struct LoginProbe {

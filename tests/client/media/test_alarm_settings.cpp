@@ -84,7 +84,7 @@ TEST_F(AlarmSettingsTest, QueuedInsertWritesSevenRowsThatLoadBackUnchanged)
 {
     const QString sound = "/sounds/it's \"loud\"; DROP TABLE Alarm;--.wav";
     CAlarmManager::Instance()->QueueInsert(Settings(7, sound, true));
-    ASSERT_TRUE(WaitFor([&] { return Rows().size() == 7; }, 1500)) << "about a second after queueing";
+    ASSERT_TRUE(WaitUntil([&] { return Rows().size() == 7; }, 1500)) << "about a second after queueing";
     const std::vector<QVariantList> rows = Rows();
     for (int type = 0; type < kAlarmTypeCount; ++type) {
         SCOPED_TRACE(type);
@@ -117,7 +117,7 @@ TEST_F(AlarmSettingsTest, UpdatesApplyInQueueOrderAndNothingQueuedIsLostAtTheEnd
     manager->QueueUpdate(Settings(3, "b.wav", false));
     manager->QueueUpdate(Settings(3, "c.wav", true));
     EXPECT_EQ(manager->PendingUpdates(), 2);
-    ASSERT_TRUE(WaitFor([&] { return manager->PendingUpdates() == 1; }, 1500));
+    ASSERT_TRUE(WaitUntil([&] { return manager->PendingUpdates() == 1; }, 1500));
     EXPECT_EQ(Rows()[ALARM_MOTION][5].toString(), "b.wav") << "one update per pass";
     // Ending the manager writes what is still queued.
     manager->QueueInsert(Settings(4, "d.wav", false));
@@ -167,7 +167,7 @@ TEST(AlarmHandle, TurnsDeviceAlarmsInOrderAndDropsOtherCodes)
         CAlarmHandle::Instance()->PushEvent(alarm);
     }
     std::vector<ClientMessage> out;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         ClientMessage e;
         while (hub->PopEvent(&e) == 0)
             out.push_back(e);

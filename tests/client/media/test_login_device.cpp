@@ -36,7 +36,7 @@ TEST_F(LoginTestSite, QueuedDeviceLogsInAndIsSetUp)
     StartSite(1);
     const int32_t id = Add(Record(0));
     ASSERT_GT(id, 0);
-    ASSERT_TRUE(WaitFor([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
     const std::vector<CallerCall> status = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id);
     EXPECT_EQ(status.back().channel, 0);
     EXPECT_EQ(status.back().text, QByteArray::fromStdString(sim.device(0).address));
@@ -57,15 +57,15 @@ TEST_F(LoginTestSite, QueuedDeviceLogsInAndIsSetUp)
     EXPECT_EQ(dc->GetTalkCapability(id, &words), 0) << "the login record is kept";
 
     // Events of the login to the API side: logged in (20), state (1), record changed (no: 202 only).
-    ASSERT_TRUE(WaitFor([&] { return targets.CountEvents(MC_DEVICE_LOGGED_IN, id) == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return targets.CountEvents(MC_DEVICE_STATUS, id, 0) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return targets.CountEvents(MC_DEVICE_LOGGED_IN, id) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return targets.CountEvents(MC_DEVICE_STATUS, id, 0) == 1; }));
     EXPECT_TRUE(Login()->FirstQueue().isEmpty());
     EXPECT_TRUE(Login()->RetryQueue().isEmpty());
 
     // Request 202 for a logged-in device answers 1 without touching the device.
     const int loginsBefore = sim.Observe(0).loginAttempts;
     PostRequest(MC_LOGIN_DEVICE, id);
-    ASSERT_TRUE(WaitFor([&] { return targets.Responses().size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return targets.Responses().size() == 1; }));
     EXPECT_EQ(targets.Responses()[0].Code(), MC_LOGIN_DEVICE);
     EXPECT_EQ(targets.Responses()[0].Result(), 1);
     EXPECT_EQ(sim.Observe(0).loginAttempts, loginsBefore);
@@ -73,7 +73,7 @@ TEST_F(LoginTestSite, QueuedDeviceLogsInAndIsSetUp)
     // 203 forgets only a device that is not logged in (a 202 behind it marks its end).
     PostRequest(MC_FORGET_DEVICE_STATE, id);
     PostRequest(MC_LOGIN_DEVICE, id);
-    ASSERT_TRUE(WaitFor([&] { return targets.Responses().size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return targets.Responses().size() == 2; }));
     EXPECT_TRUE(dc->CopyDeviceByID(id, &stored));
 }
 
@@ -83,7 +83,7 @@ TEST_F(LoginTestSite, FailingLoginsAnswerAndCycleWhileTheFirstQueueGoesFirst)
     Tessel_DeviceInfo wrong = Record(0);
     SetFieldText(wrong.PassWord, "not-the-password");
     const int32_t failing = Add(wrong);
-    ASSERT_TRUE(WaitFor([&] { return Statuses(failing, LOGIN_STATE_WRONG_PASSWORD) >= 2; }))
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(failing, LOGIN_STATE_WRONG_PASSWORD) >= 2; }))
         << "a wrong password is reported and tried again";
     EXPECT_EQ(dc->GetLoginState(failing), 0);
     EXPECT_TRUE(Login()->RetryQueue().contains(failing));
@@ -92,7 +92,7 @@ TEST_F(LoginTestSite, FailingLoginsAnswerAndCycleWhileTheFirstQueueGoesFirst)
     const size_t mark = probe.Logins().size();
     const int32_t b = Add(Record(1));
     const int32_t c = Add(Record(2));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         return Statuses(b, LOGIN_STATE_LOGGED_IN) == 1 && Statuses(c, LOGIN_STATE_LOGGED_IN) == 1;
     }));
     const std::vector<std::string> logins = probe.Logins();
@@ -105,27 +105,27 @@ TEST_F(LoginTestSite, FailingLoginsAnswerAndCycleWhileTheFirstQueueGoesFirst)
         failingBetween += logins[i] == failingAddress ? 1 : 0;
     }
     EXPECT_LE(failingBetween, 1) << "at most the attempt that was under way";
-    ASSERT_TRUE(WaitFor([&] { return Statuses(failing, LOGIN_STATE_WRONG_PASSWORD) >= 4; }))
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(failing, LOGIN_STATE_WRONG_PASSWORD) >= 4; }))
         << "the failing device keeps cycling";
 
     // A failed request 202 is answered with its failure, an unknown device with -1.
     PostRequest(MC_LOGIN_DEVICE, failing);
     PostRequest(MC_LOGIN_DEVICE, 999);
-    ASSERT_TRUE(WaitFor([&] { return targets.Responses().size() == 2; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return targets.Responses().size() == 2; }, 8000));
     EXPECT_EQ(targets.Responses()[0].Result(), -2);
     EXPECT_EQ(targets.Responses()[1].Result(), -1);
 
     // 203 forgets the device that is not logged in; the loop then drops it.
     PostRequest(MC_FORGET_DEVICE_STATE, failing);
-    ASSERT_TRUE(WaitFor([&] { Tessel_DeviceInfo d{}; return !dc->CopyDeviceByID(failing, &d); }));
-    ASSERT_TRUE(WaitFor([&] { return !Login()->RetryQueue().contains(failing); }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { Tessel_DeviceInfo d{}; return !dc->CopyDeviceByID(failing, &d); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Login()->RetryQueue().contains(failing); }, 8000));
 }
 
 TEST_F(LoginTestSite, UnknownIdentifierLeavesBothQueuesWithoutSpinning)
 {
     Login()->QueueLogin(4711);
     Login()->QueueRetryLogin(4712);
-    ASSERT_TRUE(WaitFor([&] { return Login()->FirstQueue().isEmpty() && Login()->RetryQueue().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Login()->FirstQueue().isEmpty() && Login()->RetryQueue().isEmpty(); }));
     EXPECT_TRUE(probe.Logins().empty());
 }
 
@@ -133,7 +133,7 @@ TEST_F(LoginTestSite, LostDeviceIsMarkedAndLogsInAgainWhenItReturns)
 {
     StartSite(1);
     const int32_t id = Add(Record(0));
-    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
     Tessel_DeviceInfo stored{};
     ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
     const int32_t handle = stored.LoginHandle;
@@ -141,15 +141,15 @@ TEST_F(LoginTestSite, LostDeviceIsMarkedAndLogsInAgainWhenItReturns)
     dc->SetVideoState(id, 2);
 
     sim.PowerOff(0);
-    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
-    ASSERT_TRUE(WaitFor([&] { return targets.CountEvents(MC_DEVICE_STATUS, id, handle) >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
+    ASSERT_TRUE(WaitUntil([&] { return targets.CountEvents(MC_DEVICE_STATUS, id, handle) >= 1; }));
     // The monitor handle answers that event with a logout of the lost link.
     PostEvent(MC_LOGOUT_DEVICE, id, handle);
-    ASSERT_TRUE(WaitFor([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() >= 2; }, 8000))
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() >= 2; }, 8000))
         << "the device is tried while it is off";
     EXPECT_EQ(Statuses(id, LOGIN_STATE_LOGGED_IN), 1);
     ASSERT_TRUE(sim.PowerOn(0));
-    ASSERT_TRUE(WaitFor([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 2; }, 10000));
     EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
 
     // A notice for a login handle nobody has changes nothing.
@@ -158,28 +158,28 @@ TEST_F(LoginTestSite, LostDeviceIsMarkedAndLogsInAgainWhenItReturns)
 
     // A reboot asked through the module drops the link the same way.
     PostEvent(MC_REBOOT_DEVICE, id, 0);
-    ASSERT_TRUE(WaitFor([&] { return sim.Observe(0).reboots == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).reboots == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
 }
 
 TEST_F(LoginTestSite, RoundRobinLoginIsASecondLinkOfItsOwn)
 {
     StartSite(1);
     const int32_t id = Add(Record(0));
-    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
     auto robinHandle = [&] {
         Tessel_DeviceInfo d{};
         dc->CopyDeviceByID(id, &d);
         return d.RobinLoginHandle;
     };
     PostRequest(MC_ROBIN_LOGIN, id);
-    ASSERT_TRUE(WaitFor([&] { return robinHandle() >= 1; }));
-    EXPECT_TRUE(WaitFor([&] { return sim.Observe(0).linksNow == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return robinHandle() >= 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 2; }));
     const int32_t first = robinHandle();
     PostRequest(MC_ROBIN_LOGIN, id);  // kept: no third link
     PostEvent(MC_ROBIN_LOGOUT, id, first);
-    ASSERT_TRUE(WaitFor([&] { return robinHandle() == 0; }));
-    EXPECT_TRUE(WaitFor([&] { return sim.Observe(0).linksNow == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return robinHandle() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 1; }));
     EXPECT_EQ(sim.Observe(0).loginsAccepted, 2);
     EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn) << "our own logout is no disconnection";
 }
@@ -190,14 +190,14 @@ TEST_F(LoginTestSite, NewCredentialsLogTheDeviceOutAndInAgain)
     Tessel_DeviceInfo record = Record(0);
     SetFieldText(record.PassWord, "old");
     const int32_t id = Add(record);
-    ASSERT_TRUE(WaitFor([&] { return Statuses(id, LOGIN_STATE_WRONG_PASSWORD) >= 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_WRONG_PASSWORD) >= 1; }));
     // The operator enters the right password: the device leaves the retry
     // queue for the first queue and logs in.
     SetFieldText(record.PassWord, QByteArray::fromStdString(sim.device(0).password));
     record.ID = id;
     dc->EditDevice(id, &record);
-    ASSERT_TRUE(WaitFor([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return Login()->RetryQueue().isEmpty() && Login()->FirstQueue().isEmpty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Login()->RetryQueue().isEmpty() && Login()->FirstQueue().isEmpty(); }));
     EXPECT_EQ(sim.Observe(0).linksNow, 1);
 }
 
@@ -206,7 +206,7 @@ TEST_F(LoginTestSite, DeviceAlarmReachesTheCallerWithTheWindowThatShowsIt)
     StartSite(1);
     const int32_t id = Add(Record(0));
     // Alarms are taken once the login handle is the device's (state 2).
-    ASSERT_TRUE(WaitFor([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
     ASSERT_EQ(sim.Observe(0).alarmListenersNow, 1);
     CMessageHub* hub = CMessageHub::Instance();
     hub->CreateLiveWnd(quintptr(0x3003), 3);
@@ -217,7 +217,7 @@ TEST_F(LoginTestSite, DeviceAlarmReachesTheCallerWithTheWindowThatShowsIt)
     window->playState = 2;
 
     sim.RaiseAlarm(0, 1, BRISCA_ALARM_MOTION, 0);
-    ASSERT_TRUE(WaitFor([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 1; }));
     CallerCall alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[0];
     EXPECT_EQ(alarm.device, 3) << "the window";
     EXPECT_EQ(alarm.channel, 0);
@@ -227,11 +227,11 @@ TEST_F(LoginTestSite, DeviceAlarmReachesTheCallerWithTheWindowThatShowsIt)
     // A channel shown nowhere: window 0; a video loss arrives as type 0.
     sim.RaiseAlarm(0, 0, BRISCA_ALARM_MOTION, 1);
     sim.RaiseAlarm(0, 1, BRISCA_ALARM_VIDEO_LOSS, 0);
-    ASSERT_TRUE(WaitFor([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 2; }));
     alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[1];
     EXPECT_EQ(alarm.device, 0);
     EXPECT_EQ(alarm.data1, 1);
-    ASSERT_TRUE(WaitFor([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_VIDEO_LOSS).size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_VIDEO_LOSS).size() == 1; }));
     EXPECT_EQ(calls.Of(EVENT_CAT_ALARM, ALARM_VIDEO_LOSS)[0].device, 3);
 }
 
@@ -287,7 +287,7 @@ protected:
     }
 
     // Waits for the login attempt that follows the re-addressing step.
-    bool WaitForAttempt() { return WaitFor([&] { return !probe.Logins().empty(); }); }
+    bool WaitForAttempt() { return WaitUntil([&] { return !probe.Logins().empty(); }); }
 };
 
 TEST_F(ReaddressTest, MovesTheDeviceToTheFirstFreeHostWithItsOwnAccount)
@@ -321,7 +321,7 @@ TEST_F(ReaddressTest, MovesTheDeviceToTheFirstFreeHostWithItsOwnAccount)
             dc->SetLanDeviceInfo("BUSY_eeeeeeeeeeee", busy);
         }
         const int32_t id = Add(Lost());
-        ASSERT_TRUE(WaitFor([&] { return probe.Changes().size() == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return probe.Changes().size() == 1; }));
         const BRISCA_NETCONFIG change = probe.Changes()[0];
         char address[16];
         const uint32_t a = change.Address;
@@ -335,7 +335,7 @@ TEST_F(ReaddressTest, MovesTheDeviceToTheFirstFreeHostWithItsOwnAccount)
         EXPECT_EQ(devsim::NormalisedMac(change.Mac), kMac);
         EXPECT_EQ(change.TcpPort, 34567);
         // The device follows its new address.
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
             Tessel_DeviceInfo d{};
             return dc->CopyDeviceByID(id, &d) && FieldText(d.Adress) == c.expected;
         }));
