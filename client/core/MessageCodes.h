@@ -81,7 +81,8 @@ enum MessageCode : int32_t {
 
     // --- Device login (CLoginDeviceMdl).
     MC_LOGIN_DEVICE = 202,         // request: 10 device, 142 parking key of the sender;
-                                   // response: 3 result (0 logged in now, 1 already)
+                                   // response: 3 result (0 logged in now, 1 already,
+                                   // -1 no such device or connection, -2 login failed)
     MC_FORGET_DEVICE_STATE = 203,  // request: 10 device
     MC_ROBIN_LOGIN = 204,          // request: 10 device
     MC_LOGOUT_DEVICE = 205,        // event: 10 device, 11 login handle

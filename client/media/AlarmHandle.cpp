@@ -1,9 +1,84 @@
 #include "AlarmHandle.h"
 
+#include "MessageCodes.h"
+#include "MessageHub.h"
+#include "PlayWndState.h"
+
+namespace {
+constexpr int kIdleWaitMs = 10;
+}
+
 CAlarmHandle* CAlarmHandle::Instance()
 {
-    static CAlarmHandle* const handle = new CAlarmHandle;
+    static std::mutex mutex;
+    static CAlarmHandle* handle = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!handle) {
+        handle = new CAlarmHandle;
+        handle->start(QThread::InheritPriority);
+    }
     return handle;
 }
 
-void CAlarmHandle::PushEvent(const ClientMessage&) {}
+CAlarmHandle::CAlarmHandle() = default;
+
+CAlarmHandle::~CAlarmHandle()
+{
+    Stop();
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.clear();
+}
+
+void CAlarmHandle::PushEvent(const ClientMessage& event)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.append(event);
+    m_queueWake.notify_one();
+}
+
+bool CAlarmHandle::Stop(unsigned long timeoutMs)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queue.clear();
+        m_stop = true;
+        m_queueWake.notify_all();
+    }
+    if (!wait(timeoutMs))
+        return false;
+    m_exitFence.Joined();
+    return true;
+}
+
+ClientMessage CAlarmHandle::AlarmReadyEvent(const ClientMessage& alarm)
+{
+    ClientMessage ready;
+    ready.words[kWordCode] = MC_ALARM_READY;
+    ready.words[kWordKind] = MSG_EVENT;
+    const PlayWndState* window = CMessageHub::Instance()->FindLiveWndByChannel(alarm.words[10], alarm.words[4]);
+    ready.words[10] = window ? window->WndNo() : 0;
+    ready.words[4] = 0;
+    ready.words[5] = alarm.words[5];   // alarm type
+    ready.words[11] = alarm.words[11]; // alarm time
+    ready.words[12] = alarm.words[6];  // alarm state
+    return ready;
+}
+
+void CAlarmHandle::run()
+{
+    while (!m_stop) {
+        ClientMessage message;
+        {
+            std::unique_lock<std::mutex> lock(m_queueMutex);
+            if (m_queue.isEmpty()) {
+                m_queueWake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
+                continue;
+            }
+            message = m_queue.takeFirst();
+        }
+        if (message.Code() != MC_DEVICE_ALARM)
+            continue;  // only device alarms are turned
+        CMessageHub::Instance()->PostEvent(AlarmReadyEvent(message));
+    }
+    m_exitFence.Leave();
+}

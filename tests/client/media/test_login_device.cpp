@@ -1,0 +1,366 @@
+// The login module on the running library against simulated devices: the
+// login and what it sets up on the device, failing logins in the retry
+// queue, disconnections and the way back, requests 202 and 203, alarms from
+// the device to the caller, and re-addressing.
+
+#include "LoginTestSite.h"
+
+#include "PlayWndState.h"
+
+namespace {
+
+// Posts a request of the API side (as the handles do) for one device.
+void PostRequest(int32_t code, int32_t deviceId)
+{
+    ClientMessage m;
+    m.words[kWordCode] = code;
+    m.words[kWordKind] = MSG_REQUEST;
+    m.words[10] = deviceId;
+    PostClientMessage(m);
+}
+
+void PostEvent(int32_t code, int32_t deviceId, int32_t word11)
+{
+    ClientMessage m;
+    m.words[kWordCode] = code;
+    m.words[kWordKind] = MSG_EVENT;
+    m.words[10] = deviceId;
+    m.words[11] = word11;
+    PostClientMessage(m);
+}
+
+}  // namespace
+
+TEST_F(LoginTestSite, QueuedDeviceLogsInAndIsSetUp)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
+    const std::vector<CallerCall> status = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id);
+    EXPECT_EQ(status.back().channel, 0);
+    EXPECT_EQ(status.back().text, QByteArray::fromStdString(sim.device(0).address));
+
+    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+    Tessel_DeviceInfo stored{};
+    ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
+    EXPECT_GE(stored.LoginHandle, 1);
+    EXPECT_EQ(stored.Channel, 2) << "the record takes the channel count the login told";
+    EXPECT_EQ(stored.Reachability, 0);
+
+    // On the device: the event channel on, the login record read, the clock set.
+    const devsim::DeviceObservations seen = sim.Observe(0);
+    EXPECT_EQ(seen.alarmListenersNow, 1);
+    EXPECT_TRUE(probe.SawConfigRead(CLoginDeviceMdl::kLoginInfoCommand));
+    EXPECT_GE(seen.timeSets.size(), 1u);
+    TalkCapability words{};
+    EXPECT_EQ(dc->GetTalkCapability(id, &words), 0) << "the login record is kept";
+
+    // Events of the login to the API side: logged in (20), state (1), record changed (no: 202 only).
+    ASSERT_TRUE(WaitUntil([&] { return targets.CountEvents(MC_DEVICE_LOGGED_IN, id) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return targets.CountEvents(MC_DEVICE_STATUS, id, 0) == 1; }));
+    EXPECT_TRUE(Login()->FirstQueue().isEmpty());
+    EXPECT_TRUE(Login()->RetryQueue().isEmpty());
+
+    // Request 202 for a logged-in device answers 1 without touching the device.
+    const int loginsBefore = sim.Observe(0).loginAttempts;
+    PostRequest(MC_LOGIN_DEVICE, id);
+    ASSERT_TRUE(WaitUntil([&] { return targets.Responses().size() == 1; }));
+    EXPECT_EQ(targets.Responses()[0].Code(), MC_LOGIN_DEVICE);
+    EXPECT_EQ(targets.Responses()[0].Result(), 1);
+    EXPECT_EQ(sim.Observe(0).loginAttempts, loginsBefore);
+
+    // 203 forgets only a device that is not logged in (a 202 behind it marks its end).
+    PostRequest(MC_FORGET_DEVICE_STATE, id);
+    PostRequest(MC_LOGIN_DEVICE, id);
+    ASSERT_TRUE(WaitUntil([&] { return targets.Responses().size() == 2; }));
+    EXPECT_TRUE(dc->CopyDeviceByID(id, &stored));
+}
+
+TEST_F(LoginTestSite, FailingLoginsAnswerAndCycleWhileTheFirstQueueGoesFirst)
+{
+    StartSite(3);
+    Tessel_DeviceInfo wrong = Record(0);
+    SetFieldText(wrong.PassWord, "not-the-password");
+    const int32_t failing = Add(wrong);
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(failing, LOGIN_STATE_WRONG_PASSWORD) >= 2; }))
+        << "a wrong password is reported and tried again";
+    EXPECT_EQ(dc->GetLoginState(failing), 0);
+    EXPECT_TRUE(Login()->RetryQueue().contains(failing));
+
+    // Two devices queued now are served before the failing one comes again.
+    const size_t mark = probe.Logins().size();
+    const int32_t b = Add(Record(1));
+    const int32_t c = Add(Record(2));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Statuses(b, LOGIN_STATE_LOGGED_IN) == 1 && Statuses(c, LOGIN_STATE_LOGGED_IN) == 1;
+    }));
+    const std::vector<std::string> logins = probe.Logins();
+    const std::string failingAddress = sim.device(0).address;
+    int failingBetween = 0;
+    bool sawB = false, sawC = false;
+    for (size_t i = mark; i < logins.size() && !(sawB && sawC); ++i) {
+        sawB = sawB || logins[i] == sim.device(1).address;
+        sawC = sawC || logins[i] == sim.device(2).address;
+        failingBetween += logins[i] == failingAddress ? 1 : 0;
+    }
+    EXPECT_LE(failingBetween, 1) << "at most the attempt that was under way";
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(failing, LOGIN_STATE_WRONG_PASSWORD) >= 4; }))
+        << "the failing device keeps cycling";
+
+    // A failed request 202 is answered with its failure, an unknown device with -1.
+    PostRequest(MC_LOGIN_DEVICE, failing);
+    PostRequest(MC_LOGIN_DEVICE, 999);
+    ASSERT_TRUE(WaitUntil([&] { return targets.Responses().size() == 2; }, 8000));
+    EXPECT_EQ(targets.Responses()[0].Result(), -2);
+    EXPECT_EQ(targets.Responses()[1].Result(), -1);
+
+    // 203 forgets the device that is not logged in; the loop then drops it.
+    PostRequest(MC_FORGET_DEVICE_STATE, failing);
+    ASSERT_TRUE(WaitUntil([&] { Tessel_DeviceInfo d{}; return !dc->CopyDeviceByID(failing, &d); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Login()->RetryQueue().contains(failing); }, 8000));
+}
+
+TEST_F(LoginTestSite, UnknownIdentifierLeavesBothQueuesWithoutSpinning)
+{
+    Login()->QueueLogin(4711);
+    Login()->QueueRetryLogin(4712);
+    ASSERT_TRUE(WaitUntil([&] { return Login()->FirstQueue().isEmpty() && Login()->RetryQueue().isEmpty(); }));
+    EXPECT_TRUE(probe.Logins().empty());
+}
+
+TEST_F(LoginTestSite, LostDeviceIsMarkedAndLogsInAgainWhenItReturns)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    Tessel_DeviceInfo stored{};
+    ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
+    const int32_t handle = stored.LoginHandle;
+    // Its video plays (the live side's mark), so a lost link queues it again.
+    dc->SetVideoState(id, 2);
+
+    sim.PowerOff(0);
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
+    ASSERT_TRUE(WaitUntil([&] { return targets.CountEvents(MC_DEVICE_STATUS, id, handle) >= 1; }));
+    // The monitor handle answers that event with a logout of the lost link.
+    PostEvent(MC_LOGOUT_DEVICE, id, handle);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() >= 2; }, 8000))
+        << "the device is tried while it is off";
+    EXPECT_EQ(Statuses(id, LOGIN_STATE_LOGGED_IN), 1);
+    ASSERT_TRUE(sim.PowerOn(0));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 2; }, 10000));
+    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+
+    // A notice for a login handle nobody has changes nothing.
+    Login()->OnDeviceOffline(987654);
+    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+
+    // A reboot asked through the module drops the link the same way.
+    PostEvent(MC_REBOOT_DEVICE, id, 0);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).reboots == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
+}
+
+TEST_F(LoginTestSite, RoundRobinLoginIsASecondLinkOfItsOwn)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    auto robinHandle = [&] {
+        Tessel_DeviceInfo d{};
+        dc->CopyDeviceByID(id, &d);
+        return d.RobinLoginHandle;
+    };
+    PostRequest(MC_ROBIN_LOGIN, id);
+    ASSERT_TRUE(WaitUntil([&] { return robinHandle() >= 1; }));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 2; }));
+    const int32_t first = robinHandle();
+    PostRequest(MC_ROBIN_LOGIN, id);  // kept: no third link
+    PostEvent(MC_ROBIN_LOGOUT, id, first);
+    ASSERT_TRUE(WaitUntil([&] { return robinHandle() == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 1; }));
+    EXPECT_EQ(sim.Observe(0).loginsAccepted, 2);
+    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn) << "our own logout is no disconnection";
+}
+
+TEST_F(LoginTestSite, NewCredentialsLogTheDeviceOutAndInAgain)
+{
+    StartSite(1);
+    Tessel_DeviceInfo record = Record(0);
+    SetFieldText(record.PassWord, "old");
+    const int32_t id = Add(record);
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_WRONG_PASSWORD) >= 1; }));
+    // The operator enters the right password: the device leaves the retry
+    // queue for the first queue and logs in.
+    SetFieldText(record.PassWord, QByteArray::fromStdString(sim.device(0).password));
+    record.ID = id;
+    dc->EditDevice(id, &record);
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Login()->RetryQueue().isEmpty() && Login()->FirstQueue().isEmpty(); }));
+    EXPECT_EQ(sim.Observe(0).linksNow, 1);
+}
+
+TEST_F(LoginTestSite, DeviceAlarmReachesTheCallerWithTheWindowThatShowsIt)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    // Alarms are taken once the login handle is the device's (state 2).
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    ASSERT_EQ(sim.Observe(0).alarmListenersNow, 1);
+    CMessageHub* hub = CMessageHub::Instance();
+    hub->CreateLiveWnd(quintptr(0x3003), 3);
+    PlayWndState* window = hub->GetLiveWnd(3);
+    window->deviceId = id;
+    window->channel = 1;
+    window->use = 1;
+    window->playState = 2;
+
+    sim.RaiseAlarm(0, 1, BRISCA_ALARM_MOTION, 0);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 1; }));
+    CallerCall alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[0];
+    EXPECT_EQ(alarm.device, 3) << "the window";
+    EXPECT_EQ(alarm.channel, 0);
+    EXPECT_EQ(alarm.value, int32_t(kClock));
+    EXPECT_EQ(alarm.data1, 0) << "the state";
+
+    // A channel shown nowhere: window 0; a video loss arrives as type 0.
+    sim.RaiseAlarm(0, 0, BRISCA_ALARM_MOTION, 1);
+    sim.RaiseAlarm(0, 1, BRISCA_ALARM_VIDEO_LOSS, 0);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 2; }));
+    alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[1];
+    EXPECT_EQ(alarm.device, 0);
+    EXPECT_EQ(alarm.data1, 1);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_VIDEO_LOSS).size() == 1; }));
+    EXPECT_EQ(calls.Of(EVENT_CAT_ALARM, ALARM_VIDEO_LOSS)[0].device, 3);
+}
+
+// Re-addressing: the device's address is taken twice on the LAN.
+class ReaddressTest : public LoginTestSite {
+protected:
+    static constexpr const char* kMac = "0a1b2c3d4e5f";
+    static constexpr const char* kSerial = "SERIAL-R1";
+
+    Tessel_DeviceInfo Lost() const
+    {
+        Tessel_DeviceInfo r{};
+        SetFieldText(r.DevName, "lost camera");
+        SetFieldText(r.Adress, "192.168.7.50");
+        SetFieldText(r.UserName, "owner");
+        SetFieldText(r.PassWord, "secret-of-the-device");
+        SetFieldText(r.Clound, kSerial);
+        SetFieldText(r.MAC, kMac);
+        r.Port = 34567;
+        r.DevFac = DEV_FAC_SDK;
+        return r;
+    }
+
+    // Two search results with the lost device's address, one of them its own.
+    void ReportClash(const char* ownMac = kMac)
+    {
+        Tessel_LanDeviceInfo own;
+        SetFieldText(own.Adress, "192.168.7.50");
+        SetFieldText(own.Clound, kSerial);
+        SetFieldText(own.MAC, ownMac);
+        dc->SetLanDeviceInfo((QByteArray(kSerial) + "_" + kMac).constData(), own);
+        Tessel_LanDeviceInfo other;
+        SetFieldText(other.Adress, "192.168.7.50");
+        SetFieldText(other.Clound, "OTHER");
+        SetFieldText(other.MAC, "ffffffffffff");
+        dc->SetLanDeviceInfo("OTHER_ffffffffffff", other);
+    }
+
+    void SetInterfaces(QList<LocalInterface> list)
+    {
+        std::lock_guard<std::mutex> lock(envMutex);
+        interfaces = std::move(list);
+    }
+
+    static LocalInterface Nic(const char* address, bool loopback = false)
+    {
+        LocalInterface nic;
+        nic.address = address;
+        nic.netmask = loopback ? "255.0.0.0" : "255.255.255.0";
+        nic.up = true;
+        nic.loopback = loopback;
+        return nic;
+    }
+
+    // Waits for the login attempt that follows the re-addressing step.
+    bool WaitForAttempt() { return WaitUntil([&] { return !probe.Logins().empty(); }); }
+};
+
+TEST_F(ReaddressTest, MovesTheDeviceToTheFirstFreeHostWithItsOwnAccount)
+{
+    struct Case {
+        const char* pc;
+        std::vector<std::string> answering;  // hosts that answer the ping
+        const char* searched;                // a search result's address, or null
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"192.168.7.30", {}, nullptr, "192.168.7.11"},
+        {"192.168.7.11", {"192.168.7.12"}, "192.168.7.13", "192.168.7.14"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pc);
+        TearDown();
+        probe.networkChanges.clear();
+        probe.loginTargets.clear();
+        pingAnswers.clear();
+        SetUp();
+        SetRights(1 << CLoginDeviceMdl::kAutoNetworkRight);
+        SetInterfaces({Nic("127.0.0.1", true), Nic(c.pc)});
+        for (const std::string& host : c.answering)
+            SetPingAnswer(host, true);
+        ReportClash();
+        if (c.searched) {
+            Tessel_LanDeviceInfo busy;
+            SetFieldText(busy.Adress, c.searched);
+            SetFieldText(busy.MAC, "eeeeeeeeeeee");
+            dc->SetLanDeviceInfo("BUSY_eeeeeeeeeeee", busy);
+        }
+        const int32_t id = Add(Lost());
+        ASSERT_TRUE(WaitUntil([&] { return probe.Changes().size() == 1; }));
+        const BRISCA_NETCONFIG change = probe.Changes()[0];
+        char address[16];
+        const uint32_t a = change.Address;
+        std::snprintf(address, sizeof address, "%u.%u.%u.%u", a & 255, (a >> 8) & 255, (a >> 16) & 255, a >> 24);
+        EXPECT_STREQ(address, c.expected);
+        EXPECT_NE(std::string(address), c.pc) << "never the PC's own address";
+        EXPECT_EQ(change.Gateway, uint32_t(192 | (168 << 8) | (7 << 16) | (1u << 24)));
+        EXPECT_EQ(change.Mask, 0x00ffffffu);
+        EXPECT_STREQ(change.UserName, "owner");
+        EXPECT_STREQ(change.Password, "secret-of-the-device");
+        EXPECT_EQ(devsim::NormalisedMac(change.Mac), kMac);
+        EXPECT_EQ(change.TcpPort, 34567);
+        // The device follows its new address.
+        ASSERT_TRUE(WaitUntil([&] {
+            Tessel_DeviceInfo d{};
+            return dc->CopyDeviceByID(id, &d) && FieldText(d.Adress) == c.expected;
+        }));
+    }
+}
+
+TEST_F(ReaddressTest, NothingMovesWithoutTheRightOrForAnotherDevicesResult)
+{
+    SetInterfaces({Nic("192.168.7.30")});
+    // Without right 5.
+    ReportClash();
+    Add(Lost());
+    ASSERT_TRUE(WaitForAttempt());
+    EXPECT_TRUE(probe.Changes().empty());
+
+    // With the right, but the search reported another MAC under the device's serial.
+    TearDown();
+    probe.loginTargets.clear();
+    SetUp();
+    SetRights(1 << CLoginDeviceMdl::kAutoNetworkRight);
+    SetInterfaces({Nic("192.168.7.30")});
+    ReportClash("abcdefabcdef");
+    Tessel_DeviceInfo wildcard = Lost();
+    SetFieldText(wildcard.MAC, CDataCenter::kAnyMac);
+    Add(wildcard);
+    ASSERT_TRUE(WaitForAttempt());
+    EXPECT_TRUE(probe.Changes().empty());
+}
