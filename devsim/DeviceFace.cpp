@@ -1,5 +1,6 @@
 #include "DeviceFace.h"
 
+#include "P2PFace.h"
 #include "ProtocolFace.h"
 #include "SimDevice.h"
 
@@ -14,14 +15,19 @@ std::unique_ptr<DeviceFace> MakeProtocolFace(SimDevice& device)
     return std::make_unique<ProtocolFace>(device);
 }
 
-// One row per simulated family (DevFacType). The ONVIF (1) and P2P (5)
-// faces join here.
+std::unique_ptr<DeviceFace> MakeP2PFace(SimDevice& device)
+{
+    return std::make_unique<P2PFace>(device);
+}
+
+// One row per simulated family (DevFacType). The ONVIF (1) face joins here.
 struct FaceRow {
     int family;
     FaceMaker make;
 };
 const FaceRow kFaces[] = {
     {0, &MakeProtocolFace},
+    {5, &MakeP2PFace},
 };
 
 }  // namespace

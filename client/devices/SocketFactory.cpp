@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "PelkConnect.h"
 #include "SDKConnect.h"
 
 namespace {
@@ -23,7 +24,9 @@ ISocketInterFace* MakeBuiltIn(int devFac)
     switch (devFac) {
     case DEV_FAC_SDK:
         return new CSDKConnect();
-    default:  // the ONVIF and P2P connections are not built yet
+    case DEV_FAC_P2P:
+        return new PelkConnect();
+    default:  // the ONVIF connection is not built yet
         return nullptr;
     }
 }
