@@ -21,17 +21,6 @@
 #include "SimTestSite.h"
 #include "TestSupport.h"
 
-inline bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // What reached Brisca through the wrapped calls.
 struct BriscaProbe {
     struct LoginCall {

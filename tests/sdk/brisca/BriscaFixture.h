@@ -16,18 +16,6 @@
 #include "TestSupport.h"
 #include "brisca.h"
 
-// Waits up to `ms` for `done`, looking every 10 ms.
-inline bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 class BriscaSite : public ::testing::Test {
 protected:
     // Device 0: a recorder with 2 analog and 1 digital channel, 4 alarm

@@ -26,25 +26,6 @@
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-void SetInstallValue(const QString& key, const QVariant& value)
-{
-    InstallSettings::value(key);  // creates the file first
-    QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
-    ini.setValue(key, value);
-    ini.sync();
-}
-
 struct Block {
     int32_t link;
     int32_t kind;
