@@ -333,6 +333,7 @@ int32_t Library::Connect(std::string address, int port, const std::string& user,
         std::lock_guard<std::mutex> lock(link->mutex);
         if (link->closed) {  // dropped between the answer and now
             link->up = false;
+            link->closing = true;
             std::lock_guard<std::mutex> maps(m_mutex);
             m_links.erase(link->number);
             return PELK_NO_LINK;
@@ -402,7 +403,10 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
             PostEvent(link, PELK_EVENT_GOING_DOWN, 0);
         return;
     }
-    if (message.type != MessageType::StreamData || !link->media || !link->up)
+    // Blocks may come before PelkSDK_ConnectStream has returned: the owner
+    // gets them then too (the stream starts with its description and a key
+    // frame).
+    if (message.type != MessageType::StreamData || !link->media || link->closing)
         return;
     const uint32_t stream = r.u32();
     const int32_t kind = r.i32();
@@ -425,9 +429,13 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
     const int32_t number = link->number;
     void* user = link->user;
     auto data = std::make_shared<std::vector<uint8_t>>(std::move(block));
+    std::weak_ptr<Link> weak = link;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_callbacks)
-        m_callbacks->Post(Tag(number), [callback, number, kind, data, user] {
+        m_callbacks->Post(Tag(number), [callback, number, kind, data, user, weak] {
+            const auto alive = weak.lock();
+            if (!alive || alive->closing)
+                return;  // a link that failed to start or is being closed
             const PELK_FRAME frame{kind, reinterpret_cast<const char*>(data->data()), int32_t(data->size())};
             callback(number, &frame, user);
         });
