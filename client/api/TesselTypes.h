@@ -302,6 +302,10 @@ typedef int(TESSEL_CALL* Tessel_EventCallback)(int32_t category, int32_t type, i
                                                int32_t channel, int32_t value, intptr_t data1,
                                                intptr_t data2, int32_t extra, void* user);
 
+// Told about once a second while a playback window plays: the window, the
+// played time (seconds since 1970) and the caller's user value.
+typedef void(TESSEL_CALL* Tessel_PlayPosCallback)(int32_t wndNo, uint32_t playedTime, void* user);
+
 // ---------------------------------------------------------------------------
 // Layout checks of the records that other code reads by offset.
 TESSEL_STATIC_ASSERT(sizeof(Tessel_DeviceInfo) == 368, "Tessel_DeviceInfo size");

@@ -199,7 +199,9 @@ public:
 
     // Called by the live handle when a close with the last-close mark completed.
     void ReleaseCloseSemaphore(int n = 1);
-    CloseSemaphore& CloseSemaphoreForTests() { return m_closeSemaphore; }
+    // The semaphore that completed marked closes release; removal and the
+    // window exchange drain it, close, then wait on it.
+    CloseSemaphore& CloseSemaphoreOfCloses() { return m_closeSemaphore; }
     // The close waits (tests shorten them).
     void SetCloseWaitTimeouts(int removeOneMs, int removeAllMs);
 

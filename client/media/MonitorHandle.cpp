@@ -1,20 +1,20 @@
 #include "MonitorHandle.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QThread>
 
 #include "AppThread.h"
 #include "DataCenter.h"
+#include "DecodeChannelManager.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
+#include "MessageText.h"
 #include "PlayWndState.h"
 
 namespace {
 
 CMonitorHandle* g_monitorHandle = nullptr;
-
-// Longest text a message carries from word 14 on, its terminator included.
-constexpr int kMessageTextBytes = 256;
 
 ClientMessage NewMessage(int32_t code, int32_t kind)
 {
@@ -24,18 +24,10 @@ ClientMessage NewMessage(int32_t code, int32_t kind)
     return m;
 }
 
-// Puts a zero-terminated 8-bit text into the words from `firstWord` on.
-void PutText(ClientMessage* m, int firstWord, const QByteArray& text)
+ClientMessage CloseRequest(PlayWndState* state, uint8_t lastCloseMark, bool withManualFlag,
+                           int32_t code = MC_CLOSE_BY_WINDOW)
 {
-    char* out = reinterpret_cast<char*>(&m->words[firstWord]);
-    const int length = qMin(text.size(), kMessageTextBytes - 1);
-    memcpy(out, text.constData(), size_t(length));
-    out[length] = '\0';
-}
-
-ClientMessage CloseRequest(PlayWndState* state, uint8_t lastCloseMark, bool withManualFlag)
-{
-    ClientMessage m = NewMessage(MC_CLOSE_BY_WINDOW, MSG_REQUEST);
+    ClientMessage m = NewMessage(code, MSG_REQUEST);
     m.words[4] = state->channel;
     m.words[5] = state->WndNo();
     m.words[6] = withManualFlag && state->manualRecording ? 1 : 0;
@@ -53,6 +45,58 @@ int32_t DeviceAtPosition(int wndNo)
     if (!CDataCenter::Instance()->CopyDeviceByIndex(wndNo, &device))
         return 0;
     return device.ID;
+}
+
+constexpr int32_t kPlaying = 2;
+constexpr int kFirstRobinWindow = 36;
+constexpr int kLastRobinWindow = 39;
+constexpr int kDefaultColour = 64;
+
+// PTZ commands: direction 0-7, lens 8-13, presets 17-19, tour points 26-27,
+// tour run 28-29, tour clear 30.
+struct PtzRoute {
+    int32_t code;
+    bool word6FromArg3;
+    bool word11FromArg3;
+    bool word11FromArg4;
+};
+
+bool RoutePtzCommand(int command, PtzRoute* route)
+{
+    if (command >= 0 && command <= 7)
+        *route = {MC_PTZ_DIRECTION, false, false, false};
+    else if (command >= 8 && command <= 13)
+        *route = {MC_PTZ_LENS, false, false, false};
+    else if (command == 17)
+        *route = {MC_PTZ_PRESET_SET, false, true, false};
+    else if (command == 18)
+        *route = {MC_PTZ_PRESET_REMOVE, false, true, false};
+    else if (command == 19)
+        *route = {MC_PTZ_PRESET_GOTO, false, true, false};
+    else if (command == 26)
+        *route = {MC_PTZ_TOUR_ADD_POINT, true, false, true};
+    else if (command == 27)
+        *route = {MC_PTZ_TOUR_REMOVE_POINT, true, false, false};
+    else if (command == 28 || command == 29)
+        *route = {MC_PTZ_TOUR_RUN, false, false, false};
+    else if (command == 30)
+        *route = {MC_PTZ_TOUR_CLEAR, false, false, false};
+    else
+        return false;
+    return true;
+}
+
+// Posts a live-module message of a playing window: 4 channel, 10 device.
+bool PostForPlayingWindow(int wndNo, int32_t code)
+{
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state || state->playState != kPlaying)
+        return false;
+    ClientMessage m = NewMessage(code, MSG_EVENT);
+    m.words[4] = state->channel;
+    m.words[10] = state->deviceId;
+    PostClientMessage(m);
+    return true;
 }
 
 }  // namespace
@@ -198,7 +242,7 @@ void CMonitorHandle::StartPlanRecord(int wndNo, const QByteArray& recordFolder)
     m.words[4] = 0;
     m.words[5] = wndNo;
     m.words[10] = deviceId;
-    PutText(&m, 14, recordFolder);
+    PutMessageText(&m, 14, recordFolder);
     PostClientMessage(m);
 }
 
@@ -211,6 +255,190 @@ void CMonitorHandle::StopPlanRecord(int wndNo)
     m.words[4] = 0;
     m.words[10] = deviceId;
     PostClientMessage(m);
+}
+
+int CMonitorHandle::LoginDevice(int deviceId)
+{
+    ClientMessage m = NewMessage(MC_LOGIN_DEVICE, MSG_REQUEST);
+    m.words[10] = deviceId;
+    return PostClientMessage(m);
+}
+
+bool CMonitorHandle::CloseVideobyWndForRobin(int wndNo, uint8_t lastCloseMark)
+{
+    qDebug("CloseVideobyWnd wndNo ForRobin=%d", wndNo);
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state || state->use == 0)
+        return false;
+    ClientMessage m = CloseRequest(state, lastCloseMark, true, MC_CLOSE_ROBIN_WINDOW);
+    state->Reset();
+    PostClientMessage(m);
+    return true;
+}
+
+int CMonitorHandle::CloseAllRobinVideo(bool keep)
+{
+    int posted = 0;
+    for (int wnd = kFirstRobinWindow; wnd <= kLastRobinWindow; ++wnd)
+        posted += CloseVideobyWndForRobin(wnd, !keep && wnd == kLastRobinWindow ? 1 : 0) ? 1 : 0;
+    return posted;
+}
+
+void CMonitorHandle::StartManualRecord(PlayWndState* state, const char* recordFolder)
+{
+    QByteArray folder = recordFolder ? QByteArray(recordFolder) : QByteArray();
+    if (folder.isEmpty())
+        folder = CDataCenter::Instance()->RecordPath().toLocal8Bit();
+    ClientMessage m = NewMessage(MC_MANUAL_RECORD_START, MSG_REQUEST);
+    m.words[4] = state->channel;
+    m.words[10] = state->deviceId;
+    m.words[kWordParkKey] = state->WndNo();
+    PutMessageText(&m, 14, folder);
+    PostClientMessage(m);
+}
+
+int CMonitorHandle::StopManualRecord(PlayWndState* state)
+{
+    ClientMessage m = NewMessage(MC_MANUAL_RECORD_STOP, MSG_REQUEST);
+    m.words[4] = state->channel;
+    m.words[10] = state->deviceId;
+    m.words[kWordParkKey] = state->WndNo();
+    return PostClientMessage(m);
+}
+
+bool CMonitorHandle::CapturePicture(int wndNo, const char* path, int callerWord)
+{
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state || state->playState != kPlaying)
+        return false;
+    QByteArray file = path ? QByteArray(path) : QByteArray();
+    if (file.isEmpty()) {
+        file = QString("%1/%2.bmp")
+                   .arg(CDataCenter::Instance()->CapturePath(),
+                        QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz"))
+                   .toLocal8Bit();
+    }
+    ClientMessage m = NewMessage(MC_SNAPSHOT, MSG_REQUEST);
+    m.words[4] = state->channel;
+    m.words[5] = callerWord;
+    m.words[6] = state->reconnect;
+    m.words[7] = wndNo;
+    m.words[10] = state->deviceId;
+    PutMessageText(&m, 14, file);
+    PostClientMessage(m);
+    return true;
+}
+
+bool CMonitorHandle::OpenSound(int wndNo)
+{
+    return PostForPlayingWindow(wndNo, MC_SOUND_ON);
+}
+
+bool CMonitorHandle::CloseSound(int wndNo)
+{
+    return PostForPlayingWindow(wndNo, MC_SOUND_OFF);
+}
+
+bool CMonitorHandle::SetColorInfo(int wndNo, int brightness, int contrast, int saturation, int hue)
+{
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state || state->playState == 0)
+        return false;
+    ClientMessage m = NewMessage(MC_PICTURE_COLOUR, MSG_EVENT);
+    m.words[2] = hue;
+    m.words[4] = state->channel;
+    m.words[5] = brightness;
+    m.words[6] = contrast;
+    m.words[10] = state->deviceId;
+    m.words[142] = saturation;
+    PostClientMessage(m);
+    return true;
+}
+
+bool CMonitorHandle::GetColorInfo(int wndNo, int* brightness, int* contrast, int* saturation,
+                                  int* hue)
+{
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state)
+        return true;
+    if (state->playState == 0)
+        return false;
+    *brightness = *contrast = *saturation = *hue = kDefaultColour;
+    CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(wndNo);
+    if (!channel)
+        return true;
+    return channel->GetColor(0, brightness, contrast, saturation, hue);
+}
+
+void CMonitorHandle::SendPTZCommand(int wndNo, int command, int value, int word3, int word4)
+{
+    PlayWndState* state = wndNo >= 0 ? CMessageHub::Instance()->GetLiveWnd(wndNo) : nullptr;
+    PtzRoute route{};
+    if (!state || state->use == 0 || !RoutePtzCommand(command, &route))
+        return;
+    ClientMessage m = NewMessage(route.code, MSG_REQUEST);
+    m.words[4] = state->channel;
+    m.words[5] = command;
+    m.words[6] = route.word6FromArg3 ? word3 : value;
+    m.words[10] = state->deviceId;
+    if (route.word11FromArg3)
+        m.words[11] = word3;
+    if (route.word11FromArg4)
+        m.words[11] = word4;
+    PostClientMessage(m);
+}
+
+void CMonitorHandle::SetDisplayRegion(int wndNo, int left, int top, int right, int bottom,
+                                      uint8_t enable)
+{
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state)
+        return;
+    ClientMessage m = NewMessage(MC_DISPLAY_REGION, MSG_EVENT);
+    m.words[4] = state->channel;
+    m.words[6] = enable;
+    m.words[10] = state->deviceId;
+    m.words[14] = left;
+    m.words[15] = top;
+    m.words[78] = right;
+    m.words[79] = bottom;
+    m.ptr[kSlotWindowHandle] = intptr_t(state->wndHandle.load());
+    PostClientMessage(m);
+}
+
+int CMonitorHandle::ChangedDecodePort(int flag, int first, int last)
+{
+    return CDecodeChannelManager::Instance()->ChangedDecodePort(flag, first, last);
+}
+
+int CMonitorHandle::IsRecording(int wndNo)
+{
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state)
+        return 0;
+    ClientMessage m = NewMessage(MC_RECORD_STATE, MSG_EVENT);
+    m.words[4] = state->channel;
+    m.words[5] = wndNo;
+    m.words[10] = state->deviceId;
+    PostClientMessage(m);
+    return 1;
+}
+
+bool CMonitorHandle::StartRoundRobin(int)
+{
+    return false;
+}
+
+bool CMonitorHandle::StopRoundRobin()
+{
+    CloseAllRobinVideo(false);
+    CMessageHub::Instance()->robinActive = 0;
+    return true;
+}
+
+bool CMonitorHandle::AddRobinDevice(int, int)
+{
+    return CMessageHub::Instance()->robinActive == 1;
 }
 
 int CMonitorHandle::HandleResponse(const ClientMessage&, const ClientMessage&) { return 0; }

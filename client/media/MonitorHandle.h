@@ -12,6 +12,8 @@
 
 #include "ModuleMessage.h"
 
+class PlayWndState;
+
 class CMonitorHandle {
 public:
     // Live windows 0-35 form the grid that closes of every video cover.
@@ -62,6 +64,50 @@ public:
     // 162 (4 channel 0, 10 device), nothing without a device.
     void StartPlanRecord(int wndNo, const QByteArray& recordFolder);
     void StopPlanRecord(int wndNo);
+
+    // Request 202 (10 device): log the device in. The post's result.
+    int LoginDevice(int deviceId);
+
+    // As CloseVideobyWnd for a round-robin window, with request 153.
+    bool CloseVideobyWndForRobin(int wndNo, uint8_t lastCloseMark);
+    // Closes the active windows 36-39; unless `keep`, window 39 carries the
+    // last-close mark. The number of closes posted.
+    int CloseAllRobinVideo(bool keep);
+
+    // Request 159 (4 channel, 10 device, 142 window, 14.. folder); a null or
+    // empty folder means the data center's record path.
+    void StartManualRecord(PlayWndState* state, const char* recordFolder);
+    // Request 160 (4 channel, 10 device, 142 window). The post's result.
+    int StopManualRecord(PlayWndState* state);
+
+    // Snapshot of a playing window: request 169 (4 channel, 5 caller word,
+    // 6 state word 4, 7 window, 10 device, 14.. path); a null or empty path
+    // means "<capture path>/<yyyyMMddhhmmsszzz>.bmp". False when not playing.
+    bool CapturePicture(int wndNo, const char* path, int callerWord);
+    // Events 170 / 171 (4 channel, 10 device) for a playing window.
+    bool OpenSound(int wndNo);
+    bool CloseSound(int wndNo);
+    // Event 172 for a window with a non-zero play state.
+    bool SetColorInfo(int wndNo, int brightness, int contrast, int saturation, int hue);
+    // No state: true, nothing written. Play state 0: false. Otherwise all four
+    // become 64, then the decode channel of the window fills them.
+    bool GetColorInfo(int wndNo, int* brightness, int* contrast, int* saturation, int* hue);
+    // PTZ requests 253-262 for an active window; unknown commands post nothing.
+    void SendPTZCommand(int wndNo, int command, int value, int word3, int word4);
+    // Event 176: digital zoom region of a registered window.
+    void SetDisplayRegion(int wndNo, int left, int top, int right, int bottom, uint8_t enable);
+    // The decode range of the channels (CDecodeChannelManager::ChangedDecodePort).
+    int ChangedDecodePort(int flag, int first, int last);
+    // Event 165 (4 channel, 5 window, 10 device): the record state comes back
+    // as (2, 14). 0 without a window state, else 1.
+    int IsRecording(int wndNo);
+
+    // The round-robin tour. The tour itself comes with its worker: starting
+    // does nothing yet (false); stopping closes windows 36-39 and clears the
+    // hub's flag; a device joins only a running tour.
+    bool StartRoundRobin(int mode);
+    bool StopRoundRobin();
+    bool AddRobinDevice(int deviceId, int);
 
     // Answers to requests 152, 154, 155, 159, 160, 164, 169, 202, 282, 352, 353.
     int HandleResponse(const ClientMessage& request, const ClientMessage& response);

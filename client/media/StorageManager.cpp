@@ -50,3 +50,27 @@ int CStorageManager::PendingPlanUpdates() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pendingUpdates;
 }
+
+int CStorageManager::CountRecordByDate(int)
+{
+    return 0;
+}
+
+int CStorageManager::QueryRecordsByTime(int, QList<RecordFileRow>* out)
+{
+    if (out)
+        out->clear();
+    return 0;
+}
+
+int CStorageManager::QueryWndRecordsByTime(int, qint64, qint64, QList<RecordFileRow>* out)
+{
+    if (out)
+        out->clear();
+    return 0;
+}
+
+bool CStorageManager::GetLastEndTime(int, qint64, qint64, int*)
+{
+    return false;
+}

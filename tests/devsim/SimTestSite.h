@@ -1,10 +1,7 @@
 #pragma once
 // Helpers for tests that run the device simulator in-process.
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include <QString>
 #include <QVariant>
@@ -24,14 +21,3 @@ void WriteSearchTargets(const devsim::DeviceSimulator& sim);
 // Sets one value of "install.ini" (the test's HALVEX_HOME).
 void SetInstallValue(const QString& key, const QVariant& value);
 
-// Waits up to `ms` for `done`, looking every 10 ms.
-inline bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}

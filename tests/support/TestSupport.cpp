@@ -4,7 +4,10 @@
 
 #include <cstdio>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryFile>
 
 TempHome::TempHome()
@@ -34,6 +37,22 @@ void WriteLoopbackOnlyInstallSettings(const QString& folder)
         return;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.write("[LanSearch]\nBroadcast=false\nMulticast=false\n");
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool onAppThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        if (onAppThread)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 QByteArray CaptureStdout(const std::function<void()>& work)

@@ -26,6 +26,10 @@ private:
 // broadcast and multicast switched off. Leaves an existing file alone.
 void WriteLoopbackOnlyInstallSettings(const QString& folder);
 
+// Polls `done` until it holds or `timeoutMs` pass; true when it held. On the
+// application's thread it also delivers queued Qt events meanwhile.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
 // Runs `work` with the process's standard output (fd 1) sent to a file and
 // returns what it wrote.
 QByteArray CaptureStdout(const std::function<void()>& work);

@@ -7,10 +7,10 @@
 #include <QImage>
 #include <QString>
 
+#include "TestSupport.h"  // WaitUntil
+
 class QWidget;
 
-// Processes events until `done` holds or `timeoutMs` passed; returns `done()`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 // Processes events for `ms` milliseconds.
 void Spin(int ms);
 // The widget painted alone onto a transparent image (no parent background).

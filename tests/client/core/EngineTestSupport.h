@@ -11,20 +11,9 @@
 #include <vector>
 
 #include "ModuleMessage.h"
+#include "TestSupport.h"
 #include "ProcessBase.h"
 
-// Polls `done` until it holds or `timeoutMs` pass; true when it held.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 // One thing a double saw.
 struct JournalEntry {

@@ -63,7 +63,7 @@ void DataCenterTest::SetUp()
     dc->SetCloseWaitTimeouts(300, 300);
 }
 
-void DataCenterTest::TearDown()
+void ResetLibraryForTests()
 {
     CDataCenter::Destroy();
     CMonitorHandle::Destroy();
@@ -76,6 +76,11 @@ void DataCenterTest::TearDown()
     CRecordSettingsStore::Instance()->Reset();
     CRecordSettingsStore::Instance()->SetClock(nullptr);
     CAlarmSettingsStore::Instance()->Clear();
+}
+
+void DataCenterTest::TearDown()
+{
+    ResetLibraryForTests();
 }
 
 PlayWndState* DataCenterTest::ShowInWindow(int wndNo, int32_t deviceId)

@@ -110,6 +110,10 @@ Tessel_DeviceInfo NewDevice(const char* cloud, const char* mac, const char* name
 // The codes of the live module's journal entries of one kind, in order.
 std::vector<int32_t> LiveCodes(const Journal& journal, const char* what);
 
+// Frees the data center, the live handle, the hub and the managers, and puts
+// the process-wide stores back as they were at start.
+void ResetLibraryForTests();
+
 class DataCenterTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSettings>
 
 #include <chrono>
 #include <cstring>
@@ -20,7 +19,6 @@
 
 #include "DataCenter.h"
 #include "DeviceSimulator.h"
-#include "InstallSettings.h"
 #include "MessageCodes.h"
 #include "PelkConnect.h"
 #include "SimTestSite.h"
@@ -28,12 +26,6 @@
 #include "TestSupport.h"
 
 namespace {
-
-// A test home whose searches never broadcast (and have no targets).
-void NoBroadcast()
-{
-    SetInstallValue(QStringLiteral("LanSearch/Broadcast"), false);
-}
 
 // The event relay the connection registered, so a test can hand it the
 // events a device does not send on its own.
@@ -340,7 +332,6 @@ TEST_F(PelkConnectSite, ASearchAfterOneThatTimedOutWaitsForItsOwnEnd)
 TEST(PelkConnectAlone, WithoutInitialisationNothingWorks)
 {
     TempHome home;
-    NoBroadcast();
     PelkConnect connection(Table(false), [](ClientMessage&) {});
     EXPECT_FALSE(connection.initialised());
     std::vector<Tessel_LanDeviceInfo> records(4);
@@ -357,7 +348,6 @@ TEST(PelkConnectAlone, WithoutInitialisationNothingWorks)
 TEST(PelkConnectAlone, TheRecordListFunctionIsLookedUpByNameAndNothingIsAsked)
 {
     TempHome home;
-    NoBroadcast();
     PelkConnect connection(Table(), [](ClientMessage&) {});
     EXPECT_EQ(connection.recordListEntry(), nullptr);
     EXPECT_EQ(connection.GetRecordFileList(RecordFileQuery(), nullptr, nullptr), 0);
@@ -371,7 +361,6 @@ TEST(PelkConnectAlone, TheRecordListFunctionIsLookedUpByNameAndNothingIsAsked)
 TEST(PelkConnectAlone, TheFactoryMakesTheFamilyFiveConnection)
 {
     TempHome home;
-    NoBroadcast();
     ISocketInterFace* made = GetSocketInterFace(0, DEV_FAC_P2P);
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<PelkConnect*>(made), nullptr);

@@ -6,7 +6,6 @@
 
 #include <dlfcn.h>
 
-#include <QSettings>
 
 #include <chrono>
 #include <cstring>
@@ -19,7 +18,6 @@
 #include <vector>
 
 #include "DeviceSimulator.h"
-#include "InstallSettings.h"
 #include "SimTestSite.h"
 #include "TestSupport.h"
 #include "pelk.h"

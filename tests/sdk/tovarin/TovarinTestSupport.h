@@ -7,18 +7,16 @@
 
 #include "H264Fixture.h"
 
+// From tests/support (declared here: the X11 tests include Xlib before Qt,
+// which Qt's headers do not allow).
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
 namespace fixture {
 
 // Polls `done` every 5 ms until it holds or `timeout` passes.
 inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitUntil(done, int(timeout.count()));
 }
 
 // 0xRRGGBB of a B, G, R, 0 pixel.
