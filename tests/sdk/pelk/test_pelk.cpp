@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 
 #include <chrono>
@@ -17,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "DeviceProtocol.h"
 #include "DeviceSimulator.h"
+#include "NetUtil.h"
 #include "SimTestSite.h"
 #include "TestSupport.h"
 #include "pelk.h"
@@ -306,3 +314,93 @@ TEST(PelkLibrary, NothingWorksBeforeInitialisationAndTheRecordListIsFoundByName)
 }
 
 }  // namespace
+
+namespace {
+
+// A device that logs anyone in, starts the stream and then sends a stream
+// block for a stream it was never asked for. Returns the error code of the
+// Error frame the library answered with (0 when none came).
+int32_t RunMisbehavingDevice(int listenFd)
+{
+    pollfd p{listenFd, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0)
+        return 0;
+    const int fd = devproto::AcceptTcp(listenFd);
+    if (fd < 0)
+        return 0;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    devproto::FrameParser parser;
+    auto next = [&](devproto::Message* m) {
+        uint8_t buffer[4096];
+        for (;;) {
+            if (parser.Next(m) == devproto::FrameParser::Status::Message)
+                return true;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return false;
+            parser.Feed(buffer, size_t(n));
+        }
+    };
+    auto answer = [&](const devproto::Message& request, const std::vector<uint8_t>& body) {
+        devproto::PayloadWriter w;
+        w.i32(devproto::kOk).fixed(body.data(), body.size());
+        const auto frame = devproto::EncodeFrame(request.type, devproto::kFlagAnswer, request.seq, w.take());
+        return ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) == ssize_t(frame.size());
+    };
+    int32_t refusal = 0;
+    devproto::Message m;
+    while (next(&m)) {
+        if (m.type == devproto::MessageType::LoginBegin) {
+            answer(m, std::vector<uint8_t>(32, 7));  // salt and nonce
+        } else if (m.type == devproto::MessageType::LoginProof) {
+            devproto::PayloadWriter info;
+            devproto::WriteDeviceInfo(info, devproto::WireDeviceInfo{});
+            answer(m, info.take());
+        } else if (m.type == devproto::MessageType::StreamStart) {
+            answer(m, {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the link is up by now
+            devproto::PayloadWriter block;
+            block.u32(9).i32(0).blob(std::vector<uint8_t>(16, 0));
+            const auto frame = devproto::EncodeFrame(devproto::MessageType::StreamData, 0, 0, block.take());
+            ::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+        } else if (m.type == devproto::MessageType::Error) {
+            devproto::PayloadReader r(m.payload);
+            refusal = r.i32();
+        }
+    }
+    ::close(fd);
+    return refusal;
+}
+
+}  // namespace
+
+TEST(PelkLibrary, AMalformedStreamBlockClosesTheLinkAsLost)
+{
+    TempHome home;
+    Seen seen;
+    g_seen = &seen;
+    ASSERT_NE(PelkSDK_Init(PELK_DEFAULT_FLAGS), 0);
+    PelkSDK_SetEventCallback(&OnEvent);
+    PelkSDK_SetDataCallback(&OnData);
+    std::string error;
+    const int listenFd = devproto::ListenTcp("127.0.0.1", 0, &error);
+    ASSERT_GE(listenFd, 0) << error;
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ASSERT_EQ(::getsockname(listenFd, reinterpret_cast<sockaddr*>(&bound), &length), 0);
+    int32_t refusal = 0;
+    std::thread device([&] { refusal = RunMisbehavingDevice(listenFd); });
+
+    const int32_t link = PelkSDK_ConnectStream("127.0.0.1", ntohs(bound.sin_port), "admin", "", 0, 0, &g_user);
+    ASSERT_GE(link, 0);
+    EXPECT_TRUE(WaitUntil([&] { return seen.HasEvent(link, PELK_EVENT_LINK_LOST); }, 3000));
+    device.join();
+    ::close(listenFd);
+    EXPECT_EQ(refusal, devproto::kErrProtocol);
+    EXPECT_EQ(seen.BlocksOf(link), 0u);
+    EXPECT_EQ(PelkSDK_Disconnect(link), 1);
+    PelkSDK_Cleanup();
+    g_seen = nullptr;
+}
