@@ -1,6 +1,7 @@
 #include "DeviceFace.h"
 
 #include "OnvifFace.h"
+#include "P2PFace.h"
 #include "ProtocolFace.h"
 #include "SimDevice.h"
 
@@ -20,6 +21,11 @@ std::unique_ptr<DeviceFace> MakeOnvifFace(SimDevice& device)
     return std::make_unique<OnvifFace>(device);
 }
 
+std::unique_ptr<DeviceFace> MakeP2PFace(SimDevice& device)
+{
+    return std::make_unique<P2PFace>(device);
+}
+
 // One row per simulated family (DevFacType).
 struct FaceRow {
     int family;
@@ -28,6 +34,7 @@ struct FaceRow {
 const FaceRow kFaces[] = {
     {0, &MakeProtocolFace},
     {1, &MakeOnvifFace},
+    {5, &MakeP2PFace},
 };
 
 }  // namespace

@@ -707,7 +707,8 @@ void ProtocolFace::PushAlarm(int channel, int type, int state)
 
 void ProtocolFace::SendFrame(Session& s, Sub& sub)
 {
-    const ClipFrame& frame = sub.clip->frames[sub.next];
+    const size_t index = sub.next;
+    const ClipFrame& frame = sub.clip->frames[index];
     sub.next = (sub.next + 1) % sub.clip->frames.size();
     const int64_t number = sub.sent++;
     if (!sub.playback && m_device.faults().silentStreams.count({sub.channel, sub.streamType})) {
@@ -723,6 +724,16 @@ void ProtocolFace::SendFrame(Session& s, Sub& sub)
     sub.waitKey = false;
 
     const time_t when = sub.playback ? sub.base + time_t(number / kFps) : std::time(nullptr);
+    std::vector<std::vector<uint8_t>> payloads;
+    StreamPayloads(sub.handle, *sub.clip, index, number, when, &payloads);
+    for (const std::vector<uint8_t>& payload : payloads)
+        s.conn->Send(MessageType::StreamData, 0, 0, payload);
+}
+
+void ProtocolFace::StreamPayloads(uint32_t stream, const Clip& clip, size_t index, int64_t, time_t when,
+                                  std::vector<std::vector<uint8_t>>* payloads)
+{
+    const ClipFrame& frame = clip.frames[index];
     const devproto::WireTime t = DeviceLog::LocalTime(when);
     PrivateFrameInfo info{};
     info.Data = frame.data.data();
@@ -733,19 +744,19 @@ void ProtocolFace::SendFrame(Session& s, Sub& sub)
     info.Hour = t.hour;
     info.Minute = t.minute;
     info.Second = t.second;
-    info.FrameRate = sub.clip->fps;
-    info.Width = uint16_t(sub.clip->width);
-    info.Height = uint16_t(sub.clip->height);
+    info.FrameRate = clip.fps;
+    info.Width = uint16_t(clip.width);
+    info.Height = uint16_t(clip.height);
     const int kind = frame.key ? PRIVATE_FRAME_KEY : PRIVATE_FRAME_VIDEO;
     const size_t framed = PrivateHeaderSize(kind) + frame.data.size();
 
     // Payload: stream number, data type, then the framed frame as a blob.
     std::vector<uint8_t> payload(12 + framed);
     PayloadWriter head;
-    head.u32(sub.handle).i32(0).u32(uint32_t(framed));
+    head.u32(stream).i32(0).u32(uint32_t(framed));
     std::memcpy(payload.data(), head.bytes().data(), 12);
     WritePrivateFrame(&info, payload.data() + 12, kind, info.Length);
-    s.conn->Send(MessageType::StreamData, 0, 0, payload);
+    payloads->push_back(std::move(payload));
 }
 
 void ProtocolFace::Tick(Clock::time_point now)

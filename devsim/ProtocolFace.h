@@ -1,12 +1,15 @@
 #pragma once
-// Family 0: the device protocol (docs/device-protocol.md) on the device's
+// Family 0 (and, with bare stream blocks, family 5: P2PFace): the device protocol (docs/device-protocol.md) on the device's
 // address: control links on TCP, the LAN search and network change on UDP.
 
 #include <map>
 #include <memory>
 #include <set>
+#include <ctime>
 #include <string>
+#include <vector>
 
+#include "ClipEncoder.h"
 #include "DeviceFace.h"
 #include "DeviceProtocol.h"
 #include "FramedConnection.h"
@@ -28,6 +31,14 @@ public:
     int liveStreams() const override;
     int alarmListeners() const override;
     std::string Describe() const override;
+
+protected:
+    // The StreamData payloads that frame `index` of a live or recorded stream
+    // becomes (`number` counts the stream's frames from 0; `when` is the
+    // frame's time). Family 0: one block, behind its private frame header.
+    virtual void StreamPayloads(uint32_t stream, const Clip& clip, size_t index, int64_t number, time_t when,
+                                std::vector<std::vector<uint8_t>>* payloads);
+    SimDevice& device() { return m_device; }
 
 private:
     struct Session;

@@ -8,7 +8,7 @@
 //
 //   [device]                  # one section per device, in order
 //   name = Gate camera
-//   family = 0                # 0 device SDK, 1 camera web services; 5 P2P is not simulated yet
+//   family = 0                # 0 device SDK, 1 camera web services, 5 P2P
 //   kind = camera             # camera | recorder
 //   address = 127.0.0.2       # default 127.0.0.(1 + n) for the n-th device
 //   port = 34567

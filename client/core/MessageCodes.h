@@ -39,7 +39,9 @@ enum MessageCode : int32_t {
 
     // --- Events for the router itself.
     MC_DEVICE_GONE = 101,          // 10 device; the router turns it into 177 and 354
-    MC_P2P_LINK_LOST = 701,        // 11 login handle of the lost link
+    MC_P2P_LINK_LOST = 701,        // 10 link-table key: device identifier x 100 for a login link
+                                   // (minus the stream handle for a stream link), 11 link + 1
+                                   // (the login handle of a login link)
 
     // --- Live preview (CRealPlayMdl).
     MC_CLOSE_BY_WINDOW = 152,      // request: 4 channel, 5 window, 6 stop manual recording,

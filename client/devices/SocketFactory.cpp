@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "OnvifConnect.h"
+#include "PelkConnect.h"
 #include "SDKConnect.h"
 
 namespace {
@@ -26,7 +27,9 @@ ISocketInterFace* MakeBuiltIn(int devFac)
         return new CSDKConnect();
     case DEV_FAC_ONVIF:
         return new COnvifConnect();
-    default:  // the P2P connection is not built yet
+    case DEV_FAC_P2P:
+        return new PelkConnect();
+    default:
         return nullptr;
     }
 }

@@ -356,6 +356,29 @@ Proof LoginProof(const Verifier& verifier, const Nonce& deviceNonce, const Nonce
     return Hmac(verifier, message);
 }
 
+std::vector<uint8_t> LoginBeginRequest(const std::string& user, const Nonce& clientNonce)
+{
+    PayloadWriter w;
+    w.text(user).fixed(clientNonce.data(), clientNonce.size());
+    return w.take();
+}
+
+bool LoginProofRequest(PayloadReader& challenge, const std::string& user, const std::string& password,
+                       const Nonce& clientNonce, std::vector<uint8_t>* request)
+{
+    Salt salt{};
+    Nonce deviceNonce{};
+    challenge.fixed(salt.data(), salt.size());
+    challenge.fixed(deviceNonce.data(), deviceNonce.size());
+    if (!challenge.done())
+        return false;
+    const Proof proof = LoginProof(MakeVerifier(salt, password), deviceNonce, clientNonce, user);
+    PayloadWriter w;
+    w.fixed(proof.data(), proof.size());
+    *request = w.take();
+    return true;
+}
+
 Proof SignedProof(const Verifier& verifier, const Nonce& nonce, const std::vector<uint8_t>& fields)
 {
     QByteArray message = Bytes(nonce.data(), nonce.size());

@@ -199,6 +199,13 @@ using Verifier = std::array<uint8_t, 32>;
 Verifier MakeVerifier(const Salt& salt, const std::string& password);
 Proof LoginProof(const Verifier& verifier, const Nonce& deviceNonce, const Nonce& clientNonce,
                  const std::string& user);
+// The client's two login steps: the LoginBegin payload, and from the body of
+// its answer (after the result word) the LoginProof payload; false when the
+// body does not parse.
+std::vector<uint8_t> LoginBeginRequest(const std::string& user, const Nonce& clientNonce);
+class PayloadReader;
+bool LoginProofRequest(PayloadReader& challenge, const std::string& user, const std::string& password,
+                       const Nonce& clientNonce, std::vector<uint8_t>* request);
 // The proof of a network change: HMAC-SHA-256(verifier, nonce || the fields).
 Proof SignedProof(const Verifier& verifier, const Nonce& nonce, const std::vector<uint8_t>& fields);
 bool EqualProofs(const Proof& a, const Proof& b);  // constant time

@@ -271,23 +271,15 @@ int32_t Library::Login(const char* addressOrSerial, int port, const char* user, 
         return int(std::chrono::duration_cast<milliseconds>(deadline - devproto::Clock::now()).count());
     };
     const devproto::Nonce clientNonce = devproto::RandomArray<devproto::kNonceSize>();
-    PayloadWriter begin;
-    begin.text(userName).fixed(clientNonce.data(), clientNonce.size());
-    Answer challenge = link->Request(MessageType::LoginBegin, begin.take(), remaining());
+    Answer challenge =
+        link->Request(MessageType::LoginBegin, devproto::LoginBeginRequest(userName, clientNonce), remaining());
     if (challenge.result < 0)
         return fail(challenge.result);
     PayloadReader r = challenge.body();
-    devproto::Salt salt{};
-    devproto::Nonce deviceNonce{};
-    r.fixed(salt.data(), salt.size());
-    r.fixed(deviceNonce.data(), deviceNonce.size());
-    if (!r.done())
+    std::vector<uint8_t> proofRequest;
+    if (!devproto::LoginProofRequest(r, userName, secret, clientNonce, &proofRequest))
         return fail(BRISCA_ERR_PROTOCOL);
-    const devproto::Proof proof =
-        devproto::LoginProof(devproto::MakeVerifier(salt, secret), deviceNonce, clientNonce, userName);
-    PayloadWriter proofMessage;
-    proofMessage.fixed(proof.data(), proof.size());
-    Answer accepted = link->Request(MessageType::LoginProof, proofMessage.take(), remaining());
+    Answer accepted = link->Request(MessageType::LoginProof, proofRequest, remaining());
     if (accepted.result < 0)
         return fail(accepted.result);
     PayloadReader ri = accepted.body();

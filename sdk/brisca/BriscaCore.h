@@ -19,6 +19,7 @@
 #include "DeviceProtocol.h"
 #include "FramedConnection.h"
 #include "PollLoop.h"
+#include "SearchRoad.h"
 #include "brisca.h"
 
 namespace brisca {
@@ -181,10 +182,7 @@ inline uint64_t TalkTag(int32_t handle) { return (3ull << 40) | uint32_t(handle)
 constexpr uint64_t kNoticeTag = 4ull << 40;
 
 // LAN search and network change (BriscaSearch.cpp).
-// Sends the search to the broadcast address (unless switched off) and the
-// targets of "install.ini", and hands each device's first answer to
-// `onAnswer` until `waitMs` has passed or `onAnswer` returns true.
-void SearchLan(int waitMs, const std::function<bool(const devproto::WireSearchAnswer&)>& onAnswer);
+using devproto::SearchLan;  // SearchRoad.h
 void FillSearchEntry(const devproto::WireSearchAnswer& answer, BRISCA_SEARCH_ENTRY* entry);
 int32_t SetNetworkByBroadcast(const BRISCA_NETCONFIG& config, int waitMs);
 

@@ -28,10 +28,15 @@ void WriteSearchTargets(const devsim::DeviceSimulator& sim)
     QStringList targets;
     for (int i = 0; i < sim.deviceCount(); ++i)
         targets << QString::fromStdString(sim.device(i).address);
-    InstallSettings::value(QStringLiteral("LanSearch/Broadcast"));  // creates the file first
+    SetInstallValue(QStringLiteral("LanSearch/Broadcast"), false);
+    SetInstallValue(QStringLiteral("LanSearch/Multicast"), false);
+    SetInstallValue(QStringLiteral("LanSearch/Targets"), targets.join(QLatin1Char(' ')));
+}
+
+void SetInstallValue(const QString& key, const QVariant& value)
+{
+    InstallSettings::value(key);  // creates the file first
     QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("LanSearch/Broadcast"), false);
-    ini.setValue(QStringLiteral("LanSearch/Multicast"), false);
-    ini.setValue(QStringLiteral("LanSearch/Targets"), targets.join(QLatin1Char(' ')));
+    ini.setValue(key, value);
     ini.sync();
 }

@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include <QString>
+#include <QVariant>
+
 #include "DeviceSimulator.h"
 #include "SiteFile.h"
 
@@ -15,3 +18,7 @@ bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, st
 // broadcast and multicast off, the simulator's device addresses as the only
 // targets.
 void WriteSearchTargets(const devsim::DeviceSimulator& sim);
+
+// Sets one value of "install.ini" (the test's HALVEX_HOME).
+void SetInstallValue(const QString& key, const QVariant& value);
+

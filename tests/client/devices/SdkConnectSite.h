@@ -21,7 +21,6 @@
 #include "SimTestSite.h"
 #include "TestSupport.h"
 
-
 // What reached Brisca through the wrapped calls.
 struct BriscaProbe {
     struct LoginCall {

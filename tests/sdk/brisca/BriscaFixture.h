@@ -16,7 +16,6 @@
 #include "TestSupport.h"
 #include "brisca.h"
 
-
 class BriscaSite : public ::testing::Test {
 protected:
     // Device 0: a recorder with 2 analog and 1 digital channel, 4 alarm
