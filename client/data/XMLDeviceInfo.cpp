@@ -275,7 +275,8 @@ void XMLDeviceInfo::Stop()
 {
     m_stop = true;
     m_pace->Wake();
-    wait();
+    if (wait() && isFinished())
+        m_exitFence.Joined();
     m_stop = false;
 }
 
@@ -298,6 +299,7 @@ void XMLDeviceInfo::run()
         if (m_stop)
             break;
     }
+    m_exitFence.Leave();
 }
 
 int XMLDeviceInfo::ReadDeviceLocked(const TiXmlElement& element, Tessel_DeviceInfo* record) const

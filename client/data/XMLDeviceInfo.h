@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include "TesselTypes.h"
+#include "ThreadExitFence.h"
 #include "XmlFiles.h"
 
 class TiXmlDocument;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<TiXmlDocument> m_document;
     TiXmlElement* m_cursor = nullptr;
     std::atomic<bool> m_stop{false};
+    ThreadExitFence m_exitFence;  // orders the writer's last save before deletion
     std::atomic<bool> m_dirty{false};
     std::unique_ptr<Pace> m_pace;
 };
