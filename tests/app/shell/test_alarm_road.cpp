@@ -118,6 +118,8 @@ TEST_F(AlarmRoadTest, DisabledEntryDoesNothingAtAll)
     // A later enabled alarm shows that the log writer ran past both.
     Raise(EVENT_CAT_ALARM, ALARM_MOTION, kWindow, 0, int32_t(when.toSecsSinceEpoch()), 0);
     ASSERT_TRUE(WaitUntil([&] { return AlarmRows(ALARM_MOTION, when.date()).size() == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return recorder->names.size() >= 2; }, 2000));
+    WaitUntil([] { return false; }, 50);
     EXPECT_EQ(recorder->names, (QList<QByteArray>{"alarmTip", "playSound"}));
     EXPECT_TRUE(AlarmRows(ALARM_IO, when.date()).isEmpty());
     QList<Tessel_LogInfo> all;

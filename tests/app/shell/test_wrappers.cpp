@@ -159,3 +159,4 @@ TEST_F(WrapperTest, ClearAlarmTipEmitsAnEmptyTipNow)
     EXPECT_EQ(tips.first().at(1).toInt(), 0);
     EXPECT_FALSE(tips.first().at(2).toBool());
 }
+
