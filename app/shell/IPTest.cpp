@@ -24,7 +24,14 @@ void CIPTest::destroyInstance()
 CIPTest::~CIPTest()
 {
     m_run = false;
+    join();
+}
+
+void CIPTest::join()
+{
     wait();
+    while (!m_loopEnded.load(std::memory_order_acquire) && isRunning())
+        wait(10);
 }
 
 void CIPTest::addHost(const QString& host, const QString& identifier)
@@ -49,15 +56,16 @@ void CIPTest::startTest()
 {
     if (isRunning() && m_run)
         return;
-    wait();  // a thread that just left its loop is joined before the restart
+    join();  // a thread that just left its loop is joined before the restart
     m_run = true;
+    m_loopEnded = false;
     start();
 }
 
 void CIPTest::stopTest()
 {
     m_run = false;
-    wait();
+    join();
 }
 
 void CIPTest::run()
@@ -82,4 +90,5 @@ void CIPTest::run()
             m_hosts.erase(it);
     }
     m_run = false;
+    m_loopEnded.store(true, std::memory_order_release);
 }

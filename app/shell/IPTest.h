@@ -39,8 +39,12 @@ protected:
 
 private:
     CIPTest() = default;
+    // Waits for the thread; reading the loop's end flag afterwards also
+    // orders its last writes before what the caller does next.
+    void join();
 
     std::atomic<bool> m_run{false};
+    std::atomic<bool> m_loopEnded{true};
     QMap<QString, QString> m_hosts;  // host address text -> identifier text
     mutable QMutex m_lock;           // guards m_hosts
 };

@@ -37,6 +37,15 @@ protected:
         client->onSetAlarmSetting(kWindow, settings);   // stored by the library
     }
 
+    // The log writer takes rows in order: once a motion row of another day is
+    // stored, every row queued before it is too.
+    void WaitForLogWriter()
+    {
+        const QDateTime marker(QDate(2026, 3, 1), QTime(12, 0));
+        Raise(EVENT_CAT_ALARM, ALARM_MOTION, kWindow, 0, int32_t(marker.toSecsSinceEpoch()), 0);
+        ASSERT_TRUE(WaitUntil([&] { return AlarmRows(ALARM_MOTION, marker.date()).size() == 1; }, 5000));
+    }
+
     const QDateTime when = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
 };
 
@@ -100,6 +109,7 @@ TEST_F(AlarmRoadTest, EntryWithMaximiseAndOwnSoundFile)
     EXPECT_EQ(recorder->names, (QList<QByteArray>{"alarmTip", "playSound", "maximazeWindow"}));
     EXPECT_EQ(sounds.first().at(0).toString(), QStringLiteral("/opt/sounds/own.wav"));
     EXPECT_EQ(maximised.first().at(0).toInt(), kWindow);
+    WaitForLogWriter();
 }
 
 TEST_F(AlarmRoadTest, EntryWithoutSoundOnlyTipsAndLogs)
@@ -108,6 +118,7 @@ TEST_F(AlarmRoadTest, EntryWithoutSoundOnlyTipsAndLogs)
     ASSERT_TRUE(WaitUntil([&] { return recorder->names.size() == 1; }, 2000));
     WaitUntil([] { return false; }, 50);
     EXPECT_EQ(recorder->names, QList<QByteArray>{"alarmTip"});
+    WaitForLogWriter();
 }
 
 TEST_F(AlarmRoadTest, DisabledEntryDoesNothingAtAll)
