@@ -523,18 +523,21 @@ int CClient::queryRecordByDate(int channel, const QDate& date)
     return day.count;
 }
 
+RecordTimeMark CClient::dayBar(const Tessel_RecordInfo& record, const QDate& date)
+{
+    const qint64 midnight = QDateTime(date, QTime(0, 0)).toSecsSinceEpoch();
+    RecordTimeMark mark;
+    mark.channel = record.WndNo;
+    mark.start = qBound<qint64>(0, record.StartTime - midnight, 86399);
+    mark.end = qBound<qint64>(0, record.EndTime - midnight, 86399);
+    return mark;
+}
+
 int CClient::queryRecordsOfDay(const QDate& date, QList<RecordTimeMark>* list)
 {
     const DayRecords day(date);
-    const qint64 midnight = QDateTime(date, QTime(0, 0)).toSecsSinceEpoch();
-    for (int i = 0; day.records && list && i < day.count; ++i) {
-        const Tessel_RecordInfo& r = day.records[i];
-        RecordTimeMark mark;
-        mark.channel = r.WndNo;
-        mark.start = qMax<qint64>(0, r.StartTime - midnight);
-        mark.end = qMin<qint64>(86399, r.EndTime - midnight);
-        list->append(mark);
-    }
+    for (int i = 0; day.records && list && i < day.count; ++i)
+        list->append(dayBar(day.records[i], date));
     return day.count;
 }
 

@@ -89,6 +89,9 @@ public:
     int countRecordByDate(const QDate& date);
     int queryRecordByDate(int channel, const QDate& date);
     int queryRecordsOfDay(const QDate& date, QList<RecordTimeMark>* list);
+    // The time-bar entry of a recording on `date`: its window word as the
+    // channel, start and end in seconds since that day's midnight, clamped to 0-86399.
+    static RecordTimeMark dayBar(const Tessel_RecordInfo& record, const QDate& date);
     int queryLocalLogMarks(int channel, int type, const QDate& date, QList<RecordTimeMark>* list);
     int playbackByTime(int wnd, const QDateTime& start, int32_t device, int channel);
     int convertRecordToAvi(int index, const QString& source, const QString& target);

@@ -160,3 +160,29 @@ TEST_F(WrapperTest, ClearAlarmTipEmitsAnEmptyTipNow)
     EXPECT_FALSE(tips.first().at(2).toBool());
 }
 
+
+TEST(DayBar, RecordingsAreClampedToTheirDay)
+{
+    const QDate day(2026, 5, 6);
+    const qint64 midnight = QDateTime(day, QTime(0, 0)).toSecsSinceEpoch();
+    struct Case {
+        qint64 start, end;
+        qint64 barStart, barEnd;
+    } cases[] = {
+        {midnight + 3600, midnight + 7200, 3600, 7200},
+        {midnight - 600, midnight + 60, 0, 60},                 // began the day before
+        {midnight + 86000, midnight + 86400 + 900, 86000, 86399},  // ends the next day
+        {midnight - 10, midnight + 86400 + 10, 0, 86399},
+    };
+    for (const Case& c : cases) {
+        Tessel_RecordInfo record{};
+        record.Channel = 1;
+        record.WndNo = 6;
+        record.StartTime = c.start;
+        record.EndTime = c.end;
+        const RecordTimeMark bar = CClient::dayBar(record, day);
+        EXPECT_EQ(bar.channel, 6);
+        EXPECT_EQ(bar.start, c.barStart);
+        EXPECT_EQ(bar.end, c.barEnd);
+    }
+}
