@@ -220,3 +220,23 @@ TEST_F(BridgeTest, RealLibraryEventsReachTheirSignals)
     WaitUntil([] { return false; }, 50);
     EXPECT_EQ(recorder->offGuiThread, 0);
 }
+
+// One bridge; once it is gone, events that still name it are dropped.
+TEST_F(BridgeTest, SingleBridgeAndNoEventsAfterItIsGone)
+{
+    EXPECT_EQ(CClient::instance(), client);
+    delete recorder;
+    recorder = nullptr;
+    CClient* gone = client;
+    CClient::destroyInstance();
+    std::thread library([gone] {
+        EXPECT_EQ(CClient::clientEventCallback(1, 1, 5, 0, 0, 0, 0, 0, gone), 0);
+        EXPECT_EQ(CClient::clientEventCallback(7, 2, 0, 0, 1700000000, 0, 0, 0, gone), 0);
+    });
+    library.join();
+    client = CClient::instance();   // a new bridge starts the library again
+    recorder = new SignalRecorder(client);
+    QSignalSpy changed(client, &CClient::updateDevice);
+    Raise(1, 1, 5, 0, 0);
+    EXPECT_EQ(changed.count(), 1);
+}
