@@ -1,0 +1,94 @@
+#include "IPTest.h"
+
+#include <QMutexLocker>
+
+#include "TesselClient.h"
+
+namespace {
+CIPTest* g_ipTest = nullptr;
+}
+
+CIPTest* CIPTest::instance()
+{
+    if (!g_ipTest)
+        g_ipTest = new CIPTest();
+    return g_ipTest;
+}
+
+void CIPTest::destroyInstance()
+{
+    delete g_ipTest;
+    g_ipTest = nullptr;
+}
+
+CIPTest::~CIPTest()
+{
+    m_run = false;
+    join();
+}
+
+void CIPTest::join()
+{
+    wait();
+    while (!m_loopEnded.load(std::memory_order_acquire) && isRunning())
+        wait(10);
+}
+
+void CIPTest::addHost(const QString& host, const QString& identifier)
+{
+    QMutexLocker locker(&m_lock);
+    m_hosts.insert(host, identifier);
+}
+
+void CIPTest::clearHosts()
+{
+    QMutexLocker locker(&m_lock);
+    m_hosts.clear();
+}
+
+int CIPTest::pendingHosts() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_hosts.size();
+}
+
+void CIPTest::startTest()
+{
+    if (isRunning() && m_run)
+        return;
+    join();  // a thread that just left its loop is joined before the restart
+    m_run = true;
+    m_loopEnded = false;
+    start();
+}
+
+void CIPTest::stopTest()
+{
+    m_run = false;
+    join();
+}
+
+void CIPTest::run()
+{
+    while (m_run) {
+        QString host;
+        QString identifier;
+        {
+            // The GUI thread adds hosts while this thread runs: the first
+            // entry is copied under the lock, the ping runs without it.
+            QMutexLocker locker(&m_lock);
+            if (m_hosts.isEmpty())
+                break;
+            host = m_hosts.firstKey();
+            identifier = m_hosts.first();
+        }
+        const int delay = Tessel_Client_TestIP(host.toLatin1().constData());
+        emit IPDelay(delay, identifier, host);
+        QMutexLocker locker(&m_lock);
+        auto it = m_hosts.find(host);
+        if (it != m_hosts.end() && it.value() == identifier)
+            m_hosts.erase(it);
+    }
+    m_run = false;
+    m_loopEnded.store(true, std::memory_order_release);
+}
