@@ -1,5 +1,7 @@
 #include "AppThread.h"
 
+#include "SqlLogManager.h"
+
 #include "AlarmHandle.h"
 #include "ConfigureHandle.h"
 #include "DataCenter.h"
@@ -11,6 +13,7 @@
 #include "PlaybackHandle.h"
 #include "ProcessBase.h"
 #include "SocketFactory.h"
+#include "SqlLogManager.h"
 #include "TesselTypes.h"
 
 namespace {
@@ -187,6 +190,10 @@ CAppThread::~CAppThread()
     CMonitorHandle::Destroy();
     CMessageHub::Destroy();
     CDataCenter::Destroy();
+    // The log writer is stopped here too: left running it could still be
+    // writing a queued row while the process exits. It writes what is queued
+    // first; the next login creates it again.
+    CSqlLogManager::Destroy();
     ReleaseSocketInterFace(0, DEV_FAC_SDK);
     ReleaseSocketInterFace(0, DEV_FAC_ONVIF);
     ReleaseSocketInterFace(0, DEV_FAC_P2P);
