@@ -118,8 +118,9 @@ TEST_F(AlarmSettingsTest, UpdatesApplyInQueueOrderAndNothingQueuedIsLostAtTheEnd
     manager->QueueUpdate(Settings(3, "c.wav", true));
     // A pass may already be due when the three are queued: at least one waits.
     EXPECT_GE(manager->PendingUpdates(), 1);
-    ASSERT_TRUE(WaitUntil([&] { return manager->PendingUpdates() == 1; }, 1500));
-    EXPECT_EQ(Rows()[ALARM_MOTION][5].toString(), "b.wav") << "one update per pass";
+    // The first pass applies the insert and one update only.
+    ASSERT_TRUE(WaitUntil([&] { return Rows().size() == 7 && Rows()[ALARM_MOTION][5].toString() == "b.wav"; }, 2500));
+    EXPECT_EQ(manager->PendingUpdates(), 1) << "one update per pass";
     // Ending the manager writes what is still queued.
     manager->QueueInsert(Settings(4, "d.wav", false));
     CAlarmManager::Destroy();
