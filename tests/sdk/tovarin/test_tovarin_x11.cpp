@@ -50,6 +50,30 @@ protected:
     // The window's pixel as 0xRRGGBB.
     static uint32_t PixelOf(XImage* image, int x, int y) { return uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF; }
 
+    // A screenshot of the window once it shows frame `n` of a clip of
+    // clipWidth x clipHeight, or the last one taken after about 2 s. The
+    // player's last picture went to the server on its own connection, which
+    // the server may serve after this one, so a first look can be a frame old.
+    XImage* SettledScreenshot(int width, int height, int clipWidth, int clipHeight, int n)
+    {
+        XImage* image = nullptr;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (image)
+                XDestroyImage(image);
+            image = XGetImage(m_display, m_window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+            if (!image)
+                return nullptr;
+            bool matches = true;
+            for (const Sample& s : SamplePoints(clipWidth, clipHeight, n))
+                matches &= ColorDistance(TestPixel(clipWidth, clipHeight, n, s.x, s.y),
+                                         PixelOf(image, s.x * width / clipWidth, s.y * height / clipHeight)) <= 48;
+            if (matches)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return image;
+    }
+
     Display* m_display = nullptr;
     Window m_window = 0;
 };
@@ -69,9 +93,9 @@ TEST_F(TovarinX11Test, StreamRendersIntoTheWindowAndAScreenshotShowsThePicture)
     ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(0) == int(clip.frames.size()); }));
     EXPECT_EQ(0, Tovarin_SinkFrameCount(uintptr_t(m_window)));  // not a sink
 
-    XImage* image = XGetImage(m_display, m_window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    ASSERT_NE(nullptr, image);
     const int n = int(clip.frames.size()) - 1;
+    XImage* image = SettledScreenshot(kWidth, kHeight, 320, 240, n);
+    ASSERT_NE(nullptr, image);
     for (const Sample& s : SamplePoints(320, 240, n)) {
         const int x = s.x * kWidth / 320, y = s.y * kHeight / 240;
         EXPECT_LE(ColorDistance(TestPixel(320, 240, n, s.x, s.y), PixelOf(image, x, y)), 48)
@@ -120,10 +144,7 @@ TEST_F(TovarinX11Test, LargerStreamsAreShrunkToTheWindowAndFollowItsSize)
         }
         shown += int(clip.frames.size());
         ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(0) == shown; }));
-        // The last picture has reached the server once a later request is
-        // answered; the player sent it before the count went up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        XImage* image = XGetImage(m_display, m_window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        XImage* image = SettledScreenshot(width, height, kClipWidth, kClipHeight, n);
         ASSERT_NE(nullptr, image);
         for (const Sample& s : SamplePoints(kClipWidth, kClipHeight, n)) {
             const int x = s.x * width / kClipWidth, y = s.y * height / kClipHeight;
