@@ -299,12 +299,12 @@ void CConfigureMdl::StartUpgrade(const ModuleMessage& event)
     const QByteArray path = MessageText(event, CConfigureHandle::kFirmwarePathBytes);
     Tessel_DeviceInfo device{};
     ISocketInterFace* connection = nullptr;
-    if (!Connection(deviceId, &device, &connection))
-        return;
-    const int32_t handle =
-        path.isEmpty() ? 0 : connection->StartUpgrade(device.LoginHandle, &OnUpgradeProgress,
-                                                      path.constData(), this);
-    // A refused start is reported, so the upgrade window does not wait for ever.
+    int32_t handle = 0;
+    if (Connection(deviceId, &device, &connection) && !path.isEmpty())
+        handle = connection->StartUpgrade(device.LoginHandle, &OnUpgradeProgress, path.constData(),
+                                          this);
+    // A start that cannot happen or is refused is reported, so the upgrade
+    // window does not wait for ever.
     if (handle == 0)
         Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, deviceId, 0, 0, kUpgradeFailedState);
 }

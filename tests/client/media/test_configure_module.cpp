@@ -10,7 +10,9 @@
 namespace {
 
 struct Raised {
-    int32_t category, type, device, channel, value, extra;
+    int32_t category, type, device, channel, value;
+    intptr_t data1;
+    int32_t extra;
 };
 
 class ConfigureSite : public LoginTestSite {
@@ -27,7 +29,7 @@ protected:
         auto* self = static_cast<ConfigureSite*>(user);
         CallerLog::Record(category, type, device, channel, value, data1, data2, extra, &self->calls);
         std::lock_guard<std::mutex> lock(self->raisedMutex);
-        self->raised.push_back({category, type, device, channel, value, extra});
+        self->raised.push_back({category, type, device, channel, value, data1, extra});
         return 0;
     }
 
@@ -196,6 +198,44 @@ TEST_F(ConfigureSite, TourRunOfANeverLoggedInDeviceLogsInOnceAndThenRuns)
     EXPECT_EQ(PtzSeen(28), 1u) << "then the tour command ran";
     EXPECT_EQ(Of(EVENT_CAT_VIDEO, EVENT_PTZ_ANSWER)[0].value, 28);
     EXPECT_EQ(Of(EVENT_CAT_VIDEO, EVENT_PTZ_ANSWER)[0].device, id);
+}
+
+TEST_F(ConfigureSite, RecordsWithoutReaderOrWriterAnswerAsSuch)
+{
+    const int32_t id = LoggedInDevice();
+    char record[16] = {7};
+    // No buffer: no answer at all; the marker read behind it answers first.
+    Tessel_Client_GetDeviceConfig(id, 0, 12, nullptr, 16, -1);
+    Tessel_Client_GetDeviceConfig(id, 1, 12, record, 16, -1);
+    ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_CONFIG_READ).size() == 1; }));
+    const Raised read = Of(EVENT_CAT_CONFIG, EVENT_CONFIG_READ)[0];
+    EXPECT_EQ(read.channel, 1);
+    EXPECT_EQ(read.value, 12);
+    EXPECT_EQ(read.data1, reinterpret_cast<intptr_t>(record));
+    EXPECT_EQ(read.extra, API_SUCCESS);
+    EXPECT_EQ(record[0], 7) << "a type without reader leaves the buffer as it was";
+
+    Tessel_Client_SetDeviceConfig(id, 0, 12, record, 16);
+    ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_CONFIG_SAVED).size() == 1; }));
+    ASSERT_EQ(Of(EVENT_CAT_CONFIG, EVENT_CONFIG_FAILURE).size(), 1u);
+    EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_CONFIG_FAILURE)[0].extra, API_NOT_SUPPORTED);
+    EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_CONFIG_SAVED)[0].data1, API_NOT_SUPPORTED);
+}
+
+TEST_F(ConfigureSite, DeviceFunctionsAreStoredFromTheDevice)
+{
+    const int32_t id = LoggedInDevice();
+    QByteArray functions;
+    Post(MC_DEVICE_FUNCTIONS, MSG_REQUEST, {{10, id}});
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetDeviceFunctions(id, &functions); }));
+    EXPECT_EQ(functions.size(), CDataCenter::kCapabilityRecordBytes);
+}
+
+TEST_F(ConfigureSite, UpgradeOfADeviceThatIsNotLoggedInFails)
+{
+    CConfigureHandle::Instance()->SetDeviceUpGrade(0, 77, "/tmp/firmware.bin");
+    ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size() == 1; }));
+    EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS)[0].extra, CConfigureMdl::kUpgradeFailedState);
 }
 
 }  // namespace
