@@ -231,6 +231,34 @@ TEST_F(ConfigureSite, DeviceFunctionsAreStoredFromTheDevice)
     EXPECT_EQ(functions.size(), CDataCenter::kCapabilityRecordBytes);
 }
 
+TEST_F(ConfigureSite, FirmwarePathTooLongForTheMessageIsRefusedNotCut)
+{
+    const int32_t id = LoggedInDevice();
+    // The first 515 bytes name a real file; the whole path names none.
+    QString folder = home.path();
+    while (folder.size() < 515 - 120)
+        folder += "/" + QString(100, 'd');
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString firmware = folder + "/" + QString(515 - folder.size() - 1, 'a');
+    ASSERT_EQ(firmware.toLocal8Bit().size(), 515);
+    {
+        QFile file(firmware);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1024, 'f'));
+    }
+    const QByteArray longer = firmware.toLocal8Bit() + "b";
+    CConfigureHandle::Instance()->SetDeviceUpGrade(0, id, longer.constData());
+    ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size() == 1; }));
+    EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS)[0].extra, CConfigureMdl::kUpgradeFailedState);
+    EXPECT_EQ(sim.Observe(0).upgrades, 0);
+
+    // The longest path that fits is carried whole.
+    CConfigureHandle::Instance()->SetDeviceUpGrade(0, id, firmware.toLocal8Bit().constData());
+    ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size() >= 2; }));
+    EXPECT_NE(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS)[1].extra, CConfigureMdl::kUpgradeFailedState);
+    EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS)[1].channel, 1024);
+}
+
 TEST_F(ConfigureSite, UpgradeOfADeviceThatIsNotLoggedInFails)
 {
     CConfigureHandle::Instance()->SetDeviceUpGrade(0, 77, "/tmp/firmware.bin");
