@@ -22,6 +22,12 @@ protected:
         LoginTestSite::SetUp();
         CMessageHub::Instance()->SetCallback(&ConfigureSite::Note, this);
     }
+    void TearDown() override
+    {
+        // Whatever the shut-down raises goes to the base's log, which outlives it.
+        CMessageHub::Instance()->SetCallback(&CallerLog::Record, &calls);
+        LoginTestSite::TearDown();
+    }
 
     static int Note(int32_t category, int32_t type, int32_t device, int32_t channel, int32_t value,
                     intptr_t data1, intptr_t data2, int32_t extra, void* user)
