@@ -13,6 +13,10 @@
 
 #include <cstdint>
 
+// First word of the 128-byte answer area that events 18 and 269 carry inline.
+constexpr int kAnswerAreaWord = 14;
+constexpr int kAnswerAreaBytes = 128;
+
 enum MessageCode : int32_t {
     // --- Events for the API side (target MODULE_CLIENT), dispatched by the pump.
     MC_DEVICE_STATUS = 1,          // 10 device, 11 login handle or 0
@@ -32,8 +36,8 @@ enum MessageCode : int32_t {
     MC_CONFIG_READ_DONE = 16,      // 4 channel, 5 type, 6 size, 7 result, 10 device;
                                    // slot kSlotBuffer: the caller's record that was filled
     MC_CONFIG_SAVE_DONE = 17,      // 4 channel, 5 type, 6 result, 10 device
-    MC_BIT_RATE_DONE = 18,         // 4 type id, 5 stream index, 6 result, 10 device;
-                                   // slot kSlotBuffer: the caller's 128-byte answer record
+    MC_BIT_RATE_DONE = 18,         // 4 type id, 5 stream index, 6 result, 10 device,
+                                   // 14..45 the 128-byte answer area (inline, kAnswerAreaWord)
     MC_ROBIN_OPEN_RESULT = 19,     // 4 result, 6 window, 7 channel, 10 stream type, 13 device
     MC_DEVICE_LOGGED_IN = 20,      // 10 device
 
@@ -108,7 +112,9 @@ enum MessageCode : int32_t {
     MC_CONFIG_READ = 263,          // request: 4 channel, 5 type, 6 size, 7 flag, 10 device;
                                    // slot kSlotBuffer: the caller's record to fill
     MC_CONFIG_SAVE = 264,          // request: 4 channel, 5 type, 6 size, 10 device;
-                                   // slot kSlotBuffer: the caller's record to save
+                                   // slot kSlotBuffer: a heap copy of the caller's record taken
+                                   // at the call (CConfigureHandle::CopyRecordForWrite), freed by
+                                   // the configuration module when the request ends
     MC_BIT_RATE_QUERY = 265,       // request: 4 channel, 5 type 48/65, 6 stream index, 10 device;
                                    // slot kSlotBuffer: the caller's encode record
     MC_BIT_RATE_QUERY_BY_FORMAT = 266,  // request: as 265 with type 49/66;
@@ -118,12 +124,13 @@ enum MessageCode : int32_t {
                                    // 10 device, 14..75 one Tessel_LogInfo (inline)
     MC_DEVICE_LOG_BUTTON = 268,    // event to the API side: 4, 5, 10 device, 14.. Tessel_LogInfo (inline)
     MC_STREAM_BIT_RATE = 269,      // event to the API side: 4 channel, 5 type 37/64, 6 stream index,
-                                   // 10 device; slot kSlotBuffer: the caller's 128-byte answer record
+                                   // 10 device, 14..45 the 128-byte answer area (inline)
     MC_SET_DEVICE_TIME = 270,      // event or request: 5 report flag, 10 device
     MC_CONFIG_RESERVED_271 = 271,
     MC_LAN_SEARCH_PREPARE = 272,   // event: 4 flag, 5 second byte, 6 wait (ms)
     MC_LAN_SEARCH_START = 273,     // event: as 272
-    MC_FIRMWARE_UPGRADE = 274,     // event: 10 device, 11 window, 14.. firmware path
+    MC_FIRMWARE_UPGRADE = 274,     // event: 10 device, 11 window, 14..142 firmware path (at most
+                                   // 515 bytes; a longer path is sent empty and fails the upgrade)
     MC_DEVICE_FUNCTIONS = 275,     // request: 10 device
     MC_CONFIG_RESERVED_276 = 276,
     MC_DIGITAL_TOUR_READ = 277,    // request: 10 device, 11 channel; slot kSlotBuffer: 214660-byte buffer

@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "AppThread.h"
+#include "MessageHub.h"
+#include "SdkResult.h"
 #include "MessageCodes.h"
 #include "MessageText.h"
 
@@ -49,8 +54,17 @@ int CConfigureHandle::SetDeviceTime(int deviceId, uint8_t flag)
 
 int CConfigureHandle::SetDeviceUpGrade(int wndNo, int deviceId, const char* firmwarePath)
 {
-    return Post(MC_FIRMWARE_UPGRADE, MSG_EVENT, {{10, deviceId}, {11, wndNo}}, nullptr, nullptr,
-                firmwarePath ? firmwarePath : "");
+    ClientMessage m;
+    m.words[kWordCode] = MC_FIRMWARE_UPGRADE;
+    m.words[kWordKind] = MSG_EVENT;
+    m.words[10] = deviceId;
+    m.words[11] = wndNo;
+    // Words 14-142 hold 516 bytes. A longer path is never cut into another
+    // file's name: it travels empty, and the upgrade then fails visibly.
+    const size_t length = firmwarePath ? qstrnlen(firmwarePath, kFirmwarePathBytes) : 0;
+    if (length < kFirmwarePathBytes)
+        std::memcpy(&m.words[14], firmwarePath, length);
+    return PostClientMessage(m);
 }
 
 int CConfigureHandle::GetDeviceConfig(int deviceId, int channel, int type, char* buffer, int size,
@@ -64,7 +78,7 @@ int CConfigureHandle::SetDeviceConfig(int deviceId, int channel, int type, const
                                       int size)
 {
     return Post(MC_CONFIG_SAVE, MSG_REQUEST, {{4, channel}, {5, type}, {6, size}, {10, deviceId}},
-                buffer);
+                CopyRecordForWrite(buffer, size));
 }
 
 int CConfigureHandle::GetDeviceEncodeConfigBitRateValue(int deviceId, const void* encodeRecord,
@@ -104,5 +118,95 @@ int CConfigureHandle::RebootDevice(int deviceId)
     return 1;
 }
 
-int CConfigureHandle::HandleResponse(const ClientMessage&, const ClientMessage&) { return 0; }
-int CConfigureHandle::HandleEvent(const ClientMessage&) { return 0; }
+void* CConfigureHandle::CopyRecordForWrite(const void* buffer, int size)
+{
+    if (!buffer)
+        return nullptr;
+    const size_t bytes = size > 0 ? size_t(size) : 0;
+    // One byte more, so even an empty record has a copy that tells it from "no buffer".
+    void* copy = std::calloc(1, bytes + 1);
+    if (copy && bytes)
+        std::memcpy(copy, buffer, bytes);
+    return copy;
+}
+
+void CConfigureHandle::FreeRecordCopy(void* copy)
+{
+    std::free(copy);
+}
+
+int32_t CConfigureHandle::ReadAnswer(int32_t deviceResult)
+{
+    return SdkErrorToResult(deviceResult, false);
+}
+
+int32_t CConfigureHandle::WriteAnswer(int32_t type, int32_t deviceResult)
+{
+    constexpr int32_t kFirstUserEdit = 51;
+    constexpr int32_t kLastUserEdit = 58;
+    // -25 is the module's own "not supported" for a type without a writer,
+    // already a result of this interface; devices never answer it.
+    if ((type >= kFirstUserEdit && type <= kLastUserEdit) || deviceResult == API_NOT_SUPPORTED)
+        return deviceResult;
+    return SdkErrorToResult(deviceResult, false);
+}
+
+int CConfigureHandle::HandleResponse(const ClientMessage& request, const ClientMessage& response)
+{
+    const int32_t result = response.Result();
+    switch (response.Code()) {
+    case MC_DEVICE_FUNCTIONS:
+        if (result == 0)
+            emit sig_RefreshChannelName(long(request.words[10]));
+        break;
+    case MC_DIGITAL_TOUR_READ:
+        emit updateDigiChTourCfg(result != 0);
+        break;
+    case MC_DIGITAL_TOUR_SAVE:
+        emit digiChTourSeted(result != 0);
+        break;
+    case MC_DECODE_SCREEN_279:
+    case MC_DECODE_SCREEN_280:
+        emit refreshDecodeScreenDiv(ulong(request.words[10]));
+        break;
+    default:
+        break;  // 276, 281
+    }
+    return 0;
+}
+
+int CConfigureHandle::HandleEvent(const ClientMessage& event)
+{
+    CMessageHub* hub = CMessageHub::Instance();
+    const int32_t* w = event.words;
+    const int32_t device = w[10];
+    const intptr_t buffer = event.ptr[kSlotBuffer];
+    switch (event.Code()) {
+    case MC_CONFIG_READ_DONE: {
+        const int32_t r = ReadAnswer(w[7]);
+        if (r < 1)
+            hub->NotifyCaller(EVENT_CAT_CONFIG, EVENT_CONFIG_FAILURE, device, w[7], w[5], buffer, 0, r);
+        hub->NotifyCaller(EVENT_CAT_CONFIG, EVENT_CONFIG_READ, device, w[4], w[5], buffer, w[6], r);
+        break;
+    }
+    case MC_CONFIG_SAVE_DONE: {
+        const int32_t r = WriteAnswer(w[5], w[6]);
+        if (r < 1)
+            hub->NotifyCaller(EVENT_CAT_CONFIG, EVENT_CONFIG_FAILURE, device, w[6], w[5], 0, 0, r);
+        hub->NotifyCaller(EVENT_CAT_CONFIG, EVENT_CONFIG_SAVED, device, w[4], w[5], r, 0, 0);
+        break;
+    }
+    case MC_BIT_RATE_DONE:
+        // The answer area travels inside this copy of the event: valid during the callback.
+        hub->NotifyCaller(EVENT_CAT_CONFIG, EVENT_BIT_RATE, device, w[4], w[5],
+                          reinterpret_cast<intptr_t>(&w[kAnswerAreaWord]), 0, w[6]);
+        break;
+    case MC_STREAM_BIT_RATE:
+        hub->NotifyCaller(EVENT_CAT_CONFIG, EVENT_QUALIFIED_RATE, device, w[4], w[5],
+                          reinterpret_cast<intptr_t>(&w[kAnswerAreaWord]), 0, w[6]);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

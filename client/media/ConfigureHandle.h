@@ -13,7 +13,11 @@
 #include "TesselTypes.h"
 
 class CConfigureHandle : public QObject {
+    Q_OBJECT
 public:
+    // Bytes of the firmware path in event 274, its terminator included.
+    static constexpr size_t kFirmwarePathBytes = 516;
+
     // The one instance, created on first use and never deleted.
     static CConfigureHandle* Instance();
 
@@ -41,10 +45,32 @@ public:
     // Event 208 for the login module (10 device). 1.
     int RebootDevice(int deviceId);
 
-    // Answers to requests 275-281.
+    // Answers to requests 275-281 (event pump thread). 0.
     int HandleResponse(const ClientMessage& request, const ClientMessage& response);
-    // Events 16, 17, 18 and 269.
+    // Events 16, 17, 18 and 269 become the caller's callbacks (event pump thread). 0.
     int HandleEvent(const ClientMessage& event);
+
+    // The answer a configuration read (event 16) or write (event 17) reaches
+    // the caller with: the device result through SdkErrorToResult, except the
+    // user and group writes (types 51-58), whose result passes as it is.
+    static int32_t ReadAnswer(int32_t deviceResult);
+    static int32_t WriteAnswer(int32_t type, int32_t deviceResult);
+
+    // The copy of a record to write that request 264 carries (slot
+    // kSlotBuffer): taken at the call, so the caller may reuse its buffer at
+    // once; freed by whoever ends the request (FreeRecordCopy). Null for a
+    // null buffer.
+    static void* CopyRecordForWrite(const void* buffer, int size);
+    static void FreeRecordCopy(void* copy);
+
+signals:
+    void sig_deviceLogined(long);
+    void updateCfgInfo();
+    void updateDigiChTourCfg(bool);
+    void digiChTourSeted(bool);
+    void linkWallResponse(bool);
+    void refreshDecodeScreenDiv(ulong);
+    void sig_RefreshChannelName(long);
 
 private:
     CConfigureHandle() = default;

@@ -1,3 +1,444 @@
 #include "ConfigureMdl.h"
 
+#include <QMutexLocker>
+
+#include <cstring>
+
+#include "ConfigureHandle.h"
+#include "DataCenter.h"
+#include "MessageCodes.h"
+#include "MessageHub.h"
+#include "SetwerkBridge.h"
+#include "SocketFactory.h"
+#include "SocketInterFace.h"
+
+namespace {
+
+// Operations of the connection's PTZ call.
+constexpr int32_t kPtzPresetSet = 17;
+constexpr int32_t kPtzPresetClear = 18;
+constexpr int32_t kPtzPresetGoto = 19;
+constexpr int32_t kPtzTourAddPoint = 26;
+constexpr int32_t kPtzTourRemovePoint = 27;
+constexpr int32_t kPtzTourStart = 28;
+constexpr int32_t kPtzTourStop = 29;
+constexpr int32_t kPtzTourClear = 30;
+constexpr int kTourOne = 1;
+
+// Raw configuration commands of requests 275-282 and their block sizes.
+constexpr int32_t kFunctionsCommand = 31;
+constexpr int32_t kDigitalTourCommand = 97;
+constexpr int32_t kDigitalTourBytes = 214660;
+constexpr int32_t kDecodeScreenCommand = 98;
+constexpr int32_t kDecodeScreenBytes = 2624;
+constexpr int32_t kParkedReopenCommand = int32_t(0x8000019Bu);
+constexpr int32_t kParkedReopenBytes = 52;
+
+// The login module's answers that let a parked request run again.
+bool LoggedIn(int32_t loginResult)
+{
+    return loginResult == 0 || loginResult == 1;
+}
+
+void Raise(int32_t category, int32_t type, int32_t device, int32_t channel, int32_t value,
+           int32_t extra)
+{
+    CMessageHub::Instance()->NotifyCaller(category, type, device, channel, value, 0, 0, extra);
+}
+
+// The message's text from word 14 on, at most `capacity` bytes with its terminator.
+QByteArray MessageText(const ModuleMessage& m, size_t capacity)
+{
+    const char* text = reinterpret_cast<const char*>(&m.words[14]);
+    return QByteArray(text, int(qstrnlen(text, capacity - 1)));
+}
+
+}  // namespace
+
 CConfigureMdl::CConfigureMdl(CProcessBase* parent) : CProcessBase(parent, false) {}
+
+CConfigureMdl::~CConfigureMdl() = default;
+
+int CConfigureMdl::RouteMessage(const ModuleMessage&)
+{
+    return 0;
+}
+
+CSetwerkBridge* CConfigureMdl::Bridge(int32_t deviceId)
+{
+    QMutexLocker lock(&m_bridgeMutex);
+    auto found = m_bridgesById.find(deviceId);
+    if (found != m_bridgesById.end())
+        return found->second;
+    const std::string name = std::to_string(deviceId);
+    auto bridge = std::make_unique<CSetwerkBridge>(name, deviceId, -1, -1);
+    CSetwerkBridge* raw = bridge.get();
+    m_bridges[name] = std::move(bridge);
+    m_bridgesById[deviceId] = raw;
+    return raw;
+}
+
+bool CConfigureMdl::Connection(int32_t deviceId, Tessel_DeviceInfo* device,
+                               ISocketInterFace** connection)
+{
+    if (!CDataCenter::Instance()->CopyDeviceByID(deviceId, device) || device->LoginHandle < 1)
+        return false;
+    *connection = GetSocketInterFace(device->DevType, device->DevFac);
+    return *connection != nullptr;
+}
+
+void CConfigureMdl::Answer(const ModuleMessage& request, int result)
+{
+    ModuleMessage response;
+    BuildResponse(request, &response, result);
+    if (Parent())
+        Parent()->PostMessage(response);
+}
+
+void CConfigureMdl::SendClientEvent(ModuleMessage& event)
+{
+    event.words[kWordKind] = MSG_EVENT;
+    event.words[kWordSource] = MODULE_CONFIGURE;
+    event.words[kWordTarget] = MODULE_CLIENT;
+    SendMessage(event);
+}
+
+// ---- Requests --------------------------------------------------------------------------------
+
+int CConfigureMdl::HandleRequest(const ModuleMessage& request)
+{
+    const int32_t code = request.Code();
+    if (code >= MC_PTZ_PRESET_SET && code <= MC_PTZ_TOUR_RUN && code != MC_PTZ_RESERVED_256)
+        return HandlePtz(request);
+    switch (code) {
+    case MC_CONFIG_READ:
+    case MC_BIT_RATE_QUERY:
+    case MC_BIT_RATE_QUERY_BY_FORMAT:
+        return ReadConfig(request);
+    case MC_CONFIG_SAVE:
+        return WriteConfig(request);
+    case MC_SET_DEVICE_TIME:
+        SetDeviceClock(request);
+        Answer(request, 0);
+        return 0;
+    case MC_DEVICE_FUNCTIONS:
+    case MC_DIGITAL_TOUR_READ:
+    case MC_DIGITAL_TOUR_SAVE:
+    case MC_DECODE_SCREEN_280:
+        return code == MC_DIGITAL_TOUR_SAVE ? WriteRaw(request) : ReadRaw(request);
+    case MC_REOPEN_PARKED: {
+        if (NeedsLoginFirst(request))
+            return 0;
+        Tessel_DeviceInfo device{};
+        ISocketInterFace* connection = nullptr;
+        if (Connection(request.words[10], &device, &connection)) {
+            char block[kParkedReopenBytes] = {};
+            int32_t returned = 0;
+            connection->GetConfig(device.LoginHandle, device.ID, kParkedReopenCommand,
+                                  request.words[4], block, kParkedReopenBytes, &returned);
+        }
+        return -1;
+    }
+    default:
+        // 252, 256, 268, 269, 271-274, 276, 279, 281 and unknown codes.
+        return -1;
+    }
+}
+
+bool CConfigureMdl::NeedsLoginFirst(const ModuleMessage& request)
+{
+    if (CDataCenter::Instance()->GetLoginState(request.words[10]) != 0)
+        return false;
+    ModuleMessage login = request;
+    login.words[kWordCode] = MC_LOGIN_DEVICE;
+    login.words[kWordKind] = MSG_REQUEST;
+    login.words[kWordSource] = MODULE_CONFIGURE;
+    login.words[kWordTarget] = MODULE_LOGIN;
+    login.words[kWordParkKey] = AddOwnRequest(request);
+    SendMessage(login);
+    return true;
+}
+
+int CConfigureMdl::HandleResponse(const ModuleMessage& response, const ModuleMessage& request)
+{
+    if (request.Code() != MC_LOGIN_DEVICE)
+        return 0;
+    ModuleMessage kept;
+    if (TakeOwnRequest(request.words[kWordParkKey], &kept) != 0)
+        return 0;
+    if (!LoggedIn(response.Result())) {
+        Answer(kept, -1);
+        return 0;
+    }
+    // The device has been through a login now, so the kept request runs on.
+    const int result = HandleRequest(kept);
+    if (result != 0)
+        Answer(kept, result);
+    return 0;
+}
+
+// ---- PTZ ---------------------------------------------------------------------------------------
+
+int CConfigureMdl::RunPtz(const ModuleMessage& request, int32_t operation, const PtzParams* params,
+                          const uint8_t* record, int32_t recordBytes, bool raise)
+{
+    Tessel_DeviceInfo device{};
+    ISocketInterFace* connection = nullptr;
+    if (!Connection(request.words[10], &device, &connection))
+        return -1;
+    // The device library answers 1 for a command it carried out.
+    const bool done = connection->PTZControl(device.LoginHandle, operation, request.words[4], params,
+                                             record, recordBytes, 1) > 0;
+    if (raise)
+        Raise(EVENT_CAT_VIDEO, EVENT_PTZ_ANSWER, device.ID, done ? 1 : 0, request.words[5], 0);
+    if (!done)
+        return -1;
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::HandlePtz(const ModuleMessage& request)
+{
+    const int32_t* w = request.words;
+    const int32_t code = request.Code();
+    const QString key = CDataCenter::ChannelKey(w[10], w[4]);
+    CDataCenter* dc = CDataCenter::Instance();
+    PtzParams params;
+    uint8_t preset[kPresetRecordBytes] = {};
+    uint8_t tour[kTourPointBytes] = {};
+    preset[0] = uint8_t(w[4]);
+
+    switch (code) {
+    case MC_PTZ_PRESET_SET: {
+        preset[kPresetRecordPreset] = uint8_t(w[11]);
+        preset[2] = uint8_t(w[5]);
+        preset[3] = uint8_t(w[6]);
+        const QByteArray name = MessageText(request, kPresetNameBytes);
+        std::memcpy(preset + 4, name.constData(), size_t(name.size()));
+        return RunPtz(request, kPtzPresetSet, &params, preset, kPresetRecordBytes, true);
+    }
+    case MC_PTZ_PRESET_REMOVE:
+    case MC_PTZ_PRESET_GOTO: {
+        preset[kPresetRecordPreset] = uint8_t(w[11]);
+        const int32_t op = code == MC_PTZ_PRESET_REMOVE ? kPtzPresetClear : kPtzPresetGoto;
+        const int result = RunPtz(request, op, &params, preset, kPresetRecordBytes, true);
+        if (result == 0) {
+            dc->RemovePtzPreset(key, w[11]);
+            dc->RemovePresetFromTours(key, w[11]);
+        }
+        return result;
+    }
+    case MC_PTZ_TOUR_ADD_POINT:
+    case MC_PTZ_TOUR_REMOVE_POINT: {
+        PtzPresetItem stored;
+        tour[kTourRecordFirst] = 0;
+        if (dc->FindPtzPreset(key, w[6], &stored)) {
+            tour[1] = uint8_t(w[4]);
+            tour[kTourRecordPreset] = stored.Number;
+            const int n = qMin(stored.Name.size(), kPresetNameBytes);
+            std::memcpy(tour + 5, stored.Name.constData(), size_t(n));
+        } else {
+            tour[kTourRecordPreset] = uint8_t(w[6]);
+        }
+        if (code == MC_PTZ_TOUR_ADD_POINT) {
+            tour[kTourRecordSpeed] = uint8_t(w[11]);
+            return RunPtz(request, kPtzTourAddPoint, &params, tour, kTourPointBytes, true);
+        }
+        const int result = RunPtz(request, kPtzTourRemovePoint, &params, tour, kTourPointBytes, true);
+        if (result == 0)
+            dc->UpdatePtzTour(key, PtzTourPoint{uint8_t(w[6]), 0}, -1);
+        return result;
+    }
+    case MC_PTZ_TOUR_CLEAR: {
+        params.p1 = kTourOne;
+        const int result = RunPtz(request, kPtzTourClear, &params, nullptr, 0, true);
+        if (result == 0)
+            dc->ClearPtzTour(key, kTourOne);
+        return result;
+    }
+    case MC_PTZ_DIRECTION:
+        params.p1 = w[6];
+        params.p2 = w[6];
+        params.stop = w[12] != 0;
+        return RunPtz(request, w[5], &params, nullptr, 0, true);
+    case MC_PTZ_LENS:
+        params.p2 = w[6];
+        params.stop = w[12] != 0;
+        return RunPtz(request, w[5], &params, nullptr, 0, false);
+    case MC_PTZ_TOUR_RUN:
+        if (NeedsLoginFirst(request))
+            return 0;
+        if (w[5] == kPtzTourStart || w[5] == kPtzTourStop) {
+            params.p1 = kTourOne;
+            params.p2 = w[6];
+        }
+        return RunPtz(request, w[5], &params, nullptr, 0, true);
+    default:
+        return -1;
+    }
+}
+
+// ---- Clock and upgrade ---------------------------------------------------------------------
+
+int CConfigureMdl::SetDeviceClock(const ModuleMessage& message)
+{
+    Tessel_DeviceInfo device{};
+    ISocketInterFace* connection = nullptr;
+    // 1 when the device took the PC's clock; a device error never reads as "set".
+    int32_t result = 0;
+    if (Connection(message.words[10], &device, &connection))
+        result = connection->SyncDeviceTime(device.LoginHandle) > 0 ? 1 : 0;
+    if (message.words[5] != 0)
+        Raise(EVENT_CAT_CONFIG, EVENT_CLOCK_SET, message.words[10], 0, 0, result);
+    return result;
+}
+
+void CConfigureMdl::StartUpgrade(const ModuleMessage& event)
+{
+    const int32_t deviceId = event.words[10];
+    const QByteArray path = MessageText(event, CConfigureHandle::kFirmwarePathBytes);
+    Tessel_DeviceInfo device{};
+    ISocketInterFace* connection = nullptr;
+    int32_t handle = 0;
+    if (Connection(deviceId, &device, &connection) && !path.isEmpty())
+        handle = connection->StartUpgrade(device.LoginHandle, &OnUpgradeProgress, path.constData(),
+                                          this);
+    // A start that cannot happen or is refused is reported, so the upgrade
+    // window does not wait for ever.
+    if (handle == 0)
+        Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, deviceId, 0, 0, kUpgradeFailedState);
+}
+
+void CConfigureMdl::OnUpgradeProgress(int32_t loginHandle, int32_t upgradeHandle, int32_t a,
+                                      int32_t b, void*)
+{
+    CDataCenter* dc = CDataCenter::Instance();
+    Tessel_DeviceInfo device{};
+    {
+        auto lock = dc->LockDevices();
+        const Tessel_DeviceInfo* found = dc->GetDeviceByLoginHandle(loginHandle);
+        if (!found)
+            return;
+        device = *found;
+    }
+    ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+    if (!connection)
+        return;
+    const int32_t state = connection->GetUpgradeState(upgradeHandle);
+    Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, device.ID, a, b, state);
+}
+
+// ---- Events ----------------------------------------------------------------------------------
+
+int CConfigureMdl::HandleEvent(const ModuleMessage& event)
+{
+    switch (event.Code()) {
+    case MC_SET_DEVICE_TIME:
+        SetDeviceClock(event);
+        return 0;
+    case MC_FIRMWARE_UPGRADE:
+        StartUpgrade(event);
+        return 0;
+    default:
+        // 272 and 273 (the LAN search) and unknown codes.
+        return -1;
+    }
+}
+
+// ---- Configuration records ---------------------------------------------------------------
+
+int CConfigureMdl::ReadConfig(const ModuleMessage& request)
+{
+    void* buffer = request.Pointer<void>(kSlotBuffer);
+    if (!buffer)
+        return -1;
+    const int32_t* w = request.words;
+    const int result = Bridge(w[10])->ReadConfig(w[5], w[4], w[7], buffer, w[6]);
+    ModuleMessage done;
+    done.words[kWordCode] = MC_CONFIG_READ_DONE;
+    done.words[4] = w[4];
+    done.words[5] = w[5];
+    done.words[6] = w[6];
+    done.words[7] = result;
+    done.words[10] = w[10];
+    done.SetPointer(kSlotBuffer, buffer);
+    SendClientEvent(done);
+    Answer(request, 0);
+    return 0;
+}
+
+int CConfigureMdl::WriteConfig(const ModuleMessage& request)
+{
+    void* copy = request.Pointer<void>(kSlotBuffer);
+    if (!copy)
+        return -1;
+    const int32_t* w = request.words;
+    const int result = Bridge(w[10])->WriteConfig(w[5], w[4], copy, w[6]);
+    CConfigureHandle::FreeRecordCopy(copy);
+    ModuleMessage done;
+    done.words[kWordCode] = MC_CONFIG_SAVE_DONE;
+    done.words[4] = w[4];
+    done.words[5] = w[5];
+    done.words[6] = result;
+    done.words[10] = w[10];
+    SendClientEvent(done);
+    ModuleMessage answered = request;
+    answered.SetPointer(kSlotBuffer, nullptr);  // freed above
+    Answer(answered, 0);
+    return 0;
+}
+
+int CConfigureMdl::ReadRaw(const ModuleMessage& request)
+{
+    Tessel_DeviceInfo device{};
+    ISocketInterFace* connection = nullptr;
+    if (!Connection(request.words[10], &device, &connection))
+        return -1;
+    int32_t returned = 0;
+    switch (request.Code()) {
+    case MC_DEVICE_FUNCTIONS: {
+        QByteArray block(CDataCenter::kCapabilityRecordBytes, '\0');
+        if (connection->GetConfig(device.LoginHandle, device.ID, kFunctionsCommand, -1, block.data(),
+                                  block.size(), &returned) < 1)
+            return -1;
+        CDataCenter::Instance()->SetDeviceFunctions(device.ID, block.constData(), block.size());
+        Answer(request, 0);
+        return 0;
+    }
+    case MC_DIGITAL_TOUR_READ: {
+        void* buffer = request.Pointer<void>(kSlotBuffer);
+        if (!buffer || connection->GetConfig(device.LoginHandle, device.ID, kDigitalTourCommand,
+                                             request.words[11], buffer, kDigitalTourBytes,
+                                             &returned) < 1)
+            return -1;
+        return 1;
+    }
+    case MC_DECODE_SCREEN_280: {
+        QByteArray block(kDecodeScreenBytes, '\0');
+        if (connection->GetConfig(device.LoginHandle, device.ID, kDecodeScreenCommand, -1,
+                                  block.data(), block.size(), &returned) < 1)
+            return -1;
+        ModuleMessage response;
+        BuildResponse(request, &response, 1);
+        int32_t second = 0;
+        std::memcpy(&second, block.constData() + sizeof(int32_t), sizeof second);
+        response.words[5] = second;
+        if (Parent())
+            Parent()->PostMessage(response);
+        return 0;
+    }
+    default:
+        return -1;
+    }
+}
+
+int CConfigureMdl::WriteRaw(const ModuleMessage& request)
+{
+    Tessel_DeviceInfo device{};
+    ISocketInterFace* connection = nullptr;
+    const void* buffer = request.Pointer<void>(kSlotBuffer);
+    if (!buffer || !Connection(request.words[10], &device, &connection))
+        return -1;
+    return connection->SetConfig(device.LoginHandle, device.ID, kDigitalTourCommand,
+                                 request.words[11], buffer, kDigitalTourBytes) != 0 ? 1 : -1;
+}

@@ -1,9 +1,68 @@
 #pragma once
-// The configuration module thread (module 4, codes 252-349).
+// The configuration module thread (module 4, codes 252-349): everything on a
+// device that is neither video nor talk. PTZ presets, tours and moves go to
+// the device's connection; configuration reads and writes go through the
+// device's configuration-library bridge; the device clock and the firmware
+// upgrade go to the connection. Tour runs (262) and request 282 log a device
+// in first when it never was.
+
+#include <QMutex>
+
+#include <map>
+#include <memory>
+#include <string>
 
 #include "ProcessBase.h"
+#include "TesselTypes.h"
+
+class CSetwerkBridge;
+class ISocketInterFace;
+struct PtzParams;
 
 class CConfigureMdl : public CProcessBase {
 public:
+    // Bytes of the PTZ records handed to the connection.
+    static constexpr int kPresetRecordBytes = 68;
+    static constexpr int kTourPointBytes = 69;
+    static constexpr int kPresetNameBytes = 64;
+    // Upgrade state reported when an upgrade cannot start.
+    static constexpr int32_t kUpgradeFailedState = -1;
+
     explicit CConfigureMdl(CProcessBase* parent);
+    ~CConfigureMdl() override;
+
+    int RouteMessage(const ModuleMessage& message) override;
+    int HandleRequest(const ModuleMessage& request) override;
+    int HandleEvent(const ModuleMessage& event) override;
+    int HandleResponse(const ModuleMessage& response, const ModuleMessage& request) override;
+
+    // The device's bridge, made on first use and kept while the module lives.
+    CSetwerkBridge* Bridge(int32_t deviceId);
+
+private:
+    // The device and its connection; false when the device is unknown, not
+    // logged in or its family has no connection.
+    static bool Connection(int32_t deviceId, Tessel_DeviceInfo* device, ISocketInterFace** connection);
+
+    int HandlePtz(const ModuleMessage& request);
+    int RunPtz(const ModuleMessage& request, int32_t operation, const PtzParams* params,
+               const uint8_t* record, int32_t recordBytes, bool raise);
+    int SetDeviceClock(const ModuleMessage& message);
+    void StartUpgrade(const ModuleMessage& event);
+    int ReadConfig(const ModuleMessage& request);
+    int WriteConfig(const ModuleMessage& request);
+    int ReadRaw(const ModuleMessage& request);
+    int WriteRaw(const ModuleMessage& request);
+    // 0 when the device has logged in before or a login request went out
+    // (the request then runs again when the login answers); else -1.
+    bool NeedsLoginFirst(const ModuleMessage& request);
+    void Answer(const ModuleMessage& request, int result);
+    void SendClientEvent(ModuleMessage& event);
+
+    static void TESSEL_CALL OnUpgradeProgress(int32_t loginHandle, int32_t upgradeHandle, int32_t a,
+                                              int32_t b, void* user);
+
+    QMutex m_bridgeMutex;
+    std::map<std::string, std::unique_ptr<CSetwerkBridge>> m_bridges;
+    std::map<int32_t, CSetwerkBridge*> m_bridgesById;
 };
