@@ -129,44 +129,33 @@ void CRealPlayMdl::SendClientEvent(ModuleMessage& event)
     SendMessage(event);
 }
 
-void CRealPlayMdl::PostDeviceStatus(int32_t deviceId)
+void CRealPlayMdl::SendClientEvent(int32_t code, std::initializer_list<std::pair<int, int32_t>> words)
 {
     ModuleMessage e;
-    e.words[kWordCode] = MC_DEVICE_STATUS;
-    e.words[10] = deviceId;
+    e.words[kWordCode] = code;
+    for (const auto& w : words)
+        e.words[w.first] = w.second;
     SendClientEvent(e);
+}
+
+void CRealPlayMdl::PostDeviceStatus(int32_t deviceId)
+{
+    SendClientEvent(MC_DEVICE_STATUS, {{10, deviceId}});
 }
 
 void CRealPlayMdl::PostOpenResult(int32_t result, int32_t wndNo, int32_t channel, int32_t deviceId)
 {
-    ModuleMessage e;
-    e.words[kWordCode] = MC_OPEN_RESULT;
-    e.words[4] = result;
-    e.words[6] = wndNo;
-    e.words[7] = channel;
-    e.words[13] = deviceId;
-    SendClientEvent(e);
+    SendClientEvent(MC_OPEN_RESULT, {{4, result}, {6, wndNo}, {7, channel}, {13, deviceId}});
 }
 
 void CRealPlayMdl::PostRobinOpenResult(int32_t result, int32_t wndNo, int32_t deviceId, int32_t streamType)
 {
-    ModuleMessage e;
-    e.words[kWordCode] = MC_ROBIN_OPEN_RESULT;
-    e.words[4] = result;
-    e.words[6] = wndNo;
-    e.words[10] = streamType;
-    e.words[13] = deviceId;
-    SendClientEvent(e);
+    SendClientEvent(MC_ROBIN_OPEN_RESULT, {{4, result}, {6, wndNo}, {10, streamType}, {13, deviceId}});
 }
 
 void CRealPlayMdl::PostVolume(int32_t channel, int32_t level, int32_t deviceId)
 {
-    ModuleMessage e;
-    e.words[kWordCode] = MC_VOLUME;
-    e.words[4] = channel;
-    e.words[5] = level;
-    e.words[10] = deviceId;
-    SendClientEvent(e);
+    SendClientEvent(MC_VOLUME, {{4, channel}, {5, level}, {10, deviceId}});
 }
 
 void CRealPlayMdl::PostRecordFinished(const CRealPlaySession& session, bool manual, bool continues)

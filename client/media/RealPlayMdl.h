@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <mutex>
 
 #include "MyThread.h"
@@ -90,6 +92,8 @@ private:
 
     // Events for the API side.
     void SendClientEvent(ModuleMessage& event);
+    // An event of that code with the given (word, value) pairs, the rest 0.
+    void SendClientEvent(int32_t code, std::initializer_list<std::pair<int, int32_t>> words);
     void PostDeviceStatus(int32_t deviceId);
     void PostOpenResult(int32_t result, int32_t wndNo, int32_t channel, int32_t deviceId);
     void PostRobinOpenResult(int32_t result, int32_t wndNo, int32_t deviceId, int32_t streamType);

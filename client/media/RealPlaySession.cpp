@@ -72,14 +72,19 @@ void CRealPlaySession::StopDecoding(CDecodeChannel* decode)
     decode->CloseStream(0);
 }
 
+ISocketInterFace* CRealPlaySession::DeviceConnection(Tessel_DeviceInfo* device) const
+{
+    if (!CDataCenter::Instance()->CopyDeviceByID(m_deviceId, device))
+        return nullptr;
+    return GetSocketInterFace(device->DevType, device->DevFac);
+}
+
 bool CRealPlaySession::OpenVideo(quintptr wndHandle, int32_t wndNo)
 {
     m_decodeIndex = wndNo;
     CDataCenter* dc = CDataCenter::Instance();
     Tessel_DeviceInfo device{};
-    if (!dc->CopyDeviceByID(m_deviceId, &device))
-        return false;
-    ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+    ISocketInterFace* connection = DeviceConnection(&device);
     CDecodeChannel* decode = DecodeChannel();
     if (!decode || !connection)
         return false;
@@ -110,9 +115,7 @@ bool CRealPlaySession::OpenVideoForRobin(quintptr wndHandle, int32_t wndNo)
     m_decodeIndex = wndNo;
     CDataCenter* dc = CDataCenter::Instance();
     Tessel_DeviceInfo device{};
-    if (!dc->CopyDeviceByID(m_deviceId, &device))
-        return false;
-    ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+    ISocketInterFace* connection = DeviceConnection(&device);
     if (!connection)
         return false;
     const int loginState = dc->GetLoginState(m_deviceId);
@@ -149,9 +152,7 @@ bool CRealPlaySession::OpenVideoForRobin(quintptr wndHandle, int32_t wndNo)
 void CRealPlaySession::Disconnect(int32_t loginHandle, const char* logText)
 {
     Tessel_DeviceInfo device{};
-    if (!CDataCenter::Instance()->CopyDeviceByID(m_deviceId, &device))
-        return;
-    ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+    ISocketInterFace* connection = DeviceConnection(&device);
     if (connection && m_lPlayHandle != 0)
         connection->DisconnectChannel(m_lPlayHandle, loginHandle, m_channel);
     StopDecoding(DecodeChannel());

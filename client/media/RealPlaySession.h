@@ -92,6 +92,9 @@ public:
 
 private:
     CDecodeChannel* DecodeChannel() const;
+    // A copy of the device record and its family's connection; null when
+    // either is missing.
+    ISocketInterFace* DeviceConnection(Tessel_DeviceInfo* device) const;
     // Sets the decode channel on the handle and starts its stream of the family.
     bool StartDecoding(CDecodeChannel* decode, quintptr wndHandle, int32_t devFac);
     void StopDecoding(CDecodeChannel* decode);

@@ -87,32 +87,33 @@ protected:
         CMessageHub::Instance()->GetLiveWnd(kWnd)->playState = 1;
     }
 
-    void PostOpen(int32_t id, uintptr_t handle, int32_t streamType = 0)
-    {
-        ClientMessage m;
-        m.words[kWordCode] = MC_OPEN_VIDEO;
-        m.words[kWordKind] = MSG_EVENT;
-        m.words[5] = streamType;
-        m.words[10] = id;
-        m.words[12] = kWnd;
-        m.SetPointer(kSlotWindowHandle, reinterpret_cast<void*>(handle));
-        PostClientMessage(m);
-    }
-
-    // A request for the device's channel 0 in the window; its sequence id.
-    int32_t PostRequest(int32_t code, int32_t id, const QByteArray& text = QByteArray(), uintptr_t handle = 0)
+    static ClientMessage Message(int32_t code, int32_t kind, int32_t id, uintptr_t handle)
     {
         ClientMessage m;
         m.words[kWordCode] = code;
-        m.words[kWordKind] = MSG_REQUEST;
+        m.words[kWordKind] = kind;
+        m.words[10] = id;
+        m.SetPointer(kSlotWindowHandle, reinterpret_cast<void*>(handle));
+        return m;
+    }
+
+    void PostOpen(int32_t id, uintptr_t handle, int32_t streamType = 0)
+    {
+        ClientMessage m = Message(MC_OPEN_VIDEO, MSG_EVENT, id, handle);
+        m.words[5] = streamType;
+        m.words[12] = kWnd;
+        PostClientMessage(m);
+    }
+
+    // A request for the device's channel 0 in the window (word 5, 7 and 142 as each code reads it).
+    void PostRequest(int32_t code, int32_t id, const QByteArray& text = QByteArray(), uintptr_t handle = 0)
+    {
+        ClientMessage m = Message(code, MSG_REQUEST, id, handle);
         m.words[5] = kWnd;
         m.words[7] = kWnd;
-        m.words[10] = id;
         m.words[142] = kWnd;
         SetText(&m, 14, text);
-        m.SetPointer(kSlotWindowHandle, reinterpret_cast<void*>(handle));
         PostClientMessage(m);
-        return m.Sequence();
     }
 
     // Waits for the n-th handling of a scheduled-recording request (161-163);
