@@ -14,6 +14,7 @@
 #include <atomic>
 
 #include "DecodeChannelManager.h"
+#include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RealPlayMdl.h"
 #include "tovarin.h"
@@ -422,4 +423,45 @@ TEST_F(LiveViewTest, ScheduledRecordingSnapshotAndStopAll)
     EXPECT_EQ(0, Events(MC_RECORD_FILE_CLOSED)[1].words[5]);
     PostRequest(MC_PLAN_RECORD_STOP, id);
     EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_STOP)) << "nothing records";
+}
+
+TEST(RecordFileClosed, SmallFilesAreDeletedLargerOnesKept)
+{
+    TempHome home;
+    const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    QDir().mkpath(QString::fromLocal8Bit(root) + "/3");
+    struct Case {
+        const char* name;
+        int bytes;
+        bool kept;
+    };
+    const Case cases[] = {{"20240101000000000.h264", 0, false},
+                          {"20240101000000001.h264", 1024, false},
+                          {"20240101000000002.h264", 1025, true}};
+    for (const Case& c : cases) {
+        const QString path = QString::fromLocal8Bit(root) + "/3/" + c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(c.bytes, 'x'));
+        file.close();
+        ClientMessage e;
+        e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
+        e.words[kWordKind] = MSG_EVENT;
+        e.words[6] = 2;
+        SetText(&e, 14, c.name);
+        SetText(&e, 78, root);
+        CMonitorHandle::Instance()->HandleEvent(e);
+        EXPECT_EQ(c.kept, QFileInfo::exists(path)) << c.name;
+    }
+    // A name that leaves the window's folder touches nothing.
+    QFile outside(QString::fromLocal8Bit(root) + "/keep.h264");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    ClientMessage e;
+    e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
+    e.words[6] = 2;
+    SetText(&e, 14, "../keep.h264");
+    SetText(&e, 78, root);
+    CMonitorHandle::Instance()->HandleEvent(e);
+    EXPECT_TRUE(outside.exists());
 }
