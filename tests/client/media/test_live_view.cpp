@@ -261,10 +261,7 @@ TEST_F(LiveViewTest, OpenPlaysIntoTheWindowReportsTheSizeOnceAndARepeatOnlyMoves
 TEST_F(LiveViewTest, OpenForALoggedOutDeviceLogsItInOnceAndResumes)
 {
     const int32_t id = LoggedInDevice();
-    ClientMessage logout;
-    logout.words[kWordCode] = MC_LOGOUT_DEVICE;
-    logout.words[kWordKind] = MSG_EVENT;
-    logout.words[10] = id;
+    ClientMessage logout = Message(MC_LOGOUT_DEVICE, MSG_EVENT, id, 0);
     PostClientMessage(logout);
     ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == 0; }));
     const int attempts = sim.Observe(0).loginAttempts;
@@ -277,6 +274,61 @@ TEST_F(LiveViewTest, OpenForALoggedOutDeviceLogsItInOnceAndResumes)
     EXPECT_EQ(attempts + 1, sim.Observe(0).loginAttempts);
     EXPECT_EQ(CLoginDeviceMdl::kStateLoggedIn, dc->GetLoginState(id));
     EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
+}
+
+TEST_F(LiveViewTest, OpenWhoseLoginFailsReportsFailure)
+{
+    const int32_t id = LoggedInDevice();
+    ClientMessage logout = Message(MC_LOGOUT_DEVICE, MSG_EVENT, id, 0);
+    PostClientMessage(logout);
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == 0; }));
+    sim.RefuseLogins(0, BRISCA_ERR_PASSWORD);
+    const uintptr_t handle = NewHandle();
+    RegisterWindow(handle);
+    PostOpen(id, handle);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_OPEN_RESULT).size() == 1; }, 8000));
+    EXPECT_EQ(-1, Events(MC_OPEN_RESULT)[0].words[4]);
+    EXPECT_EQ(kWnd, Events(MC_OPEN_RESULT)[0].words[6]);
+    EXPECT_EQ(0, sim.Observe(0).liveStreamsNow);
+}
+
+TEST_F(LiveViewTest, VolumeLevelsMapOntoTheDecodeChannel)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(kWnd);
+    CRealPlaySession* session =
+        CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->FindSession(CRealPlayMdl::LiveKey(id, 0));
+    ASSERT_NE(nullptr, session);
+    // Level set (event 173), decode channel volume, level read back.
+    const int32_t table[][3] = {{10, 65535, 10}, {0, 0, 1}, {5, 32767, 5}, {9, 58981, 9}};
+    for (const auto& row : table) {
+        ClientMessage set = Message(MC_VOLUME_SET, MSG_EVENT, id, 0);
+        set.words[5] = row[0];
+        PostClientMessage(set);
+        ASSERT_TRUE(WaitUntil([&] { return channel->GetVolume(0) == row[1]; })) << "level " << row[0];
+        int32_t level = -1;
+        ASSERT_TRUE(session->GetVolume(&level));
+        EXPECT_EQ(row[2], level) << "level " << row[0];
+    }
+}
+
+TEST_F(LiveViewTest, VideoMovesToAnotherWindow)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    const int32_t target = 2;
+    const uintptr_t handle = NewHandle();
+    CMessageHub::Instance()->CreateLiveWnd(handle, target);
+    ClientMessage change = Message(MC_CHANGED_WINDOW, MSG_EVENT, id, 0);
+    change.words[4] = target;
+    PostClientMessage(change);
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED).size() == 1; }));
+    EXPECT_EQ(kWnd, calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED)[0].value);
+    EXPECT_FALSE(CDecodeChannelManager::Instance()->GetChannel(kWnd)->IsOpen());
+    EXPECT_EQ(target, CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->FindSession(
+                          CRealPlayMdl::LiveKey(id, 0))->WndNo());
 }
 
 TEST_F(LiveViewTest, OpenForADeviceBeingLoggedInOrUnknownSendsNothing)
