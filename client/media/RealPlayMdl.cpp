@@ -53,7 +53,8 @@ CRealPlayMdl::~CRealPlayMdl()
         m_stopWorker = true;
         m_workerWake.notify_all();
     }
-    m_worker.wait();
+    if (m_worker.wait())
+        m_workerExit.Joined();
     // The message loop must be stopped before the sessions go.
     CProcessBase::Stop();
     CloseAllSessions();
@@ -695,6 +696,7 @@ void CRealPlayMdl::RunRecordWorker()
         m_workerWake.wait_for(lock, std::chrono::milliseconds(Environment().periodMs),
                               [this] { return m_stopWorker.load(); });
     }
+    m_workerExit.Leave();
 }
 
 void CRealPlayMdl::CheckRecordDiskSpace()

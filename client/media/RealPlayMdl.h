@@ -20,6 +20,7 @@
 #include "MyThread.h"
 #include "ProcessBase.h"
 #include "RealPlaySession.h"
+#include "ThreadExitFence.h"
 
 // What the recording worker depends on; tests shorten and replace each part.
 struct LiveRecordEnvironment {
@@ -110,6 +111,7 @@ private:
     QMap<QString, CRealPlaySession*> m_sessionMap;
 
     CMyThread m_worker;
+    ThreadExitFence m_workerExit;
     std::atomic<bool> m_stopWorker{false};
     std::mutex m_workerMutex;
     std::condition_variable m_workerWake;

@@ -106,7 +106,7 @@ private:
 
     const int32_t m_deviceId;
     const int32_t m_channel;
-    int32_t m_wndNo;
+    std::atomic<int32_t> m_wndNo;  // read by the data callback
     int32_t m_lPlayHandle = 0;
     int32_t m_streamType = 0;
     std::atomic<int32_t> m_decodeIndex{-1};
