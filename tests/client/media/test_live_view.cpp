@@ -331,6 +331,41 @@ TEST_F(LiveViewTest, VideoMovesToAnotherWindow)
                           CRealPlayMdl::LiveKey(id, 0))->WndNo());
 }
 
+TEST_F(LiveViewTest, RoundRobinOpenUsesASecondLoginAndItsOwnSession)
+{
+    const int32_t id = LoggedInDevice();
+    const uintptr_t handle = NewHandle();
+    ClientMessage open = Message(MC_OPEN_ROBIN_VIDEO, MSG_EVENT, id, handle);
+    open.words[12] = kWnd;
+    PostClientMessage(open);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_ROBIN_OPEN_RESULT).size() == 1; }));
+    EXPECT_EQ(0, Events(MC_ROBIN_OPEN_RESULT)[0].words[4]);
+    EXPECT_EQ(id, Events(MC_ROBIN_OPEN_RESULT)[0].words[13]);
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
+    EXPECT_EQ(2, sim.Observe(0).linksNow);
+    CRealPlayMdl* live = CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl();
+    EXPECT_NE(nullptr, live->FindSession(CRealPlayMdl::RobinKey(id, 0)));
+    EXPECT_EQ(nullptr, live->FindSession(CRealPlayMdl::LiveKey(id, 0)));
+
+    PostRequest(MC_CLOSE_ROBIN_WINDOW, id, QByteArray(), handle);
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return live->SessionCount() == 0; }));
+}
+
+TEST_F(LiveViewTest, DeviceGoneClosesItsVideoAndReportsItsRecording)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    ClientMessage gone = Message(MC_LIVE_DEVICE_GONE, MSG_EVENT, id, 0);
+    PostClientMessage(gone);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
+    EXPECT_EQ(0, Events(MC_RECORD_FILE_CLOSED)[0].words[5]);
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 0; }));
+    EXPECT_EQ(0, CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->SessionCount());
+}
+
 TEST_F(LiveViewTest, OpenForADeviceBeingLoggedInOrUnknownSendsNothing)
 {
     const int32_t id = LoggedInDevice();
