@@ -414,6 +414,12 @@ void CRealPlayMdl::OnLoginDeviceResponse(const ModuleMessage& response, const Mo
             PostOpenResult(-1, parked.words[12], parked.words[4], parked.words[10]);
         return;
     }
+    if (CDataCenter::Instance()->GetLoginState(parked.words[10]) != kLoginStateLoggedIn) {
+        // Answered as logged in, yet not in state 2 (logged out again since):
+        // running the message again would only ask for another login.
+        qDebug("OnLoginDeviceResponse, device %d not logged in", parked.words[10]);
+        return;
+    }
     if (parked.Code() == MC_OPEN_VIDEO) {
         PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(parked.words[12]);
         if (!state)

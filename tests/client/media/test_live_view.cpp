@@ -212,7 +212,9 @@ const QRegularExpression kFileName("^\\d{17}\\.h264$");
 TEST_F(LiveViewTest, OpenPlaysIntoTheWindowReportsTheSizeOnceAndARepeatOnlyMovesTheHandle)
 {
     const int32_t id = LoggedInDevice();
+    dc->SetVideoState(id, 1);
     const uintptr_t handle = OpenPlaying(id);
+    EXPECT_EQ(2, dc->GetVideoState(id)) << "the video plays";
     const ClientMessage opened = Events(MC_OPEN_RESULT)[0];
     EXPECT_EQ(0, opened.words[4]);
     EXPECT_EQ(kWnd, opened.words[6]);
