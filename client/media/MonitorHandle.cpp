@@ -1,8 +1,12 @@
 #include "MonitorHandle.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QDebug>
 #include <QThread>
+
+#include <cstring>
 
 #include "AppThread.h"
 #include "DataCenter.h"
@@ -11,6 +15,7 @@
 #include "MessageHub.h"
 #include "MessageText.h"
 #include "PlayWndState.h"
+#include "StorageManager.h"
 
 namespace {
 
@@ -442,4 +447,38 @@ bool CMonitorHandle::AddRobinDevice(int, int)
 }
 
 int CMonitorHandle::HandleResponse(const ClientMessage&, const ClientMessage&) { return 0; }
-int CMonitorHandle::HandleEvent(const ClientMessage&) { return 0; }
+int CMonitorHandle::HandleEvent(const ClientMessage& event)
+{
+    if (event.Code() == MC_RECORD_FILE_CLOSED)
+        OnRecordFileClosed(event);
+    return 0;
+}
+
+void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
+{
+    const int32_t wndNo = event.words[6];
+    const QByteArray name(reinterpret_cast<const char*>(&event.words[14]),
+                          int(qstrnlen(reinterpret_cast<const char*>(&event.words[14]), 255)));
+    const QByteArray root(reinterpret_cast<const char*>(&event.words[78]),
+                          int(qstrnlen(reinterpret_cast<const char*>(&event.words[78]), 255)));
+    if (name.isEmpty() || name.contains('/') || name.contains(".."))
+        return;  // not a file name of the live module
+    const QByteArray path = root + "/" + QByteArray::number(wndNo + 1) + "/" + name;
+    const QFileInfo file(QString::fromLocal8Bit(path));
+    if (!file.isFile())
+        return;
+    if (file.size() <= kLargestDroppedRecording) {
+        QFile::remove(file.filePath());
+        return;
+    }
+    RecordFileRow row;
+    row.DevID = event.words[10];
+    row.Type = kIndexedRecordType;
+    row.Channel = uint8_t(event.words[4]);
+    row.Wnd = uint8_t(wndNo);
+    row.StartTime = uint32_t(event.words[11]);
+    row.EndTime = uint32_t(event.words[12]);
+    std::memcpy(row.FilePath, path.constData(), size_t(qMin(path.size(), int(sizeof(row.FilePath)) - 1)));
+    row.FileSize = uint32_t(file.size() / 1024);
+    CStorageManager::Instance()->InsertRecord(row);
+}

@@ -111,9 +111,16 @@ public:
 
     // Answers to requests 152, 154, 155, 159, 160, 164, 169, 202, 282, 352, 353.
     int HandleResponse(const ClientMessage& request, const ClientMessage& response);
-    // Events 1, 3, 4, 6, 10, 11, 12, 19, 20.
+    // Events 1, 3, 4, 6, 10, 11, 12, 19, 20 (today: 10).
     int HandleEvent(const ClientMessage& event);
+
+    // A closed recording file of this size or less is deleted, a larger one indexed.
+    static constexpr qint64 kLargestDroppedRecording = 1024;
+    // The type of every indexed recording file.
+    static constexpr uint8_t kIndexedRecordType = 5;
 
 private:
     CMonitorHandle() = default;
+    // Event 10: the file "root/(window+1)/name" is deleted or entered in the recording index.
+    void OnRecordFileClosed(const ClientMessage& event);
 };

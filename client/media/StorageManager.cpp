@@ -20,6 +20,11 @@ void CStorageManager::Destroy()
     g_instance = nullptr;
 }
 
+bool CStorageManager::InsertRecord(const RecordFileRow&)
+{
+    return false;
+}
+
 bool CStorageManager::LoadPlans()
 {
     return true;

@@ -63,6 +63,11 @@ public:
     // The end time of the last row of the window that overlaps [start, end].
     bool GetLastEndTime(int wndNo, qint64 start, qint64 end, int* out);
 
+    // Enters a closed recording file (called on the event pump). The index
+    // database comes with the recording index; until then no row is kept and
+    // the answer is false.
+    bool InsertRecord(const RecordFileRow& row);
+
     // Plan rows queued and not yet applied.
     int PendingPlanInserts() const;
     int PendingPlanUpdates() const;

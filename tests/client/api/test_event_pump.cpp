@@ -376,5 +376,7 @@ TEST_F(PumpTest, PostedRequestsGetHubIdsThatTheirAnswersFind)
     Drain();
     ClientMessage out;
     EXPECT_EQ(-1, hub->TakePendingRequest(2, &out));  // consumed: 263 has no handle
-    EXPECT_EQ(0, hub->TakePendingRequest(1, &out));
+    // The live module answers the close of an unknown device with -1, and
+    // that answer found its request too.
+    EXPECT_EQ(-1, hub->TakePendingRequest(1, &out));
 }

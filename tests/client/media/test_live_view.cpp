@@ -1,0 +1,556 @@
+// Live view on the running library against a simulated device: opening a
+// stream into a window's decode channel (with the login first when the
+// device is logged out), moving it to another window handle, closing it,
+// manual and scheduled recording with their file series, the free-space
+// stop, snapshots; every recording file decodes in the stream player.
+
+#include "LoginTestSite.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <atomic>
+
+#include "DecodeChannelManager.h"
+#include "MonitorHandle.h"
+#include "PlayWndState.h"
+#include "RealPlayMdl.h"
+#include "tovarin.h"
+
+namespace {
+
+constexpr int kWnd = 1;  // inside the default decode range 0-3
+
+uintptr_t NewHandle()
+{
+    static std::atomic<uintptr_t> next{0x6C000001};
+    return next++;
+}
+
+void SetText(ClientMessage* m, int word, const QByteArray& text)
+{
+    char* out = reinterpret_cast<char*>(&m->words[word]);
+    std::memcpy(out, text.constData(), size_t(text.size()));
+    out[text.size()] = 0;
+}
+
+// The real live module that notes the results of the requests it handles:
+// the pump hands the answers of 161-163 to nobody, so the test reads them here.
+class NotingLiveModule : public CRealPlayMdl {
+public:
+    using CRealPlayMdl::CRealPlayMdl;
+    int HandleRequest(const ModuleMessage& request) override
+    {
+        const int result = CRealPlayMdl::HandleRequest(request);
+        std::lock_guard<std::mutex> lock(mutex);
+        results.push_back({request.Code(), result});
+        return result;
+    }
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, int>> results;
+};
+
+class NotingFactory : public CModuleFactory {
+public:
+    CRealPlayMdl* CreateRealPlay(CProcessBase* router) override { return live = new NotingLiveModule(router); }
+    NotingLiveModule* live = nullptr;
+};
+
+class LiveViewTest : public LoginTestSite {
+protected:
+    void SetUp() override
+    {
+        CMessageHub::SetModuleFactory(&factory);
+        LoginTestSite::SetUp();
+        root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    }
+    void TearDown() override
+    {
+        LoginTestSite::TearDown();
+        CMessageHub::SetModuleFactory(nullptr);
+        CRealPlayMdl::SetRecordEnvironment(LiveRecordEnvironment());
+    }
+
+    int32_t LoggedInDevice()
+    {
+        StartSite(1);
+        const int32_t id = Add(Record(0));
+        EXPECT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+        return id;
+    }
+
+    // The window registered and marked opening, as the monitor handle leaves it.
+    void RegisterWindow(uintptr_t handle)
+    {
+        CMessageHub::Instance()->CreateLiveWnd(handle, kWnd);
+        CMessageHub::Instance()->GetLiveWnd(kWnd)->playState = 1;
+    }
+
+    static ClientMessage Message(int32_t code, int32_t kind, int32_t id, uintptr_t handle)
+    {
+        ClientMessage m;
+        m.words[kWordCode] = code;
+        m.words[kWordKind] = kind;
+        m.words[10] = id;
+        m.SetPointer(kSlotWindowHandle, reinterpret_cast<void*>(handle));
+        return m;
+    }
+
+    void PostOpen(int32_t id, uintptr_t handle, int32_t streamType = 0)
+    {
+        ClientMessage m = Message(MC_OPEN_VIDEO, MSG_EVENT, id, handle);
+        m.words[5] = streamType;
+        m.words[12] = kWnd;
+        PostClientMessage(m);
+    }
+
+    // A request for the device's channel 0 in the window (word 5, 7 and 142 as each code reads it).
+    void PostRequest(int32_t code, int32_t id, const QByteArray& text = QByteArray(), uintptr_t handle = 0)
+    {
+        ClientMessage m = Message(code, MSG_REQUEST, id, handle);
+        m.words[5] = kWnd;
+        m.words[7] = kWnd;
+        m.words[142] = kWnd;
+        SetText(&m, 14, text);
+        PostClientMessage(m);
+    }
+
+    // Waits for the n-th handling of a scheduled-recording request (161-163);
+    // its result (0: answered 0 by the handler).
+    int ResultOf(int32_t code, size_t nth = 0)
+    {
+        std::vector<int> found;
+        WaitUntil([&] {
+            found.clear();
+            std::lock_guard<std::mutex> lock(factory.live->mutex);
+            for (const auto& r : factory.live->results)
+                if (r.first == code)
+                    found.push_back(r.second);
+            return found.size() > nth;
+        });
+        return found.size() > nth ? found[nth] : -999;
+    }
+
+    // Waits for the answer to a request of that code; its result.
+    int AnswerOf(int32_t code, size_t nth = 0)
+    {
+        std::vector<ClientMessage> found;
+        WaitUntil([&] {
+            found.clear();
+            for (const ClientMessage& r : targets.Responses())
+                if (r.Code() == code)
+                    found.push_back(r);
+            return found.size() > nth;
+        });
+        return found.size() > nth ? found[nth].Result() : -999;
+    }
+
+    std::vector<ClientMessage> Events(int32_t code)
+    {
+        std::lock_guard<std::mutex> lock(targets.mutex);
+        std::vector<ClientMessage> out;
+        for (const ClientMessage& e : targets.monitorEvents)
+            if (e.Code() == code)
+                out.push_back(e);
+        return out;
+    }
+
+    // Opens the device's video in the window and waits until it plays.
+    uintptr_t OpenPlaying(int32_t id)
+    {
+        const uintptr_t handle = NewHandle();
+        RegisterWindow(handle);
+        PostOpen(id, handle);
+        EXPECT_TRUE(WaitUntil([&] { return Events(MC_OPEN_RESULT).size() == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
+        return handle;
+    }
+
+    QStringList RecordFiles() const
+    {
+        QDir folder(QString::fromLocal8Bit(root) + "/" + QString::number(kWnd + 1));
+        return folder.entryList(QDir::Files, QDir::Name);
+    }
+    QString RecordFile(const QString& name) const
+    {
+        return QString::fromLocal8Bit(root) + "/" + QString::number(kWnd + 1) + "/" + name;
+    }
+
+    // Plays a recording file on a playback channel; the frames decoded.
+    int DecodedFrames(const QString& path)
+    {
+        static int entry = 70;
+        CDecodeChannelManager* pool = CDecodeChannelManager::Instance();
+        CDecodeChannel* c = pool->GetChannel(entry++);
+        if (!c)
+            return -1;
+        const uintptr_t handle = NewHandle();
+        if (!c->OpenFile(0, 0, path.toLocal8Bit().constData()) || !c->SetWindowHandle(handle) || !c->StartPreview(0))
+            return -1;
+        WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 2; });
+        const int frames = Tovarin_SinkFrameCount(handle);
+        c->StopPreview(0, 0);
+        c->CloseFile(0);
+        return frames;
+    }
+
+    static QString FileNameOf(const ClientMessage& e)
+    {
+        return QString::fromLocal8Bit(reinterpret_cast<const char*>(&e.words[14]));
+    }
+
+    QByteArray root;
+    NotingFactory factory;
+};
+
+const QRegularExpression kFileName("^\\d{17}\\.h264$");
+
+}  // namespace
+
+TEST_F(LiveViewTest, OpenPlaysIntoTheWindowReportsTheSizeOnceAndARepeatOnlyMovesTheHandle)
+{
+    const int32_t id = LoggedInDevice();
+    dc->SetVideoState(id, 1);
+    const uintptr_t handle = OpenPlaying(id);
+    EXPECT_EQ(2, dc->GetVideoState(id)) << "the video plays";
+    const ClientMessage opened = Events(MC_OPEN_RESULT)[0];
+    EXPECT_EQ(0, opened.words[4]);
+    EXPECT_EQ(kWnd, opened.words[6]);
+    EXPECT_EQ(0, opened.words[7]);
+    EXPECT_EQ(id, opened.words[13]);
+    EXPECT_EQ(1, sim.Observe(0).liveStreamsNow);
+    LiveSessionWords words;
+    ASSERT_TRUE(dc->GetLiveSession(CRealPlayMdl::LiveKey(id, 0), &words));
+    EXPECT_EQ(1, words.a);
+
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_RESOLUTION_CHANGED).size() == 1; }));
+    const CallerCall size = calls.Of(EVENT_CAT_VIDEO, EVENT_RESOLUTION_CHANGED)[0];
+    EXPECT_EQ(kWnd, size.device);
+    EXPECT_GT(size.channel, 0);
+    EXPECT_GT(size.value, 0);
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(CDecodeChannelManager::Instance()->GetChannel(kWnd)->GetResolution(0, &w, &h));
+    EXPECT_EQ(w, size.channel);
+    EXPECT_EQ(h, size.value);
+
+    // The same stream again, into another handle: the picture moves, the stream stays.
+    const uintptr_t moved = NewHandle();
+    PostOpen(id, moved);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_OPEN_RESULT).size() == 2; }));
+    EXPECT_EQ(0, Events(MC_OPEN_RESULT)[1].words[4]);
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(moved) > 5; }));
+    EXPECT_EQ(1, sim.Observe(0).liveStreamsNow);
+    EXPECT_EQ(1u, calls.Of(EVENT_CAT_VIDEO, EVENT_RESOLUTION_CHANGED).size()) << "the size did not change";
+    const int before = Tovarin_SinkFrameCount(handle);
+    QThread::msleep(300);
+    EXPECT_EQ(before, Tovarin_SinkFrameCount(handle)) << "the old handle gets no more pictures";
+
+    // Closing the window ends the stream and forgets the session.
+    PostRequest(MC_CLOSE_BY_WINDOW, id, QByteArray(), moved);
+    EXPECT_EQ(0, AnswerOf(MC_CLOSE_BY_WINDOW));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 0; }));
+    EXPECT_EQ(0, CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->SessionCount());
+    ASSERT_TRUE(dc->GetLiveSession(CRealPlayMdl::LiveKey(id, 0), &words));
+    EXPECT_EQ(0, words.a);
+    EXPECT_FALSE(CDecodeChannelManager::Instance()->GetChannel(kWnd)->IsOpen());
+    // A second close finds no session.
+    PostRequest(MC_CLOSE_BY_WINDOW, id, QByteArray(), moved);
+    EXPECT_EQ(-1, AnswerOf(MC_CLOSE_BY_WINDOW, 1));
+}
+
+TEST_F(LiveViewTest, OpenForALoggedOutDeviceLogsItInOnceAndResumes)
+{
+    const int32_t id = LoggedInDevice();
+    ClientMessage logout = Message(MC_LOGOUT_DEVICE, MSG_EVENT, id, 0);
+    PostClientMessage(logout);
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == 0; }));
+    const int attempts = sim.Observe(0).loginAttempts;
+
+    const uintptr_t handle = NewHandle();
+    RegisterWindow(handle);
+    PostOpen(id, handle);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_OPEN_RESULT).size() == 1; }, 8000));
+    EXPECT_EQ(0, Events(MC_OPEN_RESULT)[0].words[4]);
+    EXPECT_EQ(attempts + 1, sim.Observe(0).loginAttempts);
+    EXPECT_EQ(CLoginDeviceMdl::kStateLoggedIn, dc->GetLoginState(id));
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
+}
+
+TEST_F(LiveViewTest, OpenWhoseLoginFailsReportsFailure)
+{
+    const int32_t id = LoggedInDevice();
+    ClientMessage logout = Message(MC_LOGOUT_DEVICE, MSG_EVENT, id, 0);
+    PostClientMessage(logout);
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == 0; }));
+    sim.RefuseLogins(0, BRISCA_ERR_PASSWORD);
+    const uintptr_t handle = NewHandle();
+    RegisterWindow(handle);
+    PostOpen(id, handle);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_OPEN_RESULT).size() == 1; }, 8000));
+    EXPECT_EQ(-1, Events(MC_OPEN_RESULT)[0].words[4]);
+    EXPECT_EQ(kWnd, Events(MC_OPEN_RESULT)[0].words[6]);
+    EXPECT_EQ(0, sim.Observe(0).liveStreamsNow);
+}
+
+TEST_F(LiveViewTest, VolumeLevelsMapOntoTheDecodeChannel)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(kWnd);
+    CRealPlaySession* session =
+        CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->FindSession(CRealPlayMdl::LiveKey(id, 0));
+    ASSERT_NE(nullptr, session);
+    // Level set (event 173), decode channel volume, level read back.
+    const int32_t table[][3] = {{10, 65535, 10}, {0, 0, 1}, {5, 32767, 5}, {9, 58981, 9}};
+    for (const auto& row : table) {
+        ClientMessage set = Message(MC_VOLUME_SET, MSG_EVENT, id, 0);
+        set.words[5] = row[0];
+        PostClientMessage(set);
+        ASSERT_TRUE(WaitUntil([&] { return channel->GetVolume(0) == row[1]; })) << "level " << row[0];
+        int32_t level = -1;
+        ASSERT_TRUE(session->GetVolume(&level));
+        EXPECT_EQ(row[2], level) << "level " << row[0];
+    }
+}
+
+TEST_F(LiveViewTest, VideoMovesToAnotherWindow)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    const int32_t target = 2;
+    const uintptr_t handle = NewHandle();
+    CMessageHub::Instance()->CreateLiveWnd(handle, target);
+    ClientMessage change = Message(MC_CHANGED_WINDOW, MSG_EVENT, id, 0);
+    change.words[4] = target;
+    PostClientMessage(change);
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED).size() == 1; }));
+    EXPECT_EQ(kWnd, calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED)[0].value);
+    EXPECT_FALSE(CDecodeChannelManager::Instance()->GetChannel(kWnd)->IsOpen());
+    EXPECT_EQ(target, CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->FindSession(
+                          CRealPlayMdl::LiveKey(id, 0))->WndNo());
+}
+
+TEST_F(LiveViewTest, RoundRobinOpenUsesASecondLoginAndItsOwnSession)
+{
+    const int32_t id = LoggedInDevice();
+    const uintptr_t handle = NewHandle();
+    ClientMessage open = Message(MC_OPEN_ROBIN_VIDEO, MSG_EVENT, id, handle);
+    open.words[12] = kWnd;
+    PostClientMessage(open);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_ROBIN_OPEN_RESULT).size() == 1; }));
+    EXPECT_EQ(0, Events(MC_ROBIN_OPEN_RESULT)[0].words[4]);
+    EXPECT_EQ(id, Events(MC_ROBIN_OPEN_RESULT)[0].words[13]);
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
+    EXPECT_EQ(2, sim.Observe(0).linksNow);
+    CRealPlayMdl* live = CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl();
+    EXPECT_NE(nullptr, live->FindSession(CRealPlayMdl::RobinKey(id, 0)));
+    EXPECT_EQ(nullptr, live->FindSession(CRealPlayMdl::LiveKey(id, 0)));
+
+    PostRequest(MC_CLOSE_ROBIN_WINDOW, id, QByteArray(), handle);
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return live->SessionCount() == 0; }));
+}
+
+TEST_F(LiveViewTest, DeviceGoneClosesItsVideoAndReportsItsRecording)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    ClientMessage gone = Message(MC_LIVE_DEVICE_GONE, MSG_EVENT, id, 0);
+    PostClientMessage(gone);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
+    EXPECT_EQ(0, Events(MC_RECORD_FILE_CLOSED)[0].words[5]);
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 0; }));
+    EXPECT_EQ(0, CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->SessionCount());
+}
+
+TEST_F(LiveViewTest, OpenForADeviceBeingLoggedInOrUnknownSendsNothing)
+{
+    const int32_t id = LoggedInDevice();
+    dc->SetLoginState(id, 3);
+    const uintptr_t handle = NewHandle();
+    RegisterWindow(handle);
+    PostOpen(id, handle);
+    PostOpen(id + 100, handle);
+    PostRequest(MC_PLAN_RECORD_STOP_ALL, id);  // behind the opens
+    EXPECT_EQ(1, ResultOf(MC_PLAN_RECORD_STOP_ALL)) << "163 answers 1";
+    EXPECT_TRUE(Events(MC_OPEN_RESULT).empty());
+    EXPECT_EQ(0, sim.Observe(0).liveStreamsNow);
+}
+
+TEST_F(LiveViewTest, ManualRecordingGrowsAFileThatDecodesAndIsReportedWhenItStops)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    EXPECT_EQ(-1, AnswerOf(MC_MANUAL_RECORD_START, 1)) << "already recording";
+    ASSERT_EQ(1, RecordFiles().size());
+    const QString name = RecordFiles()[0];
+    EXPECT_TRUE(kFileName.match(name).hasMatch()) << name.toStdString();
+    const QString path = RecordFile(name);
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(path).size() > 0; }));
+    const qint64 first = QFileInfo(path).size();
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(path).size() > first; })) << "the file grows while video flows";
+    QThread::msleep(1200);  // a key frame at least
+
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
+    const ClientMessage closed = Events(MC_RECORD_FILE_CLOSED)[0];
+    EXPECT_EQ(0, closed.words[5]);
+    EXPECT_EQ(kWnd, closed.words[6]);
+    EXPECT_EQ(id, closed.words[10]);
+    EXPECT_LE(closed.words[11], closed.words[12]);
+    EXPECT_EQ(name, FileNameOf(closed));
+    EXPECT_EQ(root, QByteArray(reinterpret_cast<const char*>(&closed.words[78])));
+    const qint64 final = QFileInfo(path).size();
+    QThread::msleep(200);
+    EXPECT_EQ(final, QFileInfo(path).size()) << "nothing is written after the stop";
+    EXPECT_GT(DecodedFrames(path), 0);
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    EXPECT_EQ(-1, AnswerOf(MC_MANUAL_RECORD_STOP, 1));
+}
+
+TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)
+{
+    LiveRecordEnvironment env;
+    env.periodMs = 100;
+    env.manualCutSeconds = 2;
+    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
+    CRealPlayMdl::SetRecordEnvironment(env);
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() >= 2; }, 10000));
+    QThread::msleep(1200);  // the last file holds a key frame too
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto e = Events(MC_RECORD_FILE_CLOSED);
+        return !e.empty() && e.back().words[5] == 0;
+    }));
+    const std::vector<ClientMessage> closed = Events(MC_RECORD_FILE_CLOSED);
+    ASSERT_GE(closed.size(), 3u);
+    QStringList reported;
+    for (size_t i = 0; i < closed.size(); ++i) {
+        EXPECT_EQ(i + 1 < closed.size() ? 1 : 0, closed[i].words[5]) << i;
+        reported << FileNameOf(closed[i]);
+    }
+    EXPECT_EQ(reported, RecordFiles()) << "one file per report, in order";
+    for (const QString& name : RecordFiles())
+        EXPECT_GT(DecodedFrames(RecordFile(name)), 0) << name.toStdString();
+}
+
+TEST_F(LiveViewTest, LowFreeSpaceStopsManualRecordingsOnly)
+{
+    std::atomic<uint32_t> freeMb{101};
+    LiveRecordEnvironment env;
+    env.periodMs = 100;
+    env.freeSpaceMb = [&](const QString&, uint32_t* mb) { *mb = freeMb; return true; };
+    CRealPlayMdl::SetRecordEnvironment(env);
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    PostRequest(MC_PLAN_RECORD_START, id, root);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    QThread::msleep(400);
+    EXPECT_TRUE(Events(MC_RECORD_FILE_CLOSED).empty()) << "101 MB is enough";
+    freeMb = 100;
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
+    EXPECT_EQ(0, Events(MC_RECORD_FILE_CLOSED)[0].words[5]);
+    QThread::msleep(300);
+    EXPECT_EQ(1u, Events(MC_RECORD_FILE_CLOSED).size());
+    EXPECT_TRUE(CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->IsSessionRecording(
+        CRealPlayMdl::LiveKey(id, 0))) << "the scheduled recording goes on";
+}
+
+TEST_F(LiveViewTest, ScheduledRecordingSnapshotAndStopAll)
+{
+    LiveRecordEnvironment env;
+    env.periodMs = 100;
+    env.planCutSeconds = [] { return 2; };
+    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
+    CRealPlayMdl::SetRecordEnvironment(env);
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+
+    // Snapshot into a folder that does not exist yet.
+    const QByteArray shot = root + "/shots/one.bmp";
+    PostRequest(MC_SNAPSHOT, id, shot);
+    ASSERT_EQ(0, AnswerOf(MC_SNAPSHOT));
+    const QImage image(QString::fromLocal8Bit(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 0);
+
+    // A root ending in "/" gives no doubled separator.
+    PostRequest(MC_PLAN_RECORD_START, id, root + "/");
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    PostRequest(MC_PLAN_RECORD_START, id, root);
+    EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_START, 1)) << "same window, already recording";
+    ASSERT_EQ(1, RecordFiles().size());
+    EXPECT_TRUE(kFileName.match(RecordFiles()[0]).hasMatch());
+    // The scheduled cut closes the file and does not start another one.
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }, 8000));
+    EXPECT_EQ(1, Events(MC_RECORD_FILE_CLOSED)[0].words[5]);
+    QThread::msleep(300);
+    EXPECT_EQ(1, RecordFiles().size());
+    EXPECT_GT(DecodedFrames(RecordFile(RecordFiles()[0])), 0);
+
+    PostRequest(MC_PLAN_RECORD_START, id, root);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START, 2));
+    PostRequest(MC_PLAN_RECORD_STOP_ALL, id);
+    EXPECT_EQ(1, ResultOf(MC_PLAN_RECORD_STOP_ALL));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 2; }));
+    EXPECT_EQ(0, Events(MC_RECORD_FILE_CLOSED)[1].words[5]);
+    PostRequest(MC_PLAN_RECORD_STOP, id);
+    EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_STOP)) << "nothing records";
+}
+
+TEST(RecordFileClosed, SmallFilesAreDeletedLargerOnesKept)
+{
+    TempHome home;
+    const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    QDir().mkpath(QString::fromLocal8Bit(root) + "/3");
+    struct Case {
+        const char* name;
+        int bytes;
+        bool kept;
+    };
+    const Case cases[] = {{"20240101000000000.h264", 0, false},
+                          {"20240101000000001.h264", 1024, false},
+                          {"20240101000000002.h264", 1025, true}};
+    for (const Case& c : cases) {
+        const QString path = QString::fromLocal8Bit(root) + "/3/" + c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(c.bytes, 'x'));
+        file.close();
+        ClientMessage e;
+        e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
+        e.words[kWordKind] = MSG_EVENT;
+        e.words[6] = 2;
+        SetText(&e, 14, c.name);
+        SetText(&e, 78, root);
+        CMonitorHandle::Instance()->HandleEvent(e);
+        EXPECT_EQ(c.kept, QFileInfo::exists(path)) << c.name;
+    }
+    // A name that leaves the window's folder touches nothing.
+    QFile outside(QString::fromLocal8Bit(root) + "/keep.h264");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    ClientMessage e;
+    e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
+    e.words[6] = 2;
+    SetText(&e, 14, "../keep.h264");
+    SetText(&e, 78, root);
+    CMonitorHandle::Instance()->HandleEvent(e);
+    EXPECT_TRUE(outside.exists());
+}
