@@ -106,13 +106,28 @@ inline __attribute__((always_inline)) void ShrinkRows(const ShrinkJob& job)
     }
 }
 
-// Built for AVX2 as well, chosen at load time where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void Shrink(const ShrinkJob& job, bool swap)
+// Built twice, for AVX2 and for any x86-64, and chosen at the first call.
+// (Not by a load-time resolver: that runs before sanitizer runtimes are up.)
+__attribute__((target("avx2"))) void ShrinkAvx2(const ShrinkJob& job, bool swap)
 {
     if (swap)
         ShrinkRows<true>(job);
     else
         ShrinkRows<false>(job);
+}
+
+void ShrinkGeneric(const ShrinkJob& job, bool swap)
+{
+    if (swap)
+        ShrinkRows<true>(job);
+    else
+        ShrinkRows<false>(job);
+}
+
+void Shrink(const ShrinkJob& job, bool swap)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    (avx2 ? ShrinkAvx2 : ShrinkGeneric)(job, swap);
 }
 
 inline bool LittleEndianHost()
