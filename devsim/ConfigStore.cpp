@@ -25,8 +25,8 @@ void PutInt(std::vector<uint8_t>& block, size_t offset, int32_t value)
 
 }  // namespace
 
-ConfigStore::ConfigStore(const DeviceSpec& spec, std::string folder)
-    : m_spec(spec), m_folder(std::move(folder))
+ConfigStore::ConfigStore(const DeviceSpec& deviceSpec, std::string folder)
+    : m_spec(deviceSpec), m_folder(std::move(folder))
 {
 }
 
@@ -95,22 +95,22 @@ int32_t ConfigStore::Write(uint32_t command, int32_t channel, const uint8_t* dat
     return devproto::kOk;
 }
 
-std::vector<uint8_t> ConfigStore::DefaultBlock(const DeviceSpec& spec, uint32_t command, int32_t channel,
+std::vector<uint8_t> ConfigStore::DefaultBlock(const DeviceSpec& deviceSpec, uint32_t command, int32_t channel,
                                                uint32_t capacity)
 {
     std::vector<uint8_t> block;
     switch (command) {
     case kCmdLoginInfo:
         block.assign(1092, 0);
-        PutText(block, 0, 64, spec.name);
-        PutText(block, 64, 64, spec.serial);
-        PutText(block, 128, 64, spec.version);
-        PutInt(block, 192, spec.channels);
-        PutInt(block, 196, spec.digitalChannels);
-        PutInt(block, 200, spec.alarmIn);
-        PutInt(block, 204, spec.alarmOut);
-        PutInt(block, 208, spec.kind);
-        PutInt(block, 212, spec.deviceType);
+        PutText(block, 0, 64, deviceSpec.name);
+        PutText(block, 64, 64, deviceSpec.serial);
+        PutText(block, 128, 64, deviceSpec.version);
+        PutInt(block, 192, deviceSpec.channels);
+        PutInt(block, 196, deviceSpec.digitalChannels);
+        PutInt(block, 200, deviceSpec.alarmIn);
+        PutInt(block, 204, deviceSpec.alarmOut);
+        PutInt(block, 208, deviceSpec.kind);
+        PutInt(block, 212, deviceSpec.deviceType);
         break;
     case kCmdDeviceFunctions:
         block.assign(2304, 0);
@@ -123,7 +123,7 @@ std::vector<uint8_t> ConfigStore::DefaultBlock(const DeviceSpec& spec, uint32_t 
     case kCmdCounts:
         block.assign(2624, 0);
         PutInt(block, 0, 1);
-        PutInt(block, 4, spec.totalChannels());
+        PutInt(block, 4, deviceSpec.totalChannels());
         break;
     default:
         // An opaque block of the size asked for, all zero.

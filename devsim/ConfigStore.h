@@ -17,7 +17,7 @@ namespace devsim {
 class ConfigStore {
 public:
     // `folder` empty: the blocks live in memory only.
-    ConfigStore(const DeviceSpec& spec, std::string folder);
+    ConfigStore(const DeviceSpec& deviceSpec, std::string folder);
 
     // Reads the kept blocks; false (with the reason) when the folder cannot
     // be made or a block file not read.
@@ -28,7 +28,7 @@ public:
     int32_t Write(uint32_t command, int32_t channel, const uint8_t* data, size_t size);
 
     // The block a device answers for a command nobody wrote.
-    static std::vector<uint8_t> DefaultBlock(const DeviceSpec& spec, uint32_t command, int32_t channel,
+    static std::vector<uint8_t> DefaultBlock(const DeviceSpec& deviceSpec, uint32_t command, int32_t channel,
                                              uint32_t capacity);
 
     size_t writtenBlocks() const { return m_blocks.size(); }

@@ -50,7 +50,7 @@ bool FamilySimulated(int family)
 std::unique_ptr<DeviceFace> MakeDeviceFace(SimDevice& device)
 {
     for (const FaceRow& row : kFaces)
-        if (row.family == device.spec().family)
+        if (row.family == device.deviceSpec().family)
             return row.make(device);
     return nullptr;
 }

@@ -103,7 +103,7 @@ bool DeviceSimulator::Start(const SiteSpec& site, std::string* error)
     m_loop->RunSync([&] {
         for (auto& d : m_devices)
             if (!d->PowerOn(error)) {
-                *error = d->spec().name + ": " + *error;
+                *error = d->deviceSpec().name + ": " + *error;
                 ok = false;
                 return;
             }
@@ -136,16 +136,16 @@ void DeviceSimulator::Stop()
 
 DeviceSpec DeviceSimulator::device(int index) const
 {
-    DeviceSpec spec;
-    OnDevice(index, [&](SimDevice& d) { spec = d.spec(); });
-    return spec;
+    DeviceSpec deviceSpec;
+    OnDevice(index, [&](SimDevice& d) { deviceSpec = d.deviceSpec(); });
+    return deviceSpec;
 }
 
 std::string DeviceSimulator::Describe(int index) const
 {
     std::string text;
     OnDevice(index, [&](SimDevice& d) {
-        text = d.spec().name + ": " + (d.face() ? d.face()->Describe() : std::string("no face")) +
+        text = d.deviceSpec().name + ": " + (d.face() ? d.face()->Describe() : std::string("no face")) +
                (d.online() ? "" : " (down)");
     });
     return text;
@@ -211,7 +211,7 @@ bool DeviceSimulator::PowerOn(int index)
         std::string error;
         ok = d.PowerOn(&error);
         if (!ok)
-            std::fprintf(stderr, "devsim: %s: %s\n", d.spec().name.c_str(), error.c_str());
+            std::fprintf(stderr, "devsim: %s: %s\n", d.deviceSpec().name.c_str(), error.c_str());
     });
     return ok;
 }
@@ -233,7 +233,7 @@ std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int s
 bool DeviceSimulator::EndpointFree(const std::string& address, int port, int exceptDevice) const
 {
     for (const auto& d : m_devices)
-        if (d->spec().index != exceptDevice && d->spec().address == address && d->spec().port == port)
+        if (d->deviceSpec().index != exceptDevice && d->deviceSpec().address == address && d->deviceSpec().port == port)
             return false;
     return true;
 }
@@ -243,7 +243,7 @@ int DeviceSimulator::FindDevice(const std::string& name) const
     int found = -1;
     m_loop->RunSync([&] {
         for (size_t i = 0; i < m_devices.size() && found < 0; ++i) {
-            const DeviceSpec& s = m_devices[i]->spec();
+            const DeviceSpec& s = m_devices[i]->deviceSpec();
             if (name == std::to_string(i + 1) || name == s.serial || name == s.address)
                 found = int(i);
         }

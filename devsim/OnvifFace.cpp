@@ -78,20 +78,20 @@ OnvifFace::~OnvifFace()
 
 std::string OnvifFace::ServiceUrl(const std::string& path) const
 {
-    return "http://" + m_device.spec().address + ":" + std::to_string(m_device.spec().port) + path;
+    return "http://" + m_device.deviceSpec().address + ":" + std::to_string(m_device.deviceSpec().port) + path;
 }
 
 bool OnvifFace::Open(std::string* error)
 {
-    const DeviceSpec& spec = m_device.spec();
-    m_listen = devproto::ListenTcp(spec.address, spec.port, error);
+    const DeviceSpec& deviceSpec = m_device.deviceSpec();
+    m_listen = devproto::ListenTcp(deviceSpec.address, deviceSpec.port, error);
     if (m_listen < 0)
         return false;
-    if (!m_rtsp.Open(spec.address, spec.port + kRtspPortOffset, error)) {
+    if (!m_rtsp.Open(deviceSpec.address, deviceSpec.port + kRtspPortOffset, error)) {
         Close();
         return false;
     }
-    m_udp = devproto::OpenUdp(spec.address, onvif::kDiscoveryPort, false, error);
+    m_udp = devproto::OpenUdp(deviceSpec.address, onvif::kDiscoveryPort, false, error);
     if (m_udp < 0) {
         Close();
         return false;
@@ -132,7 +132,7 @@ void OnvifFace::Tick(devproto::Clock::time_point now)
 
 std::string OnvifFace::Describe() const
 {
-    const DeviceSpec& s = m_device.spec();
+    const DeviceSpec& s = m_device.deviceSpec();
     return "http " + s.address + ":" + std::to_string(s.port) + ", rtsp " + s.address + ":" +
            std::to_string(s.port + kRtspPortOffset) + ", discovery udp " + s.address + ":" +
            std::to_string(onvif::kDiscoveryPort);
@@ -159,16 +159,16 @@ void OnvifFace::OnDatagram()
     const onvif::Message m = onvif::Parse(std::string(buffer, size_t(n)));
     if (!m.ok || onvif::LocalName(m.operation) != "Probe")
         return;
-    const DeviceSpec& spec = m_device.spec();
+    const DeviceSpec& deviceSpec = m_device.deviceSpec();
     onvif::ProbeMatch match;
     match.endpoint = m_endpoint;
     match.xaddrs.push_back(ServiceUrl("/onvif/device_service"));
     match.scopes = {"onvif://www.onvif.org/type/" +
-                        std::string(spec.totalChannels() > 1 ? "NetworkVideoRecorder" : "NetworkVideoTransmitter"),
-                    "onvif://www.onvif.org/name/" + Percent(spec.name),
-                    "onvif://www.onvif.org/mac/" + Percent(spec.mac)};
-    if (!spec.serial.empty())
-        match.scopes.push_back("onvif://www.onvif.org/serial/" + Percent(spec.serial));
+                        std::string(deviceSpec.totalChannels() > 1 ? "NetworkVideoRecorder" : "NetworkVideoTransmitter"),
+                    "onvif://www.onvif.org/name/" + Percent(deviceSpec.name),
+                    "onvif://www.onvif.org/mac/" + Percent(deviceSpec.mac)};
+    if (!deviceSpec.serial.empty())
+        match.scopes.push_back("onvif://www.onvif.org/serial/" + Percent(deviceSpec.serial));
     const std::string answer = onvif::ProbeMatchesMessage(onvif::TextOf(m.header, "MessageID"), match);
     devproto::SendDatagram(m_udp, from.sin_addr.s_addr, ntohs(from.sin_port), answer.data(), answer.size());
 }
@@ -216,7 +216,7 @@ bool OnvifFace::Authorised(const onvif::Message& m)
     const std::time_t created = onvif::ParseUtcText(token.created);
     if (created < 0 || std::labs(long(created - std::time(nullptr))) > kTokenWindowSeconds)
         return false;
-    return token.digest == onvif::PasswordDigest(token.nonce, token.created, m_device.spec().password);
+    return token.digest == onvif::PasswordDigest(token.nonce, token.created, m_device.deviceSpec().password);
 }
 
 std::string OnvifFace::Dispatch(const std::string& request, int* status, bool* reboot)
@@ -268,16 +268,16 @@ std::string OnvifFace::Dispatch(const std::string& request, int* status, bool* r
 
 std::string OnvifFace::DeviceService(const std::string& op, const onvif::Message& m)
 {
-    const DeviceSpec& spec = m_device.spec();
+    const DeviceSpec& deviceSpec = m_device.deviceSpec();
     if (op == "GetDeviceInformation")
         return "<tds:GetDeviceInformationResponse>" + Tag("tds:Manufacturer", "Halvex devsim") +
-               Tag("tds:Model", spec.totalChannels() > 1 ? "SIM-NVR" : "SIM-CAM") +
-               Tag("tds:FirmwareVersion", spec.version) + Tag("tds:SerialNumber", spec.serial) +
-               Tag("tds:HardwareId", std::to_string(spec.deviceType)) + "</tds:GetDeviceInformationResponse>";
+               Tag("tds:Model", deviceSpec.totalChannels() > 1 ? "SIM-NVR" : "SIM-CAM") +
+               Tag("tds:FirmwareVersion", deviceSpec.version) + Tag("tds:SerialNumber", deviceSpec.serial) +
+               Tag("tds:HardwareId", std::to_string(deviceSpec.deviceType)) + "</tds:GetDeviceInformationResponse>";
     if (op == "GetCapabilities")
         return "<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Device>" +
                Tag("tt:XAddr", ServiceUrl("/onvif/device_service")) + "<tt:IO>" +
-               Tag("tt:InputConnectors", spec.alarmIn) + Tag("tt:RelayOutputs", spec.alarmOut) +
+               Tag("tt:InputConnectors", deviceSpec.alarmIn) + Tag("tt:RelayOutputs", deviceSpec.alarmOut) +
                "</tt:IO></tt:Device><tt:Media>" + Tag("tt:XAddr", ServiceUrl("/onvif/media_service")) +
                "<tt:StreamingCapabilities><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP>"
                "</tt:StreamingCapabilities></tt:Media><tt:PTZ>" + Tag("tt:XAddr", ServiceUrl("/onvif/ptz_service")) +
@@ -304,7 +304,7 @@ std::string OnvifFace::DeviceService(const std::string& op, const onvif::Message
 
 int OnvifFace::ChannelOfProfile(const std::string& token) const
 {
-    for (int c = 0; c < m_device.spec().totalChannels(); ++c)
+    for (int c = 0; c < m_device.deviceSpec().totalChannels(); ++c)
         if (token == ProfileToken(c, 0) || token == ProfileToken(c, 1))
             return c;
     return -1;
@@ -312,7 +312,7 @@ int OnvifFace::ChannelOfProfile(const std::string& token) const
 
 std::string OnvifFace::MediaService(const std::string& op, const onvif::Message& m, std::string* fault)
 {
-    const int channels = m_device.spec().totalChannels();
+    const int channels = m_device.deviceSpec().totalChannels();
     if (op == "GetVideoSources") {
         std::string body = "<trt:GetVideoSourcesResponse>";
         for (int c = 0; c < channels; ++c)
@@ -345,7 +345,7 @@ std::string OnvifFace::MediaService(const std::string& op, const onvif::Message&
         }
         if (op == "SetSynchronizationPoint")
             return "<trt:SetSynchronizationPointResponse/>";
-        const std::string uri = "rtsp://" + m_device.spec().address + ":" + std::to_string(m_rtsp.port()) + "/ch" +
+        const std::string uri = "rtsp://" + m_device.deviceSpec().address + ":" + std::to_string(m_rtsp.port()) + "/ch" +
                                 std::to_string(channel) + (token == ProfileToken(channel, 0) ? "/main" : "/sub");
         return "<trt:GetStreamUriResponse><trt:MediaUri>" + Tag("tt:Uri", uri) +
                "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"

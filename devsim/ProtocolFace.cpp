@@ -107,11 +107,11 @@ ProtocolFace::~ProtocolFace() { Close(); }
 
 bool ProtocolFace::Open(std::string* error)
 {
-    const DeviceSpec& spec = m_device.spec();
-    m_listen = devproto::ListenTcp(spec.address, spec.port, error);
+    const DeviceSpec& deviceSpec = m_device.deviceSpec();
+    m_listen = devproto::ListenTcp(deviceSpec.address, deviceSpec.port, error);
     if (m_listen < 0)
         return false;
-    m_udp = devproto::OpenUdp(spec.address, devproto::kSearchPort, false, error);
+    m_udp = devproto::OpenUdp(deviceSpec.address, devproto::kSearchPort, false, error);
     if (m_udp < 0) {
         ::close(m_listen);
         m_listen = -1;
@@ -147,8 +147,8 @@ void ProtocolFace::DropLinks()
 
 std::string ProtocolFace::Describe() const
 {
-    const DeviceSpec& spec = m_device.spec();
-    return "tcp " + spec.address + ":" + std::to_string(spec.port) + ", search udp " + spec.address + ":" +
+    const DeviceSpec& deviceSpec = m_device.deviceSpec();
+    return "tcp " + deviceSpec.address + ":" + std::to_string(deviceSpec.port) + ", search udp " + deviceSpec.address + ":" +
            std::to_string(devproto::kSearchPort);
 }
 
@@ -218,7 +218,7 @@ void ProtocolFace::OnMessage(const std::shared_ptr<Session>& session, Message& m
         PayloadReader r(m.payload);
         const int32_t code = r.i32();
         std::fprintf(stderr, "devsim: %s: the client refused our message (%d): %s\n",
-                     m_device.spec().name.c_str(), code, r.text().c_str());
+                     m_device.deviceSpec().name.c_str(), code, r.text().c_str());
         return;
     }
     bool wellFormed;
@@ -410,7 +410,7 @@ bool ProtocolFace::HandleControl(Session& s, Message& m)
 bool ProtocolFace::HandleStream(Session& s, Message& m)
 {
     PayloadReader r(m.payload);
-    const DeviceSpec& spec = m_device.spec();
+    const DeviceSpec& deviceSpec = m_device.deviceSpec();
     switch (m.type) {
     case MessageType::StreamStart: {
         Sub sub;
@@ -419,7 +419,7 @@ bool ProtocolFace::HandleStream(Session& s, Message& m)
         sub.streamType = r.i32();
         if (!r.done())
             return false;
-        if (sub.channel < 0 || sub.channel >= spec.totalChannels() || sub.streamType < 0 ||
+        if (sub.channel < 0 || sub.channel >= deviceSpec.totalChannels() || sub.streamType < 0 ||
             sub.streamType > 1) {
             Answer(s, m, devproto::kErrChannel);
             return true;
@@ -428,7 +428,7 @@ bool ProtocolFace::HandleStream(Session& s, Message& m)
             Answer(s, m, devproto::kErrBadArgument);
             return true;
         }
-        sub.clip = m_device.host().clip(spec.index, sub.channel, sub.streamType);
+        sub.clip = m_device.host().clip(deviceSpec.index, sub.channel, sub.streamType);
         if (!sub.clip) {
             Answer(s, m, devproto::kErrNotSupported);
             return true;
@@ -473,7 +473,7 @@ bool ProtocolFace::HandleStream(Session& s, Message& m)
         if (!r.done())
             return false;
         const time_t from = ToTime(start), to = ToTime(end);
-        if (sub.channel < 0 || sub.channel >= spec.totalChannels()) {
+        if (sub.channel < 0 || sub.channel >= deviceSpec.totalChannels()) {
             Answer(s, m, devproto::kErrChannel);
             return true;
         }
@@ -485,7 +485,7 @@ bool ProtocolFace::HandleStream(Session& s, Message& m)
         sub.playback = true;
         sub.base = from;
         sub.spanFrames = int64_t(to - from) * kFps;
-        sub.clip = m_device.host().clip(spec.index, sub.channel, 0);
+        sub.clip = m_device.host().clip(deviceSpec.index, sub.channel, 0);
         sub.start = Clock::now();
         if (!sub.clip) {
             Answer(s, m, devproto::kErrNotSupported);
@@ -535,8 +535,8 @@ bool ProtocolFace::HandleStream(Session& s, Message& m)
 bool ProtocolFace::HandleConfig(Session& s, Message& m)
 {
     PayloadReader r(m.payload);
-    const DeviceSpec& spec = m_device.spec();
-    auto channelOk = [&](int32_t channel) { return channel >= -1 && channel < spec.totalChannels(); };
+    const DeviceSpec& deviceSpec = m_device.deviceSpec();
+    auto channelOk = [&](int32_t channel) { return channel >= -1 && channel < deviceSpec.totalChannels(); };
     switch (m.type) {
     case MessageType::ConfigGet: {
         const uint32_t command = r.u32();
@@ -668,7 +668,7 @@ bool ProtocolFace::HandleUpgrade(Session& s, Message& m)
         }
         s.upgradeId = 0;
         Answer(s, m, devproto::kOk);
-        const std::string version = NextVersion(m_device.spec().version);
+        const std::string version = NextVersion(m_device.deviceSpec().version);
         SimDevice* device = &m_device;
         m_device.host().loop().AddTimer(milliseconds(300), [device, version] { device->FinishUpgrade(version); });
         return true;
@@ -831,24 +831,24 @@ void ProtocolFace::OnDatagram()
             continue;  // datagrams are not links: a bad one is dropped
         const uint32_t address = from.sin_addr.s_addr;
         const int port = ntohs(from.sin_port);
-        const DeviceSpec& spec = m_device.spec();
+        const DeviceSpec& deviceSpec = m_device.deviceSpec();
         PayloadReader r(m.payload);
         if (m.type == MessageType::Search) {
             if (!r.done())
                 continue;
             devproto::WireSearchAnswer a;
             a.info = m_device.Info();
-            devproto::ParseIPv4(spec.address, &a.address);
+            devproto::ParseIPv4(deviceSpec.address, &a.address);
             devproto::ParseIPv4("255.0.0.0", &a.mask);
             devproto::ParseIPv4("127.0.0.1", &a.gateway);
-            a.tcpPort = spec.port;
-            a.family = spec.family;
+            a.tcpPort = deviceSpec.port;
+            a.family = deviceSpec.family;
             PayloadWriter w;
             devproto::WriteSearchAnswer(w, a);
             AnswerDatagram(m, devproto::kOk, w.take(), address, port);
         } else if (m.type == MessageType::NetChallenge) {
             const std::string mac = r.text(63);
-            if (!r.done() || NormalisedMac(mac) != NormalisedMac(spec.mac))
+            if (!r.done() || NormalisedMac(mac) != NormalisedMac(deviceSpec.mac))
                 continue;  // only the named device answers
             const Clock::time_point now = Clock::now();
             for (auto it = m_netNonces.begin(); it != m_netNonces.end();)
@@ -877,7 +877,7 @@ void ProtocolFace::OnDatagram()
             f.u8();
             uint8_t extra[36];
             f.fixed(extra, sizeof extra);
-            if (!r.done() || !f.done() || NormalisedMac(mac) != NormalisedMac(spec.mac))
+            if (!r.done() || !f.done() || NormalisedMac(mac) != NormalisedMac(deviceSpec.mac))
                 continue;
             int32_t result;
             auto known = m_netNonces.find(nonce);
@@ -891,7 +891,7 @@ void ProtocolFace::OnDatagram()
                     result = devproto::kErrPassword;
                 else
                     result = m_device.ChangeAddress(devproto::FormatIPv4(newAddress),
-                                                    newPort > 0 ? newPort : spec.port);
+                                                    newPort > 0 ? newPort : deviceSpec.port);
             }
             AnswerDatagram(m, result, {}, address, port);
         }

@@ -169,11 +169,11 @@ void RtspServer::Handle(Session& s, const std::string& head)
         Reply(s, 200, "OK", cseq, "Public: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN, GET_PARAMETER\r\n");
     } else if (m == "DESCRIBE") {
         int channel = 0, type = 0;
-        if (!ParsePath(url, &channel, &type) || channel < 0 || channel >= m_device.spec().totalChannels()) {
+        if (!ParsePath(url, &channel, &type) || channel < 0 || channel >= m_device.deviceSpec().totalChannels()) {
             Reply(s, 404, "Not Found", cseq);
             return;
         }
-        const std::string sdp = "v=0\r\no=- 1 1 IN IP4 " + m_device.spec().address +
+        const std::string sdp = "v=0\r\no=- 1 1 IN IP4 " + m_device.deviceSpec().address +
                                 "\r\ns=Live\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\nm=video 0 RTP/AVP 96\r\n"
                                 "a=rtpmap:96 H264/90000\r\na=fmtp:96 packetization-mode=1\r\n"
                                 "a=control:track1\r\n";
@@ -181,7 +181,7 @@ void RtspServer::Handle(Session& s, const std::string& head)
               "Content-Base: " + std::string(url) + "/\r\nContent-Type: application/sdp\r\n", sdp);
     } else if (m == "SETUP") {
         int channel = 0, type = 0;
-        if (!ParsePath(url, &channel, &type) || channel < 0 || channel >= m_device.spec().totalChannels()) {
+        if (!ParsePath(url, &channel, &type) || channel < 0 || channel >= m_device.deviceSpec().totalChannels()) {
             Reply(s, 404, "Not Found", cseq);
             return;
         }
@@ -203,7 +203,7 @@ void RtspServer::Handle(Session& s, const std::string& head)
             Reply(s, 455, "Method Not Valid in This State", cseq);
             return;
         }
-        s.clip = m_device.host().clip(m_device.spec().index, s.channel, s.streamType);
+        s.clip = m_device.host().clip(m_device.deviceSpec().index, s.channel, s.streamType);
         if (!s.clip || s.clip->frames.empty()) {
             Reply(s, 503, "Service Unavailable", cseq);
             return;

@@ -15,8 +15,8 @@ namespace {
 constexpr int kGoingDownMs = 200;  // from the notice to the dropped links
 }
 
-SimDevice::SimDevice(DeviceSpec spec, SimHost& host, const std::string& stateFolder)
-    : m_spec(std::move(spec)),
+SimDevice::SimDevice(DeviceSpec deviceSpec, SimHost& host, const std::string& stateFolder)
+    : m_spec(std::move(deviceSpec)),
       m_host(host),
       m_config(m_spec, stateFolder),
       m_log(std::time(nullptr))

@@ -81,11 +81,11 @@ public:
 
 class SimDevice {
 public:
-    SimDevice(DeviceSpec spec, SimHost& host, const std::string& stateFolder);
+    SimDevice(DeviceSpec deviceSpec, SimHost& host, const std::string& stateFolder);
     ~SimDevice();
 
     bool Load(std::string* error);  // the kept configuration
-    const DeviceSpec& spec() const { return m_spec; }
+    const DeviceSpec& deviceSpec() const { return m_spec; }
     SimHost& host() { return m_host; }
     ConfigStore& config() { return m_config; }
     DeviceLog& log() { return m_log; }

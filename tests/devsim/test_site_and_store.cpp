@@ -95,12 +95,12 @@ TEST(SiteFile, TheDemoSiteIsValid)
 TEST(ConfigStore, KeepsBlocksInItsFolderAcrossInstances)
 {
     TempHome home;
-    devsim::DeviceSpec spec;
-    spec.name = "Cam";
-    spec.channels = 2;
+    devsim::DeviceSpec deviceSpec;
+    deviceSpec.name = "Cam";
+    deviceSpec.channels = 2;
     const std::string folder = (home.path() + "/dev").toStdString();
     {
-        devsim::ConfigStore store(spec, folder);
+        devsim::ConfigStore store(deviceSpec, folder);
         std::string error;
         ASSERT_TRUE(store.Load(&error)) << error;
         const std::vector<uint8_t> block(5000, 0x42);
@@ -114,7 +114,7 @@ TEST(ConfigStore, KeepsBlocksInItsFolderAcrossInstances)
     stray.write("x");
     stray.close();
 
-    devsim::ConfigStore again(spec, folder);
+    devsim::ConfigStore again(deviceSpec, folder);
     std::string error;
     ASSERT_TRUE(again.Load(&error)) << error;
     EXPECT_EQ(again.writtenBlocks(), 2u);
