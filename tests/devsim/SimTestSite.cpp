@@ -23,6 +23,23 @@ bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, st
     return false;
 }
 
+devsim::SiteSpec FourDeviceSite(const std::string& stateFolder)
+{
+    devsim::SiteSpec site = devsim::MakeSite(4, stateFolder);
+    for (devsim::DeviceSpec& d : site.devices) {
+        d.password = "pw" + std::to_string(d.index);
+        d.rebootDelayMs = 500;
+    }
+    devsim::DeviceSpec& recorder = site.devices[0];
+    recorder.kind = 1;
+    recorder.channels = 2;
+    recorder.digitalChannels = 1;
+    recorder.alarmIn = 4;
+    recorder.alarmOut = 2;
+    recorder.deviceType = 3;
+    return site;
+}
+
 void WriteSearchTargets(const devsim::DeviceSimulator& sim)
 {
     QStringList targets;

@@ -14,6 +14,11 @@
 // devices' addresses are rewritten in `site`. Tries a few blocks.
 bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error);
 
+// The four-device test site: device 0 a recorder with 2 analog and 1 digital
+// channel, 4 alarm inputs and 2 outputs (device type 3), devices 1-3
+// one-channel cameras; device n's password is "pw<n>", reboots take 500 ms.
+devsim::SiteSpec FourDeviceSite(const std::string& stateFolder);
+
 // Writes the LAN search settings of "install.ini" (the test's HALVEX_HOME):
 // broadcast and multicast off, the simulator's device addresses as the only
 // targets.

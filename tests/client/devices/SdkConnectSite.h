@@ -200,18 +200,7 @@ protected:
 
     void StartSite()
     {
-        site = devsim::MakeSite(4, (home.path() + "/state").toStdString());
-        for (devsim::DeviceSpec& d : site.devices) {
-            d.password = "pw" + std::to_string(d.index);
-            d.rebootDelayMs = 500;
-        }
-        devsim::DeviceSpec& recorder = site.devices[0];
-        recorder.kind = 1;
-        recorder.channels = 2;
-        recorder.digitalChannels = 1;
-        recorder.alarmIn = 4;
-        recorder.alarmOut = 2;
-        recorder.deviceType = 3;
+        site = FourDeviceSite((home.path() + "/state").toStdString());
         std::string error;
         ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
         WriteSearchTargets(sim);
