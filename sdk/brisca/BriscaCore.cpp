@@ -118,13 +118,7 @@ int Library::Init(Brisca_DisconnectCallback callback, void* user)
     m_disconnectUser = user;
     if (m_initialised)
         return 1;
-    m_loop = std::make_unique<devproto::PollLoop>();
-    m_loop->Start();
-    m_notices = std::make_unique<CallbackQueue>();
-    m_loop->RunSync([this] {
-        m_keepAliveTimer = m_loop->AddTimer(milliseconds(kKeepAliveMs), [this] { KeepAlive(); },
-                                            milliseconds(kKeepAliveMs));
-    });
+    m_threads.Start(milliseconds(kKeepAliveMs), [this] { KeepAlive(); });
     m_initialised = true;
     return 1;
 }
@@ -141,13 +135,11 @@ void Library::Cleanup()
     }
     for (int32_t login : logins)
         Logout(login);
-    std::unique_ptr<devproto::PollLoop> loop;
-    std::unique_ptr<CallbackQueue> notices;
+    devproto::ClientThreads threads;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_initialised = false;
-        loop = std::move(m_loop);
-        notices = std::move(m_notices);
+        threads = std::move(m_threads);
         m_streams.clear();
         m_talks.clear();
         m_upgrades.clear();
@@ -155,8 +147,7 @@ void Library::Cleanup()
         m_status = nullptr;
         m_disconnect = nullptr;
     }
-    notices->Stop();
-    loop->Stop();
+    threads.Stop();
 }
 
 void Library::SetMessageCallback(Brisca_MessageCallback callback, void* user)
@@ -201,10 +192,10 @@ std::shared_ptr<Link> Library::Connect(const std::string& address, int port, int
     if (fd < 0)
         return nullptr;
     auto link = std::make_shared<Link>(NewHandle(), address, port);
-    link->connection = devproto::FramedConnection::Create(*m_loop, fd);
+    link->connection = devproto::FramedConnection::Create(*m_threads.loop, fd);
     link->lastReceiveMs = NowMs();
     std::weak_ptr<Link> weak = link;
-    m_loop->RunSync([this, link, weak] {
+    m_threads.loop->RunSync([this, link, weak] {
         link->connection->Start(
             [this, weak](Message& m) {
                 if (auto l = weak.lock())
@@ -369,8 +360,8 @@ int Library::Logout(int32_t login)
     link->connection->Close("logged out");
     if (link->callbacks.InQueueThread()) {
         // Called from one of this login's callbacks: its thread ends later.
-        if (m_notices)
-            m_notices->Post(kNoticeTag, [link] { link->callbacks.Stop(); });
+        if (m_threads.callbacks)
+            m_threads.callbacks->Post(kNoticeTag, [link] { link->callbacks.Stop(); });
     } else {
         link->callbacks.Stop();
     }
@@ -481,7 +472,7 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
         if (!r.done())
             break;
         const int32_t login = link->handle;
-        m_notices->Post(kNoticeTag, [this, login, state, word] {
+        m_threads.callbacks->Post(kNoticeTag, [this, login, state, word] {
             Brisca_StatusCallback callback;
             void* user;
             {
@@ -574,7 +565,7 @@ void Library::OnLinkClosed(const std::shared_ptr<Link>& link, const std::string&
         return;
     const int32_t login = link->handle;
     const int32_t port = link->port;
-    m_notices->Post(kNoticeTag, [this, login, port] {
+    m_threads.callbacks->Post(kNoticeTag, [this, login, port] {
         Brisca_DisconnectCallback callback;
         void* user;
         {
@@ -850,7 +841,7 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
         }
         offset = accepted;
         if (callback) {
-            m_notices->Post(kNoticeTag, [callback, login, handle, total, accepted, user] {
+            m_threads.callbacks->Post(kNoticeTag, [callback, login, handle, total, accepted, user] {
                 callback(login, handle, total, accepted, user);
             });
         }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "CallbackQueue.h"
+#include "ClientThreads.h"
 #include "DeviceProtocol.h"
 #include "FramedConnection.h"
 #include "PollLoop.h"
@@ -23,6 +23,8 @@
 #include "brisca.h"
 
 namespace brisca {
+
+using devproto::CallbackQueue;
 
 using devproto::Message;
 using devproto::MessageType;
@@ -143,7 +145,7 @@ public:
     int SetAlarms(int32_t login, bool on);
 
     // The notice thread, for search results.
-    CallbackQueue* notices() { return m_notices.get(); }
+    CallbackQueue* notices() { return m_threads.callbacks.get(); }
 
 private:
     Library() = default;
@@ -157,9 +159,7 @@ private:
 
     std::mutex m_mutex;  // guards the maps and the callbacks
     bool m_initialised = false;
-    std::unique_ptr<devproto::PollLoop> m_loop;
-    std::unique_ptr<CallbackQueue> m_notices;
-    uint64_t m_keepAliveTimer = 0;
+    devproto::ClientThreads m_threads;  // socket loop and notice thread
     Brisca_DisconnectCallback m_disconnect = nullptr;
     void* m_disconnectUser = nullptr;
     Brisca_MessageCallback m_message = nullptr;

@@ -25,7 +25,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "CallbackQueue.h"
+#include "ClientThreads.h"
 #include "DeviceProtocol.h"
 #include "FramedConnection.h"
 #include "InstallSettings.h"
@@ -35,7 +35,7 @@
 
 namespace {
 
-using brisca::CallbackQueue;
+using devproto::CallbackQueue;
 using devproto::Message;
 using devproto::MessageType;
 using devproto::PayloadReader;
@@ -144,9 +144,7 @@ private:
 
     std::mutex m_mutex;  // guards the fields below
     bool m_initialised = false;
-    std::unique_ptr<devproto::PollLoop> m_loop;
-    std::unique_ptr<CallbackQueue> m_callbacks;
-    uint64_t m_keepAliveTimer = 0;
+    devproto::ClientThreads m_threads;  // socket loop and callback thread
     std::map<int32_t, std::shared_ptr<Link>> m_links;
     int32_t m_nextLink = 0;
     std::mutex m_searchMutex;  // one search thread at a time
@@ -158,13 +156,7 @@ int32_t Library::Init()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_initialised)
         return 1;
-    m_loop = std::make_unique<devproto::PollLoop>();
-    m_loop->Start();
-    m_callbacks = std::make_unique<CallbackQueue>();
-    m_loop->RunSync([this] {
-        m_keepAliveTimer = m_loop->AddTimer(milliseconds(kKeepAliveMs), [this] { KeepAlive(); },
-                                            milliseconds(kKeepAliveMs));
-    });
+    m_threads.Start(milliseconds(kKeepAliveMs), [this] { KeepAlive(); });
     m_initialised = true;
     return 1;
 }
@@ -186,17 +178,14 @@ void Library::Cleanup()
         if (m_search.joinable())
             m_search.join();
     }
-    std::unique_ptr<devproto::PollLoop> loop;
-    std::unique_ptr<CallbackQueue> callbacks;
+    devproto::ClientThreads threads;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_initialised = false;
-        loop = std::move(m_loop);
-        callbacks = std::move(m_callbacks);
+        threads = std::move(m_threads);
         m_links.clear();
     }
-    callbacks->Stop();
-    loop->Stop();
+    threads.Stop();
 }
 
 bool Library::Request(Link& link, MessageType type, const std::vector<uint8_t>& payload,
@@ -295,10 +284,10 @@ int32_t Library::Connect(std::string address, int port, const std::string& user,
             return PELK_NO_LINK;
         }
         link->number = m_nextLink++;
-        link->connection = devproto::FramedConnection::Create(*m_loop, fd);
+        link->connection = devproto::FramedConnection::Create(*m_threads.loop, fd);
     }
     std::weak_ptr<Link> weak = link;
-    m_loop->RunSync([this, link, weak] {
+    m_threads.loop->RunSync([this, link, weak] {
         link->connection->Start(
             [this, weak](Message& m) {
                 if (auto l = weak.lock())
@@ -354,7 +343,7 @@ int32_t Library::Disconnect(int32_t number)
             return 0;
         link = it->second;
         m_links.erase(it);
-        callbacks = m_callbacks.get();
+        callbacks = m_threads.callbacks.get();
     }
     link->closing = true;
     // Nothing of this link runs after this (from one of its own callbacks:
@@ -375,11 +364,11 @@ void Library::PostEvent(const std::shared_ptr<Link>& link, int32_t type, int32_t
         callback = eventCallback;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!callback || !m_callbacks)
+    if (!callback || !m_threads.callbacks)
         return;
     const int32_t number = link->number;
     void* user = link->user;
-    m_callbacks->Post(Tag(number), [callback, number, type, word1, user] {
+    m_threads.callbacks->Post(Tag(number), [callback, number, type, word1, user] {
         callback(number, type, word1, 0, user);
     });
 }
@@ -431,8 +420,8 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
     auto data = std::make_shared<std::vector<uint8_t>>(std::move(block));
     std::weak_ptr<Link> weak = link;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_callbacks)
-        m_callbacks->Post(Tag(number), [callback, number, kind, data, user, weak] {
+    if (m_threads.callbacks)
+        m_threads.callbacks->Post(Tag(number), [callback, number, kind, data, user, weak] {
             const auto alive = weak.lock();
             if (!alive || alive->closing)
                 return;  // a link that failed to start or is being closed
@@ -507,8 +496,8 @@ int32_t Library::StartSearch()
                 callback = searchCallback;
             }
             std::lock_guard<std::mutex> lock(m_mutex);
-            if (callback && m_callbacks)
-                m_callbacks->Post(kSearchTag, [callback, record] { callback(record.get()); });
+            if (callback && m_threads.callbacks)
+                m_threads.callbacks->Post(kSearchTag, [callback, record] { callback(record.get()); });
         };
         SearchFamily(kSearchWaitMs, [&](const devproto::WireSearchAnswer& a) {
             deliver(std::make_shared<PELK_SEARCH_RECORD>(MakeSearchRecord(a)));

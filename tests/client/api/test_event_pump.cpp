@@ -377,6 +377,12 @@ TEST_F(PumpTest, PostedRequestsGetHubIdsThatTheirAnswersFind)
     ClientMessage out;
     EXPECT_EQ(-1, hub->TakePendingRequest(2, &out));  // consumed: 263 has no handle
     // The live module answers the close of an unknown device with -1, and
-    // that answer found its request too.
+    // that answer found its request too (it may come after the drain mark).
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const JournalEntry& e : targets.journal.Of("monitor", "response"))
+            if (e.message.Code() == MC_CLOSE_BY_WINDOW)
+                return true;
+        return false;
+    }));
     EXPECT_EQ(-1, hub->TakePendingRequest(1, &out));
 }

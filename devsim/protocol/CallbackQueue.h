@@ -11,7 +11,7 @@
 #include <set>
 #include <thread>
 
-namespace brisca {
+namespace devproto {
 
 class CallbackQueue {
 public:
@@ -47,4 +47,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace brisca
+}  // namespace devproto

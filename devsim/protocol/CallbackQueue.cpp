@@ -1,6 +1,6 @@
 #include "CallbackQueue.h"
 
-namespace brisca {
+namespace devproto {
 
 CallbackQueue::CallbackQueue() : m_thread([this] { Run(); }) {}
 
@@ -60,4 +60,4 @@ void CallbackQueue::Run()
     }
 }
 
-}  // namespace brisca
+}  // namespace devproto
