@@ -2,12 +2,15 @@
 
 #include <QAudioDeviceInfo>
 #include <QAudioInput>
-#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
 #include <utility>
+
+#include "ThreadExitFence.h"
 
 // The user word of the open signal carries a pointer.
 static_assert(sizeof(long) == sizeof(void*), "long holds a pointer on this platform");
@@ -104,42 +107,61 @@ void CAudioCollection::slot_ReadBuffer()
 
 namespace {
 
-// The collection on a worker thread of its own, opened and closed through
-// its signals.
-class MicrophoneCapture : public ITalkCapture {
+// The collection lives and dies on a thread of its own that runs an event
+// loop while the capture is open. Start and result are handed over with
+// standard primitives (and the thread's end with a fence), which the thread
+// sanitizer can follow, unlike Qt's queued calls.
+class MicrophoneCapture : public ITalkCapture, private QThread {
 public:
-    MicrophoneCapture()
-    {
-        m_collection = new CAudioCollection;
-        m_collection->moveToThread(&m_thread);
-        QObject::connect(m_collection, &CAudioCollection::sig_OpenAudioRecord, m_collection,
-                         &CAudioCollection::slot_OpenAudioRecord, Qt::BlockingQueuedConnection);
-        QObject::connect(m_collection, &CAudioCollection::sig_CloseAudioRecord, m_collection,
-                         &CAudioCollection::slot_CloseAudioRecord, Qt::BlockingQueuedConnection);
-        m_thread.start(QThread::InheritPriority);
-    }
+    explicit MicrophoneCapture(const TalkCaptureRequest& request) : m_request(request) {}
 
     ~MicrophoneCapture() override
     {
-        bool closed = false;
-        emit m_collection->sig_CloseAudioRecord(&closed);
-        m_thread.quit();
-        m_thread.wait();
-        delete m_collection;
+        if (isRunning()) {
+            quit();
+            wait();
+        }
+        m_exitFence.Joined();
     }
 
-    bool Open(const TalkCaptureRequest& r)
+    // Starts the thread and waits for the open's outcome.
+    bool Open()
     {
-        bool opened = false;
-        emit m_collection->sig_OpenAudioRecord(reinterpret_cast<void*>(r.callback), r.sampleBits,
-                                               r.sampleRate, r.blockBytes, 0,
-                                               reinterpret_cast<long>(r.user), &opened);
-        return opened;
+        start(QThread::InheritPriority);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_answered.wait(lock, [this] { return m_done; });
+        return m_opened;
     }
 
 private:
-    QThread m_thread;
-    CAudioCollection* m_collection = nullptr;
+    void run() override
+    {
+        bool opened = false;
+        {
+            CAudioCollection collection;
+            collection.slot_OpenAudioRecord(reinterpret_cast<void*>(m_request.callback), m_request.sampleBits,
+                                            m_request.sampleRate, m_request.blockBytes, 0,
+                                            reinterpret_cast<long>(m_request.user), &opened);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_opened = opened;
+                m_done = true;
+            }
+            m_answered.notify_all();
+            if (opened)
+                exec();
+            bool closed = false;
+            collection.slot_CloseAudioRecord(&closed);
+        }
+        m_exitFence.Leave();
+    }
+
+    const TalkCaptureRequest m_request;
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    bool m_done = false;
+    bool m_opened = false;
+    ThreadExitFence m_exitFence;
 };
 
 QMutex g_openerMutex;
@@ -147,9 +169,9 @@ TalkCaptureOpener g_opener;
 
 std::unique_ptr<ITalkCapture> OpenMicrophone(const TalkCaptureRequest& request)
 {
-    auto capture = std::make_unique<MicrophoneCapture>();
-    if (!capture->Open(request))
-        return nullptr;
+    auto capture = std::make_unique<MicrophoneCapture>(request);
+    if (!capture->Open())
+        return nullptr;  // its thread has ended or is ending; the destructor joins it
     return capture;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Capture of the default audio input device through QtMultimedia: 8000 Hz,
-// one channel, 16-bit signed little-endian samples. The object lives on a
-// worker thread with an event loop (QAudioInput needs one); the owner opens
-// and closes it through the two signals, connected blocking to the slots,
-// and reads the result through the bool pointer. Captured bytes are cut into
-// blocks of the asked size and handed to the callback on the worker thread.
+// one channel, 16-bit signed little-endian samples. The object must live on
+// a thread with an event loop (QAudioInput needs one) and be opened and
+// closed there: through its slots on that thread (the talk capture does so),
+// or from another thread through the two signals connected blocking to the
+// slots. The open result comes back through the bool pointer. Captured bytes
+// are cut into blocks of the asked size and handed to the callback on the
+// collection's thread.
 
 #include <QAudioFormat>
 #include <QByteArray>
