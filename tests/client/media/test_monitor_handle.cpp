@@ -38,6 +38,16 @@ public:
     Journal journal;
 };
 
+// Hands everything on and counts the reopen answers the monitor handle took.
+struct CountingTargets : CPumpTargets {
+    void MonitorResponse(const ClientMessage& request, const ClientMessage& response) override
+    {
+        CPumpTargets::MonitorResponse(request, response);
+        handled += response.Code() == MC_REOPEN_PARKED ? 1 : 0;
+    }
+    std::atomic<int> handled{0};
+};
+
 // The library running with recording live and configuration modules.
 class MonitorPosts : public ::testing::Test {
 protected:
@@ -50,6 +60,7 @@ protected:
     void TearDown() override
     {
         Tessel_Client_UnInit();
+        CAppThread::SetDispatchTargets(nullptr);
         CMessageHub::SetModuleFactory(nullptr);
     }
 
@@ -87,6 +98,7 @@ protected:
 
     TempHome home;
     PostedModules modules;
+    CountingTargets answers;
     CMonitorHandle* monitor = nullptr;
 };
 
@@ -224,6 +236,39 @@ TEST_F(MonitorPosts, OpenLooksForItsWindowFourTimesThenGivesUp)
     EXPECT_EQ(open.words[6], 1);
     EXPECT_EQ(open.words[10], 7);
     EXPECT_EQ(open.ptr[kSlotWindowHandle], intptr_t(late));
+}
+
+TEST_F(MonitorPosts, AnswerToAReopenOpensTheParkedVideoOnce)
+{
+    Window(9, false);
+    ClientMessage parked;
+    parked.words[4] = 1;    // channel
+    parked.words[5] = 9;    // window
+    parked.words[6] = 1;    // reopen flag
+    parked.words[10] = 7;   // device
+    parked.words[12] = 0;   // stream type
+    const int key = monitor->ParkMessage(parked);
+    CAppThread::SetDispatchTargets(&answers);
+    // Request 282 reaches the (recording) configuration module, which
+    // answers with its word 20; the pump hands the answer back to the handle.
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        ClientMessage reopen;
+        reopen.words[kWordCode] = MC_REOPEN_PARKED;
+        reopen.words[kWordKind] = MSG_REQUEST;
+        reopen.words[kWordParkKey] = key;
+        reopen.words[20] = 1;
+        PostClientMessage(reopen);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return answers.handled == 2; }));
+    monitor->PostRemoveAllDevice();
+    std::vector<ModuleMessage> seen = Until("live", MC_REMOVE_ALL_DONE, 0);
+    ASSERT_EQ(seen.size(), 1u) << "the second answer finds nothing parked";
+    EXPECT_EQ(seen[0].Code(), MC_OPEN_VIDEO);
+    EXPECT_EQ(seen[0].words[4], 1);
+    EXPECT_EQ(seen[0].words[10], 7);
+    EXPECT_EQ(seen[0].words[12], 9);
+    ClientMessage none;
+    EXPECT_EQ(monitor->TakeParkedMessage(key, &none), -1);
 }
 
 // The running library against simulated devices; the pump hands the monitor

@@ -133,6 +133,7 @@ protected:
         std::array<std::vector<int32_t>, 4> perWindow;
         for (const CallerCall& c : calls.Of(EVENT_CAT_VIDEO, EVENT_ROBIN_VIDEO_OPENED)) {
             EXPECT_EQ(c.value, 0) << "device " << c.device;
+            EXPECT_EQ(c.extra, LOGIN_STATE_LOGGED_IN) << "the login state of the device record";
             perWindow[size_t(c.data1 - CMonitorHandle::kFirstRobinWindow)].push_back(c.device);
         }
         return perWindow;
