@@ -62,6 +62,7 @@ void CMonitorProcess::Stop()
     }
     m_wake.notify_all();
     wait();
+    m_exitFence.Joined();
 }
 
 bool CMonitorProcess::AddDevice(int32_t wndNo, int32_t deviceId, int32_t channel)
@@ -133,4 +134,5 @@ void CMonitorProcess::run()
         std::unique_lock<std::mutex> lock(m_wakeMutex);
         m_wake.wait_for(lock, std::chrono::milliseconds(kStepPauseMs), [this] { return !m_run.load(); });
     }
+    m_exitFence.Leave();
 }

@@ -18,6 +18,8 @@
 #include <functional>
 #include <mutex>
 
+#include "ThreadExitFence.h"
+
 class CMonitorProcess : public QThread {
 public:
     // Seconds since 1970.
@@ -94,4 +96,5 @@ private:
     std::atomic<int> m_steps{0};
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
+    ThreadExitFence m_exitFence;
 };
