@@ -6,7 +6,9 @@
 #include <QDebug>
 #include <QThread>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "AppThread.h"
 #include "DataCenter.h"
@@ -21,7 +23,10 @@
 
 namespace {
 
-CMonitorHandle* g_monitorHandle = nullptr;
+// The first use may come from any library thread (an export, the login
+// module's auto-open, the tour worker), so creation is guarded.
+std::atomic<CMonitorHandle*> g_monitorHandle{nullptr};
+std::mutex g_monitorHandleMutex;
 
 ClientMessage NewMessage(int32_t code, int32_t kind)
 {
@@ -129,14 +134,18 @@ void ApplyOpenResult(PlayWndState* state, int32_t result, int32_t deviceId, int3
 
 CMonitorHandle* CMonitorHandle::Instance()
 {
-    if (!g_monitorHandle)
+    if (CMonitorHandle* handle = g_monitorHandle.load())
+        return handle;
+    std::lock_guard<std::mutex> lock(g_monitorHandleMutex);
+    if (!g_monitorHandle.load())
         g_monitorHandle = new CMonitorHandle;
-    return g_monitorHandle;
+    return g_monitorHandle.load();
 }
 
 void CMonitorHandle::Destroy()
 {
-    delete g_monitorHandle;
+    std::lock_guard<std::mutex> lock(g_monitorHandleMutex);
+    delete g_monitorHandle.load();
     g_monitorHandle = nullptr;
 }
 
