@@ -43,11 +43,13 @@ TEST(WaitingWidget, FormAndCountdownToTimeOut)
 
     QSignalSpy timeouts(&waiting, &CWaitingWidget::sig_timeout);
     std::vector<QString> shown;
-    QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] {
+    auto note = [&] {
         if (shown.empty() || shown.back() != TimerText(waiting))
             shown.push_back(TimerText(waiting));
-    });
+    };
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, note);
+    QObject::connect(&waiting, &CWaitingWidget::sig_timeout, note);   // the last step times out at once
     sampler.start(50);
     waiting.show();
     QElapsedTimer clock;
