@@ -34,7 +34,13 @@ CCheckThread::Actions CCheckThread::LibraryActions()
 {
     Actions a;
     a.clock = platform::SystemLocalTime;
-    a.search = [] { CClient::instance()->searchDevice(kSearchTimeoutMs); };
+    // The search clears the bridge's search model, which belongs to the GUI
+    // thread: the bridge runs it there (the library's search returns at once).
+    a.search = [] {
+        CClient* client = CClient::instance();
+        QMetaObject::invokeMethod(client, [client] { client->searchDevice(kSearchTimeoutMs); },
+                                  Qt::QueuedConnection);
+    };
     a.deviceCount = [] {
         int count = 0;
         Tessel_Client_GetDeviceList(1, nullptr, &count);

@@ -253,15 +253,27 @@ TEST_F(BridgeTest, ScheduledRestartLeavesTheEventLoopWithItsCodeAndAToken)
     EXPECT_FALSE(appIni.value("Login/AutoLogin", false).toBool()) << "automatic login stays as it was";
 }
 
-TEST_F(BridgeTest, ProgramCheckThreadStartsOnceAndIsGoneAfterStop)
+// The program's check thread searches first, through the bridge on the GUI
+// thread, whose search model it clears.
+TEST_F(BridgeTest, ProgramCheckThreadSearchesOnTheGuiThreadAndIsGoneAfterStop)
 {
     g_checkSchedule.restartDay = 0;
     g_checkSchedule.syncOn = false;
+    QStandardItemModel* found = client->lanSearchModel();
+    found->appendRow(new QStandardItem(QStringLiteral("an old answer")));
+    std::atomic<int> clearedOffGuiThread{0};
+    QObject::connect(found, &QStandardItemModel::rowsRemoved, found, [&] {
+        if (QThread::currentThread() != qApp->thread())
+            ++clearedOffGuiThread;
+    }, Qt::DirectConnection);
+
     EXPECT_EQ(CCheckThread::instance(), nullptr);
     CCheckThread::startCheckThread();
     CCheckThread* thread = CCheckThread::instance();
     ASSERT_NE(thread, nullptr);
-    EXPECT_TRUE(WaitUntil([&] { return thread->isRunning(); }));
+    EXPECT_TRUE(WaitUntil([&] { return found->rowCount() == 0; }));
+    EXPECT_EQ(clearedOffGuiThread, 0);
+    EXPECT_TRUE(thread->isRunning());
     CCheckThread::stopCheckThread();
     EXPECT_EQ(CCheckThread::instance(), nullptr);
     CCheckThread::stopCheckThread();   // a second stop finds nothing to do
