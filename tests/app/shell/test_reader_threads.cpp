@@ -44,16 +44,19 @@ TEST(CpuLoad, ReaderReportsAboutEveryTwoSecondsAndStopsAtOnce)
     const QString stat = dir.filePath("stat");
     ASSERT_TRUE(ReplaceFileContent(stat, "cpu  10 0 10 80\n"));
     CSysInfoReader reader(nullptr, stat.toStdString());
-    QSignalSpy values(&reader, &CSysInfoReader::cpuPercent);
+    // The values arrive queued on this thread, as they reach the main window.
+    QObject receiver;
+    std::vector<int> values;
+    QObject::connect(&reader, &CSysInfoReader::cpuPercent, &receiver, [&](int v) { values.push_back(v); });
     QElapsedTimer clock;
     clock.start();
     reader.startReading();
-    ASSERT_TRUE(WaitUntil([&] { return values.count() >= 2; }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return values.size() >= 2; }, 6000));
     EXPECT_GE(clock.elapsed(), 2900) << "one second sampling, one second pause";
-    EXPECT_EQ(values[0][0].toInt(), 0) << "unchanged times: no load";
+    EXPECT_EQ(values[0], 0) << "unchanged times: no load";
 
     QFile::remove(stat);
-    ASSERT_TRUE(WaitUntil([&] { return values.last()[0].toInt() == -1; }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return values.back() == -1; }, 6000));
 
     QElapsedTimer stopping;
     stopping.start();
@@ -62,12 +65,13 @@ TEST(CpuLoad, ReaderReportsAboutEveryTwoSecondsAndStopsAtOnce)
     EXPECT_TRUE(reader.isFinished());
 
     CSysInfoReader machine;
-    QSignalSpy real(&machine, &CSysInfoReader::cpuPercent);
+    std::vector<int> real;
+    QObject::connect(&machine, &CSysInfoReader::cpuPercent, &receiver, [&](int v) { real.push_back(v); });
     machine.startReading();
-    ASSERT_TRUE(WaitUntil([&] { return real.count() >= 1; }, 4000));
+    ASSERT_TRUE(WaitUntil([&] { return !real.empty(); }, 4000));
     machine.stopReading();
-    EXPECT_GE(real[0][0].toInt(), 0);
-    EXPECT_LE(real[0][0].toInt(), 100);
+    EXPECT_GE(real[0], 0);
+    EXPECT_LE(real[0], 100);
 }
 
 // ---- Record state ---------------------------------------------------------------
