@@ -62,9 +62,21 @@ protected:
 TEST_F(CheckThreadSite, FindsTheDevicesAndSetsEachClockOnceADay)
 {
     ASSERT_TRUE(WaitUntil([&] { return LoggedIn() == 5; }, 15000));
-    std::vector<size_t> before;
-    for (int i = 0; i < 5; ++i)
-        before.push_back(ClockSets(i));
+    // Logins set the clocks too, the round-robin login a little after the
+    // state shows "logged in": count from where the sets have settled.
+    auto allClockSets = [&] {
+        std::vector<size_t> sets;
+        for (int i = 0; i < 5; ++i)
+            sets.push_back(ClockSets(i));
+        return sets;
+    };
+    std::vector<size_t> before = allClockSets();
+    for (int quiet = 0, rounds = 0; quiet < 5 && rounds < 100; ++rounds) {
+        QThread::msleep(100);
+        const std::vector<size_t> now = allClockSets();
+        quiet = now == before ? quiet + 1 : 0;
+        before = now;
+    }
 
     CheckSchedule schedule;
     schedule.syncOn = true;
