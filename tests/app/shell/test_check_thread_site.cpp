@@ -41,6 +41,9 @@ protected:
         sim.Stop();
     }
 
+    // Devices logged in on both links whose login has set their clock: the
+    // login state is set before the login's own clock set, and every login is
+    // followed by the round-robin login.
     int LoggedIn()
     {
         Tessel_DeviceInfo devices[36];
@@ -48,7 +51,10 @@ protected:
         Tessel_Client_GetDeviceList(1, devices, &count);
         int n = 0;
         for (int i = 0; i < count; ++i)
-            n += devices[i].LoginState == LOGIN_STATE_LOGGED_IN ? 1 : 0;
+            n += devices[i].LoginState == LOGIN_STATE_LOGGED_IN && devices[i].RobinLoginHandle >= 1 ? 1 : 0;
+        for (int i = 0; i < sim.deviceCount(); ++i)
+            if (ClockSets(i) == 0)
+                return 0;
         return n;
     }
     size_t ClockSets(int device) { return sim.Observe(device).timeSets.size(); }
@@ -62,21 +68,9 @@ protected:
 TEST_F(CheckThreadSite, FindsTheDevicesAndSetsEachClockOnceADay)
 {
     ASSERT_TRUE(WaitUntil([&] { return LoggedIn() == 5; }, 15000));
-    // Logins set the clocks too, the round-robin login a little after the
-    // state shows "logged in": count from where the sets have settled.
-    auto allClockSets = [&] {
-        std::vector<size_t> sets;
-        for (int i = 0; i < 5; ++i)
-            sets.push_back(ClockSets(i));
-        return sets;
-    };
-    std::vector<size_t> before = allClockSets();
-    for (int quiet = 0, rounds = 0; quiet < 5 && rounds < 100; ++rounds) {
-        QThread::msleep(100);
-        const std::vector<size_t> now = allClockSets();
-        quiet = now == before ? quiet + 1 : 0;
-        before = now;
-    }
+    std::vector<size_t> before;
+    for (int i = 0; i < 5; ++i)
+        before.push_back(ClockSets(i));
 
     CheckSchedule schedule;
     schedule.syncOn = true;
