@@ -41,6 +41,9 @@ protected:
         sim.Stop();
     }
 
+    // Devices logged in on both links whose login has set their clock: the
+    // login state is set before the login's own clock set, and every login is
+    // followed by the round-robin login.
     int LoggedIn()
     {
         Tessel_DeviceInfo devices[36];
@@ -48,7 +51,10 @@ protected:
         Tessel_Client_GetDeviceList(1, devices, &count);
         int n = 0;
         for (int i = 0; i < count; ++i)
-            n += devices[i].LoginState == LOGIN_STATE_LOGGED_IN ? 1 : 0;
+            n += devices[i].LoginState == LOGIN_STATE_LOGGED_IN && devices[i].RobinLoginHandle >= 1 ? 1 : 0;
+        for (int i = 0; i < sim.deviceCount(); ++i)
+            if (ClockSets(i) == 0)
+                return 0;
         return n;
     }
     size_t ClockSets(int device) { return sim.Observe(device).timeSets.size(); }
