@@ -16,21 +16,25 @@ struct KindTexts {
     int kind;
     const char* const* texts;
 };
+// Kinds as the client's device log page names them.
 const char* const kSystem[] = {"ShutDown", "TimeChanged", "ModifyTime", "RecoverTime", "Upgrade", "Update",
                                "NTP", "ClearLog", "SetTime", "NatServer", "SaveSystemState", "Reboot",
-                               "SaveConfig", nullptr};
+                               "ServerError", "UpdateFailed", "Reboot for update host ip", "Update host ip",
+                               "Register Status switch", nullptr};
+const char* const kConfig[] = {"SaveConfig", "AccountManual", nullptr};
 const char* const kStorage[] = {"SetDriverType", "ClearDriver", "DiskOver", "DiskChanged",
                                 "StorageDeviceError", nullptr};
-const char* const kEvent[] = {"EventStart", "EventStop", "EventLatch", nullptr};
+const char* const kAlarmEvent[] = {"EventStart", "EventStop", "EventLatch", "LocalAlarm", "AlarmNet",
+                                   "AlarmManual", "MotionDetect", "LossDetect", "BlindDetect", "VideoSplit",
+                                   "StorageFailure", "StorageLowSpace", "NetAbort", "StorageNotExist",
+                                   "NetIPConflict", "Abnormal", nullptr};
 const char* const kRecord[] = {"Record", nullptr};
 const char* const kAccount[] = {"LogIn", "LogOut", "AccountRestore", "AddUser", "DeleteUser", "ModifyUser",
                                 "ModifyPassword", "AddGroup", "DeleteGroup", "ModifyGroup", nullptr};
-const char* const kFile[] = {"FileAccessError", "FileSearch", "FileAccess", nullptr};
-const char* const kAlarm[] = {"LocalAlarm", "AlarmNet", "AlarmManual", "MotionDetect", "LossDetect",
-                              "BlindDetect", "VideoSplit", "StorageFailure", "StorageLowSpace", "NetAbort",
-                              "StorageNotExist", "NetIPConflict", "Abnormal", nullptr};
-const KindTexts kKinds[] = {{1, kSystem}, {2, kStorage}, {3, kEvent}, {4, kRecord},
-                            {5, kAccount}, {6, kFile},   {7, kAlarm}};
+const char* const kFile[] = {"FileAccessError", "FileSearch", "FileAccess", "SearchDetect", "SearchHand",
+                             "SearchAlarm", "SearchAll", "Backup", "PlayBack", "Download", nullptr};
+const KindTexts kKinds[] = {{1, kSystem}, {2, kConfig}, {3, kStorage}, {4, kAlarmEvent},
+                            {5, kRecord}, {6, kAccount}, {7, kFile}};
 
 // History of a device: what a device that ran for a few days has seen.
 struct SeedEntry {
@@ -38,10 +42,18 @@ struct SeedEntry {
     const char* data;
 };
 const SeedEntry kSeed[] = {
-    {"Reboot", ""},           {"LogIn", "admin"},        {"SaveConfig", "Encode"},
-    {"MotionDetect", "1"},    {"Record", "Timing"},      {"LogOut", "admin"},
-    {"SetTime", ""},          {"EventStart", "Motion"},  {"EventStop", "Motion"},
-    {"LossDetect", "1"},      {"Record", "Manual"},      {"FileSearch", ""},
+    {"Reboot", ""},
+    {"LogIn", "admin"},
+    {"SaveConfig", "Encode"},
+    {"MotionDetect", "1"},
+    {"Record", "Timing"},
+    {"LogOut", "admin"},
+    {"SetTime", ""},
+    {"EventStart", "MotionDetect,1"},
+    {"EventStop", "MotionDetect,1"},
+    {"LossDetect", "1"},
+    {"Record", "Manual"},
+    {"TimeChanged", "2024-5-1 10:00:00, 1, M"},
 };
 
 }  // namespace

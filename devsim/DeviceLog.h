@@ -19,8 +19,9 @@ public:
 
     void Add(const std::string& type, const std::string& data, time_t when);
 
-    // Entries of `kind` (0 all; 1 system, 2 storage, 3 event, 4 record,
-    // 5 account, 6 file, 7 alarm) between start and end (inclusive), oldest
+    // Entries of `kind` (0 all; 1 system, 2 configuration, 3 storage,
+    // 4 alarm event, 5 record, 6 account, 7 file access) between start and
+    // end (inclusive), oldest
     // first, after skipping `skip` of them; at most `max`.
     std::vector<devproto::WireLogEntry> Query(int kind, const devproto::WireTime& start,
                                               const devproto::WireTime& end, uint32_t skip,

@@ -380,6 +380,7 @@ bool ProtocolFace::HandleControl(Session& s, Message& m)
                                frame[3] == 0xF0;
         if (s.talks.count(id) && talkFrame) {
             ++m_device.observed().talkFrames;
+            m_device.observed().lastTalkFrame = frame;
             // The device's microphone: it returns what it hears.
             PayloadWriter w;
             w.u32(id).blob(frame);
@@ -838,6 +839,8 @@ void ProtocolFace::OnDatagram()
                 continue;
             devproto::WireSearchAnswer a;
             a.info = m_device.Info();
+            if (!deviceSpec.searchSerial)
+                a.info.serial.clear();
             devproto::ParseIPv4(deviceSpec.address, &a.address);
             devproto::ParseIPv4("255.0.0.0", &a.mask);
             devproto::ParseIPv4("127.0.0.1", &a.gateway);

@@ -61,6 +61,7 @@ struct DeviceObservations {
     int liveStreamsNow = 0;
     int alarmListenersNow = 0;
     int talkFrames = 0;
+    std::vector<uint8_t> lastTalkFrame;  // as the device received it
     int reboots = 0;
     int upgrades = 0;
     int configWrites = 0;

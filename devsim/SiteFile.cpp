@@ -94,6 +94,11 @@ bool ApplyDeviceKey(DeviceSpec& d, const std::string& key, const std::string& va
     else if (key == "device_type") return number(0, 1000000, &d.deviceType);
     else if (key == "version") d.version = value;
     else if (key == "reboot_delay_ms") return number(0, 600000, &d.rebootDelayMs);
+    else if (key == "search_serial") {
+        if (value == "yes") d.searchSerial = true;
+        else if (value == "no") d.searchSerial = false;
+        else { *why = "is yes or no"; return false; }
+    }
     else { *why = "is not a device setting"; return false; }
     return true;
 }

@@ -23,6 +23,7 @@
 //   device_type = 0
 //   version = V1.0.0
 //   reboot_delay_ms = 3000
+//   search_serial = yes       # no: search answers carry no serial (older firmware)
 //
 // Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
 
@@ -52,6 +53,7 @@ struct DeviceSpec {
     int deviceType = 0;
     std::string version = "V1.0.0";
     int rebootDelayMs = 3000;
+    bool searchSerial = true;  // false: the serial is left out of search answers
 
     int totalChannels() const { return channels + digitalChannels; }
 };

@@ -1065,6 +1065,24 @@ void CDataCenter::RemoveDeviceState(int32_t id)
 
 // ---- LAN search ---------------------------------------------------------------------
 
+QByteArray CDataCenter::NormalisedMac(const QByteArray& mac)
+{
+    QByteArray out;
+    for (char c : mac) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))
+            out.append(c);
+        else if (c >= 'A' && c <= 'F')
+            out.append(char(c - 'A' + 'a'));
+    }
+    return out;
+}
+
+bool CDataCenter::IsOwnMac(const QByteArray& stored, const QByteArray& reported)
+{
+    const QByteArray own = NormalisedMac(stored);
+    return !own.isEmpty() && own != NormalisedMac(kAnyMac) && NormalisedMac(reported) == own;
+}
+
 void CDataCenter::SetLanDeviceInfo(const char* identifier, const Tessel_LanDeviceInfo& record)
 {
     if (!identifier)
@@ -1075,6 +1093,11 @@ void CDataCenter::SetLanDeviceInfo(const char* identifier, const Tessel_LanDevic
     }
     Tessel_DeviceInfo device{};
     if (!CopyDeviceBySerial(identifier, &device))
+        return;
+    // A search answer is not authenticated: it moves only the device whose
+    // own MAC it carries (the serial matched above), never one stored with
+    // the MAC of twelve zeros.
+    if (!IsOwnMac(FieldText(device.MAC), FieldText(record.MAC)))
         return;
     const QByteArray newAddress = FieldText(record.Adress);
     if (newAddress.isEmpty())

@@ -83,6 +83,12 @@ public:
     static constexpr int kCapabilityRecordBytes = 2304;
     // The stored MAC that matches any MAC of an identifier.
     static constexpr const char* kAnyMac = "000000000000";
+    // A MAC text reduced to its hex digits in lower case ("02:48:56:00:00:01"
+    // and "024856000001" are the same MAC).
+    static QByteArray NormalisedMac(const QByteArray& mac);
+    // True when the reported MAC is the stored one; the MAC of twelve zeros
+    // (or none) is never a device's own.
+    static bool IsOwnMac(const QByteArray& stored, const QByteArray& reported);
 
     using ReachabilityProbe = std::function<bool(const char* host, int timeoutMs)>;
 

@@ -6,6 +6,8 @@
 
 #include "ConfigureHandle.h"
 #include "DataCenter.h"
+#include "DeviceLogQuery.h"
+#include "LanSearch.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
 #include "SetwerkBridge.h"
@@ -57,7 +59,11 @@ QByteArray MessageText(const ModuleMessage& m, size_t capacity)
 
 CConfigureMdl::CConfigureMdl(CProcessBase* parent) : CProcessBase(parent, false) {}
 
-CConfigureMdl::~CConfigureMdl() = default;
+CConfigureMdl::~CConfigureMdl()
+{
+    CLanSearch::Forget(this);
+    CDeviceLogQuery::Forget(this);
+}
 
 int CConfigureMdl::RouteMessage(const ModuleMessage&)
 {
@@ -117,6 +123,8 @@ int CConfigureMdl::HandleRequest(const ModuleMessage& request)
         return ReadConfig(request);
     case MC_CONFIG_SAVE:
         return WriteConfig(request);
+    case MC_DEVICE_LOG:
+        return CDeviceLogQuery::Of(this).Handle(*this, request);
     case MC_SET_DEVICE_TIME:
         SetDeviceClock(request);
         Answer(request, 0);
@@ -339,8 +347,12 @@ int CConfigureMdl::HandleEvent(const ModuleMessage& event)
     case MC_FIRMWARE_UPGRADE:
         StartUpgrade(event);
         return 0;
+    case MC_LAN_SEARCH_PREPARE:
+        CLanSearch::Of(this)->StartDeviceSearch(event);
+        return 0;
+    case MC_LAN_SEARCH_START:
+        return CLanSearch::Of(this)->RunDiscovery(event);
     default:
-        // 272 and 273 (the LAN search) and unknown codes.
         return -1;
     }
 }

@@ -44,20 +44,6 @@ QList<LocalInterface> SystemInterfaces()
     return out;
 }
 
-// A MAC text reduced to its hex digits in lower case ("02:48:56:00:00:01"
-// and "024856000001" are the same MAC).
-QByteArray NormalisedMac(const QByteArray& mac)
-{
-    QByteArray out;
-    for (char c : mac) {
-        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))
-            out.append(c);
-        else if (c >= 'A' && c <= 'F')
-            out.append(char(c - 'A' + 'a'));
-    }
-    return out;
-}
-
 bool ParseIPv4(const QString& text, int octets[4])
 {
     const QStringList parts = text.split('.');
@@ -436,9 +422,7 @@ bool CLoginDeviceMdl::TryReaddress(const Tessel_DeviceInfo& device)
         return false;
     }
     // Only the device whose own MAC (and serial) the search reported is moved.
-    const QByteArray storedMac = NormalisedMac(FieldText(device.MAC));
-    if (storedMac.isEmpty() || storedMac == NormalisedMac(CDataCenter::kAnyMac) ||
-        NormalisedMac(FieldText(lan.MAC)) != storedMac ||
+    if (!CDataCenter::IsOwnMac(FieldText(device.MAC), FieldText(lan.MAC)) ||
         (!serial.isEmpty() && FieldText(lan.Clound) != serial)) {
         qDebug("CLoginDeviceMdl: device %d is not re-addressed: the search result is not its own",
                device.ID);

@@ -144,7 +144,8 @@ typedef struct BRISCA_LOG_TIME {
     int32_t Year, Month, Day, Hour, Minute, Second;
 } BRISCA_LOG_TIME;
 typedef struct BRISCA_LOG_QUERY {
-    int32_t Kind;            // 0 all; 1 system, 2 storage, 3 event, 4 record, 5 account, 6 file, 7 alarm
+    int32_t Kind;            // 0 all; 1 system, 2 configuration, 3 storage, 4 alarm event, 5 record,
+                             // 6 account, 7 file access
     BRISCA_LOG_TIME Start;
     BRISCA_LOG_TIME End;
     int32_t Skip;            // entries of this query already read (0 for the first page)

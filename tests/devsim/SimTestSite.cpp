@@ -9,7 +9,8 @@
 
 #include "InstallSettings.h"
 
-bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error)
+bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error,
+                        const std::function<void(devsim::SiteSpec&)>& adjust)
 {
     std::mt19937 random(std::random_device{}() ^ unsigned(::getpid()));
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -17,6 +18,8 @@ bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, st
                                   std::to_string(random() % 256) + ".2";
         for (devsim::DeviceSpec& d : site.devices)
             d.address = devsim::OffsetAddress(first, d.index);
+        if (adjust)
+            adjust(site);
         if (sim.Start(site, error))
             return true;
     }

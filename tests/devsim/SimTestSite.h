@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for tests that run the device simulator in-process.
 
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -12,7 +13,10 @@
 // Starts `site` on a loopback block of its own (127.a.b.2 and up, a and b
 // drawn at random), so test processes that run at once never meet. The
 // devices' addresses are rewritten in `site`. Tries a few blocks.
-bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error);
+// `adjust`, when given, may change the site after the addresses are set
+// (a device that shares another's address, say).
+bool StartOnOwnLoopback(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, std::string* error,
+                        const std::function<void(devsim::SiteSpec&)>& adjust = {});
 
 // The four-device test site: device 0 a recorder with 2 analog and 1 digital
 // channel, 4 alarm inputs and 2 outputs (device type 3), devices 1-3

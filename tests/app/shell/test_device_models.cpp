@@ -202,10 +202,13 @@ TEST_F(BridgeSiteTest, SearchFillsTheLanRowsAndAddingMovesThemOver)
     QStandardItemModel* added = client->addedDevicesModel();
 
     // A new search empties the rows; the found devices arrive as (0, 0)
-    // from the library's thread (the records the search makes of them).
+    // from the library's thread. The search itself finds the three devices
+    // not added yet (its records name them by address); the records this
+    // test raises then fill every row again, the added device's too.
     lan->appendRow(new QStandardItem(QStringLiteral("old row")));
     client->searchDevice(500);
     EXPECT_EQ(lan->rowCount(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return lan->rowCount() == 3; }, 3000));
     for (int i = 0; i < sim.deviceCount(); ++i) {
         const devsim::DeviceSpec d = sim.device(i);
         Tessel_LanDeviceInfo found;

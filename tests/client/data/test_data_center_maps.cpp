@@ -131,15 +131,25 @@ TEST_F(MapsTest, SearchResultReaddressesAKnownDeviceAndLogsTheChange)
     SetFieldText(found.MAC, "112233445566");
     SetFieldText(found.Adress, "127.1.1.9");
     found.Port = 40000;
-    // A device stored with the zero MAC follows a result with any MAC.
+    // A search answer proves nothing: a device stored with the zero MAC is
+    // found by its serial but never moved.
     dc->SetLanDeviceInfo("SN2_112233445566", found);
-
     Tessel_DeviceInfo device{};
+    ASSERT_TRUE(dc->CopyDeviceByID(2, &device));
+    EXPECT_EQ("127.1.1.2", FieldText(device.Adress));
+    EXPECT_EQ(34567, device.Port);
+    EXPECT_TRUE(events.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_EDITED).empty());
+
+    // With its own MAC stored, the device follows a result that carries it.
+    SetFieldText(device.MAC, "112233445566");
+    ASSERT_EQ(0, dc->EditDevice(2, &device));
+    modules.journal.Clear();
+    dc->SetLanDeviceInfo("SN2_112233445566", found);
     ASSERT_TRUE(dc->CopyDeviceByID(2, &device));
     EXPECT_EQ("127.1.1.9", FieldText(device.Adress));
     EXPECT_EQ("127.1.1.9", FieldText(device.DevName)) << "a name that was the address follows it";
     EXPECT_EQ(40000, device.Port);
-    EXPECT_EQ(1u, events.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_EDITED).size());
+    EXPECT_EQ(2u, events.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_EDITED).size());
     ASSERT_TRUE(WaitUntil([&] { return modules.journal.Count("login", "queue") == 1; }));
     EXPECT_EQ(2, modules.journal.Of("login", "queue").front().value);
 
@@ -167,7 +177,7 @@ TEST_F(MapsTest, SearchResultReaddressesAKnownDeviceAndLogsTheChange)
     SetFieldText(found.Adress, "127.1.1.10");
     dc->SetLanDeviceInfo("SN2_112233445566", found);
     dc->SetLanDeviceInfo("SN8_112233445566", found);
-    EXPECT_EQ(2u, events.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_EDITED).size());
+    EXPECT_EQ(3u, events.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_EDITED).size());
     EXPECT_EQ(1u, modules.journal.Count("login", "queue"));
 
     dc->AddIgnoredSearchID("SN5", "10.0.0.5");

@@ -375,7 +375,7 @@ TEST_F(BriscaSite, TheDeviceLogComesInPagesOf128)
     EXPECT_EQ(lastType, "LogIn");
     EXPECT_GT(page->Entries[0].Time.Year, 2000);
     // Only the account entries.
-    query.Kind = 5;
+    query.Kind = 6;
     query.Skip = 0;
     ASSERT_EQ(Brisca_GetDevConfigEx(login, &query, page.get(), sizeof *page, 4000), 1);
     ASSERT_GT(page->Count, 0);
