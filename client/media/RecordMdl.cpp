@@ -45,6 +45,7 @@ void CRecordMdl::StopWorkers()
     m_diskWorker->wait();
     m_scheduleWorker->wait();
     m_cleanupWorker->wait();
+    m_workerExitFence.Joined();
 }
 
 QString CRecordMdl::RecordFolderOf(const QString& disk)
@@ -80,6 +81,7 @@ void TESSEL_CALL CRecordMdl::DiskWorker(void* module)
         self->DiskPass();
         ++self->m_diskPasses;
     }
+    self->m_workerExitFence.Leave();
 }
 
 void CRecordMdl::DiskPass()
@@ -159,6 +161,7 @@ void TESSEL_CALL CRecordMdl::ScheduleWorker(void* module)
         self->SchedulePass();
         self->Pause(self->m_hooks.schedulePassMs);
     }
+    self->m_workerExitFence.Leave();
 }
 
 void CRecordMdl::SchedulePass()
@@ -173,7 +176,9 @@ void CRecordMdl::SchedulePass()
 
 void TESSEL_CALL CRecordMdl::CleanupWorker(void* module)
 {
-    static_cast<CRecordMdl*>(module)->CleanupPass();
+    auto* self = static_cast<CRecordMdl*>(module);
+    self->CleanupPass();
+    self->m_workerExitFence.Leave();
 }
 
 void CRecordMdl::CleanupPass()

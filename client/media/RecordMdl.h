@@ -20,6 +20,7 @@
 #include <mutex>
 
 #include "ProcessBase.h"
+#include "ThreadExitFence.h"
 #include "TesselTypes.h"
 
 class CMyThread;
@@ -78,6 +79,7 @@ private:
     CMyThread* m_cleanupWorker;
 
     std::atomic<bool> m_stop{false};
+    ThreadExitFence m_workerExitFence;  // every worker leaves through it
     std::mutex m_pauseMutex;
     std::condition_variable m_wake;
     bool m_hadDisks = false;  // the disk worker's previous pass saw a disk list

@@ -117,6 +117,7 @@ CStorageManager::~CStorageManager()
     }
     m_wake.notify_all();
     wait();
+    m_exitFence.Joined();
     m_connections->ReleaseThisThread();
 }
 
@@ -471,4 +472,5 @@ void CStorageManager::run()
     while (ApplyFirst(&m_planUpdates, &m_updateMutex, &CStorageManager::UpdatePlan)) {
     }
     m_connections->ReleaseThisThread();
+    m_exitFence.Leave();
 }

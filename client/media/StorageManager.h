@@ -19,6 +19,8 @@
 #include <memory>
 #include <mutex>
 
+#include "ThreadExitFence.h"
+
 class QSqlQuery;
 class SqliteConnections;
 
@@ -152,6 +154,7 @@ private:
     QList<PlanWrite> m_planUpdates;
     mutable std::mutex m_updateMutex;
 
+    ThreadExitFence m_exitFence;
     std::mutex m_stopMutex;
     std::condition_variable m_wake;  // ends the idle pause at destruction
     bool m_stop = false;

@@ -161,15 +161,18 @@ TEST_F(RecordModule, RecyclingDeletesTheOldestFilesAndTheAlarmLogsOfTheirSpans)
         log.Second = time.time().second();
         return log;
     };
-    logs->WriteLog(entry(2, start + 30));
-    logs->WriteLog(entry(2, start + 80));
-    logs->WriteLog(entry(2, start + 1030));
-    logs->WriteLog(entry(3, start + 30));
+    // Made before the writer runs: local-time conversions stay on one thread at a time.
+    const Tessel_LogInfo entries[] = {entry(2, start + 30), entry(2, start + 80),
+                                      entry(2, start + 1030), entry(3, start + 30)};
+    for (const Tessel_LogInfo& log : entries)
+        logs->WriteLog(log);
+    const QString logFile = operatorFolder + "/logs.db";
+    ASSERT_TRUE(WaitUntil([&] { return Select(logFile, "SELECT COUNT(*) FROM alarmLogInfo")[0][0].toInt() == 4; },
+                          10000));
     auto count = [&](int key) {
         QList<Tessel_LogInfo> rows;
         return logs->QueryLogs(key, 1, 2, 0, start + 100000, &rows);
     };
-    ASSERT_TRUE(WaitUntil([&] { return count(2) == 3 && count(3) == 1; }, 10000));
 
     Start();
     ASSERT_TRUE(WaitUntil([&] { return IndexedPaths().isEmpty(); }, 15000));
@@ -179,8 +182,8 @@ TEST_F(RecordModule, RecyclingDeletesTheOldestFilesAndTheAlarmLogsOfTheirSpans)
     module->StopWorkers();
     QList<Tessel_LogInfo> left;
     ASSERT_EQ(1, logs->QueryLogs(2, 1, 2, 0, start + 100000, &left));
-    EXPECT_EQ(entry(2, start + 80).Minute, left[0].Minute);
-    EXPECT_EQ(entry(2, start + 80).Second, left[0].Second);
+    EXPECT_EQ(entries[1].Minute, left[0].Minute);
+    EXPECT_EQ(entries[1].Second, left[0].Second);
     EXPECT_EQ(1, count(3));
 }
 
