@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include "AppDirs.h"
 #include "DataCenter.h"
 #include "DiskUtils.h"
 #include "FixedText.h"
@@ -102,8 +103,11 @@ void CStorageManager::Destroy()
 }
 
 CStorageManager::CStorageManager(const QString& operatorFolder)
-    : m_connections(std::make_unique<SqliteConnections>(QStringLiteral("storage"),
-                                                        operatorFolder + "/storage.db"))
+    // Before any login there is no operator folder: the application directory
+    // stands in, never the root of the file system.
+    : m_connections(std::make_unique<SqliteConnections>(
+          QStringLiteral("storage"),
+          (operatorFolder.isEmpty() ? ApplicationHomeDir() : operatorFolder) + "/storage.db"))
 {
     OpenDatabase();
 }

@@ -256,6 +256,13 @@ TEST_F(StorageIndex, ClosedRecordingAbove1024BytesIsIndexedAndASmallerOneDeleted
     CMonitorHandle::Destroy();
 }
 
+TEST_F(StorageIndex, BeforeALoginTheIndexLivesInTheApplicationDirectory)
+{
+    CDataCenter::Instance()->SetOperatorFolder(QString());
+    CStorageManager::Instance();
+    EXPECT_TRUE(QFileInfo::exists(home.file("storage.db")));
+}
+
 TEST_F(StorageIndex, DatabaseThatDoesNotOpenIsReportedAndAnswersNothing)
 {
     QStringList reported;
