@@ -46,12 +46,14 @@ protected:
 
 TEST_F(RecordModule, LowFirstDiskGivesWayToTheSecond)
 {
-    space.Set("/srv/D/", 30);
-    space.Set("/srv/E", 80);
-    SetDisks({"/srv/D/", "/srv/E"}, true);
+    const QString d = MakeDisk("D") + "/";
+    const QString e = MakeDisk("E");  // without the trailing separator
+    space.Set(d, 30);
+    space.Set(e, 80);
+    SetDisks({d, e}, true);
     Start();
     ASSERT_TRUE(Passes(3));
-    EXPECT_EQ("/srv/E/Records", store->RecordFolder());
+    EXPECT_EQ(e + "/Records", store->RecordFolder());
     EXPECT_TRUE(store->IsRecordingAllowed());
     EXPECT_EQ(0, module->CleanupWorkerStarts());  // room is 80 MB
     EXPECT_EQ(0, stopRequests.load());
@@ -60,36 +62,41 @@ TEST_F(RecordModule, LowFirstDiskGivesWayToTheSecond)
 
 TEST_F(RecordModule, RoomyFirstDiskIsChosenWithoutLookingFurther)
 {
-    space.Set("/srv/D/", 80);
-    space.Set("/srv/E/", 30);
-    SetDisks({"/srv/D/", "/srv/E/"}, true);
+    const QString d = MakeDisk("D") + "/";
+    const QString e = MakeDisk("E") + "/";
+    space.Set(d, 80);
+    space.Set(e, 30);
+    SetDisks({d, e}, true);
     Start();
     ASSERT_TRUE(Passes(3));
-    EXPECT_EQ("/srv/D/Records", store->RecordFolder());
+    EXPECT_EQ(d + "Records", store->RecordFolder());
     EXPECT_TRUE(store->IsRecordingAllowed());
-    EXPECT_FALSE(space.Asked().contains("/srv/E/"));
+    EXPECT_TRUE(space.Asked().contains(d));
+    EXPECT_FALSE(space.Asked().contains(e));
     EXPECT_EQ(0, module->CleanupWorkerStarts());
 }
 
 TEST_F(RecordModule, LowDisksWithoutOverwriteKeepTheLastChoiceUntilTheyAreFull)
 {
-    space.Set("/srv/D/", 80);
-    space.Set("/srv/E/", 20);
-    SetDisks({"/srv/D/", "/srv/E/"}, false);
+    const QString d = MakeDisk("D") + "/";
+    const QString e = MakeDisk("E") + "/";
+    space.Set(d, 80);
+    space.Set(e, 20);
+    SetDisks({d, e}, false);
     Start();
-    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == "/srv/D/Records"; }));
+    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == d + "Records"; }));
 
     // All at 20 MB: nothing is chosen, the folder and the flag stay, nothing is recycled.
-    space.Set("/srv/D/", 20);
+    space.Set(d, 20);
     ASSERT_TRUE(Passes(4));
-    EXPECT_EQ("/srv/D/Records", store->RecordFolder());
+    EXPECT_EQ(d + "Records", store->RecordFolder());
     EXPECT_TRUE(store->IsRecordingAllowed());
     EXPECT_EQ(0, module->CleanupWorkerStarts());
     EXPECT_EQ(0, stopRequests.load());
 
     // No margin left anywhere: plan recording stops, on every pass.
-    space.Set("/srv/D/", 0);
-    space.Set("/srv/E/", -5);
+    space.Set(d, 0);
+    space.Set(e, -5);
     ASSERT_TRUE(Passes(2));
     const int stops = stopRequests.load();
     EXPECT_GE(stops, 1);
@@ -99,20 +106,22 @@ TEST_F(RecordModule, LowDisksWithoutOverwriteKeepTheLastChoiceUntilTheyAreFull)
     EXPECT_EQ(0, module->CleanupWorkerStarts());
 
     // Room again: recording is allowed in the same folder.
-    space.Set("/srv/D/", 500);
+    space.Set(d, 500);
     ASSERT_TRUE(WaitUntil([&] { return store->IsRecordingAllowed(); }));
     EXPECT_EQ(1, module->ScheduleWorkerStarts());
 }
 
 TEST_F(RecordModule, ChangedDiskMovesTheFolderWithoutASecondScheduleWorker)
 {
-    space.Set("/srv/D/", 80);
-    space.Set("/srv/E/", 90);
-    SetDisks({"/srv/D/", "/srv/E/"}, false);
+    const QString d = MakeDisk("D") + "/";
+    const QString e = MakeDisk("E") + "/";
+    space.Set(d, 80);
+    space.Set(e, 90);
+    SetDisks({d, e}, false);
     Start(60000);  // the schedule worker keeps running through the test
-    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == "/srv/D/Records"; }));
-    space.Set("/srv/D/", 0);
-    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == "/srv/E/Records"; }));
+    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == d + "Records"; }));
+    space.Set(d, 0);
+    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == e + "Records"; }));
     ASSERT_TRUE(Passes(2));
     EXPECT_TRUE(store->IsRecordingAllowed());
     EXPECT_EQ(1, module->ScheduleWorkerStarts());
@@ -120,8 +129,9 @@ TEST_F(RecordModule, ChangedDiskMovesTheFolderWithoutASecondScheduleWorker)
 
 TEST_F(RecordModule, EmptiedDiskListStopsPlanRecordingOnce)
 {
-    space.Set("/srv/D/", 80);
-    SetDisks({"/srv/D/"}, false);
+    const QString d = MakeDisk("D") + "/";
+    space.Set(d, 80);
+    SetDisks({d}, false);
     Start();
     ASSERT_TRUE(WaitUntil([&] { return store->IsRecordingAllowed(); }));
     SetDisks({}, false);
