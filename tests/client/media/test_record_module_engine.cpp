@@ -20,6 +20,9 @@ protected:
         const std::vector<int32_t> codes = LiveCodes(modules.journal, "request");
         return size_t(std::count(codes.begin(), codes.end(), code));
     }
+
+    // Outlives the engine, whose record module asks it until TearDown.
+    FakeFreeSpace space;
 };
 
 TEST_F(RecordModuleEngine, PlansRecordOnTheChosenDiskAndFullDisksStopThem)
@@ -37,7 +40,6 @@ TEST_F(RecordModuleEngine, PlansRecordOnTheChosenDiskAndFullDisksStopThem)
 
     const QString disk = home.path() + "/disk";
     ASSERT_TRUE(QDir().mkpath(disk));
-    FakeFreeSpace space;
     space.Set(disk, 200);
     RecordSettings settings = store->Settings();
     settings.Disks = QStringList{disk};
