@@ -267,6 +267,11 @@ int CSqlLogManager::QueryLogs(int32_t deviceId, int kind, int type, qint64 start
     return rows.size();
 }
 
+void CSqlLogManager::ReleaseThreadConnection()
+{
+    m_connections->ReleaseThisThread();
+}
+
 void CSqlLogManager::DeleteAlarmLogs(int32_t deviceId, qint64 start, qint64 end)
 {
     if (!EnsureOpen())

@@ -57,6 +57,10 @@ public:
 
     bool IsOpen() const { return m_open; }
 
+    // Closes the calling thread's connection; a thread that queried or
+    // deleted calls it before it ends.
+    void ReleaseThreadConnection();
+
 signals:
     void queryLogInfoResult(Tessel_LogInfo log);
     void getQueryLogInfoNumResult(int, int, int, int);

@@ -1,17 +1,28 @@
 #pragma once
-// The recording index ("storage.db" of the operator folder): recorded files
-// and the record plans of the windows.
+// The recording index ("storage.db" of the operator folder): the closed
+// recording files and the record plans of the windows.
 //
-// For now this holds only what the login initialisation, the record-plan
-// store and the exports call: loading the plans, the two plan queues and the
-// queries, which find nothing yet. The database and the thread that applies
-// the queues come with the recording index itself.
+// Rows of recording files are written at once on the caller's thread; plan
+// rows are queued and written by the manager's own thread, queued inserts
+// before queued updates. Every thread runs its statements on its own
+// connection to the file (SqliteConnections); a worker thread that used the
+// index calls ReleaseThreadConnection before it ends.
 
 #include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThread>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+
+#include "ThreadExitFence.h"
+
+class QSqlQuery;
+class SqliteConnections;
 
 // One row of the recording index: a closed recording file.
 struct RecordFileRow {
@@ -36,12 +47,24 @@ static_assert(offsetof(RecordFileRow, EndTime) == 16, "");
 static_assert(offsetof(RecordFileRow, FilePath) == 20, "");
 static_assert(offsetof(RecordFileRow, FileSize) == 276, "");
 
-class CStorageManager {
+class CStorageManager : public QThread {
 public:
-    // The manager, created on first use.
+    // The type of the rows of table ManualRecord; other types go to TimeRecord.
+    static constexpr uint8_t kManualRecordType = 5;
+    // At most this many files are recycled per call of RemoveFile.
+    static constexpr int kRecycleBatch = 10;
+    // The manager's idle pause between plan writes.
+    static constexpr int kIdleWaitMs = 1000;
+    // The folder of a record disk that recordings go to, and the only files
+    // recycling deletes.
+    static const char kRecordsFolder[];   // "Records"
+    static const char kRecordingSuffix[]; // ".h264"
+
+    // The manager of the current operator folder, created on first use (the
+    // database opened, the thread started).
     static CStorageManager* Instance();
-    // Frees the manager (a different operator logs in, or tests); the next
-    // Instance makes a new one.
+    // Ends the manager; queued plan writes are applied first. The next
+    // Instance makes a new one (a different operator logs in, or tests).
     static void Destroy();
 
     // Fills the plan map of the record-settings store from the index. True
@@ -54,28 +77,87 @@ public:
     int QueueNewPlan(int32_t wndNo, int32_t enableWord, int32_t startSecond, int32_t endSecond);
     int QueuePlanUpdate(int32_t wndNo, int32_t enableWord, int32_t startSecond, int32_t endSecond);
 
-    // Manual-recording rows whose date (yyyymmdd) equals `date`.
+    // Manual-recording rows whose date (yyyymmdd) equals `date`; 0 on failure.
     int CountRecordByDate(int date);
     // Clears `out` and fills it with the rows that overlap that local day.
     int QueryRecordsByTime(int date, QList<RecordFileRow>* out);
     // Clears `out` and fills it with the rows of the window that overlap [start, end].
     int QueryWndRecordsByTime(int wndNo, qint64 start, qint64 end, QList<RecordFileRow>* out);
-    // The end time of the last row of the window that overlaps [start, end].
+    // The end time of the last row of the window that overlaps [start, end];
+    // false (and *out untouched) when there is none.
     bool GetLastEndTime(int wndNo, qint64 start, qint64 end, int* out);
 
-    // Enters a closed recording file (called on the event pump). The index
-    // database comes with the recording index; until then no row is kept and
-    // the answer is false.
+    // Enters a closed recording file (the live path calls it on the event
+    // pump). Its drive is the record disk the file lies under. True when the
+    // row was written.
     bool InsertRecord(const RecordFileRow& row);
+
+    // Recycles up to kRecycleBatch of the oldest indexed files of the record
+    // disks (all rows when no disk is configured), oldest first: a file that
+    // is gone loses its row; a regular ".h264" file inside a record disk's
+    // "Records" folder is deleted with its row; a file that cannot be deleted
+    // keeps its row; any other row is dropped and its file left alone. The
+    // rows of files gone or deleted are appended to `removed`.
+    void RemoveFile(QList<RecordFileRow>* removed);
 
     // Plan rows queued and not yet applied.
     int PendingPlanInserts() const;
     int PendingPlanUpdates() const;
 
-private:
-    CStorageManager() = default;
+    // The database file.
+    QString FilePath() const;
+    // Closes the calling thread's connection; a thread that used the index
+    // calls it before it ends.
+    void ReleaseThreadConnection();
 
-    mutable std::mutex m_mutex;
-    int m_pendingInserts = 0;
-    int m_pendingUpdates = 0;
+    // The local calendar day of a time as yyyymmdd.
+    static int LocalDateOf(qint64 secondsSince1970);
+
+protected:
+    void run() override;
+
+private:
+    // One queued plan row: window, the enable word, start and end second.
+    struct PlanWrite {
+        int32_t wndNo;
+        int32_t enableWord;
+        int32_t startSecond;
+        int32_t endSecond;
+    };
+
+    explicit CStorageManager(const QString& operatorFolder);
+    ~CStorageManager() override;
+
+    // Opens the calling thread's connection and, the first time, makes the
+    // tables; a file that does not open is reported to the caller.
+    bool OpenDatabase();
+    // Selector 0: ManualRecord and Plan; 1: TimeRecord and Plan.
+    void CreateTables(int selector);
+    bool DeleteRecordByPath(const QByteArray& path);
+    void InsertPlan(const PlanWrite& plan);
+    void UpdatePlan(const PlanWrite& plan);
+    void WritePlan(const char* statement, const PlanWrite& plan, const char* what);
+    QList<RecordFileRow> SelectOldestRecords(const QStringList& disks);
+    // Runs a prepared query of rows and appends them; the number appended.
+    static int ReadRows(QSqlQuery& query, QList<RecordFileRow>* out, const char* what);
+    // Whether recycling may delete the file: a regular ".h264" file inside
+    // the "Records" folder of one of `disks`.
+    static bool IsRecyclable(const QString& path, const QStringList& disks);
+    // Writes the first entry of a queue and then removes it; false when empty.
+    bool ApplyFirst(QList<PlanWrite>* queue, std::mutex* mutex,
+                    void (CStorageManager::*apply)(const PlanWrite&));
+
+    std::unique_ptr<SqliteConnections> m_connections;
+
+    QList<PlanWrite> m_planInserts;
+    mutable std::mutex m_insertMutex;
+    QList<PlanWrite> m_planUpdates;
+    mutable std::mutex m_updateMutex;
+
+    ThreadExitFence m_exitFence;
+    std::mutex m_stopMutex;
+    std::condition_variable m_wake;  // ends the idle pause at destruction
+    bool m_stop = false;
+    std::mutex m_schemaMutex;        // one thread makes the tables
+    bool m_schemaReady = false;
 };
