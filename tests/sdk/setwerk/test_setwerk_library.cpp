@@ -10,6 +10,8 @@
 
 #include "setwerk.h"
 
+extern "C" int SetwerkHeaderUsableFromC(void);
+
 namespace {
 
 struct Sent {
@@ -103,6 +105,11 @@ TEST_F(SetwerkLibrary, EachCallSendsItsRecordAsOneCommand)
     EXPECT_EQ(Setwerk_DeleteGroupInfo(nullptr, kDevice), SETWERK_ERR_BAD_ARGUMENT);
     EXPECT_EQ(Setwerk_SearchDeviceList(nullptr, 300, kDevice), SETWERK_ERR_BAD_ARGUMENT);
     EXPECT_EQ(device.sent.size(), sent);
+}
+
+TEST(SetwerkHeader, CompilesAsC)
+{
+    EXPECT_EQ(SetwerkHeaderUsableFromC(), 96 + 1680 + 0);
 }
 
 TEST_F(SetwerkLibrary, TransportAnswersBecomeResults)
