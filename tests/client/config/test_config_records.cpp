@@ -212,6 +212,11 @@ TEST_F(ConfigRecordSite, FactoryRecordsOfferChoices)
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 20, sizeof(SDK_NetWifiDeviceAll)), 0), 0);
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 32, sizeof(SDK_StorageDeviceInformationAll)), 0), 0);
     EXPECT_EQ(At<int32_t>(ReadRecord(id, 0, 47, sizeof(ALARM_OUT_CONFIG_INFO)), 12), d.alarmOut);
+    // The device search answers its flag in the size word.
+    std::vector<uint8_t> list(sizeof(SDK_CONFIG_NET_COMMON_LIST), 0xAB);
+    EXPECT_EQ(Read(id, 0, 61, &list, int(list.size()), -1).data2, -1);
+    EXPECT_EQ(list[0], 0) << "no camera on the recorder's network";
+    EXPECT_EQ(Read(id, 0, 61, &list, int(sizeof(SDK_NetDevList)), 2).data2, 2);
     const auto offered = ReadRecord(id, 0, 36, sizeof(RESUME_DEFAULT_INFO));
     EXPECT_EQ(offered[0] + offered[1] + offered[2], 3);
 }
