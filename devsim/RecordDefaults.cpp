@@ -51,8 +51,9 @@ uint32_t Address(const std::string& text)
     return inet_pton(AF_INET, text.c_str(), &a) == 1 ? a.s_addr : 0;
 }
 
-// Weekly schedule of 7 days x 6 sections of 7 ints; section 0 of every day
-// covers the whole day.
+// Weekly schedule of 7 days x 6 sections of 7 ints (device word, start hour,
+// minute, second, end hour, minute, second); section 0 of every day covers
+// the whole day.
 constexpr size_t kScheduleBytes = 7 * 6 * 28;
 void WholeWeek(Filler& f, size_t at)
 {
@@ -280,6 +281,33 @@ void Abnormal(std::vector<uint8_t>* block)
         Linkage(f, at, -1);
 }
 
+// Recording on every channel: automatic, all day, for every kind of recording.
+void Recording(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(RECORDSETTING_CONFIG));
+    f.Byte(0, 1);                   // the alarm kind is offered
+    f.Byte(1, d.kind == 1 ? 0 : 1);  // a camera records to its SD card
+    f.Byte(2, d.kind == 1 ? 1 : 0);  // a recorder backs up to USB
+    f.Int(8, 5);                    // pre-record seconds
+    f.Int(16, 60);                  // file length, minutes
+    f.Int(20, 2);                   // automatic
+    WholeWeek(f, 24);
+    for (size_t day = 0; day < 7; ++day)
+        f.Int(1200 + 24 * day, 1 | 2 | 4);  // general, alarm and detection recording
+}
+
+// The network service blocks that offer choices.
+void NetService(int32_t service, size_t size, std::vector<uint8_t>* block)
+{
+    Filler f(block, size);
+    if (service == 1001) {  // the dynamic DNS kinds the device can register with
+        const char* const kinds[] = {"HX-DDNS", "CustomDDNS", "PrivateDDNS"};
+        f.Int(0, 3);
+        for (size_t i = 0; i < 3; ++i)
+            f.Text(4 + 64 * i, 64, kinds[i]);
+    }
+}
+
 void Ptz(std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(PTZ_CONFIG_INFO));
@@ -304,7 +332,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
         const int32_t size = Setwerk_NetServiceSize(service);
         if (size <= 0)
             return false;
-        block->assign(size_t(size), 0);
+        NetService(service, size_t(size), block);
         return true;
     }
     if ((command & 0xFFFF) == SETWERK_CMD_SEARCH_DEVICES) {
@@ -317,7 +345,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_NET_COMMON: Network(d, block); return true;
     case SETWERK_CMD_WIFI_SEARCH: Wifi(block); return true;
     case SETWERK_CMD_DISK_INFO: Disks(d, block); return true;
-    case SETWERK_CMD_RECORD: block->assign(sizeof(RECORDSETTING_CONFIG), 0); return true;
+    case SETWERK_CMD_RECORD: Recording(d, block); return true;
     case SETWERK_CMD_SNAPSHOT: block->assign(sizeof(SDK_SnapshotConfig), 0); return true;
     case SETWERK_CMD_GENERAL: General(d, block); return true;
     case SETWERK_CMD_DEFAULT_SET:

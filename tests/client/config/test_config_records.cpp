@@ -212,6 +212,12 @@ TEST_F(ConfigRecordSite, FactoryRecordsOfferChoices)
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 20, sizeof(SDK_NetWifiDeviceAll)), 0), 0);
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 32, sizeof(SDK_StorageDeviceInformationAll)), 0), 0);
     EXPECT_EQ(At<int32_t>(ReadRecord(id, 0, 47, sizeof(ALARM_OUT_CONFIG_INFO)), 12), d.alarmOut);
+    const auto ddns = ReadRecord(id, 0, 8, 2004);
+    EXPECT_GT(At<int32_t>(ddns, 0), 0) << "dynamic DNS kinds to choose from";
+    EXPECT_NE(ddns[4], 0);
+    const auto recording = ReadRecord(id, 1, 33, sizeof(RECORDSETTING_CONFIG));
+    EXPECT_EQ(At<int32_t>(recording, 20), 2) << "records automatically";
+    EXPECT_EQ(At<int32_t>(recording, 24 + 16), 23) << "all day";
     // The device search answers its flag in the size word.
     std::vector<uint8_t> list(sizeof(SDK_CONFIG_NET_COMMON_LIST), 0xAB);
     EXPECT_EQ(Read(id, 0, 61, &list, int(list.size()), -1).data2, -1);
