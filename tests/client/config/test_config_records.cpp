@@ -410,7 +410,9 @@ TEST_F(ConfigRecordSite, NetworkSaveTheDeviceTakesMovesTheDeviceRecord)
 {
     Tessel_UserInfo op{};
     op.Right = -1;
-    const QString folder = home.path() + "/User/netop";
+    const QString folder = home.path() + "/User/netop", other = home.path() + "/User/other";
+    QDir().mkpath(folder);
+    QDir().mkpath(other);
     ASSERT_EQ(dc->BeginOperatorSession(folder, "netop", op), 1);
     StartSite(1);
     Tessel_DeviceInfo record = Record(0);
@@ -443,7 +445,7 @@ TEST_F(ConfigRecordSite, NetworkSaveTheDeviceTakesMovesTheDeviceRecord)
     EXPECT_EQ(now.Port, port);
 
     // The list file follows: the session's end writes it.
-    ASSERT_EQ(dc->BeginOperatorSession(home.path() + "/User/other", "other", op), 1);
+    ASSERT_EQ(dc->BeginOperatorSession(other, "other", op), 1);
     QFile file(folder + "/devices.xml");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray list = file.readAll();
