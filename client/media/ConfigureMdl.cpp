@@ -38,6 +38,8 @@ constexpr int32_t kDecodeScreenBytes = 2624;
 constexpr int32_t kParkedReopenCommand = int32_t(0x8000019Bu);
 constexpr int32_t kParkedReopenBytes = 52;
 
+static_assert(SETWERK_BIT_RATES * sizeof(int32_t) == kAnswerAreaBytes, "a bit-rate answer fills the answer area");
+
 // Answers of a network save after which the device has its new address (or
 // takes it at its restart); the device record follows the saved record.
 constexpr int32_t kNetSaveTimedOut = -10005;
@@ -372,6 +374,12 @@ int CConfigureMdl::ReadConfig(const ModuleMessage& request)
         return 0;
     }
     const int result = bridge->ReadConfig(type, w[4], w[7], buffer, w[6]);
+    // The rates of an encode read come from the record just copied, before the
+    // read is answered: once it is, the caller may take its buffer back.
+    const bool encode = type == CONFIG_ENCODE || type == CONFIG_ENCODE_BY_STREAM;
+    StreamAnswers answers;
+    if (encode)
+        StreamBitRates(request, bridge, buffer, &answers);
     ModuleMessage done;
     done.words[kWordCode] = MC_CONFIG_READ_DONE;
     done.words[4] = w[4];
@@ -381,8 +389,8 @@ int CConfigureMdl::ReadConfig(const ModuleMessage& request)
     done.words[10] = w[10];
     done.SetPointer(kSlotBuffer, buffer);
     SendClientEvent(done);
-    if (type == CONFIG_ENCODE || type == CONFIG_ENCODE_BY_STREAM)
-        SendStreamBitRates(request, bridge, buffer);
+    if (encode)
+        SendStreamBitRates(request, answers);
     Answer(request, 0);
     return 0;
 }
@@ -397,7 +405,7 @@ void CConfigureMdl::SendBitRates(const ModuleMessage& request, CSetwerkBridge* b
 {
     const int32_t* w = request.words;
     const int32_t type = w[5], stream = w[6];
-    int32_t answer[kAnswerAreaBytes / sizeof(int32_t)] = {};
+    int32_t answer[kBitRateInts] = {};
     const void* record = request.Pointer<void>(kSlotBuffer);
     const int result = type == CONFIG_BIT_RATE || type == CONFIG_BIT_RATE_BY_STREAM
                            ? bridge->StreamBitRates(record, w[4], stream, answer)
@@ -413,23 +421,29 @@ void CConfigureMdl::SendBitRates(const ModuleMessage& request, CSetwerkBridge* b
     SendClientEvent(done);
 }
 
-void CConfigureMdl::SendStreamBitRates(const ModuleMessage& request, CSetwerkBridge* bridge, const void* record)
+void CConfigureMdl::StreamBitRates(const ModuleMessage& request, CSetwerkBridge* bridge, const void* record,
+                                   StreamAnswers* answers)
 {
     const int32_t* w = request.words;
-    // The rates come from the record just copied; a buffer shorter than the
-    // record holds no whole record, and its answers stay empty.
-    const bool whole = w[6] >= int32_t(sizeof(ENCODE_CONFIG_INFO));
+    std::memset(answers, 0, sizeof *answers);
+    // A buffer shorter than the record holds no whole record: its answers stay empty.
+    if (w[6] < int32_t(sizeof(ENCODE_CONFIG_INFO)))
+        return;
+    for (int32_t stream = 0; stream < 2; ++stream)
+        bridge->StreamBitRates(record, w[4], stream, (*answers)[stream]);
+}
+
+void CConfigureMdl::SendStreamBitRates(const ModuleMessage& request, const StreamAnswers& answers)
+{
+    const int32_t* w = request.words;
     for (int32_t stream = 0; stream < 2; ++stream) {
-        int32_t answer[kAnswerAreaBytes / sizeof(int32_t)] = {};
-        if (whole)
-            bridge->StreamBitRates(record, w[4], stream, answer);
         ModuleMessage rates;
         rates.words[kWordCode] = MC_STREAM_BIT_RATE;
         rates.words[4] = w[4];
         rates.words[5] = w[5];
         rates.words[6] = stream;
         rates.words[10] = w[10];
-        std::memcpy(&rates.words[kAnswerAreaWord], answer, sizeof answer);
+        std::memcpy(&rates.words[kAnswerAreaWord], answers[stream], sizeof answers[stream]);
         SendClientEvent(rates);
     }
 }
