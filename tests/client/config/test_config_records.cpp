@@ -410,9 +410,8 @@ TEST_F(ConfigRecordSite, NetworkSaveTheDeviceTakesMovesTheDeviceRecord)
 {
     Tessel_UserInfo op{};
     op.Right = -1;
-    const QString folder = home.path() + "/User/netop", other = home.path() + "/User/other";
+    const QString folder = home.path() + "/User/netop";
     QDir().mkpath(folder);
-    QDir().mkpath(other);
     ASSERT_EQ(dc->BeginOperatorSession(folder, "netop", op), 1);
     StartSite(1);
     Tessel_DeviceInfo record = Record(0);
@@ -444,8 +443,10 @@ TEST_F(ConfigRecordSite, NetworkSaveTheDeviceTakesMovesTheDeviceRecord)
     EXPECT_EQ(FieldText(now.DevName).toStdString(), moved);
     EXPECT_EQ(now.Port, port);
 
-    // The list file follows: the session's end writes it.
-    ASSERT_EQ(dc->BeginOperatorSession(other, "other", op), 1);
+    // The list file follows: the library's end writes it.
+    Tessel_Client_UnInit();
+    CDataCenter::Destroy();
+    dc = nullptr;
     QFile file(folder + "/devices.xml");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray list = file.readAll();
