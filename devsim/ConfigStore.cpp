@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "AccountBlock.h"
 #include "DeviceProtocol.h"
+#include "RecordDefaults.h"
 
 namespace devsim {
 
@@ -70,6 +72,8 @@ int32_t ConfigStore::Read(uint32_t command, int32_t channel, uint32_t capacity,
 {
     auto it = m_blocks.find({command, channel});
     *block = it != m_blocks.end() ? it->second : DefaultBlock(m_spec, command, channel, capacity);
+    if (command == SETWERK_CMD_USER_MANAGER)
+        *block = WithoutPasswords(std::move(*block));  // a device never gives passwords out
     if (block->size() > capacity) {
         block->clear();
         return devproto::kErrBadArgument;  // the caller's buffer is too small
@@ -79,7 +83,43 @@ int32_t ConfigStore::Read(uint32_t command, int32_t channel, uint32_t capacity,
 
 int32_t ConfigStore::Write(uint32_t command, int32_t channel, const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> block(data, data + size);
+    if (IsAccountEdit(command)) {
+        std::vector<uint8_t> accounts = Kept(SETWERK_CMD_USER_MANAGER, -1);
+        const int32_t result = ApplyAccountEdit(command, data, size, &accounts);
+        return result == devproto::kOk ? Keep(SETWERK_CMD_USER_MANAGER, -1, std::move(accounts)) : result;
+    }
+    if (command == SETWERK_CMD_RESUME_DEFAULT)
+        return Restore(data, size);
+    return Keep(command, channel, std::vector<uint8_t>(data, data + size));
+}
+
+std::vector<uint8_t> ConfigStore::Kept(uint32_t command, int32_t channel) const
+{
+    auto it = m_blocks.find({command, channel});
+    return it != m_blocks.end() ? it->second : DefaultBlock(m_spec, command, channel, kMaxBlock);
+}
+
+int32_t ConfigStore::Restore(const uint8_t* data, size_t size)
+{
+    RESUME_DEFAULT_INFO flags{};
+    if (size < sizeof flags)
+        return devproto::kErrBadArgument;
+    std::memcpy(&flags, data, sizeof flags);
+    for (auto it = m_blocks.begin(); it != m_blocks.end();) {
+        if (!RestoredBy(flags, it->first.first)) {
+            ++it;
+            continue;
+        }
+        if (!m_folder.empty() && !QFile::remove(QString::fromStdString(FileName(it->first.first, it->first.second))) &&
+            QFile::exists(QString::fromStdString(FileName(it->first.first, it->first.second))))
+            return devproto::kErrBusy;  // what is left keeps its file and its block
+        it = m_blocks.erase(it);
+    }
+    return devproto::kOk;
+}
+
+int32_t ConfigStore::Keep(uint32_t command, int32_t channel, std::vector<uint8_t> block)
+{
     if (!m_folder.empty()) {
         QSaveFile file(QString::fromStdString(FileName(command, channel)));
         if (!file.open(QIODevice::WriteOnly) ||
@@ -99,6 +139,8 @@ std::vector<uint8_t> ConfigStore::DefaultBlock(const DeviceSpec& deviceSpec, uin
                                                uint32_t capacity)
 {
     std::vector<uint8_t> block;
+    if (RecordDefault(deviceSpec, command, channel, &block))
+        return block;
     switch (command) {
     case kCmdLoginInfo:
         block.assign(1092, 0);

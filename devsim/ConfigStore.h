@@ -1,5 +1,7 @@
 #pragma once
 // The configuration blocks of one simulated device, by command and channel.
+// Account edits change the user block; a restore of defaults drops the
+// written blocks of the groups it names.
 // What was written is kept in a folder (one file per block, replaced
 // atomically) and read back after a restart; a block never written gets its
 // default.
@@ -35,6 +37,12 @@ public:
 
 private:
     std::string FileName(uint32_t command, int32_t channel) const;
+    // The block as it stands: the written one, else the factory one.
+    std::vector<uint8_t> Kept(uint32_t command, int32_t channel) const;
+    // Stores a block (file first, then memory).
+    int32_t Keep(uint32_t command, int32_t channel, std::vector<uint8_t> block);
+    // A restore of defaults: the groups it names lose what was written.
+    int32_t Restore(const uint8_t* data, size_t size);
 
     const DeviceSpec& m_spec;
     std::string m_folder;

@@ -1,7 +1,11 @@
 #include "SetwerkBridge.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "ConfigRecords.h"
 #include "DataCenter.h"
 #include "SocketFactory.h"
 #include "SocketInterFace.h"
@@ -38,19 +42,52 @@ CSetwerkBridge::CSetwerkBridge(std::string name, int32_t deviceId, int first, in
     Setwerk_init(&CSetwerkBridge::ReadTransport, &CSetwerkBridge::WriteTransport, this, deviceId);
 }
 
-int CSetwerkBridge::ReadConfig(int32_t, int32_t, int32_t, void* buffer, int32_t)
+int CSetwerkBridge::ReadConfig(int32_t type, int32_t channel, int32_t flag, void* buffer, int32_t size)
 {
     if (!buffer)
         return -1;
-    // The readers per type join here as the library grows.
-    return 1;
+    const ConfigRecordRow* row = FindConfigRecord(type, flag);
+    if (!row)
+        return 1;
+    // The large records (encode, accounts, digital channels) live on the heap for the call.
+    std::vector<uint8_t> record(size_t(row->bytes), 0);
+    const int result = row->read ? row->read(record.data(), channel, flag, m_deviceId) : 0;
+    // Never more than the caller asked for, never more than the record.
+    const int32_t copied = size < 0 ? 0 : std::min(size, row->bytes);
+    std::memcpy(buffer, record.data(), size_t(copied));
+    return result == 0 ? 1 : result;
 }
 
-int CSetwerkBridge::WriteConfig(int32_t, int32_t, const void* buffer, int32_t)
+int CSetwerkBridge::WriteConfig(int32_t type, int32_t channel, const void* buffer, int32_t size)
 {
     if (!buffer)
         return -1;
-    return API_NOT_SUPPORTED;
+    const ConfigRecordRow* row = FindConfigRecord(type);
+    if (!row || !row->write)
+        return API_NOT_SUPPORTED;
+    if (size < row->bytes)
+        return SETWERK_ERR_BAD_ARGUMENT;  // a short record is never sent in part
+    return row->write(static_cast<const uint8_t*>(buffer), channel, m_deviceId);
+}
+
+int CSetwerkBridge::StreamBitRates(const void* encodeRecord, int32_t channel, int32_t stream,
+                                   int32_t* answer)
+{
+    if (!encodeRecord || !answer)
+        return -1;
+    return Setwerk_GetCodeStreamValue(static_cast<const ENCODE_CONFIG_INFO*>(encodeRecord), channel,
+                                      stream, answer, m_deviceId);
+}
+
+int CSetwerkBridge::FrameChangeBitRates(const void* encodeRecord, int32_t channel,
+                                        const void* videoFormat, int32_t stream, int32_t* answer)
+{
+    if (!encodeRecord || !videoFormat || !answer)
+        return -1;
+    SDK_VIDEO_FORMAT format;
+    std::memcpy(&format, videoFormat, sizeof format);
+    return Setwerk_FrameChange(static_cast<const ENCODE_CONFIG_INFO*>(encodeRecord), channel, format,
+                               stream, answer, m_deviceId);
 }
 
 int CSetwerkBridge::ReadTransport(int command, int channel, void* buffer, int size, void* context, int)

@@ -23,13 +23,23 @@ public:
     const std::string& Name() const { return m_name; }
     int32_t DeviceId() const { return m_deviceId; }
 
-    // Reads a configuration record of `type` into `buffer` (at most `size`
-    // bytes). The library result: 0 turned into 1, -1 without a buffer. A
-    // type that has no reader answers 1 and leaves the buffer as it was.
+    // Reads the configuration record of `type` (zeroed first) and copies
+    // min(size, record size) bytes of it into `buffer`, also when the read
+    // failed. The library result: 0 turned into 1, -1 without a buffer. A
+    // type without a row answers 1 and leaves the buffer as it was; a row
+    // without reader copies the zeroed record.
     int ReadConfig(int32_t type, int32_t channel, int32_t flag, void* buffer, int32_t size);
-    // Writes a record of `type`; the library result unchanged, -1 without a
-    // buffer, -25 for a type that has no writer.
+    // Writes the record of `type` from `buffer` (`size` bytes); the library
+    // result unchanged, -1 without a buffer, -25 for a type without writer,
+    // SETWERK_ERR_BAD_ARGUMENT when `size` is short of what the writer sends.
     int WriteConfig(int32_t type, int32_t channel, const void* buffer, int32_t size);
+
+    // The bit rates that fit a stream of the caller's encode record, into a
+    // 128-byte answer area: the library result unchanged, -1 for a null
+    // record, answer area or (second form) video format.
+    int StreamBitRates(const void* encodeRecord, int32_t channel, int32_t stream, int32_t* answer);
+    int FrameChangeBitRates(const void* encodeRecord, int32_t channel, const void* videoFormat,
+                            int32_t stream, int32_t* answer);
 
     // The transports (context: the bridge). Read: the device's answer length
     // or result, 0 without context, device, login or connection. Write: -1

@@ -4,10 +4,14 @@
 
 #include <cstring>
 
+#include <arpa/inet.h>
+
+#include "ConfigRecords.h"
 #include "ConfigureHandle.h"
 #include "DataCenter.h"
 #include "DeviceLogQuery.h"
 #include "LanSearch.h"
+#include "FixedText.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
 #include "SetwerkBridge.h"
@@ -35,6 +39,15 @@ constexpr int32_t kDecodeScreenCommand = 98;
 constexpr int32_t kDecodeScreenBytes = 2624;
 constexpr int32_t kParkedReopenCommand = int32_t(0x8000019Bu);
 constexpr int32_t kParkedReopenBytes = 52;
+
+static_assert(SETWERK_BIT_RATES * sizeof(int32_t) == kAnswerAreaBytes, "a bit-rate answer fills the answer area");
+
+// Answers of a network save after which the device has its new address (or
+// takes it at its restart); the device record follows the saved record.
+constexpr int32_t kNetSaveTimedOut = -10005;
+constexpr int32_t kNetSaveNeedsRestart = -11401;
+// Channel field of the device status that a network save raises.
+constexpr int32_t kNetSaveStatusChannel = 2;
 
 // The login module's answers that let a parked request run again.
 bool LoggedIn(int32_t loginResult)
@@ -365,18 +378,86 @@ int CConfigureMdl::ReadConfig(const ModuleMessage& request)
     if (!buffer)
         return -1;
     const int32_t* w = request.words;
-    const int result = Bridge(w[10])->ReadConfig(w[5], w[4], w[7], buffer, w[6]);
+    const int32_t type = w[5];
+    CSetwerkBridge* bridge = Bridge(w[10]);
+    if (IsBitRateType(type)) {
+        SendBitRates(request, bridge);
+        Answer(request, 0);
+        return 0;
+    }
+    const int result = bridge->ReadConfig(type, w[4], w[7], buffer, w[6]);
+    // The rates of an encode read come from the record just copied, before the
+    // read is answered: once it is, the caller may take its buffer back.
+    const bool encode = type == CONFIG_ENCODE || type == CONFIG_ENCODE_BY_STREAM;
+    StreamAnswers answers;
+    if (encode)
+        StreamBitRates(request, bridge, buffer, &answers);
     ModuleMessage done;
     done.words[kWordCode] = MC_CONFIG_READ_DONE;
     done.words[4] = w[4];
-    done.words[5] = w[5];
-    done.words[6] = w[6];
+    done.words[5] = type;
+    done.words[6] = type == CONFIG_DEVICE_SEARCH ? w[7] : w[6];  // the search answers its flag
     done.words[7] = result;
     done.words[10] = w[10];
     done.SetPointer(kSlotBuffer, buffer);
     SendClientEvent(done);
+    if (encode)
+        SendStreamBitRates(request, answers);
     Answer(request, 0);
     return 0;
+}
+
+bool CConfigureMdl::IsBitRateType(int32_t type)
+{
+    return type == CONFIG_BIT_RATE || type == CONFIG_BIT_RATE_BY_STREAM || type == CONFIG_BIT_RATE_BY_FORMAT ||
+           type == CONFIG_BIT_RATE_BY_FORMAT_BY_STREAM;
+}
+
+void CConfigureMdl::SendBitRates(const ModuleMessage& request, CSetwerkBridge* bridge)
+{
+    const int32_t* w = request.words;
+    const int32_t type = w[5], stream = w[6];
+    int32_t answer[kBitRateInts] = {};
+    const void* record = request.Pointer<void>(kSlotBuffer);
+    const int result = type == CONFIG_BIT_RATE || type == CONFIG_BIT_RATE_BY_STREAM
+                           ? bridge->StreamBitRates(record, w[4], stream, answer)
+                           : bridge->FrameChangeBitRates(record, w[4], request.Pointer<void>(kSlotBuffer2),
+                                                         stream, answer);
+    ModuleMessage done;
+    done.words[kWordCode] = MC_BIT_RATE_DONE;
+    done.words[4] = type;
+    done.words[5] = stream;
+    done.words[6] = result;
+    done.words[10] = w[10];
+    std::memcpy(&done.words[kAnswerAreaWord], answer, sizeof answer);
+    SendClientEvent(done);
+}
+
+void CConfigureMdl::StreamBitRates(const ModuleMessage& request, CSetwerkBridge* bridge, const void* record,
+                                   StreamAnswers* answers)
+{
+    const int32_t* w = request.words;
+    std::memset(answers, 0, sizeof *answers);
+    // A buffer shorter than the record holds no whole record: its answers stay empty.
+    if (w[6] < int32_t(sizeof(ENCODE_CONFIG_INFO)))
+        return;
+    for (int32_t stream = 0; stream < 2; ++stream)
+        bridge->StreamBitRates(record, w[4], stream, (*answers)[stream]);
+}
+
+void CConfigureMdl::SendStreamBitRates(const ModuleMessage& request, const StreamAnswers& answers)
+{
+    const int32_t* w = request.words;
+    for (int32_t stream = 0; stream < 2; ++stream) {
+        ModuleMessage rates;
+        rates.words[kWordCode] = MC_STREAM_BIT_RATE;
+        rates.words[4] = w[4];
+        rates.words[5] = w[5];
+        rates.words[6] = stream;
+        rates.words[10] = w[10];
+        std::memcpy(&rates.words[kAnswerAreaWord], answers[stream], sizeof answers[stream]);
+        SendClientEvent(rates);
+    }
 }
 
 int CConfigureMdl::WriteConfig(const ModuleMessage& request)
@@ -386,6 +467,9 @@ int CConfigureMdl::WriteConfig(const ModuleMessage& request)
         return -1;
     const int32_t* w = request.words;
     const int result = Bridge(w[10])->WriteConfig(w[5], w[4], copy, w[6]);
+    if (w[5] == CONFIG_NET_COMMON && (result == kNetSaveTimedOut || result == kNetSaveNeedsRestart) &&
+        w[6] >= int32_t(sizeof(NET_CONFIG_INFO)))
+        FollowNetworkSave(w[10], *static_cast<const NET_CONFIG_INFO*>(copy));
     CConfigureHandle::FreeRecordCopy(copy);
     ModuleMessage done;
     done.words[kWordCode] = MC_CONFIG_SAVE_DONE;
@@ -398,6 +482,37 @@ int CConfigureMdl::WriteConfig(const ModuleMessage& request)
     answered.SetPointer(kSlotBuffer, nullptr);  // freed above
     Answer(answered, 0);
     return 0;
+}
+
+void CConfigureMdl::FollowNetworkSave(int32_t deviceId, const NET_CONFIG_INFO& saved)
+{
+    CDataCenter* dc = CDataCenter::Instance();
+    in_addr address{};
+    address.s_addr = saved.address;  // first octet in the lowest byte, as in memory
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    const QByteArray newAddress(text);
+    int32_t loginState = 0;
+    QByteArray addressText;
+    {
+        auto lock = dc->LockDevices();
+        Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId);
+        if (!record)
+            return;
+        const QByteArray oldAddress = FieldText(record->Adress);
+        if (newAddress != oldAddress) {
+            if (FieldText(record->DevName) == oldAddress)
+                SetFieldText(record->DevName, newAddress);
+            SetFieldText(record->Adress, newAddress);
+            record->LoginState = LOGIN_STATE_NOT_FOUND;
+        }
+        record->Port = saved.tcpPort;
+        loginState = record->LoginState;
+        addressText = FieldText(record->Adress);
+    }
+    dc->SaveDeviceToXml(deviceId);
+    CMessageHub::Instance()->NotifyCaller(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, deviceId, kNetSaveStatusChannel,
+                                          loginState, reinterpret_cast<intptr_t>(addressText.constData()), 0, 0);
 }
 
 int CConfigureMdl::ReadRaw(const ModuleMessage& request)

@@ -14,6 +14,7 @@
 
 #include "ProcessBase.h"
 #include "TesselTypes.h"
+#include "setwerk_records.h"
 
 class CSetwerkBridge;
 class ISocketInterFace;
@@ -25,6 +26,8 @@ public:
     static constexpr int kPresetRecordBytes = 68;
     static constexpr int kTourPointBytes = 69;
     static constexpr int kPresetNameBytes = 64;
+    // Ints of a bit-rate answer area.
+    static constexpr int kBitRateInts = SETWERK_BIT_RATES;
     // Upgrade state reported when an upgrade cannot start.
     static constexpr int32_t kUpgradeFailedState = -1;
 
@@ -51,6 +54,18 @@ private:
     void StartUpgrade(const ModuleMessage& event);
     int ReadConfig(const ModuleMessage& request);
     int WriteConfig(const ModuleMessage& request);
+    // Ids 48, 49, 65, 66: bit rates of the caller's encode record, event 18.
+    static bool IsBitRateType(int32_t type);
+    void SendBitRates(const ModuleMessage& request, CSetwerkBridge* bridge);
+    // After an encode read (37, 64): the rates of stream 0 and 1 of the record
+    // read, sent as event 269 for stream 0, then stream 1.
+    using StreamAnswers = int32_t[2][kBitRateInts];
+    static void StreamBitRates(const ModuleMessage& request, CSetwerkBridge* bridge, const void* record,
+                               StreamAnswers* answers);
+    void SendStreamBitRates(const ModuleMessage& request, const StreamAnswers& answers);
+    // A network save the device took: the device record follows it
+    // (address, name, port), the device list file is written, (1, 4) raised.
+    static void FollowNetworkSave(int32_t deviceId, const NET_CONFIG_INFO& saved);
     int ReadRaw(const ModuleMessage& request);
     int WriteRaw(const ModuleMessage& request);
     // 0 when the device has logged in before or a login request went out

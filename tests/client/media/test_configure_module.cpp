@@ -5,59 +5,12 @@
 
 #include "ConfigureHandle.h"
 #include "ConfigureMdl.h"
-#include "LoginTestSite.h"
+#include "ConfigureTestSite.h"
 
 namespace {
 
-struct Raised {
-    int32_t category, type, device, channel, value;
-    intptr_t data1;
-    int32_t extra;
-};
-
-class ConfigureSite : public LoginTestSite {
+class ConfigureModuleSite : public ConfigureSite {
 protected:
-    void SetUp() override
-    {
-        LoginTestSite::SetUp();
-        CMessageHub::Instance()->SetCallback(&ConfigureSite::Note, this);
-    }
-    void TearDown() override
-    {
-        // Whatever the shut-down raises goes to the base's log, which outlives it.
-        CMessageHub::Instance()->SetCallback(&CallerLog::Record, &calls);
-        LoginTestSite::TearDown();
-    }
-
-    static int Note(int32_t category, int32_t type, int32_t device, int32_t channel, int32_t value,
-                    intptr_t data1, intptr_t data2, int32_t extra, void* user)
-    {
-        auto* self = static_cast<ConfigureSite*>(user);
-        CallerLog::Record(category, type, device, channel, value, data1, data2, extra, &self->calls);
-        std::lock_guard<std::mutex> lock(self->raisedMutex);
-        self->raised.push_back({category, type, device, channel, value, data1, extra});
-        return 0;
-    }
-
-    std::vector<Raised> Of(int32_t category, int32_t type)
-    {
-        std::lock_guard<std::mutex> lock(raisedMutex);
-        std::vector<Raised> out;
-        for (const Raised& r : raised)
-            if (r.category == category && r.type == type)
-                out.push_back(r);
-        return out;
-    }
-
-    // One device of two channels, logged in.
-    int32_t LoggedInDevice()
-    {
-        StartSite(1);
-        const int32_t id = Add(Record(0));
-        EXPECT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == 1; }));
-        return id;
-    }
-
     static void Post(int32_t code, int32_t kind, std::initializer_list<std::pair<int, int32_t>> words,
                      const char* text = nullptr)
     {
@@ -79,11 +32,9 @@ protected:
         return n;
     }
 
-    std::mutex raisedMutex;
-    std::vector<Raised> raised;
 };
 
-TEST_F(ConfigureSite, PresetSetAndRefusedRemovalReportTheDevicesAnswer)
+TEST_F(ConfigureModuleSite, PresetSetAndRefusedRemovalReportTheDevicesAnswer)
 {
     const int32_t id = LoggedInDevice();
     const QString key = CDataCenter::ChannelKey(id, 1);
@@ -118,7 +69,7 @@ TEST_F(ConfigureSite, PresetSetAndRefusedRemovalReportTheDevicesAnswer)
     EXPECT_TRUE(dc->FindPtzPreset(key, 9));
 }
 
-TEST_F(ConfigureSite, LensMovesRaiseNothingWhileDirectionsDo)
+TEST_F(ConfigureModuleSite, LensMovesRaiseNothingWhileDirectionsDo)
 {
     const int32_t id = LoggedInDevice();
     Post(MC_PTZ_LENS, MSG_REQUEST, {{4, 0}, {5, 9}, {6, 3}, {10, id}});
@@ -129,7 +80,7 @@ TEST_F(ConfigureSite, LensMovesRaiseNothingWhileDirectionsDo)
     EXPECT_EQ(PtzSeen(2), 1u);
 }
 
-TEST_F(ConfigureSite, ClockIsSetAndReportedOnlyWhenAsked)
+TEST_F(ConfigureModuleSite, ClockIsSetAndReportedOnlyWhenAsked)
 {
     const int32_t id = LoggedInDevice();
     const size_t before = sim.Observe(0).timeSets.size();
@@ -148,7 +99,7 @@ TEST_F(ConfigureSite, ClockIsSetAndReportedOnlyWhenAsked)
     EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_CLOCK_SET)[1].extra, 0) << "an unknown device is not set";
 }
 
-TEST_F(ConfigureSite, UpgradeReportsTheDevicesProgressAndARefusedStart)
+TEST_F(ConfigureModuleSite, UpgradeReportsTheDevicesProgressAndARefusedStart)
 {
     const int32_t id = LoggedInDevice();
     const QString firmware = home.path() + "/firmware.bin";
@@ -183,7 +134,7 @@ TEST_F(ConfigureSite, UpgradeReportsTheDevicesProgressAndARefusedStart)
     EXPECT_GT(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size(), seen);
 }
 
-TEST_F(ConfigureSite, TourRunOfANeverLoggedInDeviceLogsInOnceAndThenRuns)
+TEST_F(ConfigureModuleSite, TourRunOfANeverLoggedInDeviceLogsInOnceAndThenRuns)
 {
     StartSite(1);
     // The login loop never reaches the device: its probes go unanswered;
@@ -206,7 +157,7 @@ TEST_F(ConfigureSite, TourRunOfANeverLoggedInDeviceLogsInOnceAndThenRuns)
     EXPECT_EQ(Of(EVENT_CAT_VIDEO, EVENT_PTZ_ANSWER)[0].device, id);
 }
 
-TEST_F(ConfigureSite, RecordsWithoutReaderOrWriterAnswerAsSuch)
+TEST_F(ConfigureModuleSite, RecordsWithoutReaderOrWriterAnswerAsSuch)
 {
     const int32_t id = LoggedInDevice();
     char record[16] = {7};
@@ -228,7 +179,7 @@ TEST_F(ConfigureSite, RecordsWithoutReaderOrWriterAnswerAsSuch)
     EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_CONFIG_SAVED)[0].data1, API_NOT_SUPPORTED);
 }
 
-TEST_F(ConfigureSite, DeviceFunctionsAreStoredFromTheDevice)
+TEST_F(ConfigureModuleSite, DeviceFunctionsAreStoredFromTheDevice)
 {
     const int32_t id = LoggedInDevice();
     QByteArray functions;
@@ -237,7 +188,7 @@ TEST_F(ConfigureSite, DeviceFunctionsAreStoredFromTheDevice)
     EXPECT_EQ(functions.size(), CDataCenter::kCapabilityRecordBytes);
 }
 
-TEST_F(ConfigureSite, FirmwarePathTooLongForTheMessageIsRefusedNotCut)
+TEST_F(ConfigureModuleSite, FirmwarePathTooLongForTheMessageIsRefusedNotCut)
 {
     const int32_t id = LoggedInDevice();
     // The first 515 bytes name a real file; the whole path names none.
@@ -265,7 +216,7 @@ TEST_F(ConfigureSite, FirmwarePathTooLongForTheMessageIsRefusedNotCut)
     EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS)[1].channel, 1024);
 }
 
-TEST_F(ConfigureSite, UpgradeOfADeviceThatIsNotLoggedInFails)
+TEST_F(ConfigureModuleSite, UpgradeOfADeviceThatIsNotLoggedInFails)
 {
     CConfigureHandle::Instance()->SetDeviceUpGrade(0, 77, "/tmp/firmware.bin");
     ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size() == 1; }));

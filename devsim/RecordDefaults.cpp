@@ -1,0 +1,402 @@
+#include "RecordDefaults.h"
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace devsim {
+namespace {
+
+class Filler {
+public:
+    Filler(std::vector<uint8_t>* block, size_t size) : m_block(*block) { m_block.assign(size, 0); }
+
+    void Int(size_t offset, int32_t value) { Put(offset, &value, sizeof value); }
+    void Byte(size_t offset, uint8_t value) { Put(offset, &value, 1); }
+    void Text(size_t offset, size_t field, const std::string& text)
+    {
+        Put(offset, text.data(), text.size() < field ? text.size() : field - 1);
+    }
+    template <typename Record>
+    void Record_(size_t offset, const Record& r) { Put(offset, &r, sizeof r); }
+
+private:
+    void Put(size_t offset, const void* data, size_t size)
+    {
+        if (offset + size <= m_block.size())
+            std::memcpy(m_block.data() + offset, data, size);
+    }
+    std::vector<uint8_t>& m_block;
+};
+
+template <typename Record>
+void Copy(const Record& r, std::vector<uint8_t>* block)
+{
+    block->resize(sizeof r);
+    std::memcpy(block->data(), &r, sizeof r);
+}
+
+int32_t Channels(const DeviceSpec& d)
+{
+    const int32_t n = d.totalChannels();
+    return n < 1 ? 1 : (n > SETWERK_CHANNELS_MAX ? SETWERK_CHANNELS_MAX : n);
+}
+
+// IPv4 text as the records hold it: first octet in the lowest byte.
+uint32_t Address(const std::string& text)
+{
+    in_addr a{};
+    return inet_pton(AF_INET, text.c_str(), &a) == 1 ? a.s_addr : 0;
+}
+
+// Weekly schedule of 7 days x 6 sections of 7 ints (device word, start hour,
+// minute, second, end hour, minute, second); section 0 of every day covers
+// the whole day.
+constexpr size_t kScheduleBytes = 7 * 6 * 28;
+void WholeWeek(Filler& f, size_t at)
+{
+    for (size_t day = 0; day < 7; ++day) {
+        const size_t s = at + day * 6 * 28;
+        f.Int(s, 1);
+        f.Int(s + 16, 23);
+        f.Int(s + 20, 59);
+        f.Int(s + 24, 59);
+    }
+}
+
+// An alarm linkage block: record and snapshot on, whole-week schedule.
+constexpr size_t kLinkageSchedule = 288;
+constexpr size_t kLinkageEnables = 1464;
+void Linkage(Filler& f, size_t at, int32_t channel)
+{
+    f.Int(at, channel >= 0 ? int32_t(1u << channel) : 1);  // record the alarm's own channel
+    f.Int(at + 4, 10);                                       // record delay, seconds
+    f.Int(at + 24, 1);                                       // interval, seconds
+    f.Int(at + 28, 1);                                       // output delay, seconds
+    WholeWeek(f, at + kLinkageSchedule);
+    static_assert(kLinkageSchedule + kScheduleBytes == kLinkageEnables, "schedule ends at the enables");
+    f.Byte(at + kLinkageEnables, 1);
+}
+
+// Resolution indexes the simulated devices encode.
+constexpr int kD1 = 0, kCif = 3, kQcif = 4, k720p = 11, k1080p = 14, k1080n = 19;
+constexpr int kMainResolutions[] = {kD1, kCif, k720p, k1080p, k1080n};
+constexpr int kExtraResolutions[] = {kD1, kCif, kQcif};
+
+uint32_t ExtraMask(int mainResolution)
+{
+    switch (mainResolution) {
+    case kCif: return (1u << kCif) | (1u << kQcif);
+    case k1080n: return (1u << kD1) | (1u << kCif) | (1u << kQcif);
+    default: return (1u << kD1) | (1u << kCif) | (1u << kQcif);
+    }
+}
+
+void StreamBlock(Filler& f, size_t at, const SDK_VIDEO_FORMAT& format, bool audio)
+{
+    f.Record_(at, format);
+    f.Byte(at + ENC_STREAM_VIDEO_ON, 1);
+    f.Byte(at + ENC_STREAM_AUDIO_ON, audio ? 1 : 0);
+}
+
+void Encode(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(ENCODE_CONFIG_INFO));
+    const int32_t channels = Channels(d);
+    const uint32_t mainLoad = 2073600u * 25u, extraLoad = 405504u * 25u;
+    f.Byte(ENC_PROFILE_PER_CHANNEL, 1);
+    f.Int(ENC_CHANNEL_COUNT, channels);
+    f.Int(ENC_MAX_MAIN_FPS, 25);
+    f.Int(ENC_MAX_EXTRA_FPS, 25);
+    f.Int(ENC_TOTAL_CAPACITY, int32_t(uint32_t(channels) * (mainLoad + extraLoad)));
+    f.Int(ENC_FRAME_STANDARD, 0);
+    for (int c : {ENC_CODEC_H264, ENC_CODEC_H265}) {
+        f.Int(ENC_MAIN_CODEC_FLAGS + 4 * size_t(c), 1);
+        f.Int(ENC_EXTRA_CODEC_FLAGS + 4 * size_t(c), 1);
+        f.Int(ENC_COMPRESSION_FLAGS + 4 * size_t(c), 1);
+    }
+    for (int r : kMainResolutions)
+        f.Int(ENC_MAIN_RES_FLAGS + 4 * size_t(r), 1);
+    for (int r : kExtraResolutions)
+        f.Int(ENC_EXTRA_RES_FLAGS + 4 * size_t(r), 1);
+    f.Int(ENC_DEVICE_PROFILE_MASK, 7);
+    f.Int(ENC_DEVICE_PROFILE_INDEX, 2);
+    for (int32_t ch = 0; ch < channels; ++ch) {
+        for (int r : kMainResolutions)
+            f.Int(ENC_EXTRA_RES_MASK + 4 * size_t(32 * ch + r), int32_t(ExtraMask(r)));
+        StreamBlock(f, ENC_STREAM_BLOCK(ch, 0), SDK_VIDEO_FORMAT{ENC_CODEC_H264, k1080p, 0, 4, 25, 4096, 2},
+                    true);
+        StreamBlock(f, ENC_STREAM_BLOCK(ch, 1), SDK_VIDEO_FORMAT{ENC_CODEC_H264, kCif, 0, 3, 15, 384, 2},
+                    false);
+        f.Int(ENC_PROFILE_ENTRY + ENC_PROFILE_ENTRY_BYTES * size_t(ch), 3);
+        f.Int(ENC_PROFILE_ENTRY + ENC_PROFILE_ENTRY_BYTES * size_t(ch) + 4, 40);
+    }
+}
+
+void Version(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    SYSTEM_VIRSION_INFO v{};
+    std::strncpy(v.deviceName, d.name.c_str(), sizeof v.deviceName - 1);
+    std::strncpy(v.serialNo, d.serial.c_str(), sizeof v.serialNo - 1);
+    std::strncpy(v.softwareVersion, d.version.c_str(), sizeof v.softwareVersion - 1);
+    std::strncpy(v.hardwareVersion, d.kind == 1 ? "HVX-R-1" : "HVX-C-1", sizeof v.hardwareVersion - 1);
+    std::strncpy(v.buildTime, "2026-01-05 10:00:00", sizeof v.buildTime - 1);
+    std::strncpy(v.webVersion, "V1.0.0", sizeof v.webVersion - 1);
+    v.videoInChannels = d.channels;
+    v.videoOutChannels = d.kind == 1 ? 1 : 0;
+    v.alarmInChannels = d.alarmIn;
+    v.alarmOutChannels = d.alarmOut;
+    v.talkInChannels = v.talkOutChannels = 1;
+    v.digitalChannels = d.digitalChannels;
+    v.deviceKind = d.kind;
+    Copy(v, block);
+}
+
+void Network(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    NET_CONFIG_INFO n{};
+    std::strncpy(n.hostName, d.name.c_str(), sizeof n.hostName - 1);
+    n.address = Address(d.address);
+    n.mask = Address("255.0.0.0");
+    n.gateway = n.dns = Address("127.0.0.1");
+    n.tcpPort = d.port;
+    n.httpPort = 80;
+    n.udpPort = d.port + 1;
+    n.maxLinks = 10;
+    std::strncpy(n.mac, d.mac.c_str(), sizeof n.mac - 1);
+    Copy(n, block);
+}
+
+void Wifi(std::vector<uint8_t>* block)
+{
+    SDK_NetWifiDeviceAll w{};
+    const struct { const char* ssid; int32_t signal, channel, encrypt; } seen[] = {
+        {"HalvexLab", 82, 6, 3}, {"Workshop-2G", 47, 11, 2}, {"Guest", 23, 1, 0}};
+    for (const auto& s : seen) {
+        SDK_NetWifiDevice& e = w.devices[w.count++];
+        std::strncpy(e.ssid, s.ssid, sizeof e.ssid - 1);
+        e.signal = s.signal;
+        e.channel = s.channel;
+        e.encrypt = s.encrypt;
+        e.auth = s.encrypt ? 1 : 0;
+    }
+    Copy(w, block);
+}
+
+void Disks(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    auto s = std::make_unique<SDK_StorageDeviceInformationAll>();
+    std::memset(s.get(), 0, sizeof *s);
+    s->disks = d.kind == 1 ? 2 : 1;
+    for (int i = 0; i < s->disks; ++i) {
+        SDK_StorageDeviceInformation& disk = s->disk[i];
+        disk.diskNo = i;
+        disk.partitions = 2;
+        disk.partition[0] = SDK_DriverPartition{0, i == 0 ? 1 : 0, 930000, 412345, 0, 2 * i, {}, {}, {}};
+        disk.partition[1] = SDK_DriverPartition{3, 0, 23000, 22000, 0, 2 * i + 1, {}, {}, {}};
+    }
+    Copy(*s, block);
+}
+
+void Accounts(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    auto b = std::make_unique<_USER_MANAGE_INFO>();
+    std::memset(b.get(), 0, sizeof *b);
+    static const char* const kRights[] = {"ShutDown", "ChannelTitle", "RecordConfig", "Backup", "StorageManager",
+                                          "Account", "SystemInfo", "QueryLog", "DelLog", "SystemUpgrade",
+                                          "AutoMaintain", "GeneralConfig", "EncodeConfig", "NetConfig",
+                                          "AlarmConfig", "PTZConfig", "Monitor_01", "Replay_01"};
+    for (const char* r : kRights)
+        std::strncpy(b->rights[b->rightCount++], r, SETWERK_TEXT - 1);
+    auto group = [&](const char* name, const char* memo, int rights) {
+        _USER_GROUP_INFO& g = b->groups[b->groupCount++];
+        std::strncpy(g.name, name, SETWERK_TEXT - 1);
+        std::strncpy(g.memo, memo, SETWERK_TEXT - 1);
+        for (int i = 0; i < rights; ++i)
+            std::memcpy(g.rights[g.rightCount++], b->rights[i], SETWERK_TEXT);
+    };
+    group("admin", "administrator group", b->rightCount);
+    group("user", "user group", 3);
+    _USER_INFO& admin = b->users[b->userCount++];
+    std::strncpy(admin.name, d.user.c_str(), SETWERK_TEXT - 1);
+    std::strncpy(admin.password, d.password.c_str(), SETWERK_TEXT - 1);
+    std::strncpy(admin.group, "admin", SETWERK_TEXT - 1);
+    std::strncpy(admin.memo, "admin's account", SETWERK_TEXT - 1);
+    for (int i = 0; i < b->rightCount; ++i)
+        std::memcpy(admin.rights[admin.rightCount++], b->rights[i], SETWERK_TEXT);
+    admin.reserved = 1;
+    Copy(*b, block);
+}
+
+void General(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(GENERAL_CONFIG_INFO));
+    f.Text(0, 64, d.name);
+    // Summer time: last Sunday of March 02:00 to last Sunday of October 03:00.
+    const int32_t start[6] = {2026, 3, 29, 2, 0, 0}, end[6] = {2026, 10, 25, 3, 0, 0};
+    for (size_t i = 0; i < 6; ++i) {
+        f.Int(8764 + 4 * i, start[i]);
+        f.Int(8788 + 4 * i, end[i]);
+    }
+}
+
+void AlarmOut(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(ALARM_OUT_CONFIG_INFO));
+    const int32_t outputs = d.alarmOut < 0 ? 0 : (d.alarmOut > 32 ? 32 : d.alarmOut);
+    f.Int(12, outputs);
+    for (int32_t i = 0; i < outputs; ++i)
+        f.Int(16 + 8 * size_t(i), 0);  // mode: automatic; status: off
+}
+
+void AlarmIn(const DeviceSpec& d, int32_t channel, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(ALARM_IN_CONFIG_INFO));
+    for (size_t at : {size_t(49948), size_t(28)}) {
+        f.Byte(at, d.alarmIn > 0 ? 1 : 0);
+        f.Int(at + 4, 0);  // normally open
+        Linkage(f, at + 8, channel);
+    }
+}
+
+void Detection(size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
+{
+    Filler f(block, size);
+    f.Int(0, 1);  // enabled
+    f.Int(4, 3);  // sensitivity / level
+    Linkage(f, linkage, channel);
+    if (size == sizeof(MOTION_ALARM_CONFIG_INFO)) {
+        for (size_t row = 0; row < 18; ++row)  // the whole 22 x 18 grid
+            f.Int(36 + 4 * row, 0x3FFFFF);
+        f.Byte(1716, 1);
+    }
+}
+
+void Abnormal(std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(ABNORMAL_ALARM_CONFIG_INFO));
+    for (size_t at : {size_t(20), size_t(1576), size_t(3136), size_t(4708), size_t(6264)})
+        Linkage(f, at, -1);
+}
+
+// Recording on every channel: automatic, all day, for every kind of recording.
+void Recording(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(RECORDSETTING_CONFIG));
+    f.Byte(0, 1);                   // the alarm kind is offered
+    f.Byte(1, d.kind == 1 ? 0 : 1);  // a camera records to its SD card
+    f.Byte(2, d.kind == 1 ? 1 : 0);  // a recorder backs up to USB
+    f.Int(8, 5);                    // pre-record seconds
+    f.Int(16, 60);                  // file length, minutes
+    f.Int(20, 2);                   // automatic
+    WholeWeek(f, 24);
+    for (size_t day = 0; day < 7; ++day)
+        f.Int(1200 + 24 * day, 1 | 2 | 4);  // general, alarm and detection recording
+}
+
+// The network service blocks that offer choices.
+void NetService(int32_t service, size_t size, std::vector<uint8_t>* block)
+{
+    Filler f(block, size);
+    if (service == 1001) {  // the dynamic DNS kinds the device can register with
+        const char* const kinds[] = {"HX-DDNS", "CustomDDNS", "PrivateDDNS"};
+        f.Int(0, 3);
+        for (size_t i = 0; i < 3; ++i)
+            f.Text(4 + 64 * i, 64, kinds[i]);
+    }
+}
+
+void Ptz(std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(PTZ_CONFIG_INFO));
+    for (size_t ch = 0; ch < 32; ++ch) {
+        const size_t at = 1548 + 60 * ch;
+        f.Int(at, 0);            // protocol: the first listed
+        f.Int(at + 4, int32_t(ch + 1));  // address
+        f.Int(at + 8, 9600);     // baud rate
+        f.Int(at + 12, 8);       // data bits
+        f.Int(at + 16, 1);       // stop bits
+    }
+    f.Text(3472, 32, "PELCOD");
+    f.Text(3504, 32, "PELCOP");
+}
+
+}  // namespace
+
+bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::vector<uint8_t>* block)
+{
+    if (command >= SETWERK_CMD_NET_SERVICE_BASE) {
+        const int32_t service = int32_t(command - SETWERK_CMD_NET_SERVICE_BASE) - 0x8000;
+        const int32_t size = Setwerk_NetServiceSize(service);
+        if (size <= 0)
+            return false;
+        NetService(service, size_t(size), block);
+        return true;
+    }
+    if ((command & 0xFFFF) == SETWERK_CMD_SEARCH_DEVICES) {
+        block->assign(sizeof(SDK_NetDevList), 0);  // no camera answers on this network
+        return true;
+    }
+    switch (command) {
+    case SETWERK_CMD_SYSTEM_FUNCTION: block->assign(sizeof(SDK_SystemFunction), 1); return true;
+    case SETWERK_CMD_VERSION_INFO: Version(d, block); return true;
+    case SETWERK_CMD_NET_COMMON: Network(d, block); return true;
+    case SETWERK_CMD_WIFI_SEARCH: Wifi(block); return true;
+    case SETWERK_CMD_DISK_INFO: Disks(d, block); return true;
+    case SETWERK_CMD_RECORD: Recording(d, block); return true;
+    case SETWERK_CMD_SNAPSHOT: block->assign(sizeof(SDK_SnapshotConfig), 0); return true;
+    case SETWERK_CMD_GENERAL: General(d, block); return true;
+    case SETWERK_CMD_DEFAULT_SET:
+        block->assign(SETWERK_RESUME_DEFAULT_READ, 0);
+        std::memset(block->data(), 1, 3);  // communication, camera and encoding can be restored
+        return true;
+    case SETWERK_CMD_ENCODE: Encode(d, block); return true;
+    case SETWERK_CMD_DISPLAY: block->assign(sizeof(OUTPUT_MODE_CONFIG_INFO), 0); return true;
+    case SETWERK_CMD_PTZ: Ptz(block); return true;
+    case SETWERK_CMD_CAMERA_PARAM: block->assign(sizeof(CAMERA_PARAM_INFO), 0); return true;
+    case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(block); return true;
+    case SETWERK_CMD_MOTION_ALARM: Detection(sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
+    case SETWERK_CMD_SHELTER_ALARM: Detection(sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;
+    case SETWERK_CMD_VIDEO_LOSS_ALARM:
+        Detection(sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO), 24, channel, block);
+        return true;
+    case SETWERK_CMD_ALARM_IN_LOCAL:
+    case SETWERK_CMD_ALARM_IN_NET: AlarmIn(d, channel, block); return true;
+    case SETWERK_CMD_ALARM_OUT: AlarmOut(d, block); return true;
+    case SETWERK_CMD_USER_MANAGER: Accounts(d, block); return true;
+    case SETWERK_CMD_DIG_CHANNEL: block->assign(sizeof(DIGIT_CHANNEL_CONFIG_INFO), 0); return true;
+    case SETWERK_CMD_DIG_REMOTE_CHANNEL: block->assign(sizeof(DIGITAL_CHANNAEL_REMOTE_CHANNEL_INFO), 0); return true;
+    case SETWERK_CMD_SEARCH_LOCAL_DEVICES: block->assign(sizeof(SDK_CONFIG_NET_COMMON_LIST), 0); return true;
+    default: return false;
+    }
+}
+
+bool RestoredBy(const RESUME_DEFAULT_INFO& r, uint32_t command)
+{
+    const uint8_t* on = r.flags;
+    if (command >= SETWERK_CMD_NET_SERVICE_BASE)
+        return on[6];
+    switch (command) {
+    case SETWERK_CMD_GENERAL: return on[3];
+    case SETWERK_CMD_ENCODE: return on[4];
+    case SETWERK_CMD_RECORD:
+    case SETWERK_CMD_SNAPSHOT: return on[5];
+    case SETWERK_CMD_NET_COMMON: return on[7];
+    case SETWERK_CMD_ABNORMAL_ALARM:
+    case SETWERK_CMD_MOTION_ALARM:
+    case SETWERK_CMD_SHELTER_ALARM:
+    case SETWERK_CMD_VIDEO_LOSS_ALARM:
+    case SETWERK_CMD_ALARM_IN_LOCAL:
+    case SETWERK_CMD_ALARM_IN_NET:
+    case SETWERK_CMD_ALARM_OUT: return on[8];
+    case SETWERK_CMD_PTZ:
+    case SETWERK_CMD_CAMERA_PARAM: return on[9];
+    case SETWERK_CMD_USER_MANAGER: return on[10];
+    case SETWERK_CMD_DISPLAY: return on[11];
+    default: return false;
+    }
+}
+
+}  // namespace devsim
