@@ -101,8 +101,9 @@ TEST_F(RecordModule, LowDisksWithoutOverwriteKeepTheLastChoiceUntilTheyAreFull)
     const int stops = stopRequests.load();
     EXPECT_GE(stops, 1);
     EXPECT_FALSE(store->IsRecordingAllowed());
-    ASSERT_TRUE(Passes(3));
-    EXPECT_GE(stopRequests.load(), stops + 3);
+    // Every pass asks again (the pass under way when `stops` was read may
+    // have asked already, so its count says nothing).
+    EXPECT_TRUE(WaitUntil([&] { return stopRequests.load() >= stops + 3; }));
     EXPECT_EQ(0, module->CleanupWorkerStarts());
 
     // Room again: recording is allowed in the same folder.
