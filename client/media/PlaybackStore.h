@@ -16,6 +16,14 @@
 #include "SocketInterFace.h"
 #include "StorageManager.h"
 
+// Words of a remote record query (RecordFileQuery) that the remote playback
+// module reads or fills.
+enum RecordQueryWord : int {
+    kQueryWordDevice = 0,       // the device identifier
+    kQueryWordChannel = 1,
+    kQueryWordLoginHandle = 2,  // filled from the device record before the query goes out
+};
+
 // The recording files a device listed for a query.
 struct RemoteRecordList {
     int32_t reserved[2] = {};

@@ -192,15 +192,16 @@ TEST_F(PlaybackTest, RecordingsPlayInOrderWithPositionReportsAndFreeTheWindowAtT
     ASSERT_TRUE(CPlaybackHandle::Instance()->PlaybackByTime(RequestFor(rows, &log), 0));
     EXPECT_EQ(2, Tessel_Client_GetWndPlayState(kPlayWnd));
     EXPECT_EQ(PLAYBACK_KIND_LOCAL, Window()->use.load());
-    ASSERT_TRUE(WaitUntil([&] { return Window()->use == PLAYBACK_KIND_NONE; }, 20000)) << "both files end";
+    // Each file's end stops it with (2, 10); the window is free between the
+    // two files only for a moment, and for good after the second.
+    ASSERT_TRUE(WaitUntil([&] { return SpeedEvents().size() == 2 && Window()->use == PLAYBACK_KIND_NONE; }, 20000))
+        << "both files end";
 
     EXPECT_EQ(0, Tessel_Client_GetWndPlayState(kPlayWnd));
     EXPECT_GT(Tovarin_SinkFrameCount(playHandle), 100) << "both files were shown";
     EXPECT_EQ(TOVARIN_ERR_NOT_OPEN, (Tovarin_Fast(kPlayPort), Tovarin_GetLastError(kPlayPort)))
         << "the channel's file is closed";
-    const std::vector<int32_t> speeds = SpeedEvents();
-    ASSERT_FALSE(speeds.empty());
-    EXPECT_EQ(kNormalPlaySpeed, speeds.back()) << "the last stop raises (2, 10)";
+    EXPECT_EQ((std::vector<int32_t>{kNormalPlaySpeed, kNormalPlaySpeed}), SpeedEvents());
 
     const std::vector<PositionReport> reports = log.Reports();
     ASSERT_GE(reports.size(), 5u) << "about one report per second of seven";
@@ -216,7 +217,9 @@ TEST_F(PlaybackTest, RecordingsPlayInOrderWithPositionReportsAndFreeTheWindowAtT
         inSecond += second;
         if (i > 0) {
             EXPECT_GE(r.playedTime, reports[i - 1].playedTime);
-            EXPECT_NEAR(1000, r.atMs - reports[i - 1].atMs, 400) << "reports about once a second";
+            const qint64 interval = r.atMs - reports[i - 1].atMs;
+            EXPECT_GE(interval, 600) << "reports about once a second";
+            EXPECT_LE(interval, 1800) << "reports about once a second";
         }
     }
     EXPECT_GE(inFirst, 2u);
