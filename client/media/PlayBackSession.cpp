@@ -83,6 +83,25 @@ ISocketInterFace* CPlayBackSession::TargetOf(int32_t deviceId, int32_t channel, 
     return connection;
 }
 
+CDecodeChannel* CPlayBackSession::OpenChannel(int wndNo, quintptr wndHandle, int32_t devFac)
+{
+    CDecodeChannel* channel = PlaybackChannel(wndNo);
+    if (!channel)
+        return nullptr;
+    m_wndNo = wndNo;  // before the transfer: its data may come before the start call returns
+    m_wndHandle = wndHandle;
+    channel->SetWindowHandle(wndHandle);
+    channel->OpenStream(0, devFac, 1);
+    channel->StartPreview(0);
+    return channel;
+}
+
+void CPlayBackSession::CloseChannel(CDecodeChannel* channel)
+{
+    channel->StopPreview(0, 0);
+    channel->CloseStream(0);
+}
+
 int32_t CPlayBackSession::StartByTime(bool download, const RemotePlayQuery& query, int position)
 {
     Tessel_DeviceInfo device{};
@@ -112,21 +131,15 @@ int32_t CPlayBackSession::StartByTime(bool download, const RemotePlayQuery& quer
     }
 
     m_mode = 1;
-    CDecodeChannel* channel = PlaybackChannel(query.wndNo);
+    CDecodeChannel* channel = OpenChannel(query.wndNo, query.wndHandle, device.DevFac);
     if (!channel) {
         ResetFields();
         return 0;
     }
-    m_wndNo = query.wndNo;  // before the transfer: its data may come before the call returns
-    m_wndHandle = query.wndHandle;
-    channel->SetWindowHandle(query.wndHandle);
-    channel->OpenStream(0, device.DevFac, 1);
-    channel->StartPreview(0);
     const int32_t handle = connection->PlayBackByTime(device.LoginHandle, query.channel, start, query.end,
                                                       &ProgressCallback, &DataCallback, this, 0);
     if (handle == 0) {
-        channel->StopPreview(0, 0);
-        channel->CloseStream(0);
+        CloseChannel(channel);
         ResetFields();
         return 0;
     }
@@ -168,22 +181,14 @@ int32_t CPlayBackSession::StartRow(const PlaybackRequest& request, int position,
                                                 &ProgressCallback, this);
     } else {
         m_mode = 1;
-        channel = PlaybackChannel(request.wndNo);
-        if (channel) {
-            m_wndNo = request.wndNo;
-            m_wndHandle = request.wndHandle;
-            channel->SetWindowHandle(request.wndHandle);
-            channel->OpenStream(0, device.DevFac, 1);
-            channel->StartPreview(0);
+        channel = OpenChannel(request.wndNo, request.wndHandle, device.DevFac);
+        if (channel)
             handle = connection->PlayBackByFile(device.LoginHandle, row.Channel, &row, &ProgressCallback,
                                                 &DataCallback, this);
-        }
     }
     if (handle == 0) {
-        if (channel) {
-            channel->StopPreview(0, 0);
-            channel->CloseStream(0);
-        }
+        if (channel)
+            CloseChannel(channel);
         ResetFields();
         return 0;
     }
@@ -268,10 +273,8 @@ bool CPlayBackSession::Stop()
         QMutexLocker lock(&m_fileMutex);
         m_file.close();
     } else if (handle != 0) {
-        if (CDecodeChannel* channel = PlaybackChannel(m_wndNo)) {
-            channel->StopPreview(0, 0);
-            channel->CloseStream(0);
-        }
+        if (CDecodeChannel* channel = PlaybackChannel(m_wndNo))
+            CloseChannel(channel);
     }
     ResetFields();
     return true;

@@ -20,6 +20,7 @@
 #include "StorageManager.h"
 #include "TesselTypes.h"
 
+class CDecodeChannel;
 class CMyThread;
 class CPlayBackSession;
 
@@ -105,6 +106,10 @@ private:
     // The device (unknown: *failure -1) and its family's connection (none:
     // *failure 0); device and channel are remembered.
     ISocketInterFace* TargetOf(int32_t deviceId, int32_t channel, Tessel_DeviceInfo* device, int32_t* failure);
+    // The decode channel of the window, set up for the device's stream; null
+    // for a window outside 0-63.
+    CDecodeChannel* OpenChannel(int wndNo, quintptr wndHandle, int32_t devFac);
+    static void CloseChannel(CDecodeChannel* channel);
     static void TESSEL_CALL PollRoutine(void* session);
     static qint64 Now();
     void PollLoop();

@@ -215,8 +215,12 @@ void CPlaybackHandle::StopPlayback(int wndNo, bool resetSpeed)
         if (CDecodeChannel* channel = PlaybackChannel(wndNo)) {
             channel->StopPreview(0, 0);
             channel->CloseFile(0);
-            QMutexLocker lock(&m_mutex);
-            m_playMap.remove(channel->GetPort());
+            {
+                QMutexLocker lock(&m_mutex);
+                m_playMap.remove(channel->GetPort());
+            }
+            // A position report that is running ends before the stop returns.
+            QMutexLocker reporting(&m_reportMutex);
         }
         state->Reset();
         if (resetSpeed)
@@ -266,6 +270,7 @@ void CPlaybackHandle::WorkerLoop()
 
 void CPlaybackHandle::ReportPositions()
 {
+    QMutexLocker reporting(&m_reportMutex);
     QMap<int32_t, PlayingWindow> playing;
     {
         QMutexLocker lock(&m_mutex);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 
 #include <cstdint>
@@ -126,4 +127,7 @@ private:
     int m_currentKey = -1;
     bool m_converting = false;
     QMap<int32_t, PlayingWindow> m_playMap;  // decode port -> window
+    // Held by the worker while it calls position callbacks (recursive: a
+    // callback may stop its own window).
+    QRecursiveMutex m_reportMutex;
 };
