@@ -307,7 +307,7 @@ void CPlaybackHandle::ConvertH264ToAvi(int value, const QString& source, const Q
     bool started = false;
     {
         QMutexLocker lock(&m_mutex);
-        const int key = m_queue.empty() ? 0 : m_queue.rbegin()->first + 1;
+        const int key = m_nextKey++;  // never reused: the running task is removed by its key
         const bool startNow = m_queue.empty() && !m_converting;
         // Queued before the converter starts: a conversion that finishes at
         // once finds its task and removes it, so it never runs twice.

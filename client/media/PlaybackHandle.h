@@ -125,6 +125,7 @@ private:
     QByteArray m_currentSource;
     QByteArray m_currentTarget;
     int m_currentKey = -1;
+    int m_nextKey = 0;  // order of arrival
     bool m_converting = false;
     QMap<int32_t, PlayingWindow> m_playMap;  // decode port -> window
     // Held by the worker while it calls position callbacks (recursive: a

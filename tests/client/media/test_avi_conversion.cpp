@@ -189,6 +189,29 @@ TEST_F(AviConversionTest, CancelRemovesAWaitingConversionAndBadRequestsReportMin
     EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(longTarget)));
 }
 
+TEST_F(AviConversionTest, ARequestWaitsBehindARunningConversionEvenWhenThatOneWasCancelled)
+{
+    const QByteArray running = Recording("20240101100000000.h264", 300);
+    const QByteArray next = Recording("20240101101000000.h264", 30);
+    ASSERT_EQ(1, Convert(running, Target("running.avi")));
+    EXPECT_EQ(1, CPlaybackHandle::Instance()->CancelConvert(QString::fromLocal8Bit(running)));
+    EXPECT_EQ(0, CPlaybackHandle::Instance()->QueuedConversions());
+    ASSERT_EQ(1, Convert(next, Target("next.avi")));
+    ASSERT_FALSE(log.ValuesOf(next).empty());
+    EXPECT_EQ(kConvertWaiting, log.ValuesOf(next).front()) << "the converter is still busy";
+
+    ASSERT_TRUE(WaitUntil([&] { return log.Finished() == 2; }, 15000));
+    EXPECT_EQ(kConvertDone, log.ValuesOf(running).back()) << "a cancelled running conversion goes on";
+    for (const ConvertEvent& e : log.Events()) {
+        if (e.source == running) {
+            EXPECT_EQ(Target("running.avi"), e.target) << "its reports keep their own paths";
+        }
+    }
+    int codec = AV_CODEC_ID_NONE;
+    EXPECT_EQ(300, fixture::CountVideoPackets(Target("running.avi").toStdString(), &codec));
+    EXPECT_EQ(30, fixture::CountVideoPackets(Target("next.avi").toStdString(), &codec));
+}
+
 TEST_F(AviConversionTest, ProgressIsPerMilleInSixtyFourBitsAndATotalOfZeroIsIgnored)
 {
     struct Case {
