@@ -1,6 +1,5 @@
 #include "PlayBackMdl.h"
 
-#include <QMutexLocker>
 #include <QSet>
 
 #include "DataCenter.h"
@@ -20,7 +19,7 @@ bool IsPlaybackJob(int32_t mode)
 
 // The modules alive, so that a record list that arrives after its module is
 // gone finds nobody; the lock is held while a list is handed over.
-QMutex g_liveMutex;
+std::mutex g_liveMutex;
 QSet<CPlayBackMdl*> g_live;
 
 struct RecordListContext {
@@ -32,7 +31,7 @@ void TESSEL_CALL RecordListArrived(const RecordFileRow* rows, int32_t count, voi
 {
     auto* c = static_cast<RecordListContext*>(context);
     {
-        QMutexLocker lock(&g_liveMutex);
+        std::unique_lock<std::mutex> lock(g_liveMutex);
         if (g_live.contains(c->module))
             c->module->OnRecordFiles(rows, count, c->parkKey);
     }
@@ -43,18 +42,18 @@ void TESSEL_CALL RecordListArrived(const RecordFileRow* rows, int32_t count, voi
 
 CPlayBackMdl::CPlayBackMdl(CProcessBase* parent) : CProcessBase(parent, false)
 {
-    QMutexLocker lock(&g_liveMutex);
+    std::unique_lock<std::mutex> lock(g_liveMutex);
     g_live.insert(this);
 }
 
 CPlayBackMdl::~CPlayBackMdl()
 {
     {
-        QMutexLocker lock(&g_liveMutex);
+        std::unique_lock<std::mutex> lock(g_liveMutex);
         g_live.remove(this);
     }
     Stop();
-    QMutexLocker lock(&m_sessionMutex);
+    std::unique_lock<std::mutex> lock(m_sessionMutex);
     qDeleteAll(m_sessions);
     m_sessions.clear();
 }
@@ -66,13 +65,13 @@ QString CPlayBackMdl::SessionKey(int deviceId, int channel)
 
 bool CPlayBackMdl::HasSession(const QString& key) const
 {
-    QMutexLocker lock(&m_sessionMutex);
+    std::unique_lock<std::mutex> lock(m_sessionMutex);
     return m_sessions.contains(key);
 }
 
 CPlayBackSession* CPlayBackMdl::SessionFor(int deviceId, int channel, bool create)
 {
-    QMutexLocker lock(&m_sessionMutex);
+    std::unique_lock<std::mutex> lock(m_sessionMutex);
     const QString key = SessionKey(deviceId, channel);
     CPlayBackSession* session = m_sessions.value(key, nullptr);
     if (!session && create) {
@@ -86,7 +85,7 @@ void CPlayBackMdl::RemoveSession(int deviceId, int channel)
 {
     CPlayBackSession* session;
     {
-        QMutexLocker lock(&m_sessionMutex);
+        std::unique_lock<std::mutex> lock(m_sessionMutex);
         session = m_sessions.take(SessionKey(deviceId, channel));
     }
     delete session;  // stops it (its threads report without the module's lock)

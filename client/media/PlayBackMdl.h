@@ -8,7 +8,7 @@
 // yet; the module runs idle until they come.
 
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 
 #include "PlayBackSession.h"
@@ -48,6 +48,6 @@ private:
     void RemoveSession(int deviceId, int channel);
     void Answer(const ModuleMessage& request, int result);
 
-    mutable QMutex m_sessionMutex;
+    mutable std::mutex m_sessionMutex;
     QMap<QString, CPlayBackSession*> m_sessions;
 };

@@ -1,7 +1,6 @@
 #include "PlayBackSession.h"
 
 #include <QDateTime>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <ctime>
@@ -18,7 +17,7 @@ constexpr int kPositionRestFloor = 900;
 constexpr uint64_t kStalledDownloadDone = 950;  // per mille above which a stalled download counts as done
 constexpr unsigned long kPollSleepMs = 10;
 
-QMutex g_clockMutex;
+std::mutex g_clockMutex;
 CPlayBackSession::Clock g_clock;
 
 CDecodeChannel* PlaybackChannel(int wndNo)
@@ -41,13 +40,13 @@ CPlayBackSession::~CPlayBackSession()
 {
     StopPolling();
     Stop();
-    QMutexLocker lock(&m_fileMutex);
+    std::unique_lock<std::mutex> lock(m_fileMutex);
     m_file.close();
 }
 
 void CPlayBackSession::SetClock(Clock clock)
 {
-    QMutexLocker lock(&g_clockMutex);
+    std::unique_lock<std::mutex> lock(g_clockMutex);
     g_clock = std::move(clock);
 }
 
@@ -55,7 +54,7 @@ qint64 CPlayBackSession::Now()
 {
     Clock clock;
     {
-        QMutexLocker lock(&g_clockMutex);
+        std::unique_lock<std::mutex> lock(g_clockMutex);
         clock = g_clock;
     }
     return clock ? clock() : qint64(std::time(nullptr));
@@ -172,7 +171,7 @@ int32_t CPlayBackSession::StartRow(const PlaybackRequest& request, int position,
         m_stopWithStopDownload = true;
         QByteArray path;
         {
-            QMutexLocker lock(&m_fileMutex);
+            std::unique_lock<std::mutex> lock(m_fileMutex);
             m_file.close();  // the device library writes the file itself
             path = m_file.fileName().toLocal8Bit();
         }
@@ -203,7 +202,7 @@ int32_t CPlayBackSession::StartRow(const PlaybackRequest& request, int position,
 
 bool CPlayBackSession::SetFile(const QString& name, bool keepClosed)
 {
-    QMutexLocker lock(&m_fileMutex);
+    std::unique_lock<std::mutex> lock(m_fileMutex);
     m_file.close();
     m_file.setFileName(name);
     if (keepClosed)
@@ -270,7 +269,7 @@ bool CPlayBackSession::Stop()
     // The poll thread ends before the file or the decode channel goes.
     StopPolling();
     if (m_download) {
-        QMutexLocker lock(&m_fileMutex);
+        std::unique_lock<std::mutex> lock(m_fileMutex);
         m_file.close();
     } else if (handle != 0) {
         if (CDecodeChannel* channel = PlaybackChannel(m_wndNo))
@@ -292,7 +291,7 @@ void CPlayBackSession::ResetFields()
     m_wndHandle = 0;
     m_paused = false;
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::unique_lock<std::mutex> lock(m_progressMutex);
         m_total = 0;
         m_done = 0;
         m_lastProgressAt = 0;
@@ -324,7 +323,7 @@ void CPlayBackSession::OnProgress(uint32_t total, uint32_t done)
         return;
     uint32_t value;
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::unique_lock<std::mutex> lock(m_progressMutex);
         m_total = total;
         if (done == kEndMarker) {
             m_done = total;
@@ -346,7 +345,7 @@ void CPlayBackSession::OnData(int32_t value, const uint8_t* data, int32_t length
     if (!data || length <= 0)
         return;
     if (m_download) {
-        QMutexLocker lock(&m_fileMutex);
+        std::unique_lock<std::mutex> lock(m_fileMutex);
         if (m_file.isOpen() && m_file.write(reinterpret_cast<const char*>(data), length) != length)
             qWarning("playback session: write to %s failed: %s", qPrintable(m_file.fileName()),
                      qPrintable(m_file.errorString()));
@@ -414,6 +413,7 @@ void CPlayBackSession::StopPolling()
         return;
     m_pollStop = true;
     m_poll->wait();
+    m_pollExit.Joined();
     delete m_poll;
     m_poll = nullptr;
 }
@@ -435,6 +435,7 @@ void CPlayBackSession::PollLoop()
         }
         QThread::msleep(kPollSleepMs);
     }
+    m_pollExit.Leave();
 }
 
 void CPlayBackSession::PollOnce(qint64 now)
@@ -442,7 +443,7 @@ void CPlayBackSession::PollOnce(qint64 now)
     bool stalled = false;
     uint32_t value = 0;
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::unique_lock<std::mutex> lock(m_progressMutex);
         if (m_lastProgressAt != 0 && !m_ended && now - m_lastProgressAt >= kStallSeconds) {
             stalled = true;
             m_ended = true;

@@ -8,7 +8,7 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 
 #include <atomic>
@@ -19,6 +19,7 @@
 #include "SocketInterFace.h"
 #include "StorageManager.h"
 #include "TesselTypes.h"
+#include "ThreadExitFence.h"
 
 class CDecodeChannel;
 class CMyThread;
@@ -134,10 +135,10 @@ private:
     quintptr m_wndHandle = 0;
     std::atomic<bool> m_paused{false};
 
-    QMutex m_fileMutex;
+    std::mutex m_fileMutex;
     QFile m_file;
 
-    QMutex m_progressMutex;  // the counts and the report times
+    std::mutex m_progressMutex;  // the counts and the report times
     uint64_t m_total = 0;
     uint64_t m_done = 0;
     qint64 m_lastProgressAt = 0;  // 0: no report since the start (or the end marker)
@@ -145,6 +146,7 @@ private:
 
     CMyThread* m_poll = nullptr;
     std::atomic<bool> m_pollStop{false};
+    ThreadExitFence m_pollExit;
     qint64 m_lastPollSecond = 0;
 
     uint32_t m_start = 0;  // the span the position is told over

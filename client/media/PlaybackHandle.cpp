@@ -1,6 +1,5 @@
 #include "PlaybackHandle.h"
 
-#include <QMutexLocker>
 #include <QTextCodec>
 #include <QThread>
 
@@ -46,9 +45,9 @@ CDecodeChannel* PlaybackChannel(int wndNo)
     return CDecodeChannelManager::Instance()->GetChannel(kFirstPlaybackPort + wndNo);
 }
 
-QByteArray Local8Bit(const QString& text)
+std::string Local8Bit(const QString& text)
 {
-    return QTextCodec::codecForLocale()->fromUnicode(text);
+    return QTextCodec::codecForLocale()->fromUnicode(text).toStdString();
 }
 
 // The playback window's state when it remembers the job key; else null.
@@ -120,7 +119,7 @@ bool CPlaybackHandle::PlaybackByTime(PlaybackRequest request, qint64 start)
             state->use = PLAYBACK_KIND_LOCAL;
             state->HandleWord(kWordRequestKey) = request.key;
             state->playState = kPlaying;
-            QMutexLocker lock(&m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
             m_playMap.insert(channel->GetPort(), PlayingWindow{wndNo, request.key});
         }
     }
@@ -216,11 +215,11 @@ void CPlaybackHandle::StopPlayback(int wndNo, bool resetSpeed)
             channel->StopPreview(0, 0);
             channel->CloseFile(0);
             {
-                QMutexLocker lock(&m_mutex);
+                std::unique_lock<std::mutex> lock(m_mutex);
                 m_playMap.remove(channel->GetPort());
             }
             // A position report that is running ends before the stop returns.
-            QMutexLocker reporting(&m_reportMutex);
+            std::lock_guard<std::recursive_mutex> reporting(m_reportMutex);
         }
         state->Reset();
         if (resetSpeed)
@@ -270,10 +269,10 @@ void CPlaybackHandle::WorkerLoop()
 
 void CPlaybackHandle::ReportPositions()
 {
-    QMutexLocker reporting(&m_reportMutex);
+    std::lock_guard<std::recursive_mutex> reporting(m_reportMutex);
     QMap<int32_t, PlayingWindow> playing;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         playing = m_playMap;
     }
     for (const PlayingWindow& window : playing) {
@@ -288,25 +287,25 @@ void CPlaybackHandle::ReportPositions()
 
 // --- AVI conversion -----------------------------------------------------------
 
-void CPlaybackHandle::RaiseConvert(int32_t value, const QByteArray& source, const QByteArray& target)
+void CPlaybackHandle::RaiseConvert(int32_t value, const std::string& source, const std::string& target)
 {
     CMessageHub::Instance()->NotifyCaller(EVENT_CAT_VIDEO, EVENT_AVI_PROGRESS, 0, 0, value,
-                                          reinterpret_cast<intptr_t>(source.constData()),
-                                          reinterpret_cast<intptr_t>(target.constData()), 0);
+                                          reinterpret_cast<intptr_t>(source.c_str()),
+                                          reinterpret_cast<intptr_t>(target.c_str()), 0);
 }
 
 void CPlaybackHandle::ConvertH264ToAvi(int value, const QString& source, const QString& target, int value2)
 {
     ConvertTask task{value, Local8Bit(source), Local8Bit(target), value2};
-    if (task.source.size() > kMaxConvertPathBytes || task.target.size() > kMaxConvertPathBytes ||
-        task.source.isEmpty() || task.target.isEmpty()) {
+    if (task.source.size() > size_t(kMaxConvertPathBytes) || task.target.size() > size_t(kMaxConvertPathBytes) ||
+        task.source.empty() || task.target.empty()) {
         // A cut path would name another file: refused, never shortened.
         RaiseConvert(kConvertNotStarted, task.source, task.target);
         return;
     }
     bool started = false;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         const int key = m_nextKey++;  // never reused: the running task is removed by its key
         const bool startNow = m_queue.empty() && !m_converting;
         // Queued before the converter starts: a conversion that finishes at
@@ -322,7 +321,7 @@ void CPlaybackHandle::ConvertH264ToAvi(int value, const QString& source, const Q
         m_currentKey = key;
         m_converting = true;
         started = CDecodeChannelManager::Instance()->ConvertToAvi(
-            task.source.constData(), task.target.constData(), value2, &CPlaybackHandle::ConvertProgressTrampoline,
+            task.source.c_str(), task.target.c_str(), value2, &CPlaybackHandle::ConvertProgressTrampoline,
             this);
         if (!started) {
             m_queue.erase(key);
@@ -338,7 +337,7 @@ void CPlaybackHandle::StartNextConversion()
 {
     ConvertTask task;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if (m_converting || m_queue.empty())
             return;
         const auto first = m_queue.begin();
@@ -347,7 +346,7 @@ void CPlaybackHandle::StartNextConversion()
         m_currentTarget = task.target;
         m_currentKey = first->first;
         m_converting = true;
-        if (CDecodeChannelManager::Instance()->ConvertToAvi(task.source.constData(), task.target.constData(), 1,
+        if (CDecodeChannelManager::Instance()->ConvertToAvi(task.source.c_str(), task.target.c_str(), 1,
                                                             &CPlaybackHandle::ConvertProgressTrampoline, this))
             return;
         m_queue.erase(first);
@@ -368,9 +367,9 @@ void CPlaybackHandle::OnConvertProgress(int32_t position, int32_t total)
         // 64-bit arithmetic: position × 1000 does not fit 32 bits for long files.
         progress = int32_t(qMin<quint64>(quint64(uint32_t(position)) * 1000u / uint32_t(total), INT32_MAX));
     }
-    QByteArray source, target;
+    std::string source, target;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::mutex> lock(m_mutex);
         if ((progress >= kConvertDone || progress < 0) && m_converting) {
             m_queue.erase(m_currentKey);
             m_currentKey = -1;
@@ -384,8 +383,8 @@ void CPlaybackHandle::OnConvertProgress(int32_t position, int32_t total)
 
 int CPlaybackHandle::CancelConvert(const QString& source)
 {
-    const QByteArray text = Local8Bit(source);
-    QMutexLocker lock(&m_mutex);
+    const std::string text = Local8Bit(source);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
         if (it->second.source == text) {
             m_queue.erase(it);
@@ -397,7 +396,7 @@ int CPlaybackHandle::CancelConvert(const QString& source)
 
 int CPlaybackHandle::QueuedConversions() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     return int(m_queue.size());
 }
 
@@ -483,7 +482,7 @@ bool CPlaybackHandle::StopRemoteDownload(int key, int value, int flag)
         return false;
     PostRemote(MC_PLAYBACK_STOP, key, kRemoteDownload, {{6, flag}, {7, -1}, {11, value}, {12, download.wndNo}});
     state->Reset();
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
     --m_remoteCount;
     return true;
 }

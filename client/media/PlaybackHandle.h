@@ -9,12 +9,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
-#include <QMutex>
-#include <QRecursiveMutex>
+#include <mutex>
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "ModuleMessage.h"
 #include "StorageManager.h"
@@ -36,11 +36,12 @@ struct PlaybackRequest {
     void* user = nullptr;
 };
 
-// One AVI conversion job. Paths are local 8-bit text.
+// One AVI conversion job. Paths are local 8-bit text (plain strings: they
+// are copied between threads, never shared).
 struct ConvertTask {
     int32_t value = 0;
-    QByteArray source;
-    QByteArray target;
+    std::string source;
+    std::string target;
     int32_t value2 = 0;  // handed to the converter, which does not read it
 };
 
@@ -111,24 +112,24 @@ private:
     void ReportPositions();
     void StartNextConversion();
     // Raises (2, 12) with the paths of a task.
-    static void RaiseConvert(int32_t value, const QByteArray& source, const QByteArray& target);
+    static void RaiseConvert(int32_t value, const std::string& source, const std::string& target);
     // Doubles or halves the window's speed (tracked steps of the caller).
     bool StepSpeed(int wndNo, bool faster);
     // Steps the window's channel by log2(factor) steps faster (factor > 1) or
     // slower (factor < 1) without touching the stored speed.
     static void StepChannel(int wndNo, double factor);
 
-    mutable QMutex m_mutex;  // the play map, the conversion queue and state
+    mutable std::mutex m_mutex;  // the play map, the conversion queue and state
     std::map<int, ConvertTask> m_queue;  // by order of arrival
     int m_remoteCount = 0;  // downloads running on the remote road
     CMyThread* m_worker = nullptr;
-    QByteArray m_currentSource;
-    QByteArray m_currentTarget;
+    std::string m_currentSource;
+    std::string m_currentTarget;
     int m_currentKey = -1;
     int m_nextKey = 0;  // order of arrival
     bool m_converting = false;
     QMap<int32_t, PlayingWindow> m_playMap;  // decode port -> window
     // Held by the worker while it calls position callbacks (recursive: a
     // callback may stop its own window).
-    QRecursiveMutex m_reportMutex;
+    std::recursive_mutex m_reportMutex;
 };

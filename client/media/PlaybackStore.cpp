@@ -1,13 +1,12 @@
 #include "PlaybackStore.h"
 
-#include <QMutexLocker>
 
 namespace {
 
 template <typename Map, typename Value>
-bool CopyOut(QMutex& mutex, const Map& map, int key, Value* out)
+bool CopyOut(std::mutex& mutex, const Map& map, int key, Value* out)
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     const auto it = map.constFind(key);
     if (it == map.constEnd())
         return false;
@@ -26,7 +25,7 @@ CPlaybackStore* CPlaybackStore::Instance()
 
 void CPlaybackStore::PutQuery(int key, const RecordFileQuery& query)
 {
-    QMutexLocker lock(&m_remoteMutex);
+    std::unique_lock<std::mutex> lock(m_remoteMutex);
     m_queries.insert(key, query);
 }
 
@@ -37,7 +36,7 @@ bool CPlaybackStore::FindQuery(int key, RecordFileQuery* out) const
 
 int CPlaybackStore::AppendRemoteRows(int key, const RecordFileRow* rows, int count)
 {
-    QMutexLocker lock(&m_remoteMutex);
+    std::unique_lock<std::mutex> lock(m_remoteMutex);
     RemoteRecordList& list = m_remoteRows[key];
     for (int i = 0; rows && i < count; ++i)
         list.rows.append(rows[i]);
@@ -51,7 +50,7 @@ bool CPlaybackStore::FindRemoteRows(int key, RemoteRecordList* out) const
 
 void CPlaybackStore::PutRequest(int key, const PlaybackRequest& request)
 {
-    QMutexLocker lock(&m_requestMutex);
+    std::unique_lock<std::mutex> lock(m_requestMutex);
     m_requests.insert(key, request);
 }
 
@@ -63,7 +62,7 @@ bool CPlaybackStore::FindRequest(int key, PlaybackRequest* out) const
 bool CPlaybackStore::UpdateRequest(int key, const std::function<void(PlaybackRequest&)>& change,
                                    PlaybackRequest* out)
 {
-    QMutexLocker lock(&m_requestMutex);
+    std::unique_lock<std::mutex> lock(m_requestMutex);
     const auto it = m_requests.find(key);
     if (it == m_requests.end())
         return false;
@@ -75,13 +74,13 @@ bool CPlaybackStore::UpdateRequest(int key, const std::function<void(PlaybackReq
 
 void CPlaybackStore::RemoveRequest(int key)
 {
-    QMutexLocker lock(&m_requestMutex);
+    std::unique_lock<std::mutex> lock(m_requestMutex);
     m_requests.remove(key);
 }
 
 void CPlaybackStore::PutDownload(int key, const DownloadEntry& entry)
 {
-    QMutexLocker lock(&m_downloadMutex);
+    std::unique_lock<std::mutex> lock(m_downloadMutex);
     m_downloads.insert(key, entry);
 }
 
@@ -92,6 +91,6 @@ bool CPlaybackStore::FindDownload(int key, DownloadEntry* out) const
 
 void CPlaybackStore::RemoveDownload(int key)
 {
-    QMutexLocker lock(&m_downloadMutex);
+    std::unique_lock<std::mutex> lock(m_downloadMutex);
     m_downloads.remove(key);
 }

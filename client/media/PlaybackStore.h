@@ -6,7 +6,7 @@
 // thread may change.
 
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QVector>
 
 #include <cstdint>
@@ -69,13 +69,13 @@ public:
 private:
     CPlaybackStore() = default;
 
-    mutable QMutex m_remoteMutex;  // queries and remote results
+    mutable std::mutex m_remoteMutex;  // queries and remote results
     QMap<int, RecordFileQuery> m_queries;
     QMap<int, RemoteRecordList> m_remoteRows;
 
-    mutable QMutex m_requestMutex;
+    mutable std::mutex m_requestMutex;
     QMap<int, PlaybackRequest> m_requests;
 
-    mutable QMutex m_downloadMutex;
+    mutable std::mutex m_downloadMutex;
     QMap<int, DownloadEntry> m_downloads;
 };

@@ -1,6 +1,7 @@
 // Local playback on the running library: recordings made by the live road
 // against a simulated device play one after the other in playback window 0
-// (decode channel 64) with position reports, pause and speed steps.
+// (decode channel 64) with position reports, pause and speed steps. The
+// player itself is read through its own thread-safe calls.
 
 #include "LoginTestSite.h"
 
@@ -267,8 +268,7 @@ TEST_F(PlaybackTest, SpeedStepsPauseAndTheSpeedCarriedToTheNextFile)
     EXPECT_EQ(1, Tessel_Client_FastPlayback(kPlayWnd));
     EXPECT_EQ(1, Tessel_Client_FastPlayback(kPlayWnd));
     const size_t atFileChange = SpeedEvents().size();
-    CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(kPlayPort);
-    ASSERT_TRUE(WaitUntil([&] { return channel->GetPlayedTime() >= rows[1].StartTime; }, 10000))
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_GetPlayedTime(kPlayPort) >= rows[1].StartTime; }, 10000))
         << "the second file plays";
     EXPECT_EQ(PLAYBACK_KIND_LOCAL, Window()->use.load());
     EXPECT_EQ(4096, Window()->speed.load());
@@ -288,16 +288,15 @@ TEST_F(PlaybackTest, AStartInsideTheFirstFileSkipsAheadAndBadRequestsStartNothin
     const QList<RecordFileRow> rows = RecordTwoFiles();
     ASSERT_EQ(2, rows.size());
     CPlaybackHandle* handle = CPlaybackHandle::Instance();
-    CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(kPlayPort);
 
     // Before the first file: played from its beginning.
     ASSERT_TRUE(handle->PlaybackByTime(RequestFor(rows, nullptr), rows[0].StartTime - 100));
-    ASSERT_TRUE(WaitUntil([&] { return channel->GetPlayedTime() != 0; }));
-    EXPECT_LE(channel->GetPlayedTime(), rows[0].StartTime + 1);
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_GetPlayedTime(kPlayPort) != 0; }));
+    EXPECT_LE(Tovarin_GetPlayedTime(kPlayPort), rows[0].StartTime + 1);
     // Two seconds into the first file.
     ASSERT_TRUE(handle->PlaybackByTime(RequestFor(rows, nullptr), rows[0].StartTime + 2));
-    ASSERT_TRUE(WaitUntil([&] { return channel->GetPlayedTime() != 0; }));
-    EXPECT_GE(channel->GetPlayedTime(), rows[0].StartTime + 1);
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_GetPlayedTime(kPlayPort) != 0; }));
+    EXPECT_GE(Tovarin_GetPlayedTime(kPlayPort), rows[0].StartTime + 1);
 
     PlaybackRequest none = RequestFor({}, nullptr);
     EXPECT_FALSE(handle->PlaybackByTime(none, 0)) << "no rows";
