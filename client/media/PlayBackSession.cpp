@@ -16,6 +16,7 @@ constexpr uint32_t kEndMarker = 0xFFFFFFFFu;  // "done" of the device library's 
 constexpr int kPositionRestFloor = 900;
 constexpr uint64_t kStalledDownloadDone = 950;  // per mille above which a stalled download counts as done
 constexpr unsigned long kPollSleepMs = 10;
+constexpr int32_t kPlayedDateTimeKind = 1;  // the played picture's date and time
 
 std::mutex g_clockMutex;
 CPlayBackSession::Clock g_clock;
@@ -363,7 +364,7 @@ bool CPlayBackSession::GetPosition(int* out)
         return false;
     PlayedDateTime played{};
     int32_t size = 0;
-    channel->GetPlayedDateTime(0, 0, &played, int32_t(sizeof played), &size);
+    channel->GetPlayedDateTime(0, kPlayedDateTimeKind, &played, int32_t(sizeof played), &size);
     if (played.Year < 1971 || played.Month == 0 || played.Day == 0)
         return false;
     const QDateTime at(QDate(played.Year, played.Month, played.Day),
@@ -387,11 +388,14 @@ int CPlayBackSession::CheckEnd(int position, qint64 now)
         m_positionSince = now;
         return position;
     }
-    if (position > kPositionRestFloor && !m_endReported && now - m_positionSince > kRestSeconds) {
+    if (m_endReported)
+        return -1;  // the end was told once; the resting position is not told again
+    if (position > kPositionRestFloor && now - m_positionSince > kRestSeconds) {
         m_endReported = true;
         qDebug("the file is play over the startpose is %d\n", position);
+        return int(kPlaybackPositionEnd);
     }
-    return m_endReported ? int(kPlaybackPositionEnd) : position;
+    return position;
 }
 
 // --- the poll thread ----------------------------------------------------------------
@@ -462,7 +466,9 @@ void CPlayBackSession::PollOnce(qint64 now)
     if (m_paused) {
         m_positionSince = now;  // a pause never counts toward the end rule
     } else if (GetPosition(&position)) {
-        Report(PLAYBACK_LISTEN_POSITION, uint32_t(CheckEnd(position, now)));
+        position = CheckEnd(position, now);
+        if (position >= 0)
+            Report(PLAYBACK_LISTEN_POSITION, uint32_t(position));
     }
 }
 

@@ -117,7 +117,8 @@ private:
     void PollOnce(qint64 now);
     void StartPolling();
     void StopPolling();
-    // The end rule of a playback's position; the position to report.
+    // The end rule of a playback's position: the position to report, or -1
+    // for none (the end was reported and the position still rests).
     int CheckEnd(int position, qint64 now);
     void ResetFields();
     void Report(int type, uint32_t value);

@@ -12,12 +12,14 @@
 #include <thread>
 
 #include "../devices/IdleConnection.h"
+#include "DecodeChannel.h"
 #include "H264Fixture.h"
 #include "PlayBackMdl.h"
 #include "PlayBackSession.h"
 #include "PlayWndState.h"
 #include "PlaybackHandle.h"
 #include "PlaybackStore.h"
+#include "tovarin.h"
 
 namespace {
 
@@ -231,14 +233,14 @@ class RemotePlaybackTest : public LoginTestSite {
 protected:
     void SetUp() override
     {
-        SetSocketMakerForTest(DEV_FAC_P2P, [] { return Serving() = new ServingConnection; });
+        SetSocketMakerForTest(DEV_FAC_ONVIF, [] { return Serving() = new ServingConnection; });
         CPlayBackSession::SetClock([this] { return clock.load(); });
         LoginTestSite::SetUp();
         CAppThread::SetDispatchTargets(&playbackTargets);
         Tessel_DeviceInfo record{};
         SetFieldText(record.DevName, "remote");
         SetFieldText(record.Adress, "127.0.0.1");
-        record.DevFac = DEV_FAC_P2P;
+        record.DevFac = DEV_FAC_ONVIF;
         record.Channel = 1;
         device = Add(record);
         ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(device) == CLoginDeviceMdl::kStateLoggedIn; }));
@@ -248,7 +250,7 @@ protected:
     void TearDown() override
     {
         LoginTestSite::TearDown();
-        SetSocketMakerForTest(DEV_FAC_P2P, SocketMaker());
+        SetSocketMakerForTest(DEV_FAC_ONVIF, SocketMaker());
         CPlayBackSession::SetClock(nullptr);
         Serving() = nullptr;
     }
@@ -372,6 +374,50 @@ TEST_F(RemotePlaybackTest, APositionPerMilleMovesTheStartOfThePlaybackIntoTheSpa
     EXPECT_EQ(kSpanStart + 300, Serving()->Starts().back().start);
     EXPECT_EQ(stops + 1, Serving()->Stopped().size()) << "the earlier transfer was stopped first";
     session.Stop();
+}
+
+TEST_F(RemotePlaybackTest, APlaybackRestingAboveNineHundredForThirtySecondsEndsOnce)
+{
+    // The window's player shows a recording whose pictures are stamped
+    // kSpanStart: 95 % into the span below. Paused, the played time rests.
+    const int wndNo = 4;
+    const int32_t port = kFirstPlaybackPort + wndNo;
+    const std::string path = (home.path() + "/shown.h264").toStdString();
+    ASSERT_TRUE(fixture::WriteFile(path, recording));
+    ASSERT_EQ(1, Tovarin_OpenFile(port, path.c_str()));
+    ListenerLog listener;
+    CPlayBackSession session(&listener);
+    RemotePlayQuery query = Span(wndNo);
+    query.wndHandle = 0x6E000001;
+    query.start = kSpanStart - 950;
+    query.end = kSpanStart + 50;
+    ASSERT_GT(session.StartByTime(false, query, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_GetPlayedTime(port) != 0; }));
+    Tovarin_Pause(port, 1);
+    const auto ends = [&] {
+        int n = 0;
+        for (const auto& c : listener.Calls())
+            n += c.first == PLAYBACK_LISTEN_POSITION && c.second == kPlaybackPositionEnd;
+        return n;
+    };
+
+    clock += 1;
+    ASSERT_TRUE(WaitUntil([&] { return !listener.Calls().empty(); }));
+    const uint32_t resting = listener.Calls().back().second;
+    EXPECT_NEAR(950, int(resting), 2);
+    clock += CPlayBackSession::kRestSeconds;
+    ASSERT_TRUE(WaitUntil([&] { return listener.Calls().size() >= 2; }));
+    EXPECT_EQ(resting, listener.Calls().back().second) << "thirty seconds are not yet the end";
+    clock += 1;
+    ASSERT_TRUE(WaitUntil([&] { return ends() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        clock += 1;
+        QThread::msleep(50);
+    }
+    EXPECT_EQ(1, ends()) << "the end is told once";
+    EXPECT_EQ(kPlaybackPositionEnd, listener.Calls().back().second) << "and the resting position no more";
+    session.Stop();
+    Tovarin_CloseFile(port);
 }
 
 TEST_F(RemotePlaybackTest, TheModuleRunsADownloadJobAndReportsItThroughThePump)
