@@ -101,7 +101,9 @@ bool CPlaybackHandle::PlaybackByTime(PlaybackRequest request, qint64 start)
     bool started = false;
     if (channel && request.rowIndex >= 0 && request.rowIndex < request.rows.size()) {
         const RecordFileRow& row = request.rows.at(request.rowIndex);
-        if (channel->OpenFile(0, request.decodeMode, row.FilePath)) {
+        // The path field need not be terminated: read it within its bounds.
+        const QByteArray path(row.FilePath, int(qstrnlen(row.FilePath, sizeof row.FilePath)));
+        if (channel->OpenFile(0, request.decodeMode, path.constData())) {
             channel->SetWindowHandle(request.wndHandle);
             started = channel->StartPreview(0);
             if (!started)

@@ -304,6 +304,9 @@ TEST_F(PlaybackTest, AStartInsideTheFirstFileSkipsAheadAndBadRequestsStartNothin
     std::strcpy(missing.rows[0].FilePath, "/no/such/file.h264");
     EXPECT_FALSE(handle->PlaybackByTime(missing, 0));
     EXPECT_EQ(PLAYBACK_KIND_NONE, Window()->use.load()) << "the earlier playback was stopped";
+    PlaybackRequest unterminated = RequestFor(rows, nullptr);
+    std::memset(unterminated.rows[0].FilePath, 'a', sizeof unterminated.rows[0].FilePath);
+    EXPECT_FALSE(handle->PlaybackByTime(unterminated, 0)) << "a path field without its end";
     PlaybackRequest outside = RequestFor(rows, nullptr);
     outside.wndNo = 64;
     EXPECT_FALSE(handle->PlaybackByTime(outside, 0)) << "no such playback window";
