@@ -3,6 +3,7 @@
 #include <QTextCodec>
 #include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -72,10 +73,33 @@ void PostRemote(int32_t code, int32_t key, int32_t mode, const std::vector<std::
 
 }  // namespace
 
+namespace {
+std::atomic<CPlaybackHandle*> g_handle{nullptr};
+}  // namespace
+
 CPlaybackHandle* CPlaybackHandle::Instance()
 {
-    static CPlaybackHandle* const handle = new CPlaybackHandle;
+    static CPlaybackHandle* const handle = [] {
+        CPlaybackHandle* made = new CPlaybackHandle;
+        g_handle = made;
+        return made;
+    }();
     return handle;
+}
+
+void CPlaybackHandle::StopAll()
+{
+    CPlaybackHandle* handle = g_handle.load();
+    if (!handle)
+        return;
+    QList<int32_t> windows;
+    {
+        std::unique_lock<std::mutex> lock(handle->m_mutex);
+        for (const PlayingWindow& window : handle->m_playMap)
+            windows.append(window.wndNo);
+    }
+    for (int32_t wndNo : windows)
+        handle->StopPlayback(wndNo, false);
 }
 
 CPlaybackHandle::CPlaybackHandle() : m_worker(new CMyThread)
@@ -99,6 +123,8 @@ bool CPlaybackHandle::PlaybackByTime(PlaybackRequest request, qint64 start)
     const int wndNo = state->WndNo();
     CDecodeChannel* channel = PlaybackChannel(wndNo);
     bool started = false;
+    if (channel && channel->IsOpen())
+        StopChannel(channel);  // left open by a playback whose window state is gone
     if (channel && request.rowIndex >= 0 && request.rowIndex < request.rows.size()) {
         const RecordFileRow& row = request.rows.at(request.rowIndex);
         // The path field need not be terminated: read it within its bounds.
@@ -213,16 +239,8 @@ void CPlaybackHandle::StopPlayback(int wndNo, bool resetSpeed)
         return;
     switch (state->use) {
     case PLAYBACK_KIND_LOCAL: {
-        if (CDecodeChannel* channel = PlaybackChannel(wndNo)) {
-            channel->StopPreview(0, 0);
-            channel->CloseFile(0);
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_playMap.remove(channel->GetPort());
-            }
-            // A position report that is running ends before the stop returns.
-            std::lock_guard<std::recursive_mutex> reporting(m_reportMutex);
-        }
+        if (CDecodeChannel* channel = PlaybackChannel(wndNo))
+            StopChannel(channel);
         state->Reset();
         if (resetSpeed)
             state->ResetSpeed();
@@ -240,6 +258,18 @@ void CPlaybackHandle::StopPlayback(int wndNo, bool resetSpeed)
     default:
         break;
     }
+}
+
+void CPlaybackHandle::StopChannel(CDecodeChannel* channel)
+{
+    channel->StopPreview(0, 0);
+    channel->CloseFile(0);
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_playMap.remove(channel->GetPort());
+    }
+    // A position report that is running ends before the stop returns.
+    std::lock_guard<std::recursive_mutex> reporting(m_reportMutex);
 }
 
 // --- position reports and the worker ----------------------------------------

@@ -20,6 +20,7 @@
 #include "StorageManager.h"
 #include "TesselTypes.h"
 
+class CDecodeChannel;
 class CMyThread;
 
 // One local playback job.
@@ -74,6 +75,9 @@ public:
     bool SlowPlayback(int wndNo);
     // Stops the window; `resetSpeed` brings the speed back to normal.
     void StopPlayback(int wndNo, bool resetSpeed);
+    // Stops every local playback (the library closes); nothing when the
+    // handle was never made.
+    static void StopAll();
     // Starts the conversion of a recording to AVI, or queues it behind the
     // running one. Outcomes -1 and -2 are raised inside the call.
     void ConvertH264ToAvi(int value, const QString& source, const QString& target, int value2);
@@ -118,6 +122,8 @@ private:
     // Steps the window's channel by log2(factor) steps faster (factor > 1) or
     // slower (factor < 1) without touching the stored speed.
     static void StepChannel(int wndNo, double factor);
+    // Stops and closes a playback channel's file and forgets its port.
+    void StopChannel(CDecodeChannel* channel);
 
     mutable std::mutex m_mutex;  // the play map, the conversion queue and state
     std::map<int, ConvertTask> m_queue;  // by order of arrival

@@ -311,8 +311,19 @@ TEST_F(PlaybackTest, AStartInsideTheFirstFileSkipsAheadAndBadRequestsStartNothin
     outside.wndNo = 64;
     EXPECT_FALSE(handle->PlaybackByTime(outside, 0)) << "no such playback window";
     // The window is still usable after the failures.
-    ASSERT_TRUE(handle->PlaybackByTime(RequestFor(rows, nullptr), 0));
+    PositionLog log;
+    ASSERT_TRUE(handle->PlaybackByTime(RequestFor(rows, &log), 0));
     EXPECT_EQ(2, Tessel_Client_GetWndPlayState(kPlayWnd));
+    ASSERT_TRUE(WaitUntil([&] { return !log.Reports().empty(); }));
+
+    // Closing the library stops its playbacks: the file is closed and no
+    // position report follows.
+    Tessel_Client_UnInit();
+    const size_t reports = log.Reports().size();
+    EXPECT_EQ(0, Tovarin_Fast(kPlayPort));
+    EXPECT_EQ(TOVARIN_ERR_NOT_OPEN, Tovarin_GetLastError(kPlayPort));
+    QThread::msleep(1500);
+    EXPECT_EQ(reports, log.Reports().size());
 }
 
 }  // namespace
