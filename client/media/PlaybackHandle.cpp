@@ -515,7 +515,7 @@ bool CPlaybackHandle::StopRemoteDownload(int key, int value, int flag)
     PostRemote(MC_PLAYBACK_STOP, key, kRemoteDownload, {{6, flag}, {7, -1}, {11, value}, {12, download.wndNo}});
     state->Reset();
     std::unique_lock<std::mutex> lock(m_mutex);
-    --m_remoteCount;
+    m_remoteCount = qMax(0, m_remoteCount - 1);
     return true;
 }
 
