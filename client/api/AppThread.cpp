@@ -189,7 +189,9 @@ CAppThread::CAppThread()
 CAppThread::~CAppThread()
 {
     // The decode pool, the configure and playback handles and the alarm queue
-    // live on until the process ends.
+    // live on until the process ends; local playbacks stop with the library,
+    // before the window states go with the hub.
+    CPlaybackHandle::StopAll();
     CMonitorHandle::Destroy();
     CMessageHub::Destroy();
     CDataCenter::Destroy();

@@ -1,21 +1,11 @@
-// Exported functions of local playback and AVI conversion.
-#include "ExportSupport.h"
+// Exported functions of local playback and AVI conversion. The (2, 10)
+// events of pause, speed steps and stop are raised by the playback handle
+// inside these calls.
 #include "MessageHub.h"
 #include "PlayWndState.h"
 #include "PlaybackHandle.h"
 #include "StorageManager.h"
 #include "TesselClient.h"
-
-namespace {
-
-// (2, 10) with the window's speed factor, raised inside the playback call.
-void RaisePlaybackControl(int wndNo)
-{
-    PlayWndState* state = CMessageHub::Instance()->GetPlaybackWnd(wndNo);
-    exports::Raise(EVENT_CAT_VIDEO, EVENT_PLAYBACK_CONTROL, 0, 0, state ? state->speed.load() : 0);
-}
-
-}  // namespace
 
 TESSEL_API int TESSEL_CALL Tessel_Client_PlaybackByTime(int32_t, int wndNo, int64_t start, int64_t end,
                                                         Tessel_PlayPosCallback callback, void* user,
@@ -37,29 +27,22 @@ TESSEL_API int TESSEL_CALL Tessel_Client_PlaybackByTime(int32_t, int wndNo, int6
 
 TESSEL_API int TESSEL_CALL Tessel_Client_PausePlayback(int wndNo, int pause)
 {
-    const bool done = CPlaybackHandle::Instance()->PausePlayback(wndNo, pause);
-    RaisePlaybackControl(wndNo);
-    return done ? 1 : 0;
+    return CPlaybackHandle::Instance()->PausePlayback(wndNo, pause) ? 1 : 0;
 }
 
 TESSEL_API int TESSEL_CALL Tessel_Client_FastPlayback(int wndNo)
 {
-    const bool done = CPlaybackHandle::Instance()->FastPlayback(wndNo);
-    RaisePlaybackControl(wndNo);
-    return done ? 1 : 0;
+    return CPlaybackHandle::Instance()->FastPlayback(wndNo) ? 1 : 0;
 }
 
 TESSEL_API int TESSEL_CALL Tessel_Client_SlowPlayback(int wndNo)
 {
-    const bool done = CPlaybackHandle::Instance()->SlowPlayback(wndNo);
-    RaisePlaybackControl(wndNo);
-    return done ? 1 : 0;
+    return CPlaybackHandle::Instance()->SlowPlayback(wndNo) ? 1 : 0;
 }
 
 TESSEL_API int TESSEL_CALL Tessel_Client_StopPlayback(int wndNo, int flag)
 {
     CPlaybackHandle::Instance()->StopPlayback(wndNo, flag != 0);
-    RaisePlaybackControl(wndNo);
     return 0;
 }
 

@@ -220,10 +220,13 @@ TEST_F(BridgeTest, ToastRowsShowTheirTextAndEmitNothing)
 // Events that the real library raises without a device.
 TEST_F(BridgeTest, RealLibraryEventsReachTheirSignals)
 {
-    QSignalSpy speed(client, &CClient::updatePlayBackStatue);
-    Tessel_Client_StopPlayback(0, 1);
-    ASSERT_TRUE(WaitUntil([&] { return speed.count() == 1; }, 3000));
-    EXPECT_EQ(speed.first().at(0).toInt(), 1024);
+    // A conversion that cannot start is refused inside the call with (2, 12, -1).
+    QSignalSpy conversion(client, &CClient::sig_updateConverFilePos);
+    Tessel_Client_ChangedRecordFormatFromH264ToAVI(0, "/no/such/recording.h264", "/no/such/out.avi", 0);
+    ASSERT_TRUE(WaitUntil([&] { return conversion.count() == 1; }, 3000));
+    EXPECT_EQ(conversion.first().at(0).toInt(), -1);
+    EXPECT_EQ(conversion.first().at(1).toString(), QStringLiteral("/no/such/recording.h264"));
+    EXPECT_EQ(conversion.first().at(2).toString(), QStringLiteral("/no/such/out.avi"));
     WaitUntil([] { return false; }, 50);
     EXPECT_EQ(recorder->offGuiThread, 0);
 }

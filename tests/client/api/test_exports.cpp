@@ -473,25 +473,23 @@ TEST_F(ExportsTest, ExchangeNeedsTwoPlayingLoggedInWindows)
     EXPECT_EQ(modules.journal.Count("live", "request"), 0u);
 }
 
-TEST_F(ExportsTest, PlaybackControlReportsTheSpeedInsideTheCall)
+// Playback control of a window that plays nothing: refused, and no (2, 10).
+// (Playing windows: tests/client/media/test_playback.cpp.)
+TEST_F(ExportsTest, PlaybackControlOfAnIdleWindowChangesNothing)
 {
     EXPECT_EQ(Tessel_Client_CreatePlayWindow(2, 0x2222, 1), 0);
     PlayWndState* state = hub->GetPlaybackWnd(2);
     state->playState = 2;
     EXPECT_EQ(Tessel_Client_GetWndPlayState(2), 2);
 
-    EXPECT_EQ(Tessel_Client_FastPlayback(2), 1);
+    EXPECT_EQ(Tessel_Client_FastPlayback(2), 0);
+    EXPECT_EQ(Tessel_Client_SlowPlayback(2), 0);
     EXPECT_EQ(Tessel_Client_PausePlayback(2, 1), 1);
-    EXPECT_EQ(Tessel_Client_GetWndPlayState(2), 3);
-    EXPECT_EQ(Tessel_Client_FastPlayback(2), 0);  // refused while paused
-    EXPECT_EQ(Tessel_Client_PausePlayback(2, 0), 1);
-    EXPECT_EQ(Tessel_Client_SlowPlayback(2), 1);
+    EXPECT_EQ(Tessel_Client_GetWndPlayState(2), 2) << "only a playing file pauses";
     EXPECT_EQ(Tessel_Client_StopPlayback(2, 1), 0);
-
-    std::vector<int32_t> speeds;
-    for (const CallerEvent& e : events.Of(EVENT_CAT_VIDEO, EVENT_PLAYBACK_CONTROL))
-        speeds.push_back(e.value);
-    EXPECT_EQ(speeds, (std::vector<int32_t>{2048, 2048, 2048, 1024, 512, 1024}));
+    EXPECT_EQ(state->speed.load(), 1024);
+    EXPECT_TRUE(events.Of(EVENT_CAT_VIDEO, EVENT_PLAYBACK_CONTROL).empty());
+    EXPECT_EQ(Tessel_Client_GetWndPlayState(64), 0);
 }
 
 TEST_F(ExportsTest, AddingByIdentifierTakesTheSearchRecord)

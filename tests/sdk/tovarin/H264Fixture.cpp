@@ -8,6 +8,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 }
 
@@ -180,6 +181,24 @@ int ColorDistance(uint32_t a, uint32_t b)
     for (int shift = 0; shift <= 16; shift += 8)
         d = std::max(d, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
     return d;
+}
+
+int CountVideoPackets(const std::string& path, int* codecId)
+{
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(in, nullptr);
+    *codecId = in->nb_streams == 1 ? int(in->streams[0]->codecpar->codec_id) : int(AV_CODEC_ID_NONE);
+    int count = 0;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(in, packet) >= 0) {
+        count += in->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&in);
+    return count;
 }
 
 }  // namespace fixture

@@ -36,6 +36,10 @@ std::vector<uint8_t> RawClip(const Clip& clip);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
+// Video packets of a media file as libavformat reads it, and the codec of
+// its only stream (AV_CODEC_ID_NONE unless it has exactly one); -1 when the
+// file does not open.
+int CountVideoPackets(const std::string& path, int* codecId);
 // Distance between two 0xRRGGBB colours: the largest channel difference.
 int ColorDistance(uint32_t a, uint32_t b);
 

@@ -630,24 +630,6 @@ struct Progress {
     }
 };
 
-int CountVideoPackets(const std::string& path, AVCodecID* codec)
-{
-    AVFormatContext* in = nullptr;
-    if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0)
-        return -1;
-    avformat_find_stream_info(in, nullptr);
-    int count = 0;
-    *codec = in->nb_streams == 1 ? in->streams[0]->codecpar->codec_id : AV_CODEC_ID_NONE;
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(in, packet) >= 0) {
-        count += in->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&in);
-    return count;
-}
-
 TEST_F(TovarinTest, ConversionToAviKeepsEveryFrameAndReportsProgressToItsTotal)
 {
     const Clip& clip = LongClip();
@@ -666,9 +648,9 @@ TEST_F(TovarinTest, ConversionToAviKeepsEveryFrameAndReportsProgressToItsTotal)
         EXPECT_GT(progress.reports.size(), 2u);
         EXPECT_EQ(0u, progress.threads.count(std::this_thread::get_id()));
     }
-    AVCodecID codec = AV_CODEC_ID_NONE;
+    int codec = AV_CODEC_ID_NONE;
     EXPECT_EQ(int(clip.frames.size()), CountVideoPackets(target, &codec));
-    EXPECT_EQ(AV_CODEC_ID_H264, codec);
+    EXPECT_EQ(int(AV_CODEC_ID_H264), codec);
 }
 
 TEST_F(TovarinTest, ConversionRefusesWhatItCannotConvert)
