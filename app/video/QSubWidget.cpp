@@ -171,6 +171,19 @@ bool QSubWidget::regionIsFull() const
     return m_left == 0 && m_top == 0 && m_right - m_left + 1 == kRegionSize && m_bottom - m_top + 1 == kRegionSize;
 }
 
+void QSubWidget::presetDisplayRegion(const QRect& region)
+{
+    const QRect picture(0, 0, kRegionSize, kRegionSize);
+    const QRect inside = region.normalized() & picture;
+    if (inside.isEmpty())
+        return;
+    m_left = inside.left();
+    m_top = inside.top();
+    m_right = inside.right();
+    m_bottom = inside.bottom();
+    m_regionResetPending = false;
+}
+
 void QSubWidget::removePreview()
 {
     delete m_preview.data();

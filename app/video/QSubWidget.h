@@ -38,6 +38,9 @@ public:
     QString statusText() const { return m_statusText; }
     // The stored region: left, top, right, bottom, all inclusive.
     QRect displayRegion() const { return QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom)); }
+    // Stores a region (inclusive edges within 0..8191) without sending it, as
+    // if the wheel and pans had left it there.
+    void presetDisplayRegion(const QRect& region);
     bool isDragArmed() const { return m_dragArmed; }
     bool isMaximisedView() const { return m_maximisedView; }
 
