@@ -1,9 +1,7 @@
 #include "TileTestSupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QThread>
 #include <QWheelEvent>
 
 QVector<GridCall> GridProbe::of(const QString& what) const
@@ -50,14 +48,4 @@ void Wheel(QWidget* target, QPoint pos, int delta)
     QWheelEvent event(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
-}
-
-void SpinEvents(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "VideoTypes.h"
+#include "WidgetTestSupport.h"  // Spin
 
 // One call a tile made into the grid.
 struct GridCall {
@@ -48,5 +49,3 @@ void Move(QWidget* target, QPoint pos, Qt::MouseButtons held = Qt::LeftButton);
 void Release(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
 void DoubleClick(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
 void Wheel(QWidget* target, QPoint pos, int delta);
-// Processes events for `ms` milliseconds.
-void SpinEvents(int ms);

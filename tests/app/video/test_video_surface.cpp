@@ -166,7 +166,7 @@ TEST(VideoSurface, HoldingTheLeftButtonArmsADragOnlyOnAFullPicture)
     Surface s({320, 240});
     Press(s.surface, {50, 50});
     EXPECT_FALSE(s.surface->isDragArmed());
-    SpinEvents(QSubWidget::kDragHoldMs + 150);
+    Spin(QSubWidget::kDragHoldMs + 150);
     EXPECT_TRUE(s.surface->isDragArmed());
     EXPECT_NE(nullptr, s.surface->findChild<QLabel*>());  // the preview
     Release(s.surface, {50, 50});
@@ -176,14 +176,14 @@ TEST(VideoSurface, HoldingTheLeftButtonArmsADragOnlyOnAFullPicture)
     Surface moved({320, 240});
     Press(moved.surface, {50, 50});
     Move(moved.surface, {52, 50});
-    SpinEvents(QSubWidget::kDragHoldMs + 150);
+    Spin(QSubWidget::kDragHoldMs + 150);
     EXPECT_FALSE(moved.surface->isDragArmed());
 
     // A zoomed picture is panned, never dragged.
     Surface zoomed({320, 240});
     zoomed.surface->presetDisplayRegion(Span(1000, 5000));
     Press(zoomed.surface, {50, 50});
-    SpinEvents(QSubWidget::kDragHoldMs + 150);
+    Spin(QSubWidget::kDragHoldMs + 150);
     EXPECT_FALSE(zoomed.surface->isDragArmed());
 
     // A maximised tile shows no preview and arms nothing.
@@ -191,7 +191,7 @@ TEST(VideoSurface, HoldingTheLeftButtonArmsADragOnlyOnAFullPicture)
     maximised.surface->slot_updateDbkClickedResult(false, 2);
     EXPECT_TRUE(maximised.surface->isMaximisedView());
     Press(maximised.surface, {50, 50});
-    SpinEvents(QSubWidget::kDragHoldMs + 150);
+    Spin(QSubWidget::kDragHoldMs + 150);
     EXPECT_FALSE(maximised.surface->isDragArmed());
 }
 
@@ -236,7 +236,7 @@ TEST(VideoSurface, DropsSwitchWindowsBetweenTwoSurfacesOnly)
 
     auto arm = [](QSubWidget* s) {
         Press(s, {20, 20});
-        SpinEvents(QSubWidget::kDragHoldMs + 150);
+        Spin(QSubWidget::kDragHoldMs + 150);
         ASSERT_TRUE(s->isDragArmed());
         Release(s, {20, 20});
     };
@@ -276,7 +276,7 @@ TEST(VideoSurface, PassiveSurfaceIgnoresDropsAndTheWheelButPans)
 
     s.surface->presetDisplayRegion(Span(1000, 5000));
     Press(s.surface, {400, 300});
-    SpinEvents(QSubWidget::kDragHoldMs + 100);
+    Spin(QSubWidget::kDragHoldMs + 100);
     EXPECT_FALSE(s.surface->isDragArmed());
     Move(s.surface, {300, 250});
     Release(s.surface, {300, 250});

@@ -35,7 +35,7 @@ struct TileOnGrid {
         tile = new CVideoWidget(&grid, index, 5, 0);
         tile->resize(640, 480);
         grid.show();
-        SpinEvents(20);
+        Spin(20);
     }
     GridProbe grid;
     CVideoWidget* tile = nullptr;
@@ -107,7 +107,7 @@ TEST(VideoTile, ActiveTileDrawsAYellowBorderAndRepaintsOnlyOnChange)
     PaintCounter counter;
     t.tile->installEventFilter(&counter);
     t.tile->setActive(true, true);
-    SpinEvents(50);
+    Spin(50);
     EXPECT_TRUE(t.tile->isActive());
     EXPECT_TRUE(t.tile->surface()->isActive());
     EXPECT_GT(counter.paints, 0);
@@ -120,7 +120,7 @@ TEST(VideoTile, ActiveTileDrawsAYellowBorderAndRepaintsOnlyOnChange)
 
     counter.paints = 0;
     t.tile->setActive(true, false);
-    SpinEvents(50);
+    Spin(50);
     EXPECT_EQ(0, counter.paints);
 
     t.tile->setActive(false, false);
@@ -192,7 +192,7 @@ TEST(VideoTile, ZoomPanAndSwitchAreRelayedToTheGrid)
     other.resize(320, 240);
     other.show();
     Press(other.surface(), {20, 20});
-    SpinEvents(QSubWidget::kDragHoldMs + 150);
+    Spin(QSubWidget::kDragHoldMs + 150);
     Release(other.surface(), {20, 20});
     ASSERT_TRUE(other.surface()->isDragArmed());
     EXPECT_TRUE(surface->dropFrom(other.surface()));
