@@ -5,11 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <QScreen>
-#include <QSettings>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -18,38 +14,13 @@
 #include "CClient.h"
 #include "CMonitorWidget.h"
 #include "CVideoFrame.h"
-#include "DeviceSimulator.h"
-#include "FancyMessageBox.h"
-#include "InstallSettings.h"
-#include "Ping.h"
+#include "LiveVideoTestSupport.h"
 #include "QSubWidget.h"
-#include "SimTestSite.h"
 #include "TileTestSupport.h"
 
 namespace {
 
-constexpr char kAdminPassword[] = "tile-admin";
 constexpr int kWnd = 0;
-
-// What the native video window shows now.
-QImage Screenshot(CVideoWidget* tile)
-{
-    QScreen* screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(WId(reinterpret_cast<quintptr>(tile->wndHandle()))).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-bool IsBlank(const QImage& image)
-{
-    if (image.isNull())
-        return true;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            if (image.pixel(x, y) != first)
-                return false;
-    return true;
-}
 
 int Distance(QRgb a, QRgb b)
 {
@@ -78,33 +49,15 @@ class LiveTileVideo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no X display";
-        WriteLoopbackOnlyInstallSettings(home.path());
-        {
-            QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("Security/InitialAdminPassword"), QString::fromLatin1(kAdminPassword));
+        std::string skip;
+        if (!site.Start(1, &skip)) {
+            if (!skip.empty())
+                GTEST_SKIP() << skip;
+            return;
         }
-        site = devsim::MakeSite(1, std::string());
-        site.devices[0].password = "pw0";
-        std::string error;
-        ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
-        if (!PingHost(site.devices[0].address.c_str(), 1000))
-            GTEST_SKIP() << "no ICMP echo on this machine: the library cannot see the device";
-
-        FancyMessageBox::instance();
-        client = CClient::instance();
-        ASSERT_EQ(1, Tessel_Client_UserLogin("admin", kAdminPassword, 0));
-        const devsim::DeviceSpec& d = site.devices[0];
-        device = Tessel_Client_AddDeviceByIP(0, d.port, d.user.c_str(), d.password.c_str(), 0, d.address.c_str(), 0);
-        ASSERT_GE(device, 1);
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                Tessel_DeviceInfo info{};
-                return Tessel_Client_GetDeviceInfo(device, &info) == 1 && info.LoginState == LOGIN_STATE_LOGGED_IN;
-            },
-            15000))
-            << "the device did not log in";
+        client = site.client();
+        site.AddDevices();
+        ASSERT_TRUE(site.WaitLoggedIn(15000)) << "the device did not log in";
 
         tile = new CMonitorWidget(&grid, kWnd, 5, 0);
         grid.resize(720, 600);
@@ -112,40 +65,35 @@ protected:
         grid.show();
         ASSERT_TRUE(WaitUntil([&] { return tile->surface()->videoFrame()->isVisible(); }));
         Spin(100);
+        sizes = new PictureSizes(client);
     }
     void TearDown() override
     {
-        if (client) {
-            Tessel_Client_StopPreview(kWnd);
-            CClient::destroyInstance();
-        }
-        sim.Stop();
+        Tessel_Client_StopPreview(kWnd);
+        delete sizes;
     }
 
-    TempHome home;
-    devsim::DeviceSimulator sim;
-    devsim::SiteSpec site;
+    LiveVideoSite site;
     CClient* client = nullptr;
-    int device = 0;
     GridProbe grid;
     CMonitorWidget* tile = nullptr;
+    PictureSizes* sizes = nullptr;
 };
 
 TEST_F(LiveTileVideo, ShowsTheMovingPictureAndZoomsIntoTheRegionTheTileSets)
 {
-    QSignalSpy sizes(client, &CClient::resolutionChanged);
     EXPECT_EQ(0, Tessel_Client_CreatePlayWindow(kWnd, reinterpret_cast<uintptr_t>(tile->wndHandle()), 0));
     ASSERT_EQ(1, Tessel_Client_StartPreview(kWnd, 0));
-    ASSERT_TRUE(WaitUntil([&] { return sizes.count() > 0; }, 15000)) << "no picture size reported";
-    EXPECT_EQ(kWnd, sizes.at(0).at(0).toInt());
-    EXPECT_EQ(devsim::kMainWidth, sizes.at(0).at(1).toInt());
-    EXPECT_EQ(devsim::kMainHeight, sizes.at(0).at(2).toInt());
+    ASSERT_TRUE(WaitUntil([&] { return !sizes->sizes.isEmpty(); }, 15000)) << "no picture size reported";
+    EXPECT_EQ(kWnd, sizes->sizes[0].wnd);
+    EXPECT_EQ(devsim::kMainWidth, sizes->sizes[0].width);
+    EXPECT_EQ(devsim::kMainHeight, sizes->sizes[0].height);
 
     // Two screenshots a second apart: both show a picture, and it moves.
     QImage first;
-    ASSERT_TRUE(WaitUntil([&] { return !IsBlank(first = Screenshot(tile)); }, 5000)) << "nothing drawn";
+    ASSERT_TRUE(WaitUntil([&] { return !IsBlank(first = ScreenshotOf(tile->wndHandle())); }, 5000)) << "nothing drawn";
     Spin(1000);
-    const QImage second = Screenshot(tile);
+    const QImage second = ScreenshotOf(tile->wndHandle());
     ASSERT_FALSE(IsBlank(second));
     EXPECT_NE(first, second);
     const int middle = first.height() / 2;
@@ -171,13 +119,13 @@ TEST_F(LiveTileVideo, ShowsTheMovingPictureAndZoomsIntoTheRegionTheTileSets)
     int zoomedBands = fullBands;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            const QImage shot = Screenshot(tile);
+            const QImage shot = ScreenshotOf(tile->wndHandle());
             zoomedBands = shot.isNull() ? fullBands : BandsAcross(shot, middle);
             return zoomedBands <= 4;
         },
         5000))
         << "bands across the zoomed picture: " << zoomedBands;
-    const QImage zoomed = Screenshot(tile);
+    const QImage zoomed = ScreenshotOf(tile->wndHandle());
     ASSERT_FALSE(IsBlank(zoomed));
     if (const char* dir = std::getenv("HALVEX_SCREENSHOT_DIR")) {
         second.save(QString::fromLocal8Bit(dir) + QStringLiteral("/live_tile_full.png"));
