@@ -390,3 +390,87 @@ TEST(PlaybackGrid, MakesTilesOnDemandInWindowOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// A page with its own forty plain tiles.
+struct Page {
+    Page()
+    {
+        page.resize(400, 300);
+        for (int i = 0; i < 40; ++i) {
+            tiles << new CVideoWidget(&page, i, 0, 0);
+            tiles.last()->hide();
+            page.addTile(tiles.last());
+        }
+        page.show();
+    }
+    QList<int> Shown() const
+    {
+        QList<int> shown;
+        for (int i = 0; i < tiles.size(); ++i)
+            if (!tiles[i]->isHidden())
+                shown << i;
+        return shown;
+    }
+    CVideoWindow page;
+    QList<CVideoWidget*> tiles;
+};
+
+TEST(GridPage, EdgesOfTheShownCountAndTheShowModes)
+{
+    Page p;
+    p.page.addTile(p.tiles[3]);  // already listed: nothing changes
+    EXPECT_EQ(40, p.page.tileCount());
+    EXPECT_EQ(p.tiles[39], p.page.tileAt(-1));
+    EXPECT_EQ(nullptr, p.page.tileAt(40));
+
+    p.page.SetShowWndNum(9);
+    p.page.updateLayout();
+    EXPECT_EQ(9, p.Shown().size());
+
+    // Nothing shown: nothing placed and every tile hidden.
+    p.page.SetShowWndNum(0);
+    p.page.updateLayout();
+    EXPECT_EQ(0, p.page.gridLayout()->count());
+    EXPECT_TRUE(p.Shown().isEmpty());
+
+    // One tile: a single arrangement that a toggle leaves alone.
+    p.page.SetShowWndNum(1);
+    p.page.updateLayout();
+    EXPECT_EQ(CVideoWindow::kSingle, p.page.showState());
+    p.page.changeShowMode(p.tiles[0]->wndHandle());
+    EXPECT_EQ(CVideoWindow::kSingle, p.page.showState());
+    EXPECT_EQ(QList<int>{0}, p.Shown());
+
+    // More than the list holds is cut to it: the tour's arrangement.
+    p.page.setIsRobin(true);
+    p.page.SetShowWndNum(64);
+    EXPECT_EQ(40, p.page.shownCount());
+    p.page.updateLayout();
+    EXPECT_EQ((QList<int>{36, 37, 38, 39}), p.Shown());
+
+    // Four with the tour flag set places 0-3 and shows or hides nothing.
+    p.page.SetShowWndNum(4);
+    p.page.updateLayout();
+    EXPECT_EQ(4, p.page.gridLayout()->count());
+    EXPECT_EQ((QList<int>{36, 37, 38, 39}), p.Shown());
+
+    // Maximising a handle no tile has hides every tile; restoring shows the arrangement again.
+    p.page.setIsRobin();
+    p.page.updateLayout();
+    QWidget foreign;
+    p.page.changeShowMode(reinterpret_cast<void*>(foreign.winId()), CVideoWindow::kModeMaximise);
+    EXPECT_TRUE(p.Shown().isEmpty());
+    p.page.changeShowMode(nullptr, CVideoWindow::kModeRestore);
+    EXPECT_EQ((QList<int>{0, 1, 2, 3}), p.Shown());
+    p.page.changeShowMode(nullptr, 7);  // no such mode
+    EXPECT_EQ(CVideoWindow::kArranged, p.page.showState());
+
+    CVideoWidget* last = nullptr;
+    EXPECT_EQ(2, p.page.takeFromBack(2, &last));
+    EXPECT_EQ(p.tiles[38], last);
+    EXPECT_EQ(38, p.page.tileCount());
+}
+
+}  // namespace
