@@ -4,8 +4,9 @@
 
 #include <QMetaType>
 
-// The button of a tile a signal or slot is about.
-enum Btn_Type_EX {
+// The button of a tile a signal or slot is about. Both enumerations have an
+// int base, so a kind a tile does not know is still a value (and ignored).
+enum Btn_Type_EX : int {
     BTN_STOP = 0,
     BTN_RECORD = 1,     // playback tile: save
     BTN_CAPTURE = 2,
@@ -18,7 +19,7 @@ enum Btn_Type_EX {
 };
 
 // What a grid message to a tile carries (an int and a text come with it).
-enum WndMessage_type {
+enum WndMessage_type : int {
     WND_MSG_PLAY_POSITION = 0,  // playback tile: slider position 0-1000
     WND_MSG_PLAY_SPEED = 1,     // playback tile: speed value
     WND_MSG_INFO_TEXT = 3,      // text of the info label
