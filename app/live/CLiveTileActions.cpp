@@ -4,6 +4,7 @@
 
 #include "CClient.h"
 #include "CMessageBox.h"
+#include "CRecordStateReader.h"  // g_roundRobinActive
 #include "FancyMessageBox.h"
 
 CLiveTileActions::CLiveTileActions(Hooks hooks, QObject* parent) : QObject(parent), m_hooks(std::move(hooks)) {}
@@ -12,13 +13,17 @@ bool CLiveTileActions::granted(int right)
 {
     if (CClient::instance()->getUserRightByType(right))
         return true;
+    CClient::showRightTip(right, false);
     emit rightRefused(right);
     return false;
 }
 
 int CLiveTileActions::windowOf(void* handle) const { return m_hooks.windowOf ? m_hooks.windowOf(handle) : -1; }
 
-bool CLiveTileActions::roundRobin() const { return m_hooks.roundRobinActive && m_hooks.roundRobinActive(); }
+bool CLiveTileActions::roundRobin() const
+{
+    return m_hooks.roundRobinActive ? m_hooks.roundRobinActive() : g_roundRobinActive.load();
+}
 
 void CLiveTileActions::soundOff(int wnd, void* handle)
 {

@@ -31,7 +31,7 @@ public:
         std::function<int(void*)> windowOf;
         // Checks or unchecks a tile's record (1) or audio (3) button.
         std::function<void(void*, Btn_Type_EX, bool)> setButtonState;
-        // True while the round-robin tour runs.
+        // True while the round-robin tour runs (unset: g_roundRobinActive).
         std::function<bool()> roundRobinActive;
         std::function<bool()> ptzPanelVisible;
         std::function<bool()> colorDialogVisible;
@@ -49,7 +49,7 @@ public:
     int soundWindow() const { return m_soundWnd; }
 
 signals:
-    // An action was refused for the right (the main window shows the right tip).
+    // An action was refused for the right (after the right tip was shown).
     void rightRefused(int right);
     // A record click found no record disk and the operator chose to pick one.
     void recordDiskWanted();

@@ -11,8 +11,6 @@
 #include "FancyMessageBox.h"
 #include "IPTest.h"
 
-QString g_language = QStringLiteral("en_us");
-
 namespace {
 
 CClient* g_client = nullptr;
@@ -45,11 +43,6 @@ void CopyLocalText(char* field, int size, const QString& text)
         bytes = Local8(cut);
     }
     std::memcpy(field, bytes.constData(), size_t(bytes.size()));
-}
-
-bool IsLiveWindow(int wnd)
-{
-    return wnd >= 0 && wnd < CClient::kLiveWindows;
 }
 
 int YyyyMmDd(const QDate& date)
@@ -210,7 +203,7 @@ void CClient::handleEvent(int32_t category, int32_t type, int32_t d, int32_t ch,
         case EVENT_WINDOWS_EXCHANGED:
             if (v == 0) {
                 clearAlarmTip(ch);
-            } else if (v == -2 && IsLiveWindow(ch)) {
+            } else if (v == -2 && isLiveWindow(ch)) {
                 m_sound[ch] = data1 != 0;
                 emit updateAudioStatus(ch, data1 != 0);
             }
@@ -222,7 +215,7 @@ void CClient::handleEvent(int32_t category, int32_t type, int32_t d, int32_t ch,
             emit updateDeviceStatusUnderRoundRobin(d, ch, e, QString(), int(data1));
             return;
         case EVENT_RECORD_STATE:
-            if (IsLiveWindow(v))
+            if (isLiveWindow(v))
                 m_recording[v] = e != 0;
             emit updateRecordState(d, ch, v, e);
             return;
@@ -266,7 +259,12 @@ void CClient::handleEvent(int32_t category, int32_t type, int32_t d, int32_t ch,
             }
             return;
         case EVENT_DEVICE_LOG_BUTTON: emit emitgetBtnState(d, ch, v); return;
-        case EVENT_CONFIG_FAILURE: emit saveConfigErrorValue(d, v, e, ch, int(data2)); return;
+        case EVENT_CONFIG_FAILURE:
+            // The library puts the device's raw result into the channel word
+            // and the buffer of a read into data1 (a write has none): the
+            // error file's kind (0 read, 1 write) and device error come from there.
+            emit saveConfigErrorValue(d, v, e, data1 ? 0 : 1, ch);
+            return;
         default: return;
         }
     case EVENT_CAT_DATABASE:
@@ -387,7 +385,7 @@ int CClient::setWndRecord(int wnd, bool on)
 bool CClient::setWndSound(int wnd, bool on)
 {
     const int result = on ? Tessel_Client_OpenSound(wnd) : Tessel_Client_CloseSound(wnd);
-    if (IsLiveWindow(wnd))
+    if (isLiveWindow(wnd))
         m_sound[wnd] = on ? result > 0 : result <= 0;
     return result > 0;
 }
@@ -400,31 +398,25 @@ int CClient::setDisplayRegion(int wnd, int left, int top, int right, int bottom,
 int CClient::switchWindow(int wndA, int wndB)
 {
     const int result = Tessel_Client_ChangedDeviceByWnd(wndA, wndB);
-    for (int wnd : {wndA, wndB}) {
-        Tessel_DeviceInfo info;
-        std::memset(&info, 0, sizeof info);
-        QString text;
-        if (Tessel_Client_GetDeviceInfo(Tessel_Client_GetDeviceIDByWnd(wnd), &info) == 1)
-            text = info.LoginState == LOGIN_STATE_LOGGED_IN ? tr("Online") : tr("Offline");
-        emit updateChannelStatus(wnd, text);
-    }
+    for (int wnd : {wndA, wndB})
+        emit updateChannelStatus(wnd, statusTextOfWindow(wnd));
     return result;
 }
 
 bool CClient::isWndRecording(int wnd) const
 {
-    return IsLiveWindow(wnd) && m_recording[wnd];
+    return isLiveWindow(wnd) && m_recording[wnd];
 }
 
 bool CClient::isWndSoundOn(int wnd) const
 {
-    return IsLiveWindow(wnd) && m_sound[wnd];
+    return isLiveWindow(wnd) && m_sound[wnd];
 }
 
 int CClient::getWndPtzState(int wnd, char state[kPtzButtons])
 {
     static const char kFresh[kPtzButtons] = {1, 1, 1, 1, 0};
-    if (!IsLiveWindow(wnd)) {
+    if (!isLiveWindow(wnd)) {
         std::memcpy(state, kFresh, kPtzButtons);
         return 0;
     }
@@ -438,7 +430,7 @@ int CClient::getWndPtzState(int wnd, char state[kPtzButtons])
 
 int CClient::setWndPtzState(int wnd, const char state[kPtzButtons])
 {
-    if (!IsLiveWindow(wnd))
+    if (!isLiveWindow(wnd))
         return 0;
     m_ptzStateSet[wnd] = true;
     std::memcpy(m_ptzState[wnd], state, kPtzButtons);
@@ -688,23 +680,3 @@ void CClient::onSetAlarmSetting(int device, AlarmSettings settings)
 {
     Tessel_Client_SetAlarmSettings(device, &settings);
 }
-
-void CClient::onUpdateRemoveDeviceResult(long, int, bool)
-{
-    m_removalIdle = true;
-}
-
-void CClient::onUpdateRemoveAllDeviceResult(bool)
-{
-    m_removalIdle = true;
-}
-
-// The model rows these update belong to the device-model code.
-void CClient::onNetwork(int, QString, QString) {}
-void CClient::onUpdateDevice(long) {}
-void CClient::onUpdateDeviceStatus(long, int, int, QString) {}
-void CClient::onUpdateDeviceStatusUnderRoundRobin(long, int, int, QString, int) {}
-void CClient::onUpdateDeviceStatusByChangedWnd(int, int, int) {}
-void CClient::onUpdateDeviceStatusChangedWndByWnd(int, int) {}
-void CClient::onSaveConfigErrorValue(long, int, int, int, int) {}
-void CClient::onSearchDeviceInfo(Tessel_LanDeviceInfo, QString) {}

@@ -15,11 +15,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "GuiSettings.h"
 #include "TesselClient.h"
-
-// The language folder of the program's sounds and translations ("en_us" until
-// the GUI settings set it).
-extern QString g_language;
 
 // One bar of a time line: a channel and seconds since a day's midnight (or an
 // alarm mark of three seconds).
@@ -43,6 +40,7 @@ class CClient : public QObject {
 public:
     static constexpr int kLiveWindows = 36;   // windows with record, sound and PTZ flags
     static constexpr int kPtzButtons = 5;
+    static bool isLiveWindow(int wnd) { return wnd >= 0 && wnd < kLiveWindows; }
 
     // The one bridge, created (without parent) on first use.
     static CClient* instance();
@@ -51,11 +49,50 @@ public:
 
     ~CClient() override;
 
-    // The device models (filled by the device-model code of the device manager).
+    // Role of the hidden values of the model cells: device type, identifier, address.
+    static constexpr int kValueRole = Qt::UserRole + 1;
+    static constexpr int kPortRole = Qt::UserRole + 2;
+
+    // The device models: the devices added to the library and those found on the LAN.
     QStandardItemModel* addedDevicesModel() const { return m_addedDevices; }
     QStandardItemModel* lanSearchModel() const { return m_lanSearch; }
     // 1 while no device removal runs.
     bool isRemovalIdle() const { return m_removalIdle; }
+    // True when the last loadDevices found at least one device.
+    bool hasDevices() const { return m_hasDevices; }
+
+    // ---- Texts of the library's results ----------------------------------------
+    // The text of an ApiResult; "Unknow Error" for codes without one.
+    static QString errorText(int code);
+    // True when the code has a text of its own (errorText is not "Unknow Error").
+    static bool hasErrorText(int code);
+    // The text of a DeviceLoginState. `withTimeout`: -4 reads "Login Timeout"
+    // (the status slots), else it is one of the unknown states.
+    static QString loginStateText(int state, bool withTimeout = false);
+    // The network quality of a latency in ms (-2 time-out, other negatives failed).
+    static QString latencyText(int delay);
+    // The name of a user right 0-13; empty for others.
+    static QString rightName(int right);
+    // Toast "Power -- <right>" or "No Power -- <right>".
+    static void showRightTip(int right, bool granted);
+
+    // ---- Device models -------------------------------------------------------------
+    // Refills the added-devices model from the library's device list.
+    void loadDevices();
+    // Adds a device by identifier ("serial_MAC"); the new row count, or the
+    // library's result when it is below 1.
+    int addDevice(const QString& identifier, const QString& user, const QString& password, int type,
+                  const QString& name);
+    // Adds LAN rows with the installation's credentials of their device type:
+    // row -1 every row, else that row. 1, or the first failing result.
+    int addSearchedDevices(int row);
+    // Removes the device of an added-devices row (below 0: all devices); the
+    // outcome follows as (1, 2) or (1, 3).
+    int removeDevice(int row);
+    // Tests the latency of every LAN row again.
+    void testSearchedDevices();
+    // The row of the added-devices model that shows a device; -1 when none.
+    int addedDeviceRow(int32_t device) const;
 
     // ---- Live view ------------------------------------------------------------
     void startPreview(int wnd, int streamType, int deviceCount);
@@ -174,8 +211,6 @@ signals:
     void sig_onSearchDeviceInfo(Tessel_LanDeviceInfo info, QString text);
 
 public slots:
-    // Receivers of the device models; the model code of the device manager
-    // fills them in (see the architecture notes).
     void onNetwork(int delay, QString id, QString host);
     void onUpdateDevice(long id);
     void onUpdateDeviceStatus(long id, int channel, int state, QString text);
@@ -193,6 +228,11 @@ private:
     void handleEvent(int32_t category, int32_t type, int32_t device, int32_t channel,
                      int32_t value, intptr_t data1, intptr_t data2, int32_t extra);
     void handleAlarm(int type, int32_t device, int32_t time, bool on);
+    // Fills row `row` of the added-devices model from a library record.
+    void setAddedDeviceRow(int row, const Tessel_DeviceInfo& device);
+    // Hands every LAN row to the latency tester again and starts it.
+    void retestLanRows();
+    QString statusTextOfWindow(int wnd) const;
     static void TESSEL_CALL playPosCallback(int32_t wnd, uint32_t playedTime, void* user);
 
     QStandardItemModel* m_addedDevices = nullptr;
@@ -203,4 +243,5 @@ private:
     bool m_ptzStateSet[kLiveWindows];
     char m_ptzState[kLiveWindows][kPtzButtons];
     std::atomic<bool> m_removalIdle{true};
+    bool m_hasDevices = false;
 };

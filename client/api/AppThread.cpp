@@ -44,6 +44,9 @@ void DispatchResponse(CPumpTargets* targets, CMessageHub* hub, const ClientMessa
     case MC_CLOSE_BY_DEVICE:
     case MC_MANUAL_RECORD_START:
     case MC_MANUAL_RECORD_STOP:
+    case MC_PLAN_RECORD_START:
+    case MC_PLAN_RECORD_STOP:
+    case MC_PLAN_RECORD_STOP_ALL:
     case MC_LIVE_RESERVED_164:
     case MC_SNAPSHOT:
     case MC_LOGIN_DEVICE:

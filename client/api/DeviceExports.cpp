@@ -132,6 +132,9 @@ TESSEL_API int TESSEL_CALL Tessel_Client_AddDeviceByIP(int, int port, const char
     record.Port = port;
     record.DevFac = devFac;
     SetFieldText(record.Adress, QByteArray(address));
+    // Known by its address, not by a search result: the MAC that matches any
+    // MAC keeps its "address_MAC" identifier usable for edits and removal.
+    SetFieldText(record.MAC, QByteArray(CDataCenter::kAnyMac));
     record.OrgID = orgId;
     return dc->AddDevice(&record);
 }

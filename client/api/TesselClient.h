@@ -70,7 +70,8 @@ TESSEL_API int TESSEL_CALL Tessel_Client_TestIP(const char* host);
 TESSEL_API int TESSEL_CALL Tessel_Client_AddDeviceByID(const char* identifier, const char* user,
                                                        const char* password, int devFac,
                                                        const char* name, int reserved);
-// Adds a device by address: the new ID; -100 when 36 devices exist.
+// Adds a device by address (Clound = the address, MAC "000000000000", so
+// "address_000000000000" names it): the new ID; -100 when 36 devices exist.
 TESSEL_API int TESSEL_CALL Tessel_Client_AddDeviceByIP(int reserved, int port, const char* user,
                                                        const char* password, int devFac,
                                                        const char* address, int orgId);

@@ -15,8 +15,6 @@ constexpr int kLiveKind = 0;
 constexpr int kPlaybackKind = 1;
 constexpr int kVideoOpen = 1;
 constexpr int32_t kPlaying = 2;
-constexpr int kFirstRobinWindow = 36;
-constexpr int kLastRobinWindow = 39;
 // The close wait of an exchange of two windows.
 constexpr int kExchangeCloseWaitMs = 6000;
 // The value of (2, 11) once an exchange has closed both videos.
@@ -132,8 +130,7 @@ TESSEL_API int TESSEL_CALL Tessel_Client_StopPreview(int wndNo)
 
 TESSEL_API int TESSEL_CALL Tessel_Client_StopAllPreviewForRobin()
 {
-    for (int wnd = kFirstRobinWindow; wnd <= kLastRobinWindow; ++wnd)
-        CMonitorHandle::Instance()->CloseVideobyWndForRobin(wnd, 0);
+    CMonitorHandle::Instance()->CloseAllRobinVideo(true);
     return 1;
 }
 

@@ -6,20 +6,27 @@
 #include <QDebug>
 #include <QThread>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "AppThread.h"
 #include "DataCenter.h"
 #include "DecodeChannelManager.h"
+#include "LoginDeviceMdl.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
 #include "MessageText.h"
+#include "MonitorProcess.h"
 #include "PlayWndState.h"
 #include "StorageManager.h"
 
 namespace {
 
-CMonitorHandle* g_monitorHandle = nullptr;
+// The first use may come from any library thread (an export, the login
+// module's auto-open, the tour worker), so creation is guarded.
+std::atomic<CMonitorHandle*> g_monitorHandle{nullptr};
+std::mutex g_monitorHandleMutex;
 
 ClientMessage NewMessage(int32_t code, int32_t kind)
 {
@@ -52,10 +59,14 @@ int32_t DeviceAtPosition(int wndNo)
     return device.ID;
 }
 
+constexpr int32_t kOpening = 1;
 constexpr int32_t kPlaying = 2;
-constexpr int kFirstRobinWindow = 36;
-constexpr int kLastRobinWindow = 39;
 constexpr int kDefaultColour = 64;
+// Live windows that a device's lost link marks for reopening.
+constexpr int kMarkedLiveWindows = 64;
+// The tour layouts.
+constexpr int kRobinAllInOne = 1;
+constexpr int kRobinFourWindows = 4;
 
 // PTZ commands: direction 0-7, lens 8-13, presets 17-19, tour points 26-27,
 // tour run 28-29, tour clear 30.
@@ -104,33 +115,72 @@ bool PostForPlayingWindow(int wndNo, int32_t code)
     return true;
 }
 
+// A live open's result on its window state: playing, or freed unless the
+// window waits for its device to come back.
+void ApplyOpenResult(PlayWndState* state, int32_t result, int32_t deviceId, int32_t channel)
+{
+    if (result == 0) {
+        state->waitingForDevice = false;
+        state->playState = kPlaying;
+        state->use = 1;
+        state->deviceId = deviceId;
+        state->channel = channel;
+    } else if (!state->waitingForDevice && state->deviceId == deviceId && state->channel == channel) {
+        state->Reset();
+    }
+}
+
 }  // namespace
 
 CMonitorHandle* CMonitorHandle::Instance()
 {
-    if (!g_monitorHandle)
+    if (CMonitorHandle* handle = g_monitorHandle.load())
+        return handle;
+    std::lock_guard<std::mutex> lock(g_monitorHandleMutex);
+    if (!g_monitorHandle.load())
         g_monitorHandle = new CMonitorHandle;
-    return g_monitorHandle;
+    return g_monitorHandle.load();
 }
 
 void CMonitorHandle::Destroy()
 {
-    delete g_monitorHandle;
+    std::lock_guard<std::mutex> lock(g_monitorHandleMutex);
+    delete g_monitorHandle.load();
     g_monitorHandle = nullptr;
+}
+
+CMonitorHandle::CMonitorHandle() : m_process(new CMonitorProcess) {}
+
+CMonitorHandle::~CMonitorHandle()
+{
+    m_process->Stop();
+    delete m_process;
 }
 
 bool CMonitorHandle::OpenVideo(int deviceId, int channel, int wndNo, int streamType, int flag, int)
 {
     qDebug("CMonitorHandle::OpenVideo, nWndNo=%d", wndNo);
+    return OpenLiveVideo(deviceId, channel, wndNo, streamType, flag, false);
+}
+
+bool CMonitorHandle::OpenVideoForRobin(int deviceId, int channel, int wndNo, int streamType, int flag, int)
+{
+    qDebug("CMonitorHandle::OpenVideoForRobin, nWndNo=%d", wndNo);
+    return OpenLiveVideo(deviceId, channel, wndNo, streamType, flag, true);
+}
+
+bool CMonitorHandle::OpenLiveVideo(int deviceId, int channel, int wndNo, int streamType, int flag, bool robin)
+{
     CMessageHub* hub = CMessageHub::Instance();
     if (hub->IsOpenLocked()) {
         qDebug("!!!!!!!!!!!!!!OpenVideo, but be locked, wndNo=%d", wndNo);
         return false;
     }
+    // A window that is being registered gets a few looks, a pause after each.
     PlayWndState* state = hub->GetLiveWnd(wndNo);
     for (int i = 0; !state && i < kWindowLookups; ++i) {
-        state = hub->GetLiveWnd(wndNo);
         QThread::msleep(kWindowLookupPauseMs);
+        state = hub->GetLiveWnd(wndNo);
     }
     if (!state) {
         qDebug("!!!!!!!!!!!!!!OpenVideo, i==4, wndNo=%d", wndNo);
@@ -138,16 +188,19 @@ bool CMonitorHandle::OpenVideo(int deviceId, int channel, int wndNo, int streamT
     }
     if (state->use != 0) {
         qDebug("CMonitorHandle::OpenVideo, CloseVideobyWnd first, wndNo=%d", wndNo);
-        CloseVideobyWnd(wndNo, 0);
+        if (robin)
+            CloseVideobyWndForRobin(wndNo, 0);
+        else
+            CloseVideobyWnd(wndNo, 0);
     }
-    ClientMessage m = NewMessage(MC_OPEN_VIDEO, MSG_EVENT);
+    ClientMessage m = NewMessage(robin ? MC_OPEN_ROBIN_VIDEO : MC_OPEN_VIDEO, MSG_EVENT);
     m.words[4] = channel;
     m.words[5] = streamType;
     m.words[6] = flag;
     m.words[10] = deviceId;
     m.words[12] = wndNo;
     m.ptr[kSlotWindowHandle] = intptr_t(state->wndHandle.load());
-    state->playState = 1;
+    state->playState = kOpening;
     state->use = 1;
     state->reconnect = flag;
     state->streamType = streamType;
@@ -429,29 +482,265 @@ int CMonitorHandle::IsRecording(int wndNo)
     return 1;
 }
 
-bool CMonitorHandle::StartRoundRobin(int)
+void CMonitorHandle::PostDeviceGone(int deviceId)
 {
-    return false;
+    ClientMessage m = NewMessage(MC_DEVICE_GONE, MSG_EVENT);
+    m.words[10] = deviceId;
+    PostClientMessage(m);
+}
+
+// ---- Round-robin tour --------------------------------------------------------
+
+bool CMonitorHandle::StartRoundRobin(int mode)
+{
+    CDataCenter* dc = CDataCenter::Instance();
+    if (mode != kRobinAllInOne && mode != kRobinFourWindows)
+        return false;
+    const QList<Tessel_DeviceInfo> devices = dc->CopyAllDevices();
+    if (devices.size() <= mode)
+        return false;
+    if (m_process->IsRunning() || CMessageHub::Instance()->robinActive == 1)
+        StopRoundRobin();
+    m_process->Clear(-1);
+    for (int k = 0; k < devices.size(); ++k) {
+        const int wndNo = mode == kRobinFourWindows ? kFirstRobinWindow + k % 4 : kFirstRobinWindow;
+        m_process->AddDevice(wndNo, devices.at(k).ID, 0);
+    }
+    m_process->Start();
+    CMessageHub* hub = CMessageHub::Instance();
+    hub->robinMode = mode;
+    hub->robinActive = 1;
+    return true;
 }
 
 bool CMonitorHandle::StopRoundRobin()
 {
+    m_process->Stop();
     CloseAllRobinVideo(false);
     CMessageHub::Instance()->robinActive = 0;
     return true;
 }
 
-bool CMonitorHandle::AddRobinDevice(int, int)
+bool CMonitorHandle::AddRobinDevice(int deviceId, int)
 {
-    return CMessageHub::Instance()->robinActive == 1;
+    CMessageHub* hub = CMessageHub::Instance();
+    if (hub->robinActive != 1)
+        return false;
+    int wndNo = kFirstRobinWindow;
+    if (hub->robinMode == kRobinFourWindows)
+        wndNo += CDataCenter::Instance()->GetDeviceCount() % 4;
+    m_process->AddDevice(wndNo, deviceId, 0);
+    return true;
 }
 
-int CMonitorHandle::HandleResponse(const ClientMessage&, const ClientMessage&) { return 0; }
+// ---- Parked messages ---------------------------------------------------------
+
+int CMonitorHandle::ParkMessage(const ClientMessage& message)
+{
+    const int key = m_parkCounter.fetchAndAddOrdered(1) + 1;
+    m_parked.Insert(key, message);
+    return key;
+}
+
+int CMonitorHandle::TakeParkedMessage(int key, ClientMessage* out)
+{
+    return m_parked.Take(key, out);
+}
+
+// ---- Answers and events from the pump ----------------------------------------
+
+int CMonitorHandle::HandleResponse(const ClientMessage& request, const ClientMessage& response)
+{
+    CMessageHub* hub = CMessageHub::Instance();
+    CDataCenter* dc = CDataCenter::Instance();
+    const int32_t deviceId = request.words[10];
+    const int32_t channel = request.words[4];
+    const int32_t result = response.Result();
+    switch (response.Code()) {
+    case MC_LOGIN_DEVICE: {
+        // 0 (logged in now) and 1 (already) both mean the device is logged in.
+        const int32_t state = result == 0 || result == 1 ? int32_t(LOGIN_STATE_LOGGED_IN) : result;
+        hub->NotifyCaller(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, deviceId, 0, state, 0, 0, 0);
+        break;
+    }
+    case MC_CLOSE_BY_WINDOW:
+        OnCloseVideoResult(request, response);
+        break;
+    case MC_CLOSE_BY_CAMERA: {
+        Tessel_DeviceInfo device{};
+        if (!dc->CopyDeviceByID(deviceId, &device))
+            break;
+        LiveSessionWords session;
+        if (dc->GetLiveSession(CDataCenter::ChannelKey(deviceId, channel), &session) && session.a != 0)
+            break;
+        for (int wnd = 0; wnd < kMarkedLiveWindows; ++wnd) {
+            PlayWndState* state = hub->GetLiveWnd(wnd);
+            if (state && state->use == 0)
+                state->Reset();
+        }
+        break;
+    }
+    case MC_CLOSE_BY_DEVICE:
+        if (result == 0 && request.words[4] != 0) {
+            ClientMessage m = NewMessage(MC_LOGOUT_DEVICE, MSG_EVENT);
+            m.words[10] = deviceId;
+            PostClientMessage(m);
+        }
+        break;
+    case MC_MANUAL_RECORD_START:
+    case MC_MANUAL_RECORD_STOP:
+        if (PlayWndState* state = hub->GetLiveWnd(request.words[kWordParkKey]))
+            state->manualRecording = dc->GetChannelFlag(CDataCenter::ChannelKey(deviceId, channel));
+        break;
+    case MC_PLAN_RECORD_START:
+    case MC_PLAN_RECORD_STOP:
+        // Nobody waits for these; a refusal is at least on record.
+        if (result != 0)
+            qWarning("CMonitorHandle: scheduled recording request %d for device %d, window %d answered %d",
+                     response.Code(), deviceId, request.words[5], result);
+        break;
+    case MC_SNAPSHOT:
+        hub->NotifyCaller(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, deviceId, request.words[7], result,
+                          reinterpret_cast<intptr_t>(&request.words[14]), 0, request.words[5]);
+        break;
+    case MC_REOPEN_PARKED:
+        ReopenParkedVideo(request);
+        break;
+    default:
+        break;  // 163, 164, 352, 353: nothing to do
+    }
+    return 0;
+}
+
+void CMonitorHandle::OnCloseVideoResult(const ClientMessage& request, const ClientMessage&)
+{
+    const int32_t deviceId = request.words[10];
+    const int32_t channel = request.words[4];
+    qDebug("OnCloseVideoResult %d:%d", deviceId, channel);
+    CDataCenter* dc = CDataCenter::Instance();
+    Tessel_DeviceInfo device{};
+    if (dc->CopyDeviceByID(deviceId, &device))
+        CMessageHub::Instance()->NotifyCaller(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED, deviceId, channel,
+                                              request.words[5], 0, 0, 0);
+    qDebug("is removeDevice %d", request.words[13]);
+    if (request.words[13] != 0)
+        dc->ReleaseCloseSemaphore(1);
+}
+
+void CMonitorHandle::ReopenParkedVideo(const ClientMessage& request)
+{
+    ClientMessage parked;
+    if (TakeParkedMessage(request.words[kWordParkKey], &parked) != 0)
+        return;
+    OpenVideo(parked.words[10], parked.words[4], parked.words[5], parked.words[12], parked.words[6]);
+}
+
 int CMonitorHandle::HandleEvent(const ClientMessage& event)
 {
-    if (event.Code() == MC_RECORD_FILE_CLOSED)
+    switch (event.Code()) {
+    case MC_DEVICE_STATUS:
+        OnNotifyDevStatus(event);
+        break;
+    case MC_OPEN_RESULT:
+        OnOpenVideoResult(event);
+        break;
+    case MC_RELEASE_KEYED_ENTRY: {
+        // The entries are plain words: taking one out is all there is to free.
+        std::array<int32_t, 5> entry{};
+        CMessageHub::Instance()->TakeKeyedEntry(event.words[4], &entry);
+        break;
+    }
+    case MC_RECORD_FILE_CLOSED:
         OnRecordFileClosed(event);
+        break;
+    case MC_ROBIN_OPEN_RESULT:
+        OnOpenVideoResultForRobin(event);
+        break;
+    case MC_DEVICE_LOGGED_IN: {
+        ClientMessage m = NewMessage(MC_ROBIN_LOGIN, MSG_REQUEST);
+        m.words[10] = event.words[10];
+        PostClientMessage(m);
+        break;
+    }
+    default:
+        break;  // 6, 11, 12 change nothing
+    }
     return 0;
+}
+
+void CMonitorHandle::OnNotifyDevStatus(const ClientMessage& event)
+{
+    qDebug("CMonitorHandle::OnNotifyDevStatus");
+    const int32_t deviceId = event.words[10];
+    const int32_t loginWord = event.words[11];
+    CDataCenter* dc = CDataCenter::Instance();
+    CMessageHub* hub = CMessageHub::Instance();
+    Tessel_DeviceInfo device{};
+    if (!dc->CopyDeviceByID(deviceId, &device))
+        return;
+    if (dc->GetLoginState(deviceId) == CLoginDeviceMdl::kStateLoggedIn) {
+        hub->NotifyCaller(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, deviceId, 0, LOGIN_STATE_LOGGED_IN, 0, 0, 0);
+        return;
+    }
+    if (loginWord == 0)
+        return;
+    // The link is lost: both logins go, the login module queues the device
+    // again, the live side ends its streams, and the windows that reopen on
+    // reconnect wait for the device.
+    if (device.RobinLoginHandle > 0) {
+        qDebug("CMonitorHandle::OnNotifyDevStatus  LOT_LoginOut_Device_ForRobin lDeviceID:%d, loginHandleForRobin:%d",
+               deviceId, device.RobinLoginHandle);
+        ClientMessage robin = NewMessage(MC_ROBIN_LOGOUT, MSG_EVENT);
+        robin.words[10] = deviceId;
+        robin.words[11] = device.RobinLoginHandle;
+        PostClientMessage(robin);
+    }
+    ClientMessage logout = NewMessage(MC_LOGOUT_DEVICE, MSG_EVENT);
+    logout.words[10] = deviceId;
+    logout.words[11] = loginWord;
+    PostClientMessage(logout);
+    PostDeviceGone(deviceId);
+    for (int wnd = 0; wnd < kMarkedLiveWindows; ++wnd) {
+        PlayWndState* state = hub->GetLiveWnd(wnd);
+        if (state && state->reconnect == 1 && state->deviceId == deviceId)
+            state->waitingForDevice = true;
+    }
+}
+
+void CMonitorHandle::OnOpenVideoResult(const ClientMessage& event)
+{
+    const int32_t result = event.words[4];
+    const int32_t wndNo = event.words[6];
+    const int32_t channel = event.words[7];
+    const int32_t deviceId = event.words[13];
+    CMessageHub* hub = CMessageHub::Instance();
+    const bool robin = event.words[10] != 0;
+    PlayWndState* state = robin ? hub->GetRobinWnd(wndNo) : hub->GetLiveWnd(wndNo);
+    qDebug("OnOpenVideoResult %d:%d", wndNo, result);
+    if (!state)
+        return;
+    ApplyOpenResult(state, result, deviceId, channel);
+    if (result == 0 && robin)
+        state->robinOpenTime = int32_t(QDateTime::currentSecsSinceEpoch());
+    // The device and channel of the result itself: a failed open has just
+    // cleared them from the state.
+    hub->NotifyCaller(EVENT_CAT_VIDEO, EVENT_VIDEO_OPENED, deviceId, channel, result, 0, 0, 0);
+}
+
+void CMonitorHandle::OnOpenVideoResultForRobin(const ClientMessage& event)
+{
+    const int32_t result = event.words[4];
+    const int32_t wndNo = event.words[6];
+    const int32_t channel = event.words[7];
+    const int32_t deviceId = event.words[13];
+    qDebug("CMonitorHandle::OnOpenVideoResultForRobin %d:%d", wndNo, result);
+    CMessageHub* hub = CMessageHub::Instance();
+    if (PlayWndState* state = hub->GetLiveWnd(wndNo))
+        ApplyOpenResult(state, result, deviceId, channel);
+    Tessel_DeviceInfo device{};
+    const int32_t loginState = CDataCenter::Instance()->CopyDeviceByID(deviceId, &device) ? device.LoginState : 0;
+    hub->NotifyCaller(EVENT_CAT_VIDEO, EVENT_ROBIN_VIDEO_OPENED, deviceId, channel, result, intptr_t(wndNo), 0,
+                      loginState);
 }
 
 void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
@@ -461,6 +750,18 @@ void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
                           int(qstrnlen(reinterpret_cast<const char*>(&event.words[14]), 255)));
     const QByteArray root(reinterpret_cast<const char*>(&event.words[78]),
                           int(qstrnlen(reinterpret_cast<const char*>(&event.words[78]), 255)));
+    const int32_t deviceId = event.words[10];
+    const int32_t channel = event.words[4];
+    CDataCenter* dc = CDataCenter::Instance();
+    // The file of a device that is gone meanwhile is still indexed (with an
+    // empty device copy): left out, it would stay on disk unlisted.
+    Tessel_DeviceInfo device{};
+    if (dc->CopyDeviceByID(deviceId, &device)) {
+        const bool recording = event.words[5] == 1;
+        dc->SetChannelFlag(CDataCenter::ChannelKey(deviceId, channel), recording);
+        if (PlayWndState* state = CMessageHub::Instance()->FindLiveWndByChannel(deviceId, channel))
+            state->manualRecording = recording;
+    }
     if (name.isEmpty() || name.contains('/') || name.contains(".."))
         return;  // not a file name of the live module
     const QByteArray path = root + "/" + QByteArray::number(wndNo + 1) + "/" + name;
@@ -472,13 +773,17 @@ void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
         return;
     }
     RecordFileRow row;
-    row.DevID = event.words[10];
+    row.DevID = deviceId;
     row.Type = kIndexedRecordType;
-    row.Channel = uint8_t(event.words[4]);
+    row.Channel = uint8_t(channel);
     row.Wnd = uint8_t(wndNo);
     row.StartTime = uint32_t(event.words[11]);
     row.EndTime = uint32_t(event.words[12]);
     std::memcpy(row.FilePath, path.constData(), size_t(qMin(path.size(), int(sizeof(row.FilePath)) - 1)));
     row.FileSize = uint32_t(file.size() / 1024);
+    // The device's address and what follows it in the record, as it was when the file closed.
+    static_assert(sizeof(row.Reserved3) <= sizeof(Tessel_DeviceInfo) - offsetof(Tessel_DeviceInfo, Adress), "");
+    std::memcpy(row.Reserved3, reinterpret_cast<const char*>(&device) + offsetof(Tessel_DeviceInfo, Adress),
+                sizeof(row.Reserved3));
     CStorageManager::Instance()->InsertRecord(row);
 }

@@ -6,12 +6,15 @@
 // the record-plan check). Each posts one client message through
 // PostClientMessage; the words of each code are listed in MessageCodes.h.
 
+#include <QAtomicInt>
 #include <QByteArray>
 
 #include <cstdint>
 
+#include "LockedMap.h"
 #include "ModuleMessage.h"
 
+class CMonitorProcess;
 class PlayWndState;
 
 class CMonitorHandle {
@@ -25,8 +28,14 @@ public:
 
     // The one instance, created on first use.
     static CMonitorHandle* Instance();
-    // Frees the instance (end of Tessel_Client_UnInit); a later Instance makes a new one.
+    // Frees the instance (end of Tessel_Client_UnInit): the tour worker is
+    // stopped and deleted, parked messages are dropped. A later Instance
+    // makes a new one.
     static void Destroy();
+
+    // The first and last round-robin window.
+    static constexpr int kFirstRobinWindow = 36;
+    static constexpr int kLastRobinWindow = 39;
 
     // Opens a live video in a window: gives up while the hub is open-locked
     // or when the window is not registered within the lookups above; a window
@@ -35,6 +44,9 @@ public:
     // marks the window opening. `flag` is the reopen-on-reconnect flag; the
     // sixth argument is not read. True when the open was posted.
     bool OpenVideo(int deviceId, int channel, int wndNo, int streamType, int flag, int unused = 0);
+    // As OpenVideo for a round-robin window: an active window is closed with
+    // request 153, and the open goes out as event 167.
+    bool OpenVideoForRobin(int deviceId, int channel, int wndNo, int streamType, int flag, int unused = 0);
 
     // Closes the video of an active live window: request 152 (4 channel, 5
     // window, 6 manual-recording flag, 10 device, 12 the state's word 14, 13
@@ -102,16 +114,30 @@ public:
     // as (2, 14). 0 without a window state, else 1.
     int IsRecording(int wndNo);
 
-    // The round-robin tour. The tour itself comes with its worker: starting
-    // does nothing yet (false); stopping closes windows 36-39 and clears the
-    // hub's flag; a device joins only a running tour.
+    // Event 101 (10 device): the router ends the device's live and talk work.
+    void PostDeviceGone(int deviceId);
+
+    // The round-robin tour over windows 36-39. Start (mode 1: every device
+    // in window 36; mode 4: device k of the list in window 36 + k mod 4)
+    // needs more devices than the mode; it stops a running tour first. False
+    // when it does not start. Stop ends the worker, closes windows 36-39 and
+    // clears the hub's flag; true.
     bool StartRoundRobin(int mode);
     bool StopRoundRobin();
+    // A device added while the tour runs joins window 36 (mode 1) or window
+    // 36 + (number of devices mod 4) (mode 4). False when no tour runs.
     bool AddRobinDevice(int deviceId, int);
+    // The tour worker (owned by the handle).
+    CMonitorProcess* Process() const { return m_process; }
 
-    // Answers to requests 152, 154, 155, 159, 160, 164, 169, 202, 282, 352, 353.
+    // Keeps a message until an answer 282 with its key reopens its video; the key.
+    int ParkMessage(const ClientMessage& message);
+    // Takes the message parked under `key` out of the map; -1 when absent.
+    int TakeParkedMessage(int key, ClientMessage* out);
+
+    // Answers to requests 152, 154, 155, 159-164, 169, 202, 282, 352, 353.
     int HandleResponse(const ClientMessage& request, const ClientMessage& response);
-    // Events 1, 3, 4, 6, 10, 11, 12, 19, 20 (today: 10).
+    // Events 1, 3, 4, 6, 10, 11, 12, 19, 20.
     int HandleEvent(const ClientMessage& event);
 
     // A closed recording file of this size or less is deleted, a larger one indexed.
@@ -120,7 +146,24 @@ public:
     static constexpr uint8_t kIndexedRecordType = 5;
 
 private:
-    CMonitorHandle() = default;
+    CMonitorHandle();
+    ~CMonitorHandle();
+
+    bool OpenLiveVideo(int deviceId, int channel, int wndNo, int streamType, int flag, bool robin);
+
+    // Event 1: a device's login changed; a lost link is logged out and in again.
+    void OnNotifyDevStatus(const ClientMessage& event);
+    // Event 3 / 19: the result of a live / round-robin open.
+    void OnOpenVideoResult(const ClientMessage& event);
+    void OnOpenVideoResultForRobin(const ClientMessage& event);
     // Event 10: the file "root/(window+1)/name" is deleted or entered in the recording index.
     void OnRecordFileClosed(const ClientMessage& event);
+    // Answer 152: (2, 1); a marked close releases the data center's close semaphore.
+    void OnCloseVideoResult(const ClientMessage& request, const ClientMessage& response);
+    // Answer 282: reopens the video of the parked message named by word 142.
+    void ReopenParkedVideo(const ClientMessage& request);
+
+    CMonitorProcess* m_process = nullptr;
+    LockedMap<int, ClientMessage> m_parked;
+    QAtomicInt m_parkCounter{0};
 };

@@ -1,5 +1,9 @@
 #include "AppDirs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,4 +22,14 @@ QString ApplicationHomeDir()
     if (!home.isEmpty())
         return QDir::cleanPath(QDir(QString::fromLocal8Bit(home)).absolutePath());
     return ProgramDir();
+}
+
+void EnsurePrivateFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
 }

@@ -1,8 +1,5 @@
 #include "InstallSettings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -69,13 +66,7 @@ QString InstallSettings::filePath()
 void InstallSettings::ensureFile()
 {
     const QString path = filePath();
-    QDir().mkpath(ApplicationHomeDir());
-    // Create the file private before anything is written to it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
+    EnsurePrivateFile(path);
 
     QSettings ini(path, QSettings::IniFormat);
     PasswordKey key{};

@@ -70,3 +70,9 @@ QByteArray CaptureStdout(const std::function<void()>& work)
     sink.seek(0);
     return sink.readAll();
 }
+
+bool ReplaceFileContent(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}

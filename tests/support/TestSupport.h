@@ -33,3 +33,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs `work` with the process's standard output (fd 1) sent to a file and
 // returns what it wrote.
 QByteArray CaptureStdout(const std::function<void()>& work);
+
+// Replaces the whole content of a file (creating it); true when all was written.
+bool ReplaceFileContent(const QString& path, const QByteArray& bytes);

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QThread>
 
+#include <mutex>
 #include <thread>
 
 #include "CClient.h"
@@ -18,8 +19,25 @@
 
 constexpr char kTestAdminPassword[] = "bridge-admin";
 
+class SignalRecorder;
+
+// Notes one signal of the bridge as it is emitted, on the emitting thread.
+class SignalTap : public QObject {
+    Q_OBJECT
+public:
+    SignalTap(SignalRecorder* recorder, QByteArray name) : m_recorder(recorder), m_name(std::move(name)) {}
+
+public slots:
+    void emitted();
+
+private:
+    SignalRecorder* m_recorder;
+    QByteArray m_name;
+};
+
 // Counts the bridge's signals as they reach the GUI thread through automatic
-// connections, by signal name.
+// connections, by signal name; and, apart, the signals emitted off the GUI
+// thread (by the callback itself, not by the bridge's slots that follow).
 class SignalRecorder : public QObject {
     Q_OBJECT
 public:
@@ -27,13 +45,37 @@ public:
     {
         const QMetaObject* meta = source->metaObject();
         const int slot = metaObject()->indexOfSlot("hit()");
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
+        const int emitted = SignalTap::staticMetaObject.indexOfSlot("emitted()");
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            if (meta->method(i).methodType() == QMetaMethod::Signal) {
                 QMetaObject::connect(source, i, this, slot, Qt::AutoConnection);
+                auto* tap = new SignalTap(this, meta->method(i).name());
+                tap->setParent(this);
+                QMetaObject::connect(source, i, tap, emitted, Qt::DirectConnection);
+            }
+        }
     }
     QList<QByteArray> names;
     int offGuiThread = 0;
-    void clear() { names.clear(); offGuiThread = 0; }
+    void clear()
+    {
+        names.clear();
+        offGuiThread = 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_emittedOffGui.clear();
+    }
+    QList<QByteArray> emittedOffGui()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_emittedOffGui;
+    }
+    void noteEmitted(const QByteArray& name)
+    {
+        if (QThread::currentThread() == qApp->thread())
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_emittedOffGui.append(name);
+    }
 
 public slots:
     void hit()
@@ -42,7 +84,16 @@ public slots:
         if (QThread::currentThread() != qApp->thread())
             ++offGuiThread;
     }
+
+private:
+    std::mutex m_mutex;
+    QList<QByteArray> m_emittedOffGui;
 };
+
+inline void SignalTap::emitted()
+{
+    m_recorder->noteEmitted(m_name);
+}
 
 class BridgeTest : public ::testing::Test {
 protected:

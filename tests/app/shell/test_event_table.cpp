@@ -123,8 +123,11 @@ TEST_F(BridgeTest, EveryEventRowEmitsItsSignalOnceOnTheGuiThread)
         {"device log end", 3, 6, 3, 0, 0, 0, 0, 0, "deviceLogInfoSearchState", {V(0)}},
         {"device log failure", 3, 6, 3, 0, -4, 0, 0, 0, "deviceLogInfoSearchState", {V(-4)}},
         {"device log buttons", 3, 7, 3, 1, 1, 0, 0, 0, "emitgetBtnState", {V(3L), V(1), V(1)}},
-        {"config failure detail", 3, 8, 3, 1, 9, 0, 17, -11, "saveConfigErrorValue",
-         {V(3L), V(9), V(-11), V(1), V(17)}},
+        // The device's raw result comes in the channel word; a read carries its buffer.
+        {"config read failure", 3, 8, 3, 10005, 9, P(g_text1), 0, -11, "saveConfigErrorValue",
+         {V(3L), V(9), V(-11), V(0), V(10005)}},
+        {"config write failure", 3, 8, 3, 10007, 17, 0, 0, -21, "saveConfigErrorValue",
+         {V(3L), V(17), V(-21), V(1), V(10007)}},
         {"unknown category", 9, 0, 3, 1, 1, 0, 0, 0, nullptr, {}},
         {"unknown video type", 2, 99, 3, 1, 1, 0, 0, 0, nullptr, {}},
         {"alarm of an unknown type", 7, 9, 0, 0, 1700000000, 0, 0, 0, nullptr, {}},
@@ -148,7 +151,10 @@ TEST_F(BridgeTest, EveryEventRowEmitsItsSignalOnceOnTheGuiThread)
         if (row.signal) {
             ASSERT_TRUE(WaitUntil([&] { return !recorder->names.isEmpty(); }, 2000));
             WaitUntil([] { return false; }, 30);  // anything more would arrive now
-            EXPECT_EQ(recorder->names, QList<QByteArray>{row.signal});
+            // The callback emits exactly the row's signal; the bridge's own
+            // slots may follow it up on the GUI thread.
+            EXPECT_EQ(recorder->emittedOffGui(), QList<QByteArray>{row.signal});
+            EXPECT_EQ(recorder->names.count(row.signal), 1);
             EXPECT_EQ(recorder->offGuiThread, 0);
             ASSERT_EQ(spy->count(), 1);
             const QList<QVariant> args = spy->first();
@@ -161,6 +167,7 @@ TEST_F(BridgeTest, EveryEventRowEmitsItsSignalOnceOnTheGuiThread)
             }
         } else {
             WaitUntil([] { return false; }, 50);
+            EXPECT_TRUE(recorder->emittedOffGui().isEmpty());
             EXPECT_TRUE(recorder->names.isEmpty()) << recorder->names.value(0).constData();
         }
     }

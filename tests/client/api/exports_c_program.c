@@ -49,7 +49,7 @@ static int Exists(const char* relative)
 static int FileContains(const char* relative, const char* text)
 {
     char path[1024];
-    char content[8192];
+    static char content[65536];
     size_t n;
     FILE* f;
     snprintf(path, sizeof path, "%s/%s", g_home, relative);

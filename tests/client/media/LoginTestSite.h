@@ -105,16 +105,19 @@ struct LoginProbe {
 struct CallerCall {
     int32_t category, type, device, channel, value;
     intptr_t data1;
-    QByteArray text;  // data1 as text for (1, 4)
+    QByteArray text;  // data1 as text for (1, 4), (2, 3) and (6, 0)
+    int32_t extra;
 };
 
 class CallerLog {
 public:
     static int Record(int32_t category, int32_t type, int32_t device, int32_t channel, int32_t value,
-                      intptr_t data1, intptr_t, int32_t, void* user)
+                      intptr_t data1, intptr_t, int32_t extra, void* user)
     {
         auto* self = static_cast<CallerLog*>(user);
-        CallerCall call{category, type, device, channel, value, data1, {}};
+        CallerCall call{category, type, device, channel, value, data1, {}, extra};
+        if (category == EVENT_CAT_VIDEO && type == EVENT_SNAPSHOT && data1)
+            call.text = reinterpret_cast<const char*>(data1);
         if (category == EVENT_CAT_DEVICE && type == EVENT_DEVICE_STATUS && data1)
             call.text = reinterpret_cast<const char*>(data1);
         if (category == EVENT_CAT_DATABASE && data1)
@@ -138,19 +141,27 @@ private:
     std::vector<CallerCall> m_calls;
 };
 
-// The pump's targets: device-state events are noted; everything else goes
-// where it always goes.
+// The pump's targets: what goes to the monitor handle is noted (and handed
+// on to it when `forward` is set); everything else goes where it always goes.
 class NotingTargets : public CPumpTargets {
 public:
     void MonitorEvent(const ClientMessage& e) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        monitorEvents.push_back(e);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            monitorEvents.push_back(e);
+        }
+        if (forward)
+            CPumpTargets::MonitorEvent(e);
     }
-    void MonitorResponse(const ClientMessage&, const ClientMessage& response) override
+    void MonitorResponse(const ClientMessage& request, const ClientMessage& response) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        responses.push_back(response);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            responses.push_back(response);
+        }
+        if (forward)
+            CPumpTargets::MonitorResponse(request, response);
     }
     int CountEvents(int32_t code, int32_t device, int32_t word11 = -1)
     {
@@ -166,6 +177,7 @@ public:
         return responses;
     }
 
+    std::atomic<bool> forward{false};
     std::mutex mutex;
     std::vector<ClientMessage> monitorEvents;
     std::vector<ClientMessage> responses;

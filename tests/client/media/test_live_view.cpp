@@ -37,7 +37,7 @@ void SetText(ClientMessage* m, int word, const QByteArray& text)
 }
 
 // The real live module that notes the results of the requests it handles:
-// the pump hands the answers of 161-163 to nobody, so the test reads them here.
+// the pump hands the answers of 161-163 only to the monitor handle, so the test reads them here.
 class NotingLiveModule : public CRealPlayMdl {
 public:
     using CRealPlayMdl::CRealPlayMdl;

@@ -1,0 +1,57 @@
+#pragma once
+// The bridge on the real library with devices of the in-process simulator:
+// the operator "admin" is logged in, devices are added by address.
+
+#include <string>
+
+#include "BridgeTestSupport.h"
+#include "DeviceSimulator.h"
+#include "SimTestSite.h"
+
+class BridgeSiteTest : public BridgeTest {
+protected:
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
+        site = FourDeviceSite(std::string());
+        std::string error;
+        ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
+        WriteSearchTargets(sim);
+        ASSERT_EQ(client->userLogin(QStringLiteral("admin"), QString::fromLatin1(kTestAdminPassword), 0), 1);
+    }
+    void TearDown() override
+    {
+        BridgeTest::TearDown();
+        sim.Stop();
+    }
+
+    // Adds simulated device `index` by its address, with `password` (its own
+    // when null); the new device ID.
+    int32_t AddByAddress(int index, const char* password = nullptr)
+    {
+        const devsim::DeviceSpec d = sim.device(index);
+        const std::string pw = password ? password : d.password;
+        return Tessel_Client_AddDeviceByIP(0, d.port, d.user.c_str(), pw.c_str(), d.family,
+                                           d.address.c_str(), 0);
+    }
+    int LoginState(int32_t id)
+    {
+        Tessel_DeviceInfo info{};
+        Tessel_Client_GetDeviceInfo(id, &info);
+        return info.LoginState;
+    }
+    bool WaitForLogin(int32_t id, int state = LOGIN_STATE_LOGGED_IN)
+    {
+        return WaitUntil([&] { return LoginState(id) == state; }, 8000);
+    }
+    // The identifier the library knows a device by.
+    QString Identifier(int32_t id)
+    {
+        Tessel_DeviceInfo info{};
+        Tessel_Client_GetDeviceInfo(id, &info);
+        return QString::fromLatin1(info.Clound) + QLatin1Char('_') + QString::fromLatin1(info.MAC);
+    }
+
+    devsim::DeviceSimulator sim;
+    devsim::SiteSpec site;
+};

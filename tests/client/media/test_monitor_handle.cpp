@@ -1,0 +1,418 @@
+// The monitor handle: what it posts for each live-view call (seen by
+// recording modules behind the real router), and, on the running library
+// against a simulated device, what it makes of the answers and events that
+// the pump hands back: opens and closes raised to the caller, snapshots,
+// recordings stopped and reported by a close of all windows, and a lost link
+// that logs the device in again and reopens its window.
+
+#include "LoginTestSite.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <thread>
+
+#include "../core/EngineTestSupport.h"
+#include "ConfigureMdl.h"
+#include "MonitorHandle.h"
+#include "PlayWndState.h"
+#include "RealPlayMdl.h"
+#include "tovarin.h"
+
+namespace {
+
+uintptr_t NewHandle()
+{
+    static std::atomic<uintptr_t> next{0x6D000001};
+    return next++;
+}
+
+class PostedModules : public CModuleFactory {
+public:
+    CRealPlayMdl* CreateRealPlay(CProcessBase* r) override { return new Recording<CRealPlayMdl>(r, &journal, "live"); }
+    CConfigureMdl* CreateConfigure(CProcessBase* r) override
+    {
+        return new Recording<CConfigureMdl>(r, &journal, "configure");
+    }
+    Journal journal;
+};
+
+// Hands everything on and counts the reopen answers the monitor handle took.
+struct CountingTargets : CPumpTargets {
+    void MonitorResponse(const ClientMessage& request, const ClientMessage& response) override
+    {
+        CPumpTargets::MonitorResponse(request, response);
+        handled += response.Code() == MC_REOPEN_PARKED ? 1 : 0;
+    }
+    std::atomic<int> handled{0};
+};
+
+// The library running with recording live and configuration modules.
+class MonitorPosts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CMessageHub::SetModuleFactory(&modules);
+        Tessel_Client_Init(0, nullptr, nullptr);
+        monitor = CMonitorHandle::Instance();
+    }
+    void TearDown() override
+    {
+        Tessel_Client_UnInit();
+        CAppThread::SetDispatchTargets(nullptr);
+        CMessageHub::SetModuleFactory(nullptr);
+    }
+
+    // A registered window bound to device 7, channel 2 (active when `use`).
+    PlayWndState* Window(int wndNo, bool use)
+    {
+        CMessageHub* hub = CMessageHub::Instance();
+        if (!hub->GetLiveWnd(wndNo))
+            hub->CreateLiveWnd(NewHandle(), wndNo);
+        PlayWndState* s = hub->GetLiveWnd(wndNo);
+        s->use = use ? 1 : 0;
+        s->deviceId = 7;
+        s->channel = 2;
+        return s;
+    }
+
+    // What reached a module: messages of that module, in arrival order, up
+    // to and without the marker `until` (a message with that code and word 6).
+    std::vector<ModuleMessage> Until(const char* module, int32_t code, int32_t word6)
+    {
+        std::vector<ModuleMessage> seen;
+        EXPECT_TRUE(WaitUntil([&] {
+            seen.clear();
+            for (const JournalEntry& e : modules.journal.Entries()) {
+                if (e.who != module || (e.what != "request" && e.what != "event"))
+                    continue;
+                if (e.message.Code() == code && e.message.words[6] == word6)
+                    return true;
+                seen.push_back(e.message);
+            }
+            return false;
+        }));
+        return seen;
+    }
+
+    TempHome home;
+    PostedModules modules;
+    CountingTargets answers;
+    CMonitorHandle* monitor = nullptr;
+};
+
+struct PtzCase {
+    int command;
+    int32_t code;  // 0: nothing is posted
+    int32_t word6, word11;
+};
+
+TEST_F(MonitorPosts, PtzCommandsBecomeTheirConfigurationRequests)
+{
+    Window(5, true);
+    Window(6, false);
+    const int value = 3, word3 = 11, word4 = 12;
+    const PtzCase cases[] = {
+        {0, MC_PTZ_DIRECTION, value, 0},         {7, MC_PTZ_DIRECTION, value, 0},
+        {8, MC_PTZ_LENS, value, 0},              {13, MC_PTZ_LENS, value, 0},
+        {14, 0, 0, 0},                           {15, 0, 0, 0},
+        {16, 0, 0, 0},                           {17, MC_PTZ_PRESET_SET, value, word3},
+        {18, MC_PTZ_PRESET_REMOVE, value, word3}, {19, MC_PTZ_PRESET_GOTO, value, word3},
+        {20, 0, 0, 0},                           {25, 0, 0, 0},
+        {26, MC_PTZ_TOUR_ADD_POINT, word3, word4}, {27, MC_PTZ_TOUR_REMOVE_POINT, word3, 0},
+        {28, MC_PTZ_TOUR_RUN, value, 0},         {29, MC_PTZ_TOUR_RUN, value, 0},
+        {30, MC_PTZ_TOUR_CLEAR, value, 0},       {31, 0, 0, 0},
+        {-1, 0, 0, 0},                           {255, 0, 0, 0},
+    };
+    for (const PtzCase& c : cases)
+        monitor->SendPTZCommand(5, c.command, value, word3, word4);
+    // An idle window, an unknown one and a negative number post nothing.
+    monitor->SendPTZCommand(6, 0, value, word3, word4);
+    monitor->SendPTZCommand(40, 0, value, word3, word4);
+    monitor->SendPTZCommand(-1, 0, value, word3, word4);
+    monitor->SendPTZCommand(5, 30, 99, 0, 0);  // the marker
+
+    const std::vector<ModuleMessage> seen = Until("configure", MC_PTZ_TOUR_CLEAR, 99);
+    size_t next = 0;
+    for (const PtzCase& c : cases) {
+        if (c.code == 0)
+            continue;
+        SCOPED_TRACE(c.command);
+        ASSERT_LT(next, seen.size());
+        const ModuleMessage& m = seen[next++];
+        EXPECT_EQ(m.Code(), c.code);
+        EXPECT_EQ(m.Kind(), MSG_REQUEST);
+        EXPECT_EQ(m.words[4], 2) << "channel";
+        EXPECT_EQ(m.words[5], c.command);
+        EXPECT_EQ(m.words[6], c.word6);
+        EXPECT_EQ(m.words[10], 7) << "device";
+        EXPECT_EQ(m.words[11], c.word11);
+    }
+    EXPECT_EQ(next, seen.size()) << "commands without a request posted something";
+}
+
+TEST_F(MonitorPosts, CloseAllMarksOnlyTheHighestActiveWindow)
+{
+    for (int w = 0; w < 6; ++w)
+        Window(w, w == 1 || w == 3 || w == 4);
+    CMessageHub::Instance()->GetLiveWnd(3)->manualRecording = true;
+    EXPECT_EQ(monitor->CloseAllVideo(false), 3);
+    for (int w = 0; w < 6; ++w)
+        EXPECT_EQ(CMessageHub::Instance()->GetLiveWnd(w)->use, 0) << w;
+    Window(2, true);
+    EXPECT_EQ(monitor->CloseAllVideo(true), 1);
+    // A single close carries the window's manual-recording flag.
+    Window(3, true)->manualRecording = true;
+    EXPECT_TRUE(monitor->CloseVideobyWnd(3, 0));
+    EXPECT_FALSE(monitor->CloseVideobyWnd(3, 0)) << "idle now";
+    // Round-robin windows: 39 carries the mark.
+    for (int w = CMonitorHandle::kFirstRobinWindow; w <= CMonitorHandle::kLastRobinWindow; ++w)
+        Window(w, w == 36 || w == 39);
+    EXPECT_EQ(monitor->CloseAllRobinVideo(false), 2);
+    monitor->PostRemoveAllDevice();  // the marker (its word 6 is 0)
+
+    std::vector<std::array<int32_t, 4>> closes;  // code, window, word 6, mark
+    for (const ModuleMessage& m : Until("live", MC_REMOVE_ALL_DONE, 0))
+        closes.push_back({m.Code(), m.words[5], m.words[6], m.words[13]});
+    const std::vector<std::array<int32_t, 4>> expected = {
+        {MC_CLOSE_BY_WINDOW, 1, 0, 0},    {MC_CLOSE_BY_WINDOW, 3, 0, 0},    {MC_CLOSE_BY_WINDOW, 4, 0, 1},
+        {MC_CLOSE_BY_WINDOW, 2, 0, 0},    {MC_CLOSE_BY_WINDOW, 3, 1, 0},    {MC_CLOSE_ROBIN_WINDOW, 36, 0, 0},
+        {MC_CLOSE_ROBIN_WINDOW, 39, 0, 1},
+    };
+    EXPECT_EQ(closes, expected);
+}
+
+TEST_F(MonitorPosts, OpenLooksForItsWindowFourTimesThenGivesUp)
+{
+    int32_t untouched[4] = {-5, -5, -5, -5};
+    EXPECT_TRUE(monitor->GetColorInfo(20, &untouched[0], &untouched[1], &untouched[2], &untouched[3]));
+    EXPECT_EQ(untouched[0], -5) << "no state: nothing written";
+
+    CMessageHub::Instance()->LockOpen();
+    EXPECT_FALSE(monitor->OpenVideo(7, 0, 21, 0, 1)) << "open-locked";
+    CMessageHub::Instance()->UnlockOpen();
+
+    // Window 21 is registered while its open still looks for it; 20 never is.
+    const uintptr_t late = NewHandle();
+    std::thread registrar([&] {
+        QThread::msleep(1500);
+        CMessageHub::Instance()->CreateLiveWnd(late, 21);
+    });
+    bool neverFound = true;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread opener([&] { neverFound = monitor->OpenVideo(7, 0, 20, 0, 1); });
+    EXPECT_TRUE(monitor->OpenVideo(7, 1, 21, 1, 1));
+    opener.join();
+    registrar.join();
+    EXPECT_FALSE(neverFound);
+    EXPECT_GE(clock.elapsed(), 3 * CMonitorHandle::kWindowLookupPauseMs) << "gave up before its looks";
+
+    PlayWndState* s = CMessageHub::Instance()->GetLiveWnd(21);
+    EXPECT_EQ(s->playState, 1);
+    EXPECT_EQ(s->use, 1);
+    EXPECT_EQ(s->deviceId, 7);
+    EXPECT_EQ(s->channel, 1);
+    EXPECT_EQ(s->streamType, 1);
+    // A second open of the active window closes it first.
+    EXPECT_TRUE(monitor->OpenVideo(7, 1, 21, 0, 0));
+    // The round-robin open of an active window closes it with 153 and opens with 167.
+    EXPECT_TRUE(monitor->OpenVideoForRobin(8, 0, 21, 0, 1));
+    monitor->PostRemoveAllDevice();
+
+    std::vector<std::pair<int32_t, int32_t>> posted;  // code, window
+    std::vector<ModuleMessage> seen = Until("live", MC_REMOVE_ALL_DONE, 0);
+    for (const ModuleMessage& m : seen)
+        posted.push_back({m.Code(), m.Code() == MC_CLOSE_BY_WINDOW || m.Code() == MC_CLOSE_ROBIN_WINDOW
+                                        ? m.words[5] : m.words[12]});
+    const std::vector<std::pair<int32_t, int32_t>> expected = {
+        {MC_OPEN_VIDEO, 21}, {MC_CLOSE_BY_WINDOW, 21}, {MC_OPEN_VIDEO, 21},
+        {MC_CLOSE_ROBIN_WINDOW, 21}, {MC_OPEN_ROBIN_VIDEO, 21}};
+    ASSERT_EQ(posted, expected) << "nothing for the window that never came";
+    const ModuleMessage& open = seen[0];
+    EXPECT_EQ(open.words[4], 1);
+    EXPECT_EQ(open.words[5], 1);
+    EXPECT_EQ(open.words[6], 1);
+    EXPECT_EQ(open.words[10], 7);
+    EXPECT_EQ(open.ptr[kSlotWindowHandle], intptr_t(late));
+}
+
+TEST_F(MonitorPosts, AnswerToAReopenOpensTheParkedVideoOnce)
+{
+    Window(9, false);
+    ClientMessage parked;
+    parked.words[4] = 1;    // channel
+    parked.words[5] = 9;    // window
+    parked.words[6] = 1;    // reopen flag
+    parked.words[10] = 7;   // device
+    parked.words[12] = 0;   // stream type
+    const int key = monitor->ParkMessage(parked);
+    CAppThread::SetDispatchTargets(&answers);
+    // Request 282 reaches the (recording) configuration module, which
+    // answers with its word 20; the pump hands the answer back to the handle.
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        ClientMessage reopen;
+        reopen.words[kWordCode] = MC_REOPEN_PARKED;
+        reopen.words[kWordKind] = MSG_REQUEST;
+        reopen.words[kWordParkKey] = key;
+        reopen.words[20] = 1;
+        PostClientMessage(reopen);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return answers.handled == 2; }));
+    monitor->PostRemoveAllDevice();
+    std::vector<ModuleMessage> seen = Until("live", MC_REMOVE_ALL_DONE, 0);
+    ASSERT_EQ(seen.size(), 1u) << "the second answer finds nothing parked";
+    EXPECT_EQ(seen[0].Code(), MC_OPEN_VIDEO);
+    EXPECT_EQ(seen[0].words[4], 1);
+    EXPECT_EQ(seen[0].words[10], 7);
+    EXPECT_EQ(seen[0].words[12], 9);
+    ClientMessage none;
+    EXPECT_EQ(monitor->TakeParkedMessage(key, &none), -1);
+}
+
+// The running library against simulated devices; the pump hands the monitor
+// handle its answers and events.
+class MonitorOnline : public LoginTestSite {
+protected:
+    void SetUp() override
+    {
+        LoginTestSite::SetUp();
+        targets.forward = true;
+        monitor = CMonitorHandle::Instance();
+    }
+
+    uintptr_t RegisterWindow(int wndNo)
+    {
+        const uintptr_t handle = NewHandle();
+        CMessageHub::Instance()->CreateLiveWnd(handle, wndNo);
+        return handle;
+    }
+
+    std::vector<CallerCall> Opened(int32_t id, int32_t result)
+    {
+        std::vector<CallerCall> out;
+        for (const CallerCall& c : calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_OPENED, id))
+            if (c.value == result)
+                out.push_back(c);
+        return out;
+    }
+
+    CMonitorHandle* monitor = nullptr;
+};
+
+TEST_F(MonitorOnline, OpenCloseSnapshotAndRecordingReachTheCaller)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    const int wnd = 1;  // inside the decode range
+    const uintptr_t handle = RegisterWindow(wnd);
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wnd);
+
+    ASSERT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
+    EXPECT_EQ(Opened(id, 0)[0].channel, 0);
+    EXPECT_EQ(state->playState, 2);
+    EXPECT_EQ(state->use, 1);
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+
+    // Snapshot: (2, 3) with the window, the result, the path and the caller word.
+    const QString picture = home.path() + "/shot.bmp";
+    ASSERT_TRUE(monitor->CapturePicture(wnd, picture.toLocal8Bit().constData(), 77));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id).size() == 1; }));
+    const CallerCall shot = calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id)[0];
+    EXPECT_EQ(shot.channel, wnd);
+    EXPECT_EQ(shot.value, 0);
+    EXPECT_EQ(shot.text, picture.toLocal8Bit());
+    EXPECT_EQ(shot.extra, 77);
+    EXPECT_TRUE(QFileInfo(picture).size() > 0);
+
+    // The answer to a login of a logged-in device reports it logged in
+    // (answer and device event both), never as state 0.
+    const int before = Statuses(id, LOGIN_STATE_LOGGED_IN);
+    monitor->LoginDevice(id);
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == before + 2; }));
+    EXPECT_EQ(Statuses(id, 0), 0);
+
+    // A manual recording marks the window, then the close of all windows
+    // stops it, reports it and leaves the file for the index.
+    const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    monitor->StartManualRecord(state, root.constData());
+    ASSERT_TRUE(WaitUntil([&] { return state->manualRecording.load(); }));
+    const QString folder = QString::fromLocal8Bit(root) + "/" + QString::number(wnd + 1);
+    auto recording = [&] {
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        return files.size() == 1 ? QFileInfo(folder + "/" + files[0]) : QFileInfo();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return recording().size() > 4096; }));
+    const QString file = recording().filePath();
+
+    dc->CloseSemaphoreOfCloses().Drain();
+    EXPECT_EQ(monitor->CloseAllVideo(false), 1);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED, id).size() == 1; }));
+    const CallerCall closed = calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED, id)[0];
+    EXPECT_EQ(closed.channel, 0);
+    EXPECT_EQ(closed.value, wnd);
+    EXPECT_TRUE(dc->CloseSemaphoreOfCloses().TryAcquire(0)) << "the marked close released the wait";
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(targets.mutex);
+        for (const ClientMessage& e : targets.monitorEvents)
+            if (e.Code() == MC_RECORD_FILE_CLOSED)
+                return e.words[5] == 0;
+        return false;
+    })) << "the close reported the recording, not continued";
+    EXPECT_TRUE(QFileInfo::exists(file)) << "larger than 1024 bytes: kept for the index";
+    EXPECT_FALSE(dc->GetChannelFlag(CDataCenter::ChannelKey(id, 0)));
+    EXPECT_FALSE(state->manualRecording);
+    EXPECT_EQ(state->use, 0);
+
+    // A channel the device does not have: (2, 0) -1 names the device and
+    // channel, and the window is free again.
+    ASSERT_TRUE(monitor->OpenVideo(id, 9, wnd, 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, -1).size() == 1; }));
+    EXPECT_EQ(Opened(id, -1)[0].channel, 9);
+    EXPECT_EQ(state->use, 0);
+    EXPECT_EQ(state->playState, 0);
+}
+
+TEST_F(MonitorOnline, LostLinkLogsInAgainAndReopensTheWindow)
+{
+    SetRights(1);  // live view: a login opens the device's window
+    StartSite(1);
+    const uintptr_t handle = RegisterWindow(0);
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(0);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+    EXPECT_EQ(dc->GetVideoState(id), 2) << "the live side marks the video open";
+    EXPECT_EQ(state->reconnect, 1);
+
+    // A round-robin login exists too; the lost link ends it as well.
+    auto robinHandle = [&] {
+        Tessel_DeviceInfo d{};
+        dc->CopyDeviceByID(id, &d);
+        return d.RobinLoginHandle;
+    };
+    ClientMessage robin;
+    robin.words[kWordCode] = MC_ROBIN_LOGIN;
+    robin.words[kWordKind] = MSG_REQUEST;
+    robin.words[10] = id;
+    PostClientMessage(robin);
+    ASSERT_TRUE(WaitUntil([&] { return robinHandle() >= 1; }));
+
+    sim.PowerOff(0);
+    ASSERT_TRUE(WaitUntil([&] { return state->waitingForDevice.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return robinHandle() == 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() >= 2; }, 8000))
+        << "the login module tries the device again while it is off";
+    ASSERT_TRUE(sim.PowerOn(0));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) >= 2; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 2; }, 8000)) << "the window opens again";
+    EXPECT_EQ(state->playState, 2);
+    EXPECT_FALSE(state->waitingForDevice);
+    const int frames = Tovarin_SinkFrameCount(handle);
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > frames + 3; }));
+}
+
+}  // namespace
