@@ -157,10 +157,16 @@ FramePtr ColorAdjuster::Apply(const AVFrame* in, const ColorSettings& s)
 
 bool ClampRegion(const Tovarin_Rect& r, int width, int height, Tovarin_Rect& out)
 {
-    out.left = std::clamp(r.left, 0, width) & ~1;
-    out.top = std::clamp(r.top, 0, height) & ~1;
-    out.right = std::clamp(r.right, 0, width);
-    out.bottom = std::clamp(r.bottom, 0, height);
+    // Region coordinates run 0..TOVARIN_REGION_SIZE on both axes whatever the
+    // picture's size, so a region set before the first picture (or kept over
+    // a change of stream) shows the same part of every picture.
+    auto toPixels = [](int32_t v, int size) {
+        return int(int64_t(std::clamp(v, 0, int32_t(TOVARIN_REGION_SIZE))) * size / TOVARIN_REGION_SIZE);
+    };
+    out.left = toPixels(r.left, width) & ~1;
+    out.top = toPixels(r.top, height) & ~1;
+    out.right = toPixels(r.right, width);
+    out.bottom = toPixels(r.bottom, height);
     return out.right - out.left >= 2 && out.bottom - out.top >= 2;
 }
 

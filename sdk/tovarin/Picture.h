@@ -108,7 +108,8 @@ private:
     Planes m_halves[2];
 };
 
-// The rectangle clamped to the picture with even edges; false when empty.
+// The region (0..TOVARIN_REGION_SIZE on both axes) in pixels of a picture of
+// width x height, with even left and top edges; false when empty.
 bool ClampRegion(const Tovarin_Rect& region, int width, int height, Tovarin_Rect& out);
 
 // Writes a 24-bit BMP from top-down B, G, R rows. The file is complete or

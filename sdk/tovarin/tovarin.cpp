@@ -432,7 +432,7 @@ int Tovarin_SetDisplayRegion(int32_t port, int32_t region, const Tovarin_Rect* r
     return WithPort(port, [&](Port& p) {
         if (region != 0 || window != 0)
             return int(TOVARIN_ERR_ARGUMENT);
-        if (rect && (rect->left < 0 || rect->top < 0 || rect->right > 8192 || rect->bottom > 8192))
+        if (rect && (rect->left < 0 || rect->top < 0 || rect->right > TOVARIN_REGION_SIZE || rect->bottom > TOVARIN_REGION_SIZE))
             return int(TOVARIN_ERR_ARGUMENT);
         return p.SetRegion(rect, enable != 0);
     });

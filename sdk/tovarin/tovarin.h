@@ -55,8 +55,12 @@ enum Tovarin_Error {
 #define TOVARIN_COLOR_MAX 128
 
 typedef struct Tovarin_Rect {
-    int32_t left, top, right, bottom;  // picture pixels; right and bottom exclusive
+    int32_t left, top, right, bottom;  // right and bottom exclusive
 } Tovarin_Rect;
+
+// Display regions are given in picture coordinates 0..TOVARIN_REGION_SIZE on
+// both axes, whatever the picture's size: (0, 0, 8192, 8192) is the whole picture.
+#define TOVARIN_REGION_SIZE 8192
 
 // Called when a port has read its file to the end; once per end reached.
 typedef void(TOVARIN_CALL* Tovarin_FileEndCallback)(int32_t port, void* user);

@@ -325,9 +325,10 @@ TEST_F(TovarinTest, ColourAndDisplayRegionChangeThePictureShown)
     EXPECT_LE(std::abs(g - bl), 8);
     EXPECT_GT(g, 0x60);
 
-    // Zoom into the green quadrant.
+    // Zoom into the green quadrant: pixels 160-320 x 0-104 of the 320 x 240
+    // picture, in region coordinates 0..8192.
     ASSERT_EQ(1, Tovarin_SetColor(7, 0, 64, 64, 64, 64));
-    const Tovarin_Rect region{160, 0, 320, 104};
+    const Tovarin_Rect region{4096, 0, TOVARIN_REGION_SIZE, 3550};
     ASSERT_EQ(1, Tovarin_SetDisplayRegion(7, 0, &region, 0, 1));
     const Tovarin_Rect tooBig{0, 0, 9000, 100};
     EXPECT_EQ(0, Tovarin_SetDisplayRegion(7, 0, &tooBig, 0, 1));
