@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QTranslator>
 
@@ -117,6 +119,9 @@ int RunProgram(QApplication& app)
 
     CClient::instance()->loadDevices();
     auto* frame = new CMainFrame();
+    // Without a window manager the full-screen state alone leaves the size
+    // as it was: the window takes the screen's geometry itself.
+    frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
     frame->showFullScreen();
     frame->initStartup();
     return FinishProgram(app.exec(), frame);
