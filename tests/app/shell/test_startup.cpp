@@ -4,6 +4,7 @@
 // back to the dialog; the exit codes restart or power off through the
 // program runner only after the library has ended and written its files.
 
+#include <QFile>
 #include <QSet>
 #include <QToolButton>
 
@@ -11,6 +12,7 @@
 #include "CLocalSettingsDlg.h"
 #include "CVideoWnd.h"
 #include "CWaitingWidget.h"
+#include "FancyMessageBox.h"
 #include "FancyActionBar.h"
 #include "StartupTestSupport.h"
 
@@ -201,6 +203,45 @@ TEST_F(StartupTest, ExitCodesRestartOrPowerOffOnceAfterTheLibraryEnded)
             EXPECT_EQ(QStringList{QStringLiteral("poweroff")}, run.arguments);
         EXPECT_TRUE(libraryEndedFirst) << "the runner ran while the library still owned its files";
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, WithoutDevicesTheStartupCountdownOrTheRightTipIsPrepared)
+{
+    // The administrator (every right) without devices: a countdown of the
+    // operator's waiting time, not yet run.
+    ASSERT_TRUE(QFile::remove(home.file(QStringLiteral("User/admin/devices.xml"))));
+    SetOperatorValue(QLatin1String(kWizardWaitTimeKey), 7);
+    RememberLogin(kStartupAdminPassword, true, true);
+    int seconds = -1;
+    EXPECT_EQ(0, Run(0, [&](CMainFrame* frame) {
+                  if (frame->startupWaiting())
+                      seconds = frame->startupWaiting()->totalSeconds();
+              }));
+    EXPECT_EQ(7, seconds);
+
+    // An operator without right 5: the right tip, no countdown.
+    CClient::instance();
+    ASSERT_EQ(1, CClient::instance()->userLogin(QStringLiteral("admin"), QString::fromLatin1(kStartupAdminPassword), 0));
+    ASSERT_GE(Tessel_Client_AddUser("viewer", "viewer-pw", 1), 1);
+    CClient::destroyInstance();
+    {
+        QSettings ini(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Login/User"), QStringLiteral("viewer"));
+        ini.setValue(QStringLiteral("Login/Password"), QString::fromLatin1(EncodePassword(QByteArray("viewer-pw"))));
+    }
+    bool waiting = true;
+    QString toast;
+    EXPECT_EQ(0, Run(0, [&](CMainFrame* frame) {
+                  waiting = frame->startupWaiting() != nullptr;
+                  toast = FancyMessageBox::instance()->text();
+              }));
+    EXPECT_FALSE(loginDialogShown);
+    EXPECT_FALSE(waiting);
+    EXPECT_EQ(QStringLiteral("No Power -- AutoBulidNet"), toast);
 }
 
 }  // namespace
