@@ -13,6 +13,7 @@
 #include "CVideoWnd.h"
 #include "CWaitingWidget.h"
 #include "FancyMessageBox.h"
+#include "RestartToken.h"
 #include "FancyActionBar.h"
 #include "StartupTestSupport.h"
 
@@ -242,6 +243,36 @@ TEST_F(StartupTest, WithoutDevicesTheStartupCountdownOrTheRightTipIsPrepared)
     EXPECT_FALSE(loginDialogShown);
     EXPECT_FALSE(waiting);
     EXPECT_EQ(QStringLiteral("No Power -- AutoBulidNet"), toast);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, ARestartTokenLogsItsOperatorInOnceWithoutLastingAutomaticLogin)
+{
+    RememberLogin(kStartupAdminPassword, true, false);
+    const struct {
+        const char* tokenUser;   // null: no token
+        bool dialog;
+    } cases[] = {
+        {"admin", false},   // the restarted instance logs in by itself
+        {nullptr, true},    // the next start asks again
+        {"someone", true},  // a token for another operator is not used
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tokenUser ? c.tokenUser : "no token");
+        if (c.tokenUser) {
+            ASSERT_TRUE(RestartToken::write(QString::fromLatin1(c.tokenUser)));
+        }
+        loginDialogShown = false;
+        Run(0);
+        EXPECT_EQ(c.dialog, loginDialogShown);
+        EXPECT_FALSE(QFile::exists(RestartToken::filePath())) << "used up";
+        EXPECT_FALSE(QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
+                         .value(QStringLiteral("Login/AutoLogin"))
+                         .toBool());
+    }
 }
 
 }  // namespace
