@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "CCheckThread.h"
+#include "CClient.h"
 #include "CRecordSettings.h"
 #include "CStreamSettings.h"
 #include "CWizardDlg.h"
@@ -92,6 +93,7 @@ CLocalSettingsDlg::CLocalSettingsDlg(QWidget* parent)
 
     m_wizard = new CWizardDlg(operatorConfigPath(), this);
     connect(m_wizard, &CWizardDlg::sig_action, this, &CLocalSettingsDlg::sig_action);
+    connect(m_wizard, &CWizardDlg::sig_addNearbyDevices, this, [] { CClient::instance()->addSearchedDevices(-1); });
     connect(wizard, &QPushButton::clicked, this, &CLocalSettingsDlg::onShowWizard);
     connect(ok, &QPushButton::clicked, this, &CLocalSettingsDlg::saveSettings);
     loadSettings();

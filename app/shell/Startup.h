@@ -6,13 +6,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include <memory>
 #include <vector>
 
 class CMainFrame;
 class QApplication;
-class QTranslator;
+
 
 // The power-off command: a fixed program with fixed arguments, no shell.
 constexpr char kShutdownProgram[] = "/usr/bin/systemctl";

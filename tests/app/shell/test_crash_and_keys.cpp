@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -17,6 +18,8 @@
 #include "CKeyFilter.h"
 #include "CMainFrame.h"
 #include "CrashHandler.h"
+#include "GuiSettings.h"
+#include "Startup.h"
 #include "TestSupport.h"
 
 namespace {
@@ -152,6 +155,34 @@ TEST(MainFrameMode, TheLargeModeNeedsAtLeast1200By715)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.large, CMainFrame::isLargeMode(c.desktop)) << c.desktop.width() << "x" << c.desktop.height();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartupSteps, TheSkinsStyleSheetAndTheCataloguesOfTheLanguageOrNone)
+{
+    QApplication* app = static_cast<QApplication*>(QCoreApplication::instance());
+    const QString theme = g_theme, language = g_language;
+    g_theme = QStringLiteral("default");
+    ApplyStyleSheet(*app);
+    EXPECT_FALSE(app->styleSheet().isEmpty()) << "the default skin's style.ss";
+    g_theme = QStringLiteral("no-such-skin");
+    ApplyStyleSheet(*app);
+    EXPECT_TRUE(app->styleSheet().isEmpty()) << "a skin without style.ss gives none";
+
+    g_language = QStringLiteral("zh_CN");
+    {
+        const auto translators = LoadTranslators();
+        EXPECT_EQ(2u, translators.size()) << "the program's and Qt's catalogues";
+        EXPECT_NE(QStringLiteral("Cancel"), QCoreApplication::translate("QPlatformTheme", "Cancel"));
+    }
+    EXPECT_EQ(QStringLiteral("Cancel"), QCoreApplication::translate("QPlatformTheme", "Cancel")) << "uninstalled with the list";
+    g_language = QStringLiteral("xx_XX");
+    EXPECT_TRUE(LoadTranslators().empty()) << "missing catalogues are skipped";
+    g_theme = theme;
+    g_language = language;
 }
 
 }  // namespace
