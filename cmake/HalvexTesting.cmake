@@ -43,7 +43,7 @@ function(halvex_add_test name)
       TIMEOUT 300)
 endfunction()
 
-# halvex_add_xvfb_test(<name> SOURCES <files...> LIBS <targets...> [LABELS ...])
+# halvex_add_xvfb_test(<name> SOURCES <files...> LIBS <targets...> [LABELS ...] [SCREEN WxHxD])
 # A GUI test executable that needs a real window system: CTest runs it whole
 # (one CTest test) through scripts/with-xvfb.sh, under a private Xvfb with
 # xcompmgr. Without Xvfb it reports skipped. Screenshots go to
@@ -52,13 +52,17 @@ function(halvex_add_xvfb_test name)
   if(NOT HALVEX_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "SCREEN" "SOURCES;LIBS;LABELS" ${ARGN})
   _halvex_test_executable(${name} halvex_test_main_gui "${T_SOURCES}" "${T_LIBS}")
+  set(screen)
+  if(T_SCREEN)
+    set(screen --screen ${T_SCREEN})
+  endif()
   set(labels xvfb)
   if(T_LABELS)
     set(labels ${T_LABELS})
   endif()
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${name}>)
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh ${screen} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     SKIP_RETURN_CODE 77
     ENVIRONMENT "${HALVEX_TEST_ENV};HALVEX_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots"

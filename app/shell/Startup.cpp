@@ -1,0 +1,128 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTranslator>
+
+#include "AppDirs.h"
+#include "CCheckThread.h"
+#include "CClient.h"
+#include "CKeyFilter.h"
+#include "CLocalSettingsDlg.h"
+#include "CLoginDlg.h"
+#include "CMainFrame.h"
+#include "CrashHandler.h"
+#include "FancyMessageBox.h"
+#include "GuiSettings.h"
+#include "OperatorSettings.h"
+#include "ProgramRunner.h"
+#include "RestartToken.h"
+
+namespace {
+
+const char kSaveKey[] = "Login/Save";
+const char kUserKey[] = "Login/User";
+
+}  // namespace
+
+QStringList ShutdownArguments()
+{
+    return {QStringLiteral("poweroff")};
+}
+
+void ProtectProgram(QApplication& app)
+{
+    if (!InstallCrashHandler(ApplicationHomeDir() + QLatin1Char('/') + QLatin1String(kCrashReportName)))
+        qWarning("The crash report handler could not be installed");
+    app.installEventFilter(new CKeyFilter(&app));
+}
+
+void AddPluginPath()
+{
+    QCoreApplication::addLibraryPath(ProgramDir() + QStringLiteral("/plugins"));
+}
+
+std::vector<std::unique_ptr<QTranslator>> LoadTranslators()
+{
+    std::vector<std::unique_ptr<QTranslator>> out;
+    for (const char* base : {"/translations/halvex_", "/translations/qt_"}) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(ProgramDir() + QLatin1String(base) + g_language)) {
+            QCoreApplication::installTranslator(translator.get());
+            out.push_back(std::move(translator));
+        }
+    }
+    return out;
+}
+
+void ApplyStyleSheet(QApplication& app)
+{
+    QFile file(skinPath() + QStringLiteral("/style.ss"));
+    app.setStyleSheet(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+}
+
+bool LogInOperator()
+{
+    CLoginDlg dialog;
+    dialog.setMode(CLoginDlg::kLoginMode);
+    const QSettings ini(appConfigPath(), QSettings::IniFormat);
+    const bool save = ini.value(QLatin1String(kSaveKey), false).toBool();
+    bool automatic = save && ini.value(QLatin1String(kAutoLoginKey), false).toBool();
+    // A scheduled restart logs the operator it names in once, in place of
+    // a lasting automatic login. The token is used up either way.
+    QString tokenUser;
+    if (RestartToken::consume(&tokenUser) && save && tokenUser == ini.value(QLatin1String(kUserKey)).toString())
+        automatic = true;
+    if (automatic) {
+        dialog.onAccept();
+        if (dialog.loginResult() > 0)
+            return true;
+        qWarning("The automatic login failed (%d); asking for the login", dialog.loginResult());
+    }
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int FinishProgram(int exitCode, CMainFrame* frame)
+{
+    const bool restart = exitCode == kScheduledRestartExitCode || exitCode == kLanguageChangeExitCode;
+    // Read before the library writes its files; the key is the program's own.
+    const bool shutdown = !restart && operatorWantsShutdown();
+    if (frame) {
+        frame->stopRecordStateReader();
+        frame->stopWorkers();
+    }
+    CClient::destroyInstance();
+    delete frame;
+    if (restart)
+        platform::RestartProgram();
+    else if (shutdown)
+        platform::StartDetached(QLatin1String(kShutdownProgram), ShutdownArguments());
+    return exitCode;
+}
+
+int RunProgram(QApplication& app)
+{
+    AddPluginPath();
+    loadGuiSettings();
+    const auto translators = LoadTranslators();
+    ApplyStyleSheet(app);
+    // The toast exists on the GUI thread before the library can report anything.
+    FancyMessageBox::instance();
+    CClient::instance();
+    if (!LogInOperator()) {
+        CClient::destroyInstance();
+        return 0;
+    }
+
+    CClient::instance()->loadDevices();
+    auto* frame = new CMainFrame();
+    // Without a window manager the full-screen state alone leaves the size
+    // as it was: the window takes the screen's geometry itself.
+    frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    frame->showFullScreen();
+    frame->initStartup();
+    return FinishProgram(app.exec(), frame);
+}
