@@ -27,14 +27,11 @@ TEST_F(BridgeSiteTest, DeviceAlarmRunsTheAlarmRoad)
     QSignalSpy tips(client, &CClient::alarmTip);
     QSignalSpy sounds(client, &CClient::playSound);
     QSignalSpy maximised(client, &CClient::maximazeWindow);
-    // The device's alarm subscription may still be settling right after the
-    // login: the start is raised again until it comes through.
-    for (int attempt = 0; attempt < 5 && tips.count() == 0; ++attempt) {
-        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 0);
-        WaitUntil([&] { return tips.count() > 0; }, 2000);
-    }
-    ASSERT_GE(tips.count(), 1);
-    const int starts = tips.count();
+    // Raised once: the device has confirmed the event channel, so the alarm
+    // may not be lost.
+    sim.RaiseAlarm(1, 0, kSimMotionAlarm, 0);
+    ASSERT_TRUE(WaitUntil([&] { return tips.count() == 1; }, 5000));
+    const int starts = 1;
     ASSERT_TRUE(WaitUntil([&] { return maximised.count() == starts && sounds.count() == starts; }, 2000));
     EXPECT_EQ(recorder->offGuiThread, 0);
     EXPECT_EQ(tips.first().at(0).toInt(), 0) << "the channel is shown nowhere: window 0";

@@ -5,6 +5,8 @@
 
 #include "LoginTestSite.h"
 
+#include <algorithm>
+
 #include "PlayWndState.h"
 
 namespace {
@@ -363,4 +365,71 @@ TEST_F(ReaddressTest, NothingMovesWithoutTheRightOrForAnotherDevicesResult)
     Add(wildcard);
     ASSERT_TRUE(WaitForAttempt());
     EXPECT_TRUE(probe.Changes().empty());
+}
+
+// The whole road of a device that goes away, through the real monitor
+// handle: the lost link marks the device offline for the caller at once,
+// the record holds no stale login, and the device logs in again by itself
+// when it returns, even though no video of it ever played. Family 0 hears
+// of the loss through its connection's callback, family 5 through message
+// 701 of the router.
+class LostLinkTest : public LoginTestSite {
+protected:
+    void GoesAwayAndComesBack(int family)
+    {
+        targets.forward = true;
+        StartSite(1, family);
+        const int32_t id = Add(Record(0));
+        ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) >= 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return Login()->FirstQueue().isEmpty() && Login()->RetryQueue().isEmpty(); }));
+        const int loggedIn = Statuses(id, LOGIN_STATE_LOGGED_IN);
+
+        sim.PowerOff(0);
+        ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) >= 1; }, 5000))
+            << "the caller hears that the device is offline";
+        const std::vector<CallerCall> status = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id);
+        auto offline = std::find_if(status.begin(), status.end(),
+                                    [](const CallerCall& c) { return c.value == LOGIN_STATE_NOT_FOUND; });
+        ASSERT_NE(offline, status.end());
+        EXPECT_EQ(offline->channel, 0);
+        EXPECT_EQ(offline->text, QByteArray::fromStdString(sim.device(0).address));
+        Tessel_DeviceInfo stored{};
+        ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
+        EXPECT_EQ(stored.LoginHandle, 0) << "no login handle of a gone link";
+        EXPECT_NE(stored.LoginState, LOGIN_STATE_LOGGED_IN);
+        EXPECT_NE(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+
+        ASSERT_TRUE(sim.PowerOn(0));
+        ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) > loggedIn; }, 10000))
+            << "the device is tried again until it answers";
+        ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+        ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
+        EXPECT_GE(stored.LoginHandle, 1);
+        EXPECT_EQ(Statuses(id, LOGIN_STATE_NOT_FOUND), 1) << "one loss, one report";
+    }
+};
+
+TEST_F(LostLinkTest, DeviceOfFamilyZeroIsReportedOfflineAndComesBackByItself)
+{
+    GoesAwayAndComesBack(DEV_FAC_SDK);
+    EXPECT_EQ(sim.Observe(0).alarmListenersNow, 1) << "the event channel is on again";
+}
+
+TEST_F(LostLinkTest, DeviceOfFamilyFiveIsReportedOfflineAndComesBackByItself)
+{
+    GoesAwayAndComesBack(DEV_FAC_P2P);
+}
+
+// A device sends an alarm the moment it has confirmed the event channel,
+// while the login is still being set up: the alarm reaches the caller.
+TEST_F(LoginTestSite, AlarmRightBehindTheEventChannelConfirmationIsNotLost)
+{
+    StartSite(1);
+    sim.RaiseAlarmOnSubscribe(0, 1, BRISCA_ALARM_MOTION);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 1; }, 5000));
+    const CallerCall alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[0];
+    EXPECT_EQ(alarm.value, int32_t(kClock));
+    EXPECT_EQ(alarm.data1, 0) << "the alarm starts";
+    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
 }
