@@ -668,16 +668,21 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
         std::lock_guard<std::mutex> pending(m_pendingMutex);
         {
             auto lock = dc->LockDevices();
-            // The record lets go of the handle at once, so a second notice
-            // of the same link finds no device.
+            // The record keeps the handle until the lost link is logged
+            // out (event 205): the device's last reports (an upgrade's
+            // progress) still find it meanwhile.
             if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle)) {
                 deviceId = device->ID;
                 addressText = FieldText(device->Adress);
-                device->LoginHandle = 0;
-                device->LoginState = LOGIN_STATE_NOT_FOUND;
             }
         }
-        if (!deviceId) {
+        if (deviceId && dc->GetLoginState(deviceId) == kStateDisconnected)
+            return;  // a second notice of the same lost link
+        if (deviceId) {
+            auto lock = dc->LockDevices();
+            if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle))
+                device->LoginState = LOGIN_STATE_NOT_FOUND;
+        } else {
             // Lost while its login is still being set up: the login sees it
             // when it stores the handle and takes this road then.
             auto it = m_pendingLogins.find(loginHandle);

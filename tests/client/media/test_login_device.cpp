@@ -394,8 +394,10 @@ protected:
         EXPECT_EQ(offline->channel, 0);
         EXPECT_EQ(offline->text, QByteArray::fromStdString(sim.device(0).address));
         Tessel_DeviceInfo stored{};
-        ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
-        EXPECT_EQ(stored.LoginHandle, 0) << "no login handle of a gone link";
+        EXPECT_TRUE(WaitUntil([&] {
+            dc->CopyDeviceByID(id, &stored);
+            return stored.LoginHandle == 0;
+        })) << "no login handle of a gone link once it is logged out";
         EXPECT_NE(stored.LoginState, LOGIN_STATE_LOGGED_IN);
         EXPECT_NE(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
 
