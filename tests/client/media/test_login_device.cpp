@@ -6,7 +6,11 @@
 #include "LoginTestSite.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
+#include "OnvifConnect.h"
 #include "PlayWndState.h"
 
 namespace {
@@ -420,6 +424,68 @@ TEST_F(LostLinkTest, DeviceOfFamilyZeroIsReportedOfflineAndComesBackByItself)
 TEST_F(LostLinkTest, DeviceOfFamilyFiveIsReportedOfflineAndComesBackByItself)
 {
     GoesAwayAndComesBack(DEV_FAC_P2P);
+}
+
+// Family 1 has no link to lose: the keep-alive reports the login of a live
+// stream that has gone silent, and the same road follows.
+class OnvifLostLinkTest : public LostLinkTest {
+protected:
+    void SetUp() override
+    {
+        // Before the library starts: its start may make the connection.
+        SetSocketMakerForTest(DEV_FAC_ONVIF, [this] {
+            return new COnvifConnect(PartolaApi(), COnvifConnect::NameResolver(), [this] { return now.load(); });
+        });
+        LostLinkTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LostLinkTest::TearDown();
+        SetSocketMakerForTest(DEV_FAC_ONVIF, SocketMaker());
+    }
+    static void TESSEL_CALL OnData(int32_t, int32_t, const uint8_t*, int32_t, void* user)
+    {
+        ++*static_cast<std::atomic<int>*>(user);
+    }
+    std::atomic<int64_t> now{kClock};
+};
+
+TEST_F(OnvifLostLinkTest, DeviceOfFamilyOneIsReportedOfflineByItsSilentStreamAndComesBack)
+{
+    targets.forward = true;
+    StartSite(1, DEV_FAC_ONVIF);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }, 8000));
+    const int loggedIn = Statuses(id, LOGIN_STATE_LOGGED_IN);
+    Tessel_DeviceInfo stored{};
+    ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
+    auto* onvif = dynamic_cast<COnvifConnect*>(GetSocketInterFace(stored.DevType, DEV_FAC_ONVIF));
+    ASSERT_NE(onvif, nullptr);
+    std::atomic<int> blocks{0};
+    const int32_t stream = onvif->ConnectChanel(stored.LoginHandle, 0, 1, 0, &OnData, &blocks);
+    ASSERT_GT(stream, 0);
+    ASSERT_TRUE(WaitUntil([&] { return blocks.load() >= 5; }, 10000));
+
+    sim.PowerOff(0);
+    ASSERT_TRUE(WaitUntil([&] {
+        const int before = blocks.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return blocks.load() == before;
+    }, 10000));
+    for (int step = 0; step < 40 && Statuses(id, LOGIN_STATE_NOT_FOUND) == 0; ++step) {
+        const int passes = onvif->keepAlivePasses();
+        ++now;
+        ASSERT_TRUE(WaitUntil([&] { return onvif->keepAlivePasses() > passes; }, 2000));
+        WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) > 0; }, 20);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) >= 1; }, 2000))
+        << "the device of the silent stream is reported offline";
+    onvif->DisconnectChannel(stream, 0, 0);
+
+    ASSERT_TRUE(sim.PowerOn(0));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) > loggedIn; }, 10000))
+        << "the device is tried again until it answers";
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
 }
 
 // A device sends an alarm the moment it has confirmed the event channel,
