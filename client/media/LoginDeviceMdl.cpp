@@ -205,6 +205,8 @@ void CLoginDeviceMdl::Enqueue(int deviceId, bool retry)
     m_firstQueue.removeAll(deviceId);
     m_retryQueue.removeAll(deviceId);
     (retry ? m_retryQueue : m_firstQueue).append(deviceId);
+    if (deviceId == m_serving)
+        m_servingQueuedAgain = true;
     m_queueWake.notify_all();
 }
 
@@ -217,12 +219,6 @@ void CLoginDeviceMdl::QueueLogin(int deviceId)
 void CLoginDeviceMdl::QueueRetryLogin(int deviceId)
 {
     Enqueue(deviceId, true);
-}
-
-bool CLoginDeviceMdl::IsQueued(int deviceId) const
-{
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    return m_firstQueue.contains(deviceId) || m_retryQueue.contains(deviceId);
 }
 
 void CLoginDeviceMdl::RemoveFromQueues(int deviceId)
@@ -240,7 +236,20 @@ bool CLoginDeviceMdl::NextQueued(int* deviceId)
         return false;
     }
     *deviceId = !m_firstQueue.isEmpty() ? m_firstQueue.first() : m_retryQueue.first();
+    m_serving = *deviceId;
+    m_servingQueuedAgain = false;
     return true;
+}
+
+void CLoginDeviceMdl::EndRound(int deviceId)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_servingQueuedAgain) {
+        m_firstQueue.removeAll(deviceId);
+        m_retryQueue.removeAll(deviceId);
+    }
+    m_serving = 0;
+    m_servingQueuedAgain = false;
 }
 
 // Copies of their own: a shared list would be changed in place by the loop
@@ -375,10 +384,9 @@ int CLoginDeviceMdl::LogoutDevice(int deviceId, int32_t loginHandle)
                 ForgetLoginHandle(deviceId, loginHandle);
                 dc->SetLoginState(deviceId, kStateDisconnected);
                 dc->SetDeviceSessions(deviceId, 0, 0);
-                // Logged in again as soon as it answers. A device that waits
-                // in a queue already (a live open that failed) stays there.
-                if (!IsQueued(deviceId))
-                    QueueLogin(deviceId);
+                // Logged in again as soon as it answers (also when its
+                // login round is still under way: that round keeps it).
+                QueueLogin(deviceId);
             } else {
                 if (device.LoginHandle >= 1) {
                     connection->DisconnectDevice(device.LoginHandle);
@@ -435,13 +443,14 @@ void CLoginDeviceMdl::RunLoginLoop()
             switch (LoginDevice(deviceId, &changed)) {
             case 0:
                 SendClientEvent(MC_DEVICE_STATUS, deviceId, 0);
-                RemoveFromQueues(deviceId);
+                EndRound(deviceId);
                 break;
             case -2:
                 QueueRetryLogin(deviceId);
+                EndRound(deviceId);
                 break;
             default:
-                RemoveFromQueues(deviceId);
+                EndRound(deviceId);
                 break;
             }
         }

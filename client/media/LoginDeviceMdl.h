@@ -96,8 +96,8 @@ public:
     // the device record took new values from the login.
     int LoginDevice(int deviceId, bool* changed);
     // With a login handle: the link is gone (state 3, no login handle in the
-    // record, queued again unless it waits in a queue already; nothing when
-    // the device holds a newer login). Without: an ordinary logout (state 0,
+    // record, queued again; nothing but the close when the device holds a
+    // newer login). Without: an ordinary logout (state 0,
     // event 1).
     // Either way the link is closed and the capability record cleared. -1.
     int LogoutDevice(int deviceId, int32_t loginHandle = 0);
@@ -130,7 +130,9 @@ private:
     // both queues are empty, after a short wait for work.
     bool NextQueued(int* deviceId);
     void RemoveFromQueues(int deviceId);
-    bool IsQueued(int deviceId) const;
+    // The round of `deviceId` is over: it leaves both queues, unless it was
+    // queued anew while it was served (its link was lost meanwhile).
+    void EndRound(int deviceId);
     void Enqueue(int deviceId, bool retry);
     // Moves the device to a free LAN address when the search shows it there
     // or its address twice. False when the round ends here (retried later).
@@ -168,6 +170,8 @@ private:
     std::condition_variable m_queueWake;
     QList<int> m_firstQueue;
     QList<int> m_retryQueue;
+    int m_serving = 0;                 // the device of the login loop's round
+    bool m_servingQueuedAgain = false;
 
     std::mutex m_alarmMutex;
     std::condition_variable m_alarmWake;

@@ -2,6 +2,7 @@
 // alarms, configuration answers, the clock and live view, and
 // the wrappers that start them, checked by what the devices saw.
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QWidget>
 
 #include "BridgeSiteSupport.h"
@@ -57,6 +58,35 @@ TEST_F(BridgeSiteTest, DeviceAlarmRunsTheAlarmRoad)
     ASSERT_EQ(marks.size(), starts);
     EXPECT_EQ(marks[0].start, when.time().msecsSinceStartOfDay() / 1000);
     EXPECT_EQ(marks[0].end, marks[0].start + 3);
+}
+
+TEST_F(BridgeSiteTest, DeviceThatGoesAwayShowsOfflineAndLoggedInWhenItReturns)
+{
+    const int32_t id = AddByAddress(1);
+    ASSERT_TRUE(WaitForLogin(id));
+    client->loadDevices();
+    QStandardItemModel* model = client->addedDevicesModel();
+    const int row = client->addedDeviceRow(id);
+    ASSERT_GE(row, 0);
+    auto status = [&] { return model->item(row, 4)->text(); };
+    ASSERT_EQ(status(), QStringLiteral("Logined"));
+    QSignalSpy updates(client, &CClient::updateDeviceStatus);
+
+    sim.PowerOff(1);
+    ASSERT_TRUE(WaitUntil([&] { return status() == QStringLiteral("Not Find"); }, 5000))
+        << "the login state of the status event";
+    bool sawOffline = false;
+    for (const QList<QVariant>& u : updates)
+        sawOffline |= u.at(0).value<long>() == long(id) && u.at(2).toInt() == LOGIN_STATE_NOT_FOUND;
+    EXPECT_TRUE(sawOffline);
+    EXPECT_TRUE(WaitUntil([&] {
+        client->loadDevices();
+        return model->item(client->addedDeviceRow(id), 4)->text() == QStringLiteral("Offline");
+    }, 5000)) << "the library no longer counts the device as logged in";
+
+    ASSERT_TRUE(sim.PowerOn(1));
+    ASSERT_TRUE(WaitUntil([&] { return model->item(client->addedDeviceRow(id), 4)->text() == QStringLiteral("Logined"); },
+                          10000));
 }
 
 TEST_F(BridgeSiteTest, ConfigurationAnswersAndTheClockReachTheirSignals)
