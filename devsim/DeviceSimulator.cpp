@@ -194,6 +194,14 @@ void DeviceSimulator::AnswerNextWrite(int index, int32_t result)
     });
 }
 
+void DeviceSimulator::RaiseAlarmOnSubscribe(int index, int channel, int type)
+{
+    OnDevice(index, [&](SimDevice& d) {
+        d.faults().alarmOnSubscribeChannel = channel;
+        d.faults().alarmOnSubscribeType = type;
+    });
+}
+
 void DeviceSimulator::Reboot(int index)
 {
     OnDevice(index, [&](SimDevice& d) { d.Reboot(); });

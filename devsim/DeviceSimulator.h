@@ -51,6 +51,9 @@ public:
     bool PowerOn(int index);
     // A device message to every link of the device that switched alarms on.
     void RaiseAlarm(int index, int channel, int type, int state);
+    // The next link that switches alarms on gets an alarm start right
+    // behind the confirmation (an alarm input that is already active).
+    void RaiseAlarmOnSubscribe(int index, int channel, int type);
 
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").

@@ -401,6 +401,12 @@ bool ProtocolFace::HandleControl(Session& s, Message& m)
             return false;
         s.alarmsOn = m.type == MessageType::AlarmOn;
         Answer(s, m, devproto::kOk);
+        if (s.alarmsOn && m_device.faults().alarmOnSubscribeChannel >= 0) {
+            DeviceFaults& f = m_device.faults();
+            const int channel = f.alarmOnSubscribeChannel;
+            f.alarmOnSubscribeChannel = -1;
+            PushAlarm(channel, f.alarmOnSubscribeType, 0);
+        }
         return true;
     default:
         Answer(s, m, devproto::kErrBadArgument);  // a login message after the login

@@ -29,6 +29,10 @@ struct DeviceFaults {
     std::set<std::pair<int, int>> silentStreams;  // (channel, stream type) that send nothing
     bool failNextWrite = false;      // the next configuration write answers nextWriteResult
     int32_t nextWriteResult = 0;     // kErrTimeout: that write gets no answer at all
+    // >= 0: the next confirmed switch-on of alarms is followed at once by an
+    // alarm start of (alarmOnSubscribeChannel, alarmOnSubscribeType)
+    int alarmOnSubscribeChannel = -1;
+    int alarmOnSubscribeType = 0;
 };
 
 // op kPtzOnvif: a camera web-service PTZ request, with command in the

@@ -192,7 +192,7 @@ int32_t PelkConnect::ConnectDevice(Tessel_DeviceInfo device, Tessel_DeviceInfo* 
         return 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_links[device.ID * kDeviceKeyFactor] = LoginHandleOf(link);
+        m_links.emplace(device.ID * kDeviceKeyFactor, LoginHandleOf(link));
     }
     if (result)
         result->LoginState = LOGIN_STATE_LOGGED_IN;
@@ -238,7 +238,7 @@ int32_t PelkConnect::ConnectChanel(int32_t loginHandle, int32_t channel, int32_t
     const int32_t stream = StreamHandleOf(link);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_links[ChannelKeyOf(stream)] = LoginHandleOf(link);
+        m_links.emplace(ChannelKeyOf(stream), LoginHandleOf(link));
     }
     SetHandle(stream, StreamTarget{callback, user});
     qDebug("PelkConnect::ConnectChanel, ID=%d, playHandle=%d", loginHandle, stream);

@@ -120,7 +120,9 @@ private:
     const MessagePoster m_post;
     bool m_initialised = false;
     mutable std::mutex m_mutex;          // the link table and the library handle
-    std::map<int32_t, int32_t> m_links;  // key -> link + 1
+    // key -> link + 1; a device has one entry per login link (its live
+    // login and its round-robin login share the key)
+    std::multimap<int32_t, int32_t> m_links;
     void* m_library = nullptr;
     void* m_recordListEntry = nullptr;
     // Held across a stream's start and its handle-map entry; the data relay

@@ -191,6 +191,8 @@ void CLoginDeviceMdl::Enqueue(int deviceId, bool retry)
     m_firstQueue.removeAll(deviceId);
     m_retryQueue.removeAll(deviceId);
     (retry ? m_retryQueue : m_firstQueue).append(deviceId);
+    if (deviceId == m_serving)
+        m_servingQueuedAgain = true;
     m_queueWake.notify_all();
 }
 
@@ -220,7 +222,20 @@ bool CLoginDeviceMdl::NextQueued(int* deviceId)
         return false;
     }
     *deviceId = !m_firstQueue.isEmpty() ? m_firstQueue.first() : m_retryQueue.first();
+    m_serving = *deviceId;
+    m_servingQueuedAgain = false;
     return true;
+}
+
+void CLoginDeviceMdl::EndRound(int deviceId)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_servingQueuedAgain) {
+        m_firstQueue.removeAll(deviceId);
+        m_retryQueue.removeAll(deviceId);
+    }
+    m_serving = 0;
+    m_servingQueuedAgain = false;
 }
 
 // Copies of their own: a shared list would be changed in place by the loop
@@ -278,6 +293,13 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
 
     int outcome = -2;
     if (handle >= 1) {
+        // From here on device messages and a lost link of this handle are
+        // the device's, although the record gets the handle only below:
+        // the device sends alarms as soon as it confirms the event channel.
+        {
+            std::lock_guard<std::mutex> pending(m_pendingMutex);
+            m_pendingLogins.insert(handle, PendingLogin{deviceId, false});
+        }
         connection->SetOnOff(handle, true);
         {
             auto lock = dc->LockDevices();
@@ -297,9 +319,14 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
         if (connection->GetConfig(handle, 0, kLoginInfoCommand, -1, loginInfo.data(), loginInfo.size(),
                                   &returned) > 0)
             dc->SetLoginInfo(deviceId, loginInfo.constData(), loginInfo.size());
+        bool lostMeanwhile = false;
         {
-            auto lock = dc->LockDevices();
-            record->LoginHandle = handle;
+            std::lock_guard<std::mutex> pending(m_pendingMutex);
+            {
+                auto lock = dc->LockDevices();
+                record->LoginHandle = handle;
+            }
+            lostMeanwhile = m_pendingLogins.take(handle).lost;
         }
         dc->SetLoginState(deviceId, kStateLoggedIn);
         {
@@ -309,6 +336,8 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
         connection->SyncDeviceTime(handle);
         SendClientEvent(MC_DEVICE_LOGGED_IN, deviceId);
         outcome = 0;
+        if (lostMeanwhile)
+            MarkDisconnected(handle);
     } else {
         auto lock = dc->LockDevices();
         record->LoginState = result.LoginState;
@@ -335,13 +364,20 @@ int CLoginDeviceMdl::LogoutDevice(int deviceId, int32_t loginHandle)
         if (ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac)) {
             if (loginHandle) {
                 connection->DisconnectDevice(loginHandle);
+                // A device logged in anew meanwhile keeps its new link.
+                if (device.LoginHandle >= 1 && device.LoginHandle != loginHandle)
+                    return -1;
+                ForgetLoginHandle(deviceId, loginHandle);
                 dc->SetLoginState(deviceId, kStateDisconnected);
                 dc->SetDeviceSessions(deviceId, 0, 0);
-                if (dc->GetVideoState(deviceId) != 1)
-                    QueueLogin(deviceId);
+                // Logged in again as soon as it answers (also when its
+                // login round is still under way: that round keeps it).
+                QueueLogin(deviceId);
             } else {
-                if (device.LoginHandle >= 1)
+                if (device.LoginHandle >= 1) {
                     connection->DisconnectDevice(device.LoginHandle);
+                    ForgetLoginHandle(deviceId, device.LoginHandle);
+                }
                 dc->SetLoginState(deviceId, kStateUnknown);
                 SendClientEvent(MC_DEVICE_STATUS, deviceId, 0);
             }
@@ -350,6 +386,15 @@ int CLoginDeviceMdl::LogoutDevice(int deviceId, int32_t loginHandle)
     std::lock_guard<std::mutex> lock(m_capabilityMutex);
     m_capabilities.remove(deviceId);
     return -1;
+}
+
+void CLoginDeviceMdl::ForgetLoginHandle(int deviceId, int32_t loginHandle)
+{
+    CDataCenter* dc = CDataCenter::Instance();
+    auto lock = dc->LockDevices();
+    if (Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId))
+        if (record->LoginHandle == loginHandle)
+            record->LoginHandle = 0;
 }
 
 void CLoginDeviceMdl::ReloginDevice(int deviceId)
@@ -384,13 +429,14 @@ void CLoginDeviceMdl::RunLoginLoop()
             switch (LoginDevice(deviceId, &changed)) {
             case 0:
                 SendClientEvent(MC_DEVICE_STATUS, deviceId, 0);
-                RemoveFromQueues(deviceId);
+                EndRound(deviceId);
                 break;
             case -2:
                 QueueRetryLogin(deviceId);
+                EndRound(deviceId);
                 break;
             default:
-                RemoveFromQueues(deviceId);
+                EndRound(deviceId);
                 break;
             }
         }
@@ -610,15 +656,41 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
         return;
     CDataCenter* dc = CDataCenter::Instance();
     int32_t deviceId = 0;
+    QByteArray addressText;
     {
-        auto lock = dc->LockDevices();
-        if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle))
-            deviceId = device->ID;
+        std::lock_guard<std::mutex> pending(m_pendingMutex);
+        {
+            auto lock = dc->LockDevices();
+            // The record keeps the handle until the lost link is logged
+            // out (event 205): the device's last reports (an upgrade's
+            // progress) still find it meanwhile.
+            if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle)) {
+                deviceId = device->ID;
+                addressText = FieldText(device->Adress);
+            }
+        }
+        if (deviceId && dc->GetLoginState(deviceId) == kStateDisconnected)
+            return;  // a second notice of the same lost link
+        if (deviceId) {
+            auto lock = dc->LockDevices();
+            if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle))
+                device->LoginState = LOGIN_STATE_NOT_FOUND;
+        } else {
+            // Lost while its login is still being set up: the login sees it
+            // when it stores the handle and takes this road then.
+            auto it = m_pendingLogins.find(loginHandle);
+            if (it != m_pendingLogins.end())
+                it->lost = true;
+            return;  // otherwise a handle that no device has
+        }
+        dc->SetLoginState(deviceId, kStateDisconnected);
     }
-    if (!deviceId)
-        return;  // a handle that no device has
-    dc->SetLoginState(deviceId, kStateDisconnected);
     SendClientEvent(MC_DEVICE_STATUS, deviceId, loginHandle);
+    // The caller sees the device offline now, not only after the next
+    // login attempt has failed.
+    CMessageHub::Instance()->NotifyCaller(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, deviceId, 0,
+                                          LOGIN_STATE_NOT_FOUND,
+                                          reinterpret_cast<intptr_t>(addressText.constData()), 0, 0);
 }
 
 void CLoginDeviceMdl::OnDisconnection(int32_t, int32_t loginHandle, void* self)
@@ -638,15 +710,10 @@ void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, co
     auto* module = static_cast<CLoginDeviceMdl*>(self);
     if (!g_liveModules.contains(module) || loginHandle < 1)
         return;
-    CDataCenter* dc = CDataCenter::Instance();
     AlarmQueueEntry entry;
-    {
-        auto lock = dc->LockDevices();
-        Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle);
-        if (!device)
-            return;  // no device has that login: dropped
-        entry.deviceId = device->ID;
-    }
+    entry.deviceId = module->DeviceOfLoginHandle(loginHandle);
+    if (!entry.deviceId)
+        return;  // no device has that login: dropped
     entry.loginHandle = loginHandle;
     entry.alarmType = alarmType;
     entry.length = message && length > 0 ? qMin<int32_t>(length, AlarmQueueEntry::kPayloadBytes) : 0;
@@ -655,6 +722,19 @@ void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, co
     std::lock_guard<std::mutex> lock(module->m_alarmMutex);
     module->m_alarms.push_back(entry);
     module->m_alarmWake.notify_all();
+}
+
+int32_t CLoginDeviceMdl::DeviceOfLoginHandle(int32_t loginHandle)
+{
+    std::lock_guard<std::mutex> pending(m_pendingMutex);
+    {
+        CDataCenter* dc = CDataCenter::Instance();
+        auto lock = dc->LockDevices();
+        if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle))
+            return device->ID;
+    }
+    auto it = m_pendingLogins.find(loginHandle);
+    return it != m_pendingLogins.end() ? it->deviceId : 0;
 }
 
 void CLoginDeviceMdl::AlarmPump(void* self)

@@ -95,8 +95,10 @@ public:
     // device or no connection, -2 the login failed. `changed` tells whether
     // the device record took new values from the login.
     int LoginDevice(int deviceId, bool* changed);
-    // With a login handle: the link is gone (state 3, queued again unless its
-    // video is opening). Without: an ordinary logout (state 0, event 1).
+    // With a login handle: the link is gone (state 3, no login handle in the
+    // record, queued again; nothing but the close when the device holds a
+    // newer login). Without: an ordinary logout (state 0,
+    // event 1).
     // Either way the link is closed and the capability record cleared. -1.
     int LogoutDevice(int deviceId, int32_t loginHandle = 0);
 
@@ -128,13 +130,23 @@ private:
     // both queues are empty, after a short wait for work.
     bool NextQueued(int* deviceId);
     void RemoveFromQueues(int deviceId);
+    // The round of `deviceId` is over: it leaves both queues, unless it was
+    // queued anew while it was served (its link was lost meanwhile).
+    void EndRound(int deviceId);
     void Enqueue(int deviceId, bool retry);
     // Moves the device to a free LAN address when the search shows it there
     // or its address twice. False when the round ends here (retried later).
     bool TryReaddress(const Tessel_DeviceInfo& device);
     // The first free host address of the PC's subnet from .11 up; empty when none.
     QString FindFreeAddress(const LocalInterface& local) const;
+    // The link behind `loginHandle` is lost: the device's record and state
+    // say so, the API side hears it (event 1) and so does the caller (1, 4).
     void MarkDisconnected(int32_t loginHandle);
+    // The record no longer holds `loginHandle` (its link is closed).
+    void ForgetLoginHandle(int deviceId, int32_t loginHandle);
+    // The device whose login is `loginHandle`, also while that login is
+    // still being set up; 0 when none.
+    int32_t DeviceOfLoginHandle(int32_t loginHandle);
     // Sends an event to the API side: code, word 10, word 11.
     void SendClientEvent(int32_t code, int32_t word10, int32_t word11 = 0);
     void StopWorkers();
@@ -158,12 +170,23 @@ private:
     std::condition_variable m_queueWake;
     QList<int> m_firstQueue;
     QList<int> m_retryQueue;
+    int m_serving = 0;                 // the device of the login loop's round
+    bool m_servingQueuedAgain = false;
 
     std::mutex m_alarmMutex;
     std::condition_variable m_alarmWake;
     std::deque<AlarmQueueEntry> m_alarms;
 
     std::mutex m_loginMutex;  // one login at a time (message thread and login loop)
+
+    // Logins between their handle and the record holding it. Taken before
+    // the device lock.
+    struct PendingLogin {
+        int32_t deviceId = 0;
+        bool lost = false;  // the link went in the meantime
+    };
+    std::mutex m_pendingMutex;
+    QMap<int32_t, PendingLogin> m_pendingLogins;
 
     std::mutex m_capabilityMutex;
     QMap<int32_t, Capability> m_capabilities;

@@ -772,10 +772,14 @@ int Library::SetAlarms(int32_t login, bool on)
         SetLastError(BRISCA_ERR_NO_HANDLE);
         return on ? 0 : BRISCA_ERR_NO_HANDLE;
     }
+    // Switched before the request: the device sends alarms as soon as it
+    // has confirmed, and the socket loop may read one before this thread
+    // sees the confirmation. A refusal restores the old state.
+    const bool before = link->alarmsOn.exchange(on);
     const Answer answer =
         link->Request(on ? MessageType::AlarmOn : MessageType::AlarmOff, {}, kControlWaitMs);
-    if (answer.result >= 0)
-        link->alarmsOn = on;
+    if (answer.result < 0)
+        link->alarmsOn = before;
     SetLastError(answer.result < 0 ? answer.result : 0);
     if (on)
         return answer.result >= 0 ? 1 : 0;

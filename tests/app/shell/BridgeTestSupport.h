@@ -110,8 +110,11 @@ protected:
     }
     void TearDown() override
     {
-        delete recorder;
+        // The bridge (and with it the library) ends first: a library thread
+        // may be emitting into the recorder's taps until then.
+        recorder->setParent(nullptr);
         CClient::destroyInstance();
+        delete recorder;
     }
 
     // Raises an event through the bridge's callback from a thread that is not

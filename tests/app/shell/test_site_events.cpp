@@ -2,6 +2,7 @@
 // alarms, configuration answers, the clock and live view, and
 // the wrappers that start them, checked by what the devices saw.
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QWidget>
 
 #include "BridgeSiteSupport.h"
@@ -27,14 +28,11 @@ TEST_F(BridgeSiteTest, DeviceAlarmRunsTheAlarmRoad)
     QSignalSpy tips(client, &CClient::alarmTip);
     QSignalSpy sounds(client, &CClient::playSound);
     QSignalSpy maximised(client, &CClient::maximazeWindow);
-    // The device's alarm subscription may still be settling right after the
-    // login: the start is raised again until it comes through.
-    for (int attempt = 0; attempt < 5 && tips.count() == 0; ++attempt) {
-        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 0);
-        WaitUntil([&] { return tips.count() > 0; }, 2000);
-    }
-    ASSERT_GE(tips.count(), 1);
-    const int starts = tips.count();
+    // Raised once: the device has confirmed the event channel, so the alarm
+    // may not be lost.
+    sim.RaiseAlarm(1, 0, kSimMotionAlarm, 0);
+    ASSERT_TRUE(WaitUntil([&] { return tips.count() == 1; }, 5000));
+    const int starts = 1;
     ASSERT_TRUE(WaitUntil([&] { return maximised.count() == starts && sounds.count() == starts; }, 2000));
     EXPECT_EQ(recorder->offGuiThread, 0);
     EXPECT_EQ(tips.first().at(0).toInt(), 0) << "the channel is shown nowhere: window 0";
@@ -60,6 +58,35 @@ TEST_F(BridgeSiteTest, DeviceAlarmRunsTheAlarmRoad)
     ASSERT_EQ(marks.size(), starts);
     EXPECT_EQ(marks[0].start, when.time().msecsSinceStartOfDay() / 1000);
     EXPECT_EQ(marks[0].end, marks[0].start + 3);
+}
+
+TEST_F(BridgeSiteTest, DeviceThatGoesAwayShowsOfflineAndLoggedInWhenItReturns)
+{
+    const int32_t id = AddByAddress(1);
+    ASSERT_TRUE(WaitForLogin(id));
+    client->loadDevices();
+    QStandardItemModel* model = client->addedDevicesModel();
+    const int row = client->addedDeviceRow(id);
+    ASSERT_GE(row, 0);
+    auto status = [&] { return model->item(row, 4)->text(); };
+    ASSERT_EQ(status(), QStringLiteral("Logined"));
+    QSignalSpy updates(client, &CClient::updateDeviceStatus);
+
+    sim.PowerOff(1);
+    ASSERT_TRUE(WaitUntil([&] { return status() == QStringLiteral("Not Find"); }, 5000))
+        << "the login state of the status event";
+    bool sawOffline = false;
+    for (const QList<QVariant>& u : updates)
+        sawOffline |= u.at(0).value<long>() == long(id) && u.at(2).toInt() == LOGIN_STATE_NOT_FOUND;
+    EXPECT_TRUE(sawOffline);
+    EXPECT_TRUE(WaitUntil([&] {
+        client->loadDevices();
+        return model->item(client->addedDeviceRow(id), 4)->text() == QStringLiteral("Offline");
+    }, 5000)) << "the library no longer counts the device as logged in";
+
+    ASSERT_TRUE(sim.PowerOn(1));
+    ASSERT_TRUE(WaitUntil([&] { return model->item(client->addedDeviceRow(id), 4)->text() == QStringLiteral("Logined"); },
+                          10000));
 }
 
 TEST_F(BridgeSiteTest, ConfigurationAnswersAndTheClockReachTheirSignals)

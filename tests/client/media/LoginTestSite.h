@@ -240,11 +240,13 @@ protected:
         pingAnswers[host] = answers;
     }
 
-    void StartSite(int devices)
+    void StartSite(int devices, int family = DEV_FAC_SDK)
     {
         site = devsim::MakeSite(devices, std::string());
-        for (devsim::DeviceSpec& d : site.devices)
+        for (devsim::DeviceSpec& d : site.devices) {
             d.password = "pw" + std::to_string(d.index);
+            d.family = family;
+        }
         site.devices[0].channels = 2;
         std::string error;
         ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
@@ -262,7 +264,7 @@ protected:
         SetFieldText(r.MAC, QByteArray::fromStdString(devsim::NormalisedMac(d.mac)));
         r.Port = d.port;
         r.Channel = 1;
-        r.DevFac = DEV_FAC_SDK;
+        r.DevFac = d.family;
         return r;
     }
 

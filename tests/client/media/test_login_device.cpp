@@ -5,6 +5,12 @@
 
 #include "LoginTestSite.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "OnvifConnect.h"
 #include "PlayWndState.h"
 
 namespace {
@@ -363,4 +369,135 @@ TEST_F(ReaddressTest, NothingMovesWithoutTheRightOrForAnotherDevicesResult)
     Add(wildcard);
     ASSERT_TRUE(WaitForAttempt());
     EXPECT_TRUE(probe.Changes().empty());
+}
+
+// The whole road of a device that goes away, through the real monitor
+// handle: the lost link marks the device offline for the caller at once,
+// the record holds no stale login, and the device logs in again by itself
+// when it returns, even though no video of it ever played. Family 0 hears
+// of the loss through its connection's callback, family 5 through message
+// 701 of the router.
+class LostLinkTest : public LoginTestSite {
+protected:
+    void GoesAwayAndComesBack(int family)
+    {
+        targets.forward = true;
+        StartSite(1, family);
+        const int32_t id = Add(Record(0));
+        ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) >= 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return Login()->FirstQueue().isEmpty() && Login()->RetryQueue().isEmpty(); }));
+        const int loggedIn = Statuses(id, LOGIN_STATE_LOGGED_IN);
+
+        sim.PowerOff(0);
+        ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) >= 1; }, 5000))
+            << "the caller hears that the device is offline";
+        const std::vector<CallerCall> status = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id);
+        auto offline = std::find_if(status.begin(), status.end(),
+                                    [](const CallerCall& c) { return c.value == LOGIN_STATE_NOT_FOUND; });
+        ASSERT_NE(offline, status.end());
+        EXPECT_EQ(offline->channel, 0);
+        EXPECT_EQ(offline->text, QByteArray::fromStdString(sim.device(0).address));
+        Tessel_DeviceInfo stored{};
+        EXPECT_TRUE(WaitUntil([&] {
+            dc->CopyDeviceByID(id, &stored);
+            return stored.LoginHandle == 0;
+        })) << "no login handle of a gone link once it is logged out";
+        EXPECT_NE(stored.LoginState, LOGIN_STATE_LOGGED_IN);
+        EXPECT_NE(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+
+        ASSERT_TRUE(sim.PowerOn(0));
+        ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) > loggedIn; }, 10000))
+            << "the device is tried again until it answers";
+        ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+        ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
+        EXPECT_GE(stored.LoginHandle, 1);
+        EXPECT_EQ(Statuses(id, LOGIN_STATE_NOT_FOUND), 1) << "one loss, one report";
+    }
+};
+
+TEST_F(LostLinkTest, DeviceOfFamilyZeroIsReportedOfflineAndComesBackByItself)
+{
+    GoesAwayAndComesBack(DEV_FAC_SDK);
+    EXPECT_EQ(sim.Observe(0).alarmListenersNow, 1) << "the event channel is on again";
+}
+
+TEST_F(LostLinkTest, DeviceOfFamilyFiveIsReportedOfflineAndComesBackByItself)
+{
+    GoesAwayAndComesBack(DEV_FAC_P2P);
+}
+
+// Family 1 has no link to lose: the keep-alive reports the login of a live
+// stream that has gone silent, and the same road follows.
+class OnvifLostLinkTest : public LostLinkTest {
+protected:
+    void SetUp() override
+    {
+        // Before the library starts: its start may make the connection.
+        SetSocketMakerForTest(DEV_FAC_ONVIF, [this] {
+            return new COnvifConnect(PartolaApi(), COnvifConnect::NameResolver(), [this] { return now.load(); });
+        });
+        LostLinkTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LostLinkTest::TearDown();
+        SetSocketMakerForTest(DEV_FAC_ONVIF, SocketMaker());
+    }
+    static void TESSEL_CALL OnData(int32_t, int32_t, const uint8_t*, int32_t, void* user)
+    {
+        ++*static_cast<std::atomic<int>*>(user);
+    }
+    std::atomic<int64_t> now{kClock};
+};
+
+TEST_F(OnvifLostLinkTest, DeviceOfFamilyOneIsReportedOfflineByItsSilentStreamAndComesBack)
+{
+    targets.forward = true;
+    StartSite(1, DEV_FAC_ONVIF);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }, 8000));
+    const int loggedIn = Statuses(id, LOGIN_STATE_LOGGED_IN);
+    Tessel_DeviceInfo stored{};
+    ASSERT_TRUE(dc->CopyDeviceByID(id, &stored));
+    auto* onvif = dynamic_cast<COnvifConnect*>(GetSocketInterFace(stored.DevType, DEV_FAC_ONVIF));
+    ASSERT_NE(onvif, nullptr);
+    std::atomic<int> blocks{0};
+    const int32_t stream = onvif->ConnectChanel(stored.LoginHandle, 0, 1, 0, &OnData, &blocks);
+    ASSERT_GT(stream, 0);
+    ASSERT_TRUE(WaitUntil([&] { return blocks.load() >= 5; }, 10000));
+
+    sim.PowerOff(0);
+    ASSERT_TRUE(WaitUntil([&] {
+        const int before = blocks.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return blocks.load() == before;
+    }, 10000));
+    for (int step = 0; step < 40 && Statuses(id, LOGIN_STATE_NOT_FOUND) == 0; ++step) {
+        const int passes = onvif->keepAlivePasses();
+        ++now;
+        ASSERT_TRUE(WaitUntil([&] { return onvif->keepAlivePasses() > passes; }, 2000));
+        WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) > 0; }, 20);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) >= 1; }, 2000))
+        << "the device of the silent stream is reported offline";
+    onvif->DisconnectChannel(stream, 0, 0);
+
+    ASSERT_TRUE(sim.PowerOn(0));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) > loggedIn; }, 10000))
+        << "the device is tried again until it answers";
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+}
+
+// A device sends an alarm the moment it has confirmed the event channel,
+// while the login is still being set up: the alarm reaches the caller.
+TEST_F(LoginTestSite, AlarmRightBehindTheEventChannelConfirmationIsNotLost)
+{
+    StartSite(1);
+    sim.RaiseAlarmOnSubscribe(0, 1, BRISCA_ALARM_MOTION);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 1; }, 5000));
+    const CallerCall alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[0];
+    EXPECT_EQ(alarm.value, int32_t(kClock));
+    EXPECT_EQ(alarm.data1, 0) << "the alarm starts";
+    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
 }
