@@ -229,8 +229,12 @@ bool CLoginDeviceMdl::NextQueued(int* deviceId)
 
 void CLoginDeviceMdl::EndRound(int deviceId)
 {
+    // Queued again during its round, a device that is logged in at the end
+    // of it leaves the queues all the same: another round would only set
+    // its state again and reopen its video. One lost meanwhile stays queued.
+    const bool loggedIn = CDataCenter::Instance()->GetLoginState(deviceId) == kStateLoggedIn;
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (!m_servingQueuedAgain) {
+    if (!m_servingQueuedAgain || loggedIn) {
         m_firstQueue.removeAll(deviceId);
         m_retryQueue.removeAll(deviceId);
     }

@@ -131,7 +131,8 @@ private:
     bool NextQueued(int* deviceId);
     void RemoveFromQueues(int deviceId);
     // The round of `deviceId` is over: it leaves both queues, unless it was
-    // queued anew while it was served (its link was lost meanwhile).
+    // queued anew while it was served and is not logged in (its link was
+    // lost meanwhile).
     void EndRound(int deviceId);
     void Enqueue(int deviceId, bool retry);
     // Moves the device to a free LAN address when the search shows it there
