@@ -18,15 +18,15 @@ class RecordStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        spec.name = "Gate";
-        spec.password = "secret-1";
-        spec.channels = 2;
+        deviceSpec.name = "Gate";
+        deviceSpec.password = "secret-1";
+        deviceSpec.channels = 2;
         folder = (home.path() + "/dev").toStdString();
         Reopen();
     }
     void Reopen()
     {
-        store = std::make_unique<devsim::ConfigStore>(spec, folder);
+        store = std::make_unique<devsim::ConfigStore>(deviceSpec, folder);
         std::string error;
         ASSERT_TRUE(store->Load(&error)) << error;
     }
@@ -47,7 +47,7 @@ protected:
     static void Text(char* field, const char* value) { std::strncpy(field, value, SETWERK_TEXT - 1); }
 
     TempHome home;
-    devsim::DeviceSpec spec;
+    devsim::DeviceSpec deviceSpec;
     std::string folder;
     std::unique_ptr<devsim::ConfigStore> store;
 };
