@@ -403,9 +403,12 @@ int CClient::capturePictureByWnd(int wnd, int flag)
 
 int CClient::setWndRecord(int wnd, bool on)
 {
+    // A window without a plan gets a whole-day plan of every day (without a
+    // day the plan would never record).
     RecordPlanSection plan;
     std::memset(&plan, 0, sizeof plan);
     plan.Enabled = 1;
+    plan.DayMask = 1;
     plan.EndTime = 86399;
     Tessel_Client_GetRecordPlan(wnd, &plan);
     plan.WndNo = wnd;

@@ -69,6 +69,7 @@ TEST_F(WrapperTest, WindowRecordSwitchEditsTheWindowsPlan)
     EXPECT_EQ(plan.WndNo, 3);
     EXPECT_EQ(plan.Enabled, 1);
     EXPECT_EQ(plan.EndTime, 86399);
+    EXPECT_EQ(plan.DayMask, 1) << "every day";
     EXPECT_EQ(client->setWndRecord(3, false), 1);
     ASSERT_EQ(Tessel_Client_GetRecordPlan(3, &plan), 1);
     EXPECT_EQ(plan.Enabled, 0);
