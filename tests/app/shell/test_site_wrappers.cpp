@@ -412,6 +412,10 @@ TEST_F(SiteWrapperTest, LiveWindowsOfTwoDevicesOpenSnapExchangeAndClose)
     Tessel_DeviceInfo inWindow0{};
     ASSERT_EQ(Tessel_Client_GetDeviceInfo(first, &inWindow0), 1);
     EXPECT_EQ(std::string(inWindow0.Adress), sim.device(2).address);
+    EXPECT_EQ(Tessel_Client_GetDeviceIDByWnd(1), second);
+    Tessel_DeviceInfo inWindow1{};
+    ASSERT_EQ(Tessel_Client_GetDeviceInfo(second, &inWindow1), 1);
+    EXPECT_EQ(std::string(inWindow1.Adress), sim.device(1).address);
     ASSERT_TRUE(WaitUntil([&] {
         return sim.Observe(1).liveStreamsNow == 1 && sim.Observe(2).liveStreamsNow == 1;
     }, 8000)) << "both windows play again";
