@@ -125,8 +125,10 @@ protected:
     }
     void TearDown() override
     {
-        delete recorder;
+        // The library's threads emit into the recorder until the bridge has
+        // ended the library: the recorder goes after it.
         CClient::destroyInstance();
+        delete recorder;
     }
 
     // Raises an event through the bridge's callback from a thread that is not
