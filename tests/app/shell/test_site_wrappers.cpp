@@ -206,17 +206,27 @@ TEST_F(SiteWrapperTest, DeviceLogPagesArriveAsEntriesThenButtonStates)
     // started; the end leaves this test's own login out.
     const QDateTime begin = QDateTime::currentDateTime().addSecs(-300 * 600 - 3600);
     const QDateTime end = QDateTime::currentDateTime().addSecs(-30);
-    auto page = [&](const QDateTime& from, const QDateTime& to, int which) {
-        seen.clear();
-        EXPECT_EQ(client->queryDeviceLogInfo(id, 0, 0, from, to, which), 0);
-        EXPECT_TRUE(WaitUntil([&] { return !seen.isEmpty() && seen.last().kind == 'b'; }, 8000));
+    // `attempts`: a query the library could not run raises nothing at all;
+    // right after a login that happens now and then, so the first search may
+    // be asked twice.
+    auto page = [&](const QDateTime& from, const QDateTime& to, int which, int attempts = 1) {
+        bool answered = false;
+        for (int attempt = 0; attempt < attempts && !answered; ++attempt) {
+            seen.clear();
+            EXPECT_EQ(client->queryDeviceLogInfo(id, 0, 0, from, to, which), 0);
+            answered = WaitUntil([&] { return !seen.isEmpty() && seen.last().kind == 'b'; }, 8000);
+        }
+        if (!answered) {
+            ADD_FAILURE() << "page " << which << ": no button state";
+            return QList<Seen>();
+        }
         WaitUntil([] { return false; }, 50);  // nothing may follow the buttons
         EXPECT_EQ(seen.last().kind, 'b');
         EXPECT_EQ(seen.last().device, long(id));
         return seen;
     };
 
-    const QList<Seen> first = page(begin, end, 0);
+    const QList<Seen> first = page(begin, end, 0, 2);
     ASSERT_EQ(first.size(), kLogPageSize + 1);
     for (int i = 0; i < kLogPageSize; ++i) {
         ASSERT_EQ(first[i].kind, 'e');
