@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QTextCodec>
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -64,6 +65,33 @@ struct DayRecords {
     ~DayRecords() { delete[] records; }
     DayRecords(const DayRecords&) = delete;
     DayRecords& operator=(const DayRecords&) = delete;
+};
+
+// A rate answer lives in the library's event only during the callback, while
+// its receivers read it later on the GUI thread. The copy travels by pointer
+// and is released by a call queued behind the signal's deliveries, so it
+// outlives every queued receiver on the bridge's thread.
+class RateAnswerCopy {
+public:
+    RateAnswerCopy(QObject* owner, intptr_t data) : m_owner(owner)
+    {
+        if (data) {
+            m_copy = std::make_shared<std::array<char, TESSEL_RATE_ANSWER_BYTES>>();
+            std::memcpy(m_copy->data(), reinterpret_cast<const char*>(data), m_copy->size());
+        }
+    }
+    ~RateAnswerCopy()
+    {
+        if (m_copy)
+            QMetaObject::invokeMethod(m_owner, [copy = std::move(m_copy)] {}, Qt::QueuedConnection);
+    }
+    RateAnswerCopy(const RateAnswerCopy&) = delete;
+    RateAnswerCopy& operator=(const RateAnswerCopy&) = delete;
+    char* data() const { return m_copy ? m_copy->data() : nullptr; }
+
+private:
+    QObject* m_owner;
+    std::shared_ptr<std::array<char, TESSEL_RATE_ANSWER_BYTES>> m_copy;
 };
 
 const char* const kAlarmSoundFiles[kAlarmTypeCount] = {
@@ -231,24 +259,28 @@ void CClient::handleEvent(int32_t category, int32_t type, int32_t d, int32_t ch,
             else
                 emit deviceConfigUpdated(d, ch, v, text1, int(data2), e);
             return;
-        case EVENT_QUALIFIED_RATE:
+        case EVENT_QUALIFIED_RATE: {
+            const RateAnswerCopy answer(this, data1);
             if (v == 64)
-                emit getQualifiedRatebyStream(d, ch, e, text1);
+                emit getQualifiedRatebyStream(d, ch, e, answer.data());
             else
-                emit getQualifiedRate(d, ch, e, text1);
+                emit getQualifiedRate(d, ch, e, answer.data());
             return;
+        }
         case EVENT_CONFIG_SAVED:
             if (v == 64)
                 emit deviceConfigSavedByStream(d, ch, 64, int(data1));
             else
                 emit deviceConfigSaved(d, ch, v, int(data1));
             return;
-        case EVENT_BIT_RATE:
+        case EVENT_BIT_RATE: {
+            const RateAnswerCopy answer(this, data1);
             if (ch == 65 || ch == 66)
-                emit deviceConfigGetEncodeBitRateValueByStream(d, ch, v, text1, e);
+                emit deviceConfigGetEncodeBitRateValueByStream(d, ch, v, answer.data(), e);
             else
-                emit deviceConfigGetEncodeBitRateValue(d, ch, v, text1, e);
+                emit deviceConfigGetEncodeBitRateValue(d, ch, v, answer.data(), e);
             return;
+        }
         case EVENT_DEVICE_LOG:
             if (v < 1) {
                 emit deviceLogInfoSearchState(v);
@@ -371,9 +403,12 @@ int CClient::capturePictureByWnd(int wnd, int flag)
 
 int CClient::setWndRecord(int wnd, bool on)
 {
+    // A window without a plan gets a whole-day plan of every day (without a
+    // day the plan would never record).
     RecordPlanSection plan;
     std::memset(&plan, 0, sizeof plan);
     plan.Enabled = 1;
+    plan.DayMask = 1;
     plan.EndTime = 86399;
     Tessel_Client_GetRecordPlan(wnd, &plan);
     plan.WndNo = wnd;

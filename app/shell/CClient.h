@@ -31,7 +31,8 @@ Q_DECLARE_METATYPE(Tessel_LogInfo)
 Q_DECLARE_METATYPE(AlarmSettings)
 Q_DECLARE_METATYPE(Tessel_LanDeviceInfo)
 Q_DECLARE_METATYPE(Tessel_UserInfo)
-// The configuration signals carry pointers into buffers the receiving window owns.
+// The configuration signals carry pointers: into buffers the receiving window
+// owns, or (rate answers) to the bridge's copy, kept until queued receivers ran.
 Q_DECLARE_METATYPE(char*)
 Q_DECLARE_METATYPE(const char*)
 

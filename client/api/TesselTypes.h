@@ -297,6 +297,9 @@ TESSEL_ENUM(TesselEventType) {
     EVENT_DATABASE_OPEN_FAILED = 0,  // data1 = the database's error text
 };
 
+// data1 of (3, 3) and (3, 5): the answer's 32 ints, valid only during the call.
+#define TESSEL_RATE_ANSWER_BYTES 128
+
 // The callback that receives every event. The library ignores its result.
 typedef int(TESSEL_CALL* Tessel_EventCallback)(int32_t category, int32_t type, int32_t device,
                                                int32_t channel, int32_t value, intptr_t data1,

@@ -175,6 +175,8 @@ int CConfigureHandle::HandleResponse(const ClientMessage& request, const ClientM
     return 0;
 }
 
+static_assert(kAnswerAreaBytes == TESSEL_RATE_ANSWER_BYTES, "the answer area is what callers may read");
+
 int CConfigureHandle::HandleEvent(const ClientMessage& event)
 {
     CMessageHub* hub = CMessageHub::Instance();

@@ -201,7 +201,8 @@ int CConfigureMdl::HandleResponse(const ModuleMessage& response, const ModuleMes
 // ---- PTZ ---------------------------------------------------------------------------------------
 
 int CConfigureMdl::RunPtz(const ModuleMessage& request, int32_t operation, const PtzParams* params,
-                          const uint8_t* record, int32_t recordBytes, bool raise)
+                          const uint8_t* record, int32_t recordBytes, bool raise,
+                          const std::function<void()>& onDone)
 {
     Tessel_DeviceInfo device{};
     ISocketInterFace* connection = nullptr;
@@ -210,6 +211,8 @@ int CConfigureMdl::RunPtz(const ModuleMessage& request, int32_t operation, const
     // The device library answers 1 for a command it carried out.
     const bool done = connection->PTZControl(device.LoginHandle, operation, request.words[4], params,
                                              record, recordBytes, 1) > 0;
+    if (done && onDone)
+        onDone();
     if (raise)
         Raise(EVENT_CAT_VIDEO, EVENT_PTZ_ANSWER, device.ID, done ? 1 : 0, request.words[5], 0);
     if (!done)
@@ -242,12 +245,10 @@ int CConfigureMdl::HandlePtz(const ModuleMessage& request)
     case MC_PTZ_PRESET_GOTO: {
         preset[kPresetRecordPreset] = uint8_t(w[11]);
         const int32_t op = code == MC_PTZ_PRESET_REMOVE ? kPtzPresetClear : kPtzPresetGoto;
-        const int result = RunPtz(request, op, &params, preset, kPresetRecordBytes, true);
-        if (result == 0) {
+        return RunPtz(request, op, &params, preset, kPresetRecordBytes, true, [&] {
             dc->RemovePtzPreset(key, w[11]);
             dc->RemovePresetFromTours(key, w[11]);
-        }
-        return result;
+        });
     }
     case MC_PTZ_TOUR_ADD_POINT:
     case MC_PTZ_TOUR_REMOVE_POINT: {
@@ -265,17 +266,13 @@ int CConfigureMdl::HandlePtz(const ModuleMessage& request)
             tour[kTourRecordSpeed] = uint8_t(w[11]);
             return RunPtz(request, kPtzTourAddPoint, &params, tour, kTourPointBytes, true);
         }
-        const int result = RunPtz(request, kPtzTourRemovePoint, &params, tour, kTourPointBytes, true);
-        if (result == 0)
-            dc->UpdatePtzTour(key, PtzTourPoint{uint8_t(w[6]), 0}, -1);
-        return result;
+        return RunPtz(request, kPtzTourRemovePoint, &params, tour, kTourPointBytes, true,
+                      [&] { dc->UpdatePtzTour(key, PtzTourPoint{uint8_t(w[6]), 0}, -1); });
     }
     case MC_PTZ_TOUR_CLEAR: {
         params.p1 = kTourOne;
-        const int result = RunPtz(request, kPtzTourClear, &params, nullptr, 0, true);
-        if (result == 0)
-            dc->ClearPtzTour(key, kTourOne);
-        return result;
+        return RunPtz(request, kPtzTourClear, &params, nullptr, 0, true,
+                      [&] { dc->ClearPtzTour(key, kTourOne); });
     }
     case MC_PTZ_DIRECTION:
         params.p1 = w[6];

@@ -8,6 +8,7 @@
 
 #include <QMutex>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,8 +49,11 @@ private:
     static bool Connection(int32_t deviceId, Tessel_DeviceInfo* device, ISocketInterFace** connection);
 
     int HandlePtz(const ModuleMessage& request);
+    // `onDone` runs when the device carried the command out, before the
+    // answer is raised, so a listener of the answer finds the stored state.
     int RunPtz(const ModuleMessage& request, int32_t operation, const PtzParams* params,
-               const uint8_t* record, int32_t recordBytes, bool raise);
+               const uint8_t* record, int32_t recordBytes, bool raise,
+               const std::function<void()>& onDone = {});
     int SetDeviceClock(const ModuleMessage& message);
     void StartUpgrade(const ModuleMessage& event);
     int ReadConfig(const ModuleMessage& request);

@@ -34,6 +34,13 @@ protected:
         return Tessel_Client_AddDeviceByIP(0, d.port, d.user.c_str(), pw.c_str(), d.family,
                                            d.address.c_str(), 0);
     }
+    // Adds simulated device `index` by its address and waits for its login; its ID.
+    int32_t LoggedInDevice(int index)
+    {
+        const int32_t id = AddByAddress(index);
+        EXPECT_TRUE(WaitForLogin(id)) << "device " << index;
+        return id;
+    }
     int LoginState(int32_t id)
     {
         Tessel_DeviceInfo info{};

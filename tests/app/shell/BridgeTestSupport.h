@@ -95,6 +95,21 @@ inline void SignalTap::emitted()
     m_recorder->noteEmitted(m_name);
 }
 
+// The argument lists of one bridge signal as a receiver on the GUI thread
+// gets them (queued when the library's threads emit), in arrival order.
+class GuiSignalLog : public QObject {
+public:
+    template <typename... Args>
+    GuiSignalLog(CClient* client, void (CClient::*signal)(Args...))
+    {
+        QObject::connect(client, signal, this, [this](Args... args) {
+            calls.append(QVariantList{QVariant::fromValue(args)...});
+        });
+    }
+    int count() const { return calls.size(); }
+    QList<QVariantList> calls;
+};
+
 class BridgeTest : public ::testing::Test {
 protected:
     void SetUp() override

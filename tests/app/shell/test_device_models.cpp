@@ -201,16 +201,35 @@ TEST_F(BridgeSiteTest, SearchFillsTheLanRowsAndAddingMovesThemOver)
     QStandardItemModel* lan = client->lanSearchModel();
     QStandardItemModel* added = client->addedDevicesModel();
 
-    // A new search empties the rows; the found devices arrive as (0, 0)
-    // from the library's thread. The search itself finds the three devices
-    // not added yet (its records name them by address); the records this
-    // test raises then fill every row again, the added device's too.
+    // A new search empties the rows; the found devices arrive as (0, 0) from
+    // the library's thread. The search finds the three devices not added yet
+    // (named by their addresses); the added one is left out of it, so this
+    // test raises its record the way the library would.
     lan->appendRow(new QStandardItem(QStringLiteral("old row")));
+    recorder->clear();
     client->searchDevice(500);
     EXPECT_EQ(lan->rowCount(), 0);
     ASSERT_TRUE(WaitUntil([&] { return lan->rowCount() == 3; }, 3000));
-    for (int i = 0; i < sim.deviceCount(); ++i) {
-        const devsim::DeviceSpec d = sim.device(i);
+    EXPECT_EQ(recorder->emittedOffGui().count("sig_onSearchDeviceInfo"), 3);
+    EXPECT_EQ(recorder->offGuiThread, 0);
+    for (int index : {0, 1, 3}) {
+        SCOPED_TRACE(index);
+        const devsim::DeviceSpec d = sim.device(index);
+        const QString address = QString::fromStdString(d.address);
+        int row = -1;
+        for (int r = 0; r < lan->rowCount(); ++r)
+            if (Cell(lan, r, 3, CClient::kValueRole) == address)
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(lan->item(row, 0)->data(CClient::kValueRole).toInt(), DEV_FAC_SDK);
+        EXPECT_EQ(Cell(lan, row, 1), address);
+        EXPECT_EQ(Cell(lan, row, 2, CClient::kValueRole),
+                  QString::fromStdString(d.serial) + QLatin1Char('_') + QString::fromStdString(d.mac));
+        EXPECT_EQ(Cell(lan, row, 3), QStringLiteral("%1:%2").arg(address).arg(d.port));
+        EXPECT_EQ(lan->item(row, 3)->data(CClient::kPortRole).toInt(), d.port);
+    }
+    {
+        const devsim::DeviceSpec d = sim.device(2);
         Tessel_LanDeviceInfo found;
         std::strncpy(found.DevName, d.name.c_str(), sizeof found.DevName - 1);
         std::strncpy(found.Adress, d.address.c_str(), sizeof found.Adress - 1);
@@ -233,12 +252,8 @@ TEST_F(BridgeSiteTest, SearchFillsTheLanRowsAndAddingMovesThemOver)
         if (Cell(lan, r, 3, CClient::kValueRole) == QString::fromStdString(sim.device(1).address))
             row1 = r;
     ASSERT_GE(row1, 0);
-    EXPECT_EQ(lan->item(row1, 0)->data(CClient::kValueRole).toInt(), DEV_FAC_SDK);
-    EXPECT_EQ(Cell(lan, row1, 1), QString::fromStdString(sim.device(1).name));
     const QString id1 = Cell(lan, row1, 2, CClient::kValueRole);
-    EXPECT_TRUE(id1.startsWith(QString::fromStdString(sim.device(1).serial) + QLatin1Char('_')));
     EXPECT_EQ(Cell(lan, row1, 2), id1);
-    EXPECT_EQ(lan->item(row1, 3)->data(CClient::kPortRole).toInt(), sim.device(1).port);
 
     // Testing again shows "Testting" until the answers come back.
     client->testSearchedDevices();
@@ -256,7 +271,7 @@ TEST_F(BridgeSiteTest, SearchFillsTheLanRowsAndAddingMovesThemOver)
         if (Cell(added, r, 2, CClient::kValueRole) == id1)
             addedRow1 = r;
     ASSERT_GE(addedRow1, 0);
-    EXPECT_EQ(Cell(added, addedRow1, 1), QString::fromStdString(sim.device(1).name));
+    EXPECT_EQ(Cell(added, addedRow1, 1), QString::fromStdString(sim.device(1).address)) << "the found name";
     EXPECT_EQ(Cell(added, addedRow1, 3),
               QStringLiteral("%1:%2").arg(QString::fromStdString(sim.device(1).address)).arg(sim.device(1).port));
     Tessel_DeviceInfo info{};

@@ -3,17 +3,25 @@
 // the converted arguments; the pairs the bridge ignores emit nothing.
 #include <QSignalSpy>
 
+#include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "BridgeTestSupport.h"
+
+// Stands for "a copy of the rate answer": a pointer of its own, not the library's.
+struct RateCopy {};
+Q_DECLARE_METATYPE(RateCopy)
 
 namespace {
 
 char g_text1[] = "first text";
 char g_text2[] = "second text";
 char g_path[] = "/tmp/snap/picture.bmp";
+// A rate answer area as the library hands it over (valid during the call only).
+int32_t g_rates[TESSEL_RATE_ANSWER_BYTES / sizeof(int32_t)] = {100, 200, 300, 400, 500, 600, 300};
 
 intptr_t P(const void* p)
 {
@@ -38,6 +46,9 @@ QVariant V(T value)
 // Pointers compare by address, records by bytes, the rest by value.
 bool SameArgument(const QVariant& actual, const QVariant& expected, size_t recordSize)
 {
+    if (expected.userType() == qMetaTypeId<RateCopy>())
+        return actual.userType() == qMetaTypeId<char*>() && actual.value<char*>() &&
+               actual.value<char*>() != reinterpret_cast<char*>(g_rates);
     if (actual.userType() != expected.userType())
         return false;
     if (expected.userType() == qMetaTypeId<char*>())
@@ -105,19 +116,19 @@ TEST_F(BridgeTest, EveryEventRowEmitsItsSignalOnceOnTheGuiThread)
          {V(3L), V(1), V(9), V<const char*>(g_text1), V(120), V(1)}},
         {"config read by stream", 3, 2, 3, 1, 64, P(g_text1), 120, -3, "deviceConfigUpdatedbyStream",
          {V(3L), V(1), V(64), V<const char*>(g_text1), V(120), V(-3)}},
-        {"qualified rate", 3, 3, 3, 1, 2, P(g_text1), 0, 6, "getQualifiedRate",
-         {V(3L), V(1), V(6), V<char*>(g_text1)}},
-        {"qualified rate by stream", 3, 3, 3, 1, 64, P(g_text1), 0, 6, "getQualifiedRatebyStream",
-         {V(3L), V(1), V(6), V<char*>(g_text1)}},
+        {"qualified rate", 3, 3, 3, 1, 2, P(g_rates), 0, 6, "getQualifiedRate",
+         {V(3L), V(1), V(6), V(RateCopy())}},
+        {"qualified rate by stream", 3, 3, 3, 1, 64, P(g_rates), 0, 6, "getQualifiedRatebyStream",
+         {V(3L), V(1), V(6), V(RateCopy())}},
         {"config saved", 3, 4, 3, 1, 9, -100, 0, 0, "deviceConfigSaved", {V(3L), V(1), V(9), V(-100)}},
         {"config saved by stream", 3, 4, 3, 1, 64, 1, 0, 0, "deviceConfigSavedByStream",
          {V(3L), V(1), V(64), V(1)}},
-        {"bit rate", 3, 5, 3, 1, 2, P(g_text1), 0, 4, "deviceConfigGetEncodeBitRateValue",
-         {V(3L), V(1), V(2), V<char*>(g_text1), V(4)}},
-        {"bit rate of channel word 65", 3, 5, 3, 65, 2, P(g_text1), 0, 4,
-         "deviceConfigGetEncodeBitRateValueByStream", {V(3L), V(65), V(2), V<char*>(g_text1), V(4)}},
-        {"bit rate of channel word 66", 3, 5, 3, 66, 2, P(g_text1), 0, 4,
-         "deviceConfigGetEncodeBitRateValueByStream", {V(3L), V(66), V(2), V<char*>(g_text1), V(4)}},
+        {"bit rate", 3, 5, 3, 1, 2, P(g_rates), 0, 4, "deviceConfigGetEncodeBitRateValue",
+         {V(3L), V(1), V(2), V(RateCopy()), V(4)}},
+        {"bit rate of channel word 65", 3, 5, 3, 65, 2, P(g_rates), 0, 4,
+         "deviceConfigGetEncodeBitRateValueByStream", {V(3L), V(65), V(2), V(RateCopy()), V(4)}},
+        {"bit rate of channel word 66", 3, 5, 3, 66, 2, P(g_rates), 0, 4,
+         "deviceConfigGetEncodeBitRateValueByStream", {V(3L), V(66), V(2), V(RateCopy()), V(4)}},
         {"device log entry", 3, 6, 3, 0, 2, P(&deviceLog), 0, 0, "deviceLogInfoSearch",
          {V(2), V(deviceLog)}},
         {"device log end", 3, 6, 3, 0, 0, 0, 0, 0, "deviceLogInfoSearchState", {V(0)}},
@@ -201,6 +212,44 @@ TEST_F(BridgeTest, WindowsExchangedWithValueZeroClearsTheAlarmTip)
     EXPECT_EQ(tips.first().at(1).toInt(), 0);
     EXPECT_FALSE(tips.first().at(2).toBool());
     EXPECT_GE(tips.first().at(3).toDateTime().addSecs(1), before);
+}
+
+// A rate answer is valid only while the library's callback runs; the GUI
+// thread's receivers still read the answer after the library's area is gone.
+TEST_F(BridgeTest, RateAnswersReachQueuedReceiversAfterTheLibrarysAreaIsGone)
+{
+    QObject guiReceiver;
+    QList<QByteArray> seen;
+    auto keep = [&](char* data) { seen << (data ? QByteArray(data, TESSEL_RATE_ANSWER_BYTES) : QByteArray()); };
+    QObject::connect(client, &CClient::getQualifiedRate, &guiReceiver, [&](long, int, int, char* d) { keep(d); });
+    QObject::connect(client, &CClient::getQualifiedRatebyStream, &guiReceiver, [&](long, int, int, char* d) { keep(d); });
+    QObject::connect(client, &CClient::deviceConfigGetEncodeBitRateValue, &guiReceiver,
+            [&](long, int, int, char* d, int) { keep(d); });
+    QObject::connect(client, &CClient::deviceConfigGetEncodeBitRateValueByStream, &guiReceiver,
+            [&](long, int, int, char* d, int) { keep(d); });
+
+    const struct {
+        int32_t type, channel, value;
+    } answers[] = {{3, 1, 2}, {3, 1, 64}, {5, 48, 2}, {5, 65, 2}};
+    QList<QByteArray> sent;
+    for (const auto& a : answers) {
+        std::thread library([&] {
+            auto area = std::make_unique<std::array<int32_t, TESSEL_RATE_ANSWER_BYTES / sizeof(int32_t)>>();
+            for (size_t i = 0; i < area->size(); ++i)
+                (*area)[i] = int32_t(1000 * a.type + 10 * a.channel + int(i));
+            sent << QByteArray(reinterpret_cast<const char*>(area->data()), TESSEL_RATE_ANSWER_BYTES);
+            CClient::clientEventCallback(EVENT_CAT_CONFIG, a.type, 3, a.channel, a.value,
+                                         reinterpret_cast<intptr_t>(area->data()), 0, 0, client);
+            area->fill(-1);   // the library reuses its event, then frees it
+        });
+        library.join();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() == 4; }, 2000));
+    EXPECT_EQ(seen, sent);
+    // Without an answer area the receivers get no pointer.
+    Raise(EVENT_CAT_CONFIG, EVENT_QUALIFIED_RATE, 3, 1, 2);
+    ASSERT_TRUE(WaitUntil([&] { return seen.size() == 5; }, 2000));
+    EXPECT_TRUE(seen.last().isNull());
 }
 
 // Failed snapshots and database errors only show a toast.

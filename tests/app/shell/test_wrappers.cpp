@@ -50,6 +50,10 @@ TEST_F(WrapperTest, UsersAreAddedEditedInTheLibrarysOrderAndRemoved)
     EXPECT_FALSE(Tessel_Client_CheckUserExist("pw2"));
     EXPECT_EQ(client->userLogin(QStringLiteral("cashier"), QStringLiteral("pw2"), 0), 1);
     EXPECT_EQ(client->loggedInUserName(), QStringLiteral("cashier"));
+    // Rights 3: monitoring and playback, no device management.
+    EXPECT_TRUE(client->getUserRightByType(0));
+    EXPECT_TRUE(client->getUserRightByType(1));
+    EXPECT_FALSE(client->getUserRightByType(3));
 
     LoginAdmin();
     EXPECT_TRUE(client->removeUser(QStringLiteral("cashier")));
@@ -69,6 +73,7 @@ TEST_F(WrapperTest, WindowRecordSwitchEditsTheWindowsPlan)
     EXPECT_EQ(plan.WndNo, 3);
     EXPECT_EQ(plan.Enabled, 1);
     EXPECT_EQ(plan.EndTime, 86399);
+    EXPECT_EQ(plan.DayMask, 1) << "every day";
     EXPECT_EQ(client->setWndRecord(3, false), 1);
     ASSERT_EQ(Tessel_Client_GetRecordPlan(3, &plan), 1);
     EXPECT_EQ(plan.Enabled, 0);
