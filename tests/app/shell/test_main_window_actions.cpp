@@ -362,6 +362,64 @@ TEST_F(MainWindowActions, RoundRobinShowsTheTourWindowAndALayoutChoiceStopsItFir
     EXPECT_EQ((std::vector<DecodeRange>{{36, 36}, {0, 3}}), ranges);
 }
 
+TEST_F(MainWindowActions, RoundRobinByFourShowsTheFourTourWindowsAndAMaximisedTileTakesTheMainStream)
+{
+    RememberLogin(kStartupAdminPassword, true, true);
+    std::vector<DecodeRange> ranges;
+    int shown = 0;
+    QVector<int> tourTypes;
+    int maximisedType = -1, restoredType = -1;
+    Run(0, [&](CMainFrame* frame) {
+        CVideoWnd* grid = frame->videoWnd();
+        QAction nine;
+        nine.setData(9);
+        frame->onLayout(&nine);
+        // Tile 2 of nine shows the sub stream; maximised it takes the main
+        // stream, back in the grid the sub stream again.
+        void* tile = grid->getWndHandle(2);
+        frame->onChangeShowMode(tile, 9, 1);
+        maximisedType = grid->getStreamType(tile);
+        frame->onChangeShowMode(tile, 9, 0);
+        restoredType = grid->getStreamType(tile);
+
+        g_ranges.clear();
+        frame->onRoundRobin4();
+        shown = grid->shownNumber();
+        tourTypes = StreamTypes(grid, 36, 39);
+        ranges = g_ranges;
+        QAction four;
+        four.setData(4);
+        frame->onLayout(&four);
+    });
+    EXPECT_EQ(0, maximisedType);
+    EXPECT_EQ(1, restoredType);
+    EXPECT_EQ(40, shown);
+    EXPECT_EQ(QVector<int>(4, 0), tourTypes);
+    EXPECT_EQ((std::vector<DecodeRange>{{36, 39}}), ranges);
+}
+
+// The tour by four needs more than four devices.
+class MainWindowFourDevices : public MainWindowActions {
+protected:
+    devsim::SiteSpec TestSite() const override { return FourDeviceSite(std::string()); }
+};
+
+TEST_F(MainWindowFourDevices, RoundRobinRefusedChangesNothing)
+{
+    RememberLogin(kStartupAdminPassword, true, true);
+    QString toast;
+    bool changed = true;
+    Run(0, [&](CMainFrame* frame) {
+        g_ranges.clear();
+        frame->onRoundRobin4();
+        toast = Toast();
+        changed = g_roundRobinActive || !g_ranges.empty() || frame->videoWnd()->shownNumber() != 4 ||
+                  frame->shownFirstWnd() != 0 || frame->shownLastWnd() != 3;
+    });
+    EXPECT_EQ(QStringLiteral("The channel number is less than the number of windows"), toast);
+    EXPECT_FALSE(changed);
+}
+
 TEST_F(MainWindowActions, CpuWarningOnlyForTheFirstSampleAfterAStreamChange)
 {
     RememberLogin(kStartupAdminPassword, true, true);
