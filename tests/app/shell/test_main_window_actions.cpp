@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include "CSysInfoReader.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
+#include "CWaitingWidget.h"
 #include "DiskSpace.h"
 #include "FancyMessageBox.h"
 #include "StartupTestSupport.h"
@@ -418,6 +420,29 @@ TEST_F(MainWindowFourDevices, RoundRobinRefusedChangesNothing)
     });
     EXPECT_EQ(QStringLiteral("The channel number is less than the number of windows"), toast);
     EXPECT_FALSE(changed);
+}
+
+TEST_F(MainWindowActions, AutoBuildNetTwiceDeletesTheFirstCountdown)
+{
+    SetOperatorValue(QLatin1String(kWizardWaitTimeKey), 30);
+    RememberLogin(kStartupAdminPassword, true, true);
+    QPointer<CWaitingWidget> first;
+    CWaitingWidget* second = nullptr;
+    int seconds = 0;
+    bool firstSeen = false, secondSeen = false;
+    Run(0, [&](CMainFrame* frame) {
+        AnswerNextDialog<CWaitingWidget>(false, &firstSeen);
+        frame->onAction(8);
+        first = g_autoBuildWaiting;
+        AnswerNextDialog<CWaitingWidget>(false, &secondSeen);
+        frame->onAction(8);
+        second = g_autoBuildWaiting;
+        seconds = second ? second->totalSeconds() : 0;
+    });
+    EXPECT_TRUE(firstSeen && secondSeen);
+    EXPECT_TRUE(first.isNull()) << "the first countdown was deleted";
+    EXPECT_NE(nullptr, second);
+    EXPECT_EQ(30, seconds);
 }
 
 TEST_F(MainWindowActions, CpuWarningOnlyForTheFirstSampleAfterAStreamChange)
