@@ -103,11 +103,12 @@ void CLiveTileActions::toggleSound(void* handle, int wnd)
         if (closed && m_hooks.setButtonState)
             m_hooks.setButtonState(m_soundHandle, BTN_AUDIO, false);
     }
-    const bool on = !client->isWndSoundOn(wnd);
-    if (!client->setWndSound(wnd, on))
-        return;
+    const bool switched = client->setWndSound(wnd, !client->isWndSoundOn(wnd));
+    // The button shows the window's sound as it is, also when the call failed.
     if (m_hooks.setButtonState)
-        m_hooks.setButtonState(handle, BTN_AUDIO, on);
+        m_hooks.setButtonState(handle, BTN_AUDIO, client->isWndSoundOn(wnd));
+    if (!switched)
+        return;
     m_soundWnd = wnd;
     m_soundHandle = handle;
     emit soundWindowChanged(wnd, handle);
