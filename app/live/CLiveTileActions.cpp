@@ -39,22 +39,24 @@ void CLiveTileActions::onChangeStream(void* handle, int streamType)
     const int wnd = windowOf(handle);
     if (wnd < 0)
         return;
+    qInfo("onChangeStream, wndNo=%d, stream=%d", wnd, streamType);
     CClient* client = CClient::instance();
     if (streamType == 0 || streamType == 1) {
         Tessel_Client_SetWndStreamType(wnd, streamType);
-        Tessel_Client_StartPreview(wnd, streamType);
+        client->startPreview(wnd, streamType, -1);
         if (client->isWndSoundOn(wnd))
             soundOff(wnd, handle);
         if (client->isWndRecording(wnd))
             client->setWndRecord(wnd, true);
+        emit streamChanged(wnd, streamType);
         return;
     }
     // Closed (2 and above).
     if (client->isWndSoundOn(wnd))
         soundOff(wnd, handle);
     client->setWndRecord(wnd, false);
-    Tessel_Client_SetWndStreamType(wnd, 2);
-    Tessel_Client_StopPreview(wnd);
+    Tessel_Client_SetWndStreamType(wnd, streamType);
+    client->stopPreview(wnd);
 }
 
 void CLiveTileActions::onSingleWindowAction(void* handle, Btn_Type_EX button)
@@ -95,13 +97,21 @@ void CLiveTileActions::toggleSound(void* handle, int wnd)
     if (wnd < 0)
         return;
     CClient* client = CClient::instance();
-    if (m_soundWnd >= 0 && m_soundWnd != wnd && client->isWndSoundOn(m_soundWnd))
-        soundOff(m_soundWnd, m_soundHandle);
-    client->setWndSound(wnd, !client->isWndSoundOn(wnd));
+    // At most one window plays sound: the other one is closed first.
+    if (m_soundWnd >= 0 && m_soundWnd != wnd && client->isWndSoundOn(m_soundWnd)) {
+        const bool closed = client->setWndSound(m_soundWnd, false);
+        if (closed && m_hooks.setButtonState)
+            m_hooks.setButtonState(m_soundHandle, BTN_AUDIO, false);
+    }
+    const bool switched = client->setWndSound(wnd, !client->isWndSoundOn(wnd));
+    // The button shows the window's sound as it is, also when the call failed.
     if (m_hooks.setButtonState)
         m_hooks.setButtonState(handle, BTN_AUDIO, client->isWndSoundOn(wnd));
+    if (!switched)
+        return;
     m_soundWnd = wnd;
     m_soundHandle = handle;
+    emit soundWindowChanged(wnd, handle);
 }
 
 void CLiveTileActions::onClickedStreamSettings(void* handle)

@@ -55,6 +55,10 @@ signals:
     void recordDiskWanted();
     // The PTZ panel opens for the window: it becomes the active window.
     void activeWndWanted(int wnd);
+    // A window was switched to the main (0) or sub (1) stream.
+    void streamChanged(int wnd, int streamType);
+    // The one window whose sound is on changed (-1: none).
+    void soundWindowChanged(int wnd, void* handle);
 
 public slots:
     void onChangeStream(void* handle, int streamType);

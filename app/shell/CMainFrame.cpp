@@ -1,6 +1,8 @@
 #include "CMainFrame.h"
 
 #include <QAction>
+#include <QCursor>
+#include <QMenu>
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -43,10 +45,10 @@
 
 CMainFrame* g_mainFrame = nullptr;
 bool g_startupWaitingShown = false;
+CWaitingWidget* g_autoBuildWaiting = nullptr;
 
 namespace {
 
-constexpr int kRightAutoBuildNet = 5;
 constexpr int kLiveKind = 0;
 
 const char kSysShowStyle[] =
@@ -73,6 +75,7 @@ int ChangedDecodePortExport(int flag, int first, int last)
 }
 
 CMainFrame::LibraryCalls g_libraryCalls;
+CMainFrame::MenuRunner g_menuRunner;
 
 struct ActionRow {
     int number;
@@ -114,6 +117,26 @@ CMainFrame::LibraryCalls::LibraryCalls()
 void CMainFrame::SetLibraryCalls(const LibraryCalls& calls)
 {
     g_libraryCalls = calls;
+}
+
+void CMainFrame::SetMenuRunner(MenuRunner runner)
+{
+    g_menuRunner = std::move(runner);
+}
+
+void CMainFrame::runMenu(QMenu* menu)
+{
+    if (g_menuRunner)
+        g_menuRunner(menu);
+    else
+        menu->exec(QCursor::pos());
+}
+
+int CMainFrame::changedDecodePort(int first, int last)
+{
+    m_shownFirstWnd = first;
+    m_shownLastWnd = last;
+    return g_libraryCalls.changedDecodePort(0, first, last);
 }
 
 bool CMainFrame::isLargeMode(const QSize& desktop)
@@ -251,6 +274,8 @@ CMainFrame::~CMainFrame()
 {
     stopWorkers();
     delete m_startupWaiting;
+    delete g_autoBuildWaiting;
+    g_autoBuildWaiting = nullptr;
     delete m_captureDlg;
     qDeleteAll(m_recordPlans);
     if (g_mainFrame == this)
@@ -262,10 +287,8 @@ void CMainFrame::buildGrid()
     CVideoWnd* grid = m_ui.m_videoWnd;
     grid->initWnds(CVideoWnd::kLiveMode, kPlayWindows, 5, false);
     grid->SetShowWndNum(kFirstLayoutCount, false, -1, false);
-    g_libraryCalls.changedDecodePort(0, 0, kFirstLayoutCount - 1);
+    changedDecodePort(0, kFirstLayoutCount - 1);
     m_layoutCount = kFirstLayoutCount;
-    m_shownFirstWnd = 0;
-    m_shownLastWnd = kFirstLayoutCount - 1;
     grid->setToolBarEnabled(true);
     grid->setKeepProportion(true);
 
@@ -374,9 +397,12 @@ void CMainFrame::buildDialogs()
     m_tileActions = new CLiveTileActions(hooks, this);
     connect(m_tileActions, &CLiveTileActions::rightRefused, this, [](int right) { CClient::showRightTip(right, false); });
     connect(m_tileActions, &CLiveTileActions::activeWndWanted, this, &CMainFrame::emitsetActiveWnd);
+    // Only the first CPU sample after a stream change may warn.
+    connect(m_tileActions, &CLiveTileActions::streamChanged, this, [this] { m_cpuWarnArmed = true; });
+    connect(m_tileActions, &CLiveTileActions::soundWindowChanged, this, &CMainFrame::setSoundWindow);
     connect(m_tileActions, &CLiveTileActions::recordDiskWanted, this, [this] {
+        onAction(5);
         m_localSettingsDlg->setCurrentTab(CLocalSettingsDlg::kRecordTab);
-        m_localSettingsDlg->show();
     });
 }
 
@@ -420,8 +446,8 @@ void CMainFrame::initStartup()
     if (CClient::instance()->hasDevices())
         return;
     const QSettings ini(operatorConfigPath(), QSettings::IniFormat);
-    if (!CClient::instance()->getUserRightByType(kRightAutoBuildNet)) {
-        CClient::showRightTip(kRightAutoBuildNet, false);
+    if (!CClient::instance()->getUserRightByType(CMainFrame::kRightAutoBuildNet)) {
+        CClient::showRightTip(CMainFrame::kRightAutoBuildNet, false);
         return;
     }
     const int seconds = ini.value(QLatin1String(kWizardWaitTimeKey), 10).toInt();
@@ -523,8 +549,6 @@ void CMainFrame::onGetStreamConfigResult(int result)
 // The live tiles' controls.
 void CMainFrame::onChangeStream(void* hWnd, int streamType)
 {
-    if (streamType == 0 || streamType == 1)
-        m_cpuWarnArmed = true;
     m_tileActions->onChangeStream(hWnd, streamType);
 }
 
@@ -556,8 +580,26 @@ void CMainFrame::onClickedColorSettings(void* hWnd)
 void CMainFrame::onActiveWnd(void* hWnd)
 {
     const int wnd = m_ui.m_videoWnd->getWndIndex(hWnd);
-    if (wnd >= 0)
-        m_activeWnd = wnd;
+    if (wnd < 0)
+        return;
+    m_activeWnd = wnd;
+    if (m_ptzPanel->isVisible()) {
+        const int device = Tessel_Client_GetDeviceIDByWnd(wnd);
+        Tessel_DeviceInfo info;
+        std::memset(&info, 0, sizeof info);
+        if (device != -1 && Tessel_Client_GetDeviceInfo(device, &info) == 1 && info.LoginHandle > 0)
+            m_ptzPanel->showForWnd(wnd, device);
+    }
+    if (m_colorDlg->isVisible()) {
+        m_colorDlg->setWnd(wnd);
+        m_colorDlg->loadColor();
+    }
+}
+
+void CMainFrame::setSoundWindow(int wnd, void* handle)
+{
+    m_audioWnd = wnd;
+    m_audioWndHandle = handle;
 }
 
 void CMainFrame::onUpdateDeviceStatus(int index, const QString& status)
@@ -565,22 +607,3 @@ void CMainFrame::onUpdateDeviceStatus(int index, const QString& status)
     m_ui.m_videoWnd->setWndStatusText(index, status);
 }
 
-// The reactions below come with the window's actions, menus and tile events;
-// until then they take their signals and do nothing.
-void CMainFrame::onRecordState(int, bool) {}
-void CMainFrame::onAction(int) {}
-void CMainFrame::onLayout(QAction*) {}
-void CMainFrame::onAlarmTip(int, int, bool, const QDateTime&) {}
-void CMainFrame::onPlaySound(const QString&) {}
-void CMainFrame::onMaximazeWindow(int) {}
-void CMainFrame::onRoundRobin1() {}
-void CMainFrame::onRoundRobin4() {}
-void CMainFrame::onChangeShowMode(void*, int, int) {}
-void CMainFrame::slot_OnRightMouseBtnMenuSelect(void*) {}
-void CMainFrame::onPictureCaptured(long, int, int, const QString&) {}
-void CMainFrame::onSwitchWindow(int, int) {}
-void CMainFrame::onSetDisplayRegion(int, QPoint, QPoint, bool) {}
-void CMainFrame::slotSubMenuAction(QAction*) {}
-void CMainFrame::onDevStartUpgrade(int, const QString&) {}
-void CMainFrame::onUpdateAudioStatus(int, bool) {}
-void CMainFrame::onUpdateRecordState(long, int, int, int) {}

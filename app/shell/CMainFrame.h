@@ -11,9 +11,11 @@
 #include <QPoint>
 #include <QSize>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "VideoTypes.h"
 
@@ -64,6 +66,34 @@ public:
     static constexpr int kPlayWindows = 40;
     static constexpr int kFirstLayoutCount = 4;
     static constexpr int kClockMs = 1000;
+    static constexpr int kGridWindows = 36;     // windows 0-35; 36-39 are the tour's
+    static constexpr int kFirstRobinWnd = 36;
+
+    // The operator rights the window's actions ask for.
+    enum Right {
+        kRightMonitor = 0,
+        kRightPlayback = 1,
+        kRightDeviceManager = 3,
+        kRightAutoBuildNet = 5,
+        kRightDeviceConfig = 6,
+        kRightModifyIp = 7,
+        kRightCatchPicture = 8,
+        kRightRecord = 11,
+        kRightRoundRobin = 13,
+    };
+    // The numbers of the right-button menu's items.
+    enum TileMenuItem {
+        kMenuSyncTime = 1,
+        kMenuUpgrade = 2,
+        kMenuRemoteConfig = 4,
+        kMenuModifyIp = 5,
+    };
+
+    // The tile counts of the layout menu: the first six, then those of "More".
+    static const QVector<int>& layoutCounts();
+    static constexpr int kLayoutMenuFirstItems = 6;
+    // 1 when tile `index` of a layout of `layout` tiles shows the main stream.
+    static int isMainStreamTile(int layout, int index);
 
     // The library calls through which the window sets up its play windows;
     // default-made they are the library's own exports. Tests wrap them to see
@@ -75,6 +105,10 @@ public:
         LibraryCalls();
     };
     static void SetLibraryCalls(const LibraryCalls& calls);
+    // Runs the layout and right-button menus; default QMenu::exec at the
+    // cursor. Tests replace it to choose an item without a modal loop.
+    using MenuRunner = std::function<void(QMenu*)>;
+    static void SetMenuRunner(MenuRunner runner);
 
     // The large mode needs a desktop of at least 1200 x 715.
     static bool isLargeMode(const QSize& desktop);
@@ -105,6 +139,20 @@ public:
     int layoutCount() const { return m_layoutCount; }
     int shownFirstWnd() const { return m_shownFirstWnd; }
     int shownLastWnd() const { return m_shownLastWnd; }
+    int activeWnd() const { return m_activeWnd; }
+    int audioWnd() const { return m_audioWnd; }
+    bool cpuWarnArmed() const { return m_cpuWarnArmed; }
+    QMenu* layoutMenu() const { return m_layoutMenu; }
+    CDeviceManagerDlg* deviceManagerDlg() const { return m_deviceManagerDlg; }
+    CPlayBackDlg* playbackDlg() const { return m_playbackDlg; }
+    CDeviceUpgrade* deviceUpgrade() const { return m_deviceUpgrade; }
+    CDeviceConfigWidget* deviceConfig() const { return m_deviceConfig; }
+    CCaptureDialog* captureDlg() const { return m_captureDlg; }
+    const QStringList& recordPartitions() const { return m_recordPartitions; }
+    // The plan entries the last RecordAll or RecordNone prepared, by window.
+    const QMap<int, RecordPlanSection*>& recordPlans() const { return m_recordPlans; }
+    // The items of the last right-button menu (empty until one opened).
+    QList<QAction*> tileMenuActions() const { return m_tileMenuActions; }
 
 signals:
     void emitsetActiveWnd(int wnd);
@@ -157,6 +205,22 @@ private:
     void buildDialogs();
     void connectSignals();
     QString iconPath(const char* name) const;
+    // Asks the operator's right; without it shows the right tip and says no.
+    bool granted(int right);
+    void showLayoutMenu();
+    void buildLayoutMenu();
+    void startRoundRobin(int mode);
+    void prepareRecordPlans(bool enabled);
+    void recordAll();
+    void recordNone();
+    void toggleRecordAll();
+    void autoBuildNet();
+    void setSoundWindow(int wnd, void* handle);
+    CDeviceConfigWidget* placedDeviceConfig();
+    // Runs a menu at the cursor (tests replace the runner: no modal loop there).
+    void runMenu(QMenu* menu);
+    // Gives the library the live decode range and remembers it.
+    int changedDecodePort(int first, int last);
 
     CDeviceConfigWidget* m_deviceConfig = nullptr;
     Ui_CMainFrameClass m_ui;
@@ -191,9 +255,12 @@ private:
     bool m_workersStopped = false;
     QList<QAction*> m_actions;
     CLiveTileActions* m_tileActions = nullptr;
+    QList<QAction*> m_tileMenuActions;
 };
 
 // The one main window (set by its constructor, cleared by its destructor).
 extern CMainFrame* g_mainFrame;
 // True once the start-up waiting dialog has run.
 extern bool g_startupWaitingShown;
+// The countdown of the last Auto Build Net action (null before the first).
+extern CWaitingWidget* g_autoBuildWaiting;

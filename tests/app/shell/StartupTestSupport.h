@@ -42,7 +42,7 @@ protected:
     {
         WriteLoopbackOnlyInstallSettings(home.path());
         SetInstallValue(QStringLiteral("Security/InitialAdminPassword"), QString::fromLatin1(kStartupAdminPassword));
-        site = FourDeviceSite(std::string());
+        site = TestSite();
         std::string error;
         ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
         WriteSearchTargets(sim);
@@ -63,7 +63,10 @@ protected:
         sim.Stop();
     }
 
-    // The administrator logs in once and adds the four devices; the library
+    // The devices of the site (a fixture may want others).
+    virtual devsim::SiteSpec TestSite() const { return FourDeviceSite(std::string()); }
+
+    // The administrator logs in once and adds the site's devices; the library
     // ends and writes them into the operator's device list.
     void PrepareOperator()
     {
