@@ -58,13 +58,22 @@ function(halvex_add_test name)
   _halvex_test_executable(${name} ${main} "${T_SOURCES}" "${T_LIBS}")
   halvex_test_labels(labels ${T_LABELS})
   halvex_sanitized_test_program(${name} "${labels}")
+  # The properties go on the discovered tests from a script CTest reads after
+  # the discovery: passed through gtest_discover_tests, list values (the
+  # environment, several labels) would be split into separate arguments.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${HALVEX_TEST_ENV}"
-      LABELS "${labels}"
-      TIMEOUT 300)
+    TEST_LIST ${name}_TESTS)
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;${HALVEX_TEST_ENV}]==]\n"
+    "    LABELS [==[${labels}]==]\n"
+    "    TIMEOUT 300)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
 
 # halvex_add_xvfb_test(<name> SOURCES <files...> LIBS <targets...> [LABELS ...])
