@@ -93,8 +93,9 @@ TEST(RobinWorker, AppendsRaceTheStepsSafely)
     constexpr int kAppends = 20000;
     for (int i = 0; i < kAppends; ++i) {
         worker.AddDevice(36 + i % 4, i + 1, 0);
-        if (i == kAppends / 2)
+        if (i == kAppends / 2) {
             EXPECT_TRUE(WaitUntil([&] { return opened > 0; }, 10000)) << "the stepper opens nothing";
+        }
     }
     done = true;
     stepper.join();
