@@ -8,6 +8,32 @@ if(NOT EXISTS ${HALVEX_TEST_HOME}/install.ini)
 endif()
 set(HALVEX_TEST_ENV "LANG=C.UTF-8;LC_ALL=C.UTF-8;HALVEX_HOME=${HALVEX_TEST_HOME}")
 
+# The labels of the tests defined in the current folder: the given ones (or
+# "unit"), plus "library" for the library's own tests (tests/client, sdk,
+# devsim, platform) and "e2e" for the end-to-end tests (tests/e2e). The
+# sanitizer builds run the "library" and "e2e" labels.
+function(halvex_test_labels out)
+  set(labels unit)
+  if(ARGN)
+    set(labels ${ARGN})
+  endif()
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  if(area MATCHES "^(client|sdk|devsim|platform)(/|$)")
+    list(APPEND labels library)
+  elseif(area MATCHES "^e2e(/|$)")
+    list(APPEND labels e2e)
+  endif()
+  set(${out} ${labels} PARENT_SCOPE)
+endfunction()
+
+# Puts a test program with the "library" or "e2e" label into
+# halvex_sanitized_tests, the target the sanitizer builds build.
+function(halvex_sanitized_test_program name labels)
+  if(TARGET halvex_sanitized_tests AND labels MATCHES "(^|;)(library|e2e)(;|$)")
+    add_dependencies(halvex_sanitized_tests ${name})
+  endif()
+endfunction()
+
 # One test program: the sources, the main (halvex_test_main or
 # halvex_test_main_gui), the libraries under test and GoogleTest.
 function(_halvex_test_executable name main sources libs)
@@ -30,17 +56,24 @@ function(halvex_add_test name)
     set(main halvex_test_main_gui)
   endif()
   _halvex_test_executable(${name} ${main} "${T_SOURCES}" "${T_LIBS}")
-  set(labels unit)
-  if(T_LABELS)
-    set(labels ${T_LABELS})
-  endif()
+  halvex_test_labels(labels ${T_LABELS})
+  halvex_sanitized_test_program(${name} "${labels}")
+  # The properties go on the discovered tests from a script CTest reads after
+  # the discovery: passed through gtest_discover_tests, list values (the
+  # environment, several labels) would be split into separate arguments.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${HALVEX_TEST_ENV}"
-      LABELS "${labels}"
-      TIMEOUT 300)
+    TEST_LIST ${name}_TESTS)
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${properties}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
+    "    ENVIRONMENT [==[QT_QPA_PLATFORM=offscreen;${HALVEX_TEST_ENV}]==]\n"
+    "    LABELS [==[${labels}]==]\n"
+    "    TIMEOUT 300)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
 
 # halvex_add_xvfb_test(<name> SOURCES <files...> LIBS <targets...> [LABELS ...] [SCREEN WxHxD])
@@ -58,10 +91,11 @@ function(halvex_add_xvfb_test name)
   if(T_SCREEN)
     set(screen --screen ${T_SCREEN})
   endif()
-  set(labels xvfb)
-  if(T_LABELS)
-    set(labels ${T_LABELS})
+  halvex_test_labels(labels ${T_LABELS})
+  if(NOT T_LABELS)
+    list(TRANSFORM labels REPLACE "^unit$" xvfb)
   endif()
+  halvex_sanitized_test_program(${name} "${labels}")
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh ${screen} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     SKIP_RETURN_CODE 77

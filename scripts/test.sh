@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is needed, configures, builds and runs the whole test suite.
-#   scripts/test.sh                    normal build in build/
-#   scripts/test.sh --sanitize address AddressSanitizer build in build-address/
-#   scripts/test.sh --sanitize thread  ThreadSanitizer build in build-thread/
-# Extra arguments after -- go to ctest (for example -R Ping).
+# Installs what is needed, configures, builds and runs the tests.
+#   scripts/test.sh                    all three runs below, in this order, stopping at the first failure
+#   scripts/test.sh --sanitize none    normal build in build/, every test
+#   scripts/test.sh --sanitize address AddressSanitizer with UndefinedBehaviorSanitizer in
+#                                      build-address/, the library and end-to-end tests
+#   scripts/test.sh --sanitize thread  ThreadSanitizer in build-thread/, the library and
+#                                      end-to-end tests
+# Extra arguments after -- go to every ctest run (for example -R Ping).
+# A sanitizer report fails the test that caused it (UndefinedBehaviorSanitizer
+# halts at its first report through UBSAN_OPTIONS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sanitize=""
+runs=(none address thread)
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sanitize) sanitize="$2"; shift 2 ;;
+    --sanitize)
+      case "${2:-}" in
+        none|address|thread) runs=("$2") ;;
+        *) echo "--sanitize takes none, address or thread" >&2; exit 2 ;;
+      esac
+      shift 2 ;;
     --) shift; ctest_args=("$@"); break ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
@@ -19,12 +29,37 @@ done
 
 bash scripts/install-deps.sh
 
-build_dir=build
-[ -n "$sanitize" ] && build_dir="build-$sanitize"
-cmake -S . -B "$build_dir" -G Ninja -DHALVEX_SANITIZE="$sanitize" >/dev/null
-cmake --build "$build_dir"
-
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
-[ "$sanitize" = thread ] && export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
-cd "$build_dir"
-ctest --output-on-failure -j "$(nproc)" "${ctest_args[@]}"
+supp="$PWD/scripts"
+
+run() {
+  local kind="$1" build_dir=build labels=()
+  if [ "$kind" != none ]; then
+    build_dir="build-$kind"
+    labels=(-L '^(library|e2e)$')
+  fi
+  echo "== $kind: configure and build in $build_dir"
+  cmake -S . -B "$build_dir" -G Ninja -DHALVEX_SANITIZE="${kind#none}" >/dev/null
+  if [ "$kind" = none ]; then
+    cmake --build "$build_dir"
+  else
+    cmake --build "$build_dir" --target halvex_sanitized_tests
+  fi
+  echo "== $kind: tests"
+  (
+    case "$kind" in
+      address)
+        export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+        export LSAN_OPTIONS="suppressions=$supp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+        export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" ;;
+      thread)
+        export TSAN_OPTIONS="suppressions=$supp/tsan.supp:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}" ;;
+    esac
+    cd "$build_dir"
+    ctest --output-on-failure -j "$(nproc)" "${labels[@]}" "${ctest_args[@]}"
+  )
+}
+
+for kind in "${runs[@]}"; do
+  run "$kind"
+done

@@ -196,8 +196,14 @@ CDataCenter::~CDataCenter()
 {
     // The library keys go only into a folder that a login initialised: the
     // application directory's own "Config.ini" belongs to the program.
-    if (m_initialised)
+    if (m_initialised) {
         SaveSettings();
+        // The session's writer threads end with it, as they do at a change of
+        // operator: left running, one could still be writing a queued row
+        // while the process exits and Qt closes its database connection.
+        CStorageManager::Destroy();
+        CAlarmManager::Destroy();
+    }
     m_xml->Stop();
     m_ptzPresets.Clear();
     m_ptzTours.Clear();

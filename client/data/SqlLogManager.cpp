@@ -180,11 +180,13 @@ bool CSqlLogManager::EnsureOpen()
 
 bool CSqlLogManager::TakeQueued(Tessel_LogInfo* log)
 {
+    // The queue and the stop flag are read under one lock: an entry queued
+    // just before the stop is still taken, never left behind.
     std::unique_lock<std::mutex> lock(m_queueMutex);
-    if (m_queue.isEmpty()) {
-        if (!m_stop)
-            m_wake.wait_for(lock, kIdleWait);
-        return false;
+    while (m_queue.isEmpty()) {
+        if (m_stop)
+            return false;
+        m_wake.wait_for(lock, kIdleWait);
     }
     *log = m_queue.takeFirst();
     return true;
@@ -195,14 +197,8 @@ void CSqlLogManager::run()
     EnsureOpen();
     Tessel_LogInfo log;
     // On stop the entries still queued are written before the thread ends.
-    for (;;) {
-        if (TakeQueued(&log)) {
-            Insert(log);
-            continue;
-        }
-        if (m_stop)
-            break;
-    }
+    while (TakeQueued(&log))
+        Insert(log);
     m_connections->ReleaseThisThread();
 }
 

@@ -74,6 +74,8 @@ protected:
 private:
     bool EnsureOpen();
     void Insert(const Tessel_LogInfo& log);
+    // The next queued entry; waits while none is queued. False once the
+    // manager stops and nothing is left to write.
     bool TakeQueued(Tessel_LogInfo* log);
 
     std::unique_ptr<SqliteConnections> m_connections;

@@ -103,10 +103,16 @@ void COnvifConnect::OnStream(int32_t streamHandle, const PARTOLA_FRAMEINFO* info
     if (connection->FindHandle(streamHandle, &target) != 0)
         return;
     {
+        // The stream runs before ConnectChanel has registered it, so its first
+        // frames may have gone nowhere: the caller's stream starts at a key frame.
         std::lock_guard<std::mutex> lock(connection->m_keepAliveMutex);
         const auto it = connection->m_keepAlive.find(streamHandle);
-        if (it != connection->m_keepAlive.end())
-            ++it->second.data;
+        if (it == connection->m_keepAlive.end())
+            return;
+        if (!it->second.keyed && !(info && info->KeyFrame))
+            return;
+        it->second.keyed = true;
+        ++it->second.data;
     }
     if (target.callback && target.user)
         target.callback(streamHandle, value, buffer, length, target.user);
@@ -219,12 +225,14 @@ int32_t COnvifConnect::ConnectChanel(int32_t loginHandle, int32_t channel, int32
     const int32_t handle = m_api.StartRealPlay(loginHandle, &request, &COnvifConnect::OnStream, this);
     if (handle <= 0)
         return handle;
+    {
+        std::lock_guard<std::mutex> lock(m_keepAliveMutex);
+        KeepAliveEntry entry;
+        entry.streamHandle = handle;
+        entry.loginHandle = loginHandle;
+        m_keepAlive[handle] = entry;
+    }
     SetHandle(handle, StreamTarget{callback, user});
-    std::lock_guard<std::mutex> lock(m_keepAliveMutex);
-    KeepAliveEntry entry;
-    entry.streamHandle = handle;
-    entry.loginHandle = loginHandle;
-    m_keepAlive[handle] = entry;
     return handle;
 }
 

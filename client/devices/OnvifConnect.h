@@ -92,6 +92,7 @@ private:
         int32_t data = 0;
         int32_t streamHandle = 0;
         int32_t loginHandle = 0;
+        bool keyed = false;  // a key frame was delivered: the stream may go on from here
     };
     void NotifyDisconnection(int32_t loginHandle);
     void KeepAlivePass();

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QString>
 #include <QtDebug>
 
@@ -81,7 +80,7 @@ CDecodeSoftChannel::CDecodeSoftChannel() = default;
 
 CDecodeSoftChannel::~CDecodeSoftChannel()
 {
-    QMutexLocker lock(&m_recordMutex);
+    std::lock_guard<std::mutex> lock(m_recordMutex);
     CloseRecordFile(m_pRecordFile1, "~CDecodeSoftChannel", "m_pRecordFile1");
     CloseRecordFile(m_pManualRecordFile, "~CDecodeSoftChannel", "m_pManualRecordFile");
 }
@@ -141,7 +140,7 @@ bool CDecodeSoftChannel::StartPreview(int32_t)
 {
     if (!IsStreamMode(m_mode))
         return false;
-    qDebug("CDecodeSoftChannel::StartPreview  Port:%d  m_hWnd:%d  ", m_port, int(m_hWnd));
+    qDebug("CDecodeSoftChannel::StartPreview  Port:%d  m_hWnd:%d  ", m_port.load(), int(m_hWnd));
     if (!Tovarin_Play(m_port, m_hWnd)) {
         qDebug("MOSKET_Play:%d", Tovarin_GetLastError(m_port));
         return false;
@@ -167,7 +166,7 @@ bool CDecodeSoftChannel::InputData(int32_t, const uint8_t* data, int32_t length,
     bool result = true;
     if (InDecodeRange())
         result = Tovarin_InputData(m_port, data, uint32_t(length)) != 0;
-    QMutexLocker lock(&m_recordMutex);
+    std::lock_guard<std::mutex> lock(m_recordMutex);
     if (m_pRecordFile1 && m_port < kRecordablePorts)
         Append(m_pRecordFile1, data, size_t(length));
     return result;
@@ -192,7 +191,7 @@ bool CDecodeSoftChannel::InputFramed(const uint8_t* data, int32_t length, int32_
     WritePrivateFrame(&info, m_framed.data(), frameType, length);
     const bool result = Tovarin_InputData(m_port, m_framed.data(), uint32_t(m_framed.size())) != 0;
     if (m_port >= 0 && m_port <= kLastFramedRecordPort) {
-        QMutexLocker lock(&m_recordMutex);
+        std::lock_guard<std::mutex> lock(m_recordMutex);
         if (m_pManualRecordFile)
             Append(m_pManualRecordFile, m_framed.data(), m_framed.size());
         if (m_pRecordFile1)
@@ -333,7 +332,7 @@ bool CDecodeSoftChannel::StartManualRecord(int32_t, const char* path, int32_t re
     if (!m_open || !path)
         return false;
     if (m_mode == 5) {
-        QMutexLocker lock(&m_recordMutex);
+        std::lock_guard<std::mutex> lock(m_recordMutex);
         CloseRecordFile(m_pManualRecordFile, "StartManualRecord", "m_pManualRecordFile");
         m_pManualRecordFile = std::fopen(path, "ab+");
         if (!m_pManualRecordFile)
@@ -346,7 +345,7 @@ bool CDecodeSoftChannel::StartManualRecord(int32_t, const char* path, int32_t re
 bool CDecodeSoftChannel::StopManualRecord(int32_t)
 {
     if (m_mode == 5) {
-        QMutexLocker lock(&m_recordMutex);
+        std::lock_guard<std::mutex> lock(m_recordMutex);
         CloseRecordFile(m_pManualRecordFile, "StopManualRecord", "m_pManualRecordFile");
         return true;
     }
@@ -357,7 +356,7 @@ bool CDecodeSoftChannel::StartRecord(int32_t, const char* path)
 {
     if (!path)
         return false;
-    QMutexLocker lock(&m_recordMutex);
+    std::lock_guard<std::mutex> lock(m_recordMutex);
     const QString file = QString::fromLocal8Bit(path);
     const QString folder = file.left(file.lastIndexOf('/'));
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
@@ -377,7 +376,7 @@ bool CDecodeSoftChannel::StartRecord(int32_t, const char* path)
 
 bool CDecodeSoftChannel::StopRecord(int32_t)
 {
-    QMutexLocker lock(&m_recordMutex);
+    std::lock_guard<std::mutex> lock(m_recordMutex);
     if (!m_pRecordFile1 || m_port >= kRecordablePorts)
         return false;
     CloseRecordFile(m_pRecordFile1, "StopRecord", "m_pRecordFile1");
@@ -386,7 +385,7 @@ bool CDecodeSoftChannel::StopRecord(int32_t)
 
 bool CDecodeSoftChannel::IsRecording()
 {
-    QMutexLocker lock(&m_recordMutex);
+    std::lock_guard<std::mutex> lock(m_recordMutex);
     return m_pRecordFile1 != nullptr;
 }
 

@@ -8,11 +8,12 @@
 // Outside its modes an operation does nothing and returns false (0). The
 // first argument of many operations is a word that is not read.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
-#include <QMutex>
 #include <QtGlobal>
 
 #include "TesselTypes.h"
@@ -104,14 +105,15 @@ protected:
     bool InDecodeRange() const { return m_port >= m_decodeFirst && m_port <= m_decodeLast; }
 
     bool m_keepOpen = false;  // with mode 3, CloseStream leaves the channel open
-    bool m_open = false;
-    int32_t m_mode = -1;
-    int32_t m_port = 0;
-    DecodeWindowHandle m_hWnd = 0;
+    // The module threads set these while the stream thread reads them.
+    std::atomic<bool> m_open{false};
+    std::atomic<int32_t> m_mode{-1};
+    std::atomic<int32_t> m_port{0};
+    std::atomic<DecodeWindowHandle> m_hWnd{0};
     FILE* m_pManualRecordFile = nullptr;  // manual recording of family-5 streams
     FILE* m_pRecordFile1 = nullptr;       // scheduled recording
-    int32_t m_decodeFirst = 0;
-    int32_t m_decodeLast = 3;
+    std::atomic<int32_t> m_decodeFirst{0};
+    std::atomic<int32_t> m_decodeLast{3};
     int32_t m_regionLeft = 0;
 };
 
@@ -167,7 +169,7 @@ private:
     // Appends to a recording file; a failed write is logged.
     void Append(FILE* file, const uint8_t* data, size_t length);
 
-    bool m_inputBlocked = false;
-    QMutex m_recordMutex;          // guards both recording files
+    std::atomic<bool> m_inputBlocked{false};
+    std::mutex m_recordMutex;      // guards both recording files
     std::vector<uint8_t> m_framed;  // reused buffer of the family-5 framing
 };

@@ -3,6 +3,8 @@
 // Owners stop the routine's loop and wait for the thread before destroying
 // it.
 
+#include <atomic>
+
 #include <QThread>
 
 #include "TesselTypes.h"
@@ -20,6 +22,7 @@ protected:
     void run() override;
 
 private:
-    Routine m_routine = nullptr;
-    void* m_argument = nullptr;
+    // Set by the owner's thread, read by the thread it starts.
+    std::atomic<Routine> m_routine{nullptr};
+    std::atomic<void*> m_argument{nullptr};
 };

@@ -2,11 +2,10 @@
 
 
 #include <cstdio>
+#include <mutex>
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSettings>
 
 #include "AppDirs.h"
@@ -16,9 +15,9 @@ namespace {
 const char kKeyPasswordKey[] = "Security/PasswordKey";
 const char kKeyAdminPassword[] = "Security/InitialAdminPassword";
 
-QMutex& FileMutex()
+std::mutex& FileMutex()
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     return mutex;
 }
 
@@ -92,7 +91,7 @@ void InstallSettings::ensureFile()
 
 PasswordKey InstallSettings::passwordKey()
 {
-    QMutexLocker lock(&FileMutex());
+    std::lock_guard<std::mutex> lock(FileMutex());
     PasswordKey key{};
     {
         QSettings ini(filePath(), QSettings::IniFormat);
@@ -119,7 +118,7 @@ DeviceCredentials InstallSettings::defaultCredentials(int deviceType)
 
 QVariant InstallSettings::value(const QString& key, const QVariant& defaultValue)
 {
-    QMutexLocker lock(&FileMutex());
+    std::lock_guard<std::mutex> lock(FileMutex());
     if (!QFile::exists(filePath()))
         ensureFile();
     QSettings ini(filePath(), QSettings::IniFormat);

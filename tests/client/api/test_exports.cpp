@@ -9,11 +9,13 @@
 #include <QSettings>
 
 #include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 
 #include "../data/DataCenterTestSupport.h"
 #include "../data/DataTestSupport.h"
+#include "ConfigureHandle.h"
 #include "FixedText.h"
 #include "MonitorHandle.h"
 #include "TesselClient.h"
@@ -371,8 +373,17 @@ TEST_F(ExportsTest, ConfigurationExportsPostToTheirModules)
     EXPECT_EQ(reads[0].message.words[7], -1);
     EXPECT_EQ(reads[0].message.Pointer<char>(kSlotBuffer), buffer);
 
+    std::memcpy(buffer, "record!", 8);
     EXPECT_EQ(Tessel_Client_SetDeviceConfig(5, 0, 12, buffer, 8), 1);
-    EXPECT_EQ(Posted("configure", "request", MC_CONFIG_SAVE).size(), 1u);
+    auto saves = Posted("configure", "request", MC_CONFIG_SAVE);
+    ASSERT_EQ(saves.size(), 1u);
+    void* copy = saves[0].message.Pointer<void>(kSlotBuffer);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, static_cast<void*>(buffer)) << "the record is copied at the call";
+    EXPECT_EQ(std::memcmp(copy, "record!", 8), 0);
+    // The configuration module frees the copy when the request ends; the
+    // recording module stands in for it here.
+    CConfigureHandle::FreeRecordCopy(copy);
 
     EXPECT_EQ(Tessel_Client_GetDeviceEncodeConfigBitRateValue(5, 0, buffer, 2, 1, 0, 1), 1);
     auto rates = Posted("configure", "request", MC_BIT_RATE_QUERY);

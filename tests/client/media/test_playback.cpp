@@ -220,9 +220,13 @@ TEST_F(PlaybackTest, RecordingsPlayInOrderWithPositionReportsAndFreeTheWindowAtT
             EXPECT_GE(r.playedTime, reports[i - 1].playedTime);
             const qint64 interval = r.atMs - reports[i - 1].atMs;
             EXPECT_GE(interval, 600) << "reports about once a second";
-            EXPECT_LE(interval, 1800) << "reports about once a second";
+            // One late pass (a loaded machine, a sanitizer build) may stretch
+            // a single gap; the mean below holds the cadence.
+            EXPECT_LE(interval, 2500) << "reports about once a second";
         }
     }
+    const qint64 span = reports.back().atMs - reports.front().atMs;
+    EXPECT_LE(span, qint64(reports.size() - 1) * 1300) << "reports about once a second on average";
     EXPECT_GE(inFirst, 2u);
     EXPECT_GE(inSecond, 2u);
 }

@@ -401,14 +401,19 @@ TEST_F(RemotePlaybackTest, APlaybackRestingAboveNineHundredForThirtySecondsEndsO
         return n;
     };
 
+    // The first poll may already have seen the resting position before the
+    // pause, a second before the clock moves: the rest is counted from then
+    // or from the next second. Thirty seconds after the later moment are not
+    // yet the end; two more are, from either.
     clock += 1;
     ASSERT_TRUE(WaitUntil([&] { return !listener.Calls().empty(); }));
     const uint32_t resting = listener.Calls().back().second;
     EXPECT_NEAR(950, int(resting), 2);
-    clock += CPlayBackSession::kRestSeconds;
-    ASSERT_TRUE(WaitUntil([&] { return listener.Calls().size() >= 2; }));
+    const size_t before = listener.Calls().size();
+    clock += CPlayBackSession::kRestSeconds - 1;
+    ASSERT_TRUE(WaitUntil([&] { return listener.Calls().size() > before; }));
     EXPECT_EQ(resting, listener.Calls().back().second) << "thirty seconds are not yet the end";
-    clock += 1;
+    clock += 2;
     ASSERT_TRUE(WaitUntil([&] { return ends() == 1; }));
     for (int i = 0; i < 3; ++i) {
         clock += 1;

@@ -88,9 +88,15 @@ TEST(RobinWorker, AppendsRaceTheStepsSafely)
     });
     while (!stepping)
         std::this_thread::yield();
+    // Half the appends, then wait until the stepper has opened from them, so
+    // steps and appends overlap however the threads are scheduled.
     constexpr int kAppends = 20000;
-    for (int i = 0; i < kAppends; ++i)
+    for (int i = 0; i < kAppends; ++i) {
         worker.AddDevice(36 + i % 4, i + 1, 0);
+        if (i == kAppends / 2) {
+            EXPECT_TRUE(WaitUntil([&] { return opened > 0; }, 10000)) << "the stepper opens nothing";
+        }
+    }
     done = true;
     stepper.join();
     int total = 0;
