@@ -18,6 +18,7 @@
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RealPlayMdl.h"
+#include "TesselClient.h"
 #include "tovarin.h"
 
 namespace {
@@ -300,6 +301,22 @@ protected:
 
     CMonitorHandle* monitor = nullptr;
 };
+
+TEST_F(MonitorOnline, ADeviceLoggedInBeforeItsWindowExistsOpensWhenPreviewedLater)
+{
+    SetRights(1 << 0);  // live view: the login opens the device's window
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    // The login's open finds no window 0 and gives up; nothing is opening.
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetVideoState(id) == 0; }, 30000));
+    EXPECT_TRUE(Opened(id, 0).empty());
+
+    const uintptr_t handle = RegisterWindow(0);
+    ASSERT_EQ(Tessel_Client_StartPreview(0, 0), 1);
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }, 30000)) << "the preview opened nothing";
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+}
 
 TEST_F(MonitorOnline, OpenCloseSnapshotAndRecordingReachTheCaller)
 {
