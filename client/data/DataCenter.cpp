@@ -541,10 +541,12 @@ Tessel_DeviceInfo* CDataCenter::GetDeviceByAddress(const char* address)
     return FindLocked([&](const Tessel_DeviceInfo& d) { return FieldText(d.Adress) == text; });
 }
 
-Tessel_DeviceInfo* CDataCenter::GetDeviceByLoginHandle(int32_t handle)
+Tessel_DeviceInfo* CDataCenter::GetDeviceByLoginHandle(int32_t handle, int32_t family)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
-    return FindLocked([&](const Tessel_DeviceInfo& d) { return d.LoginHandle == handle; });
+    return FindLocked([&](const Tessel_DeviceInfo& d) {
+        return d.LoginHandle == handle && (family < 0 || d.DevFac == family);
+    });
 }
 
 Tessel_DeviceInfo* CDataCenter::GetDeviceByIndex(int n)

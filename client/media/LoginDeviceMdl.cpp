@@ -110,11 +110,16 @@ ISocketInterFace* CLoginDeviceMdl::LoginConnection(const Tessel_DeviceInfo& devi
     // Families 0 and 1 tell this module about lost links and device messages.
     // The callbacks are given before every login through them, so a
     // connection made anew always has them, and none is made only for this.
-    if (connection && (device.DevFac == DEV_FAC_SDK || device.DevFac == DEV_FAC_ONVIF)) {
+    if (connection && device.DevFac == DEV_FAC_SDK) {
         connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION,
-                                      AsStatusCallback(&CLoginDeviceMdl::OnDisconnection), this);
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDisconnection<DEV_FAC_SDK>), this);
         connection->SetStatusCallback(STATUS_CALLBACK_DEVICE_MESSAGE,
-                                      AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage), this);
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage<DEV_FAC_SDK>), this);
+    } else if (connection && device.DevFac == DEV_FAC_ONVIF) {
+        connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION,
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDisconnection<DEV_FAC_ONVIF>), this);
+        connection->SetStatusCallback(STATUS_CALLBACK_DEVICE_MESSAGE,
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage<DEV_FAC_ONVIF>), this);
     }
     return connection;
 }
@@ -604,7 +609,7 @@ void CLoginDeviceMdl::OnDeviceOffline(int loginHandle)
     MarkDisconnected(loginHandle);
 }
 
-void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
+void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle, int32_t family)
 {
     if (loginHandle < 1)
         return;
@@ -612,7 +617,7 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
     int32_t deviceId = 0;
     {
         auto lock = dc->LockDevices();
-        if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle))
+        if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle, family))
             deviceId = device->ID;
     }
     if (!deviceId)
@@ -621,16 +626,18 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
     SendClientEvent(MC_DEVICE_STATUS, deviceId, loginHandle);
 }
 
+template <int32_t Family>
 void CLoginDeviceMdl::OnDisconnection(int32_t, int32_t loginHandle, void* self)
 {
     std::lock_guard<std::mutex> lock(g_liveModulesMutex);
     auto* module = static_cast<CLoginDeviceMdl*>(self);
     if (g_liveModules.contains(module))
-        module->MarkDisconnected(loginHandle);
+        module->MarkDisconnected(loginHandle, Family);
 }
 
 // ---- Alarms ------------------------------------------------------------------------------------
 
+template <int32_t Family>
 void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, const char* message,
                                       int32_t length, void* self)
 {
@@ -642,9 +649,9 @@ void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, co
     AlarmQueueEntry entry;
     {
         auto lock = dc->LockDevices();
-        Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle);
+        Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle, Family);
         if (!device)
-            return;  // no device has that login: dropped
+            return;  // no device of the family has that login: dropped
         entry.deviceId = device->ID;
     }
     entry.loginHandle = loginHandle;

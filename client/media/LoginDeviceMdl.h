@@ -118,7 +118,10 @@ private:
     static void TESSEL_CALL LoginLoop(void* self);
     static void TESSEL_CALL AlarmPump(void* self);
     static void TESSEL_CALL IdleWork(void* self);
+    // One instance per family (DevFac): the handles are that family's.
+    template <int32_t Family>
     static void TESSEL_CALL OnDisconnection(int32_t zero, int32_t loginHandle, void* self);
+    template <int32_t Family>
     static void TESSEL_CALL OnDeviceMessage(int32_t loginHandle, int32_t alarmType, const char* message,
                                             int32_t length, void* self);
 
@@ -134,7 +137,7 @@ private:
     bool TryReaddress(const Tessel_DeviceInfo& device);
     // The first free host address of the PC's subnet from .11 up; empty when none.
     QString FindFreeAddress(const LocalInterface& local) const;
-    void MarkDisconnected(int32_t loginHandle);
+    void MarkDisconnected(int32_t loginHandle, int32_t family = -1);
     // Sends an event to the API side: code, word 10, word 11.
     void SendClientEvent(int32_t code, int32_t word10, int32_t word11 = 0);
     void StopWorkers();
