@@ -35,6 +35,7 @@ constexpr int kWindows = kMaxDevices;
 constexpr int kSubStream = 1;
 constexpr int32_t kLogDevice = 777;  // the log rows of this test
 constexpr int kLogRows = 300;
+constexpr int kProcessWideWorkers = 2;
 
 uintptr_t Handle(int wnd) { return 0x5CA1E000u + uintptr_t(wnd); }
 
@@ -77,6 +78,15 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     ASSERT_EQ(Tessel_Client_RecordPath(root.data(), 1), 1);
     const int recordsBefore = Tessel_Client_CountRecordByDate(Today());
 
+    // As the main window does: every window registered with the sub stream
+    // and the decode range over all of them before the devices log in; each
+    // login then opens its device's window.
+    size_t mark = events.Size();
+    for (int w = 0; w < kWindows; ++w) {
+        ASSERT_EQ(Tessel_Client_CreatePlayWindow(w, Handle(w), 0), 0);
+        Tessel_Client_SetWndStreamType(w, kSubStream);
+    }
+    ASSERT_EQ(Tessel_Client_ChangedDecodePort(0, 0, kWindows - 1), 1);
     std::vector<int32_t> ids;
     for (int i = 0; i < kWindows; ++i) {
         const int id = Tessel_Client_AddDeviceByIP(0, 34567, "admin", devices[size_t(i)].password.c_str(), 0,
@@ -93,16 +103,14 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
             1, 0, 180000))
             << "device " << i + 1 << " did not log in";
 
-    // Every window decodes, and every window previews its sub stream.
-    size_t mark = events.Size();
     for (int w = 0; w < kWindows; ++w) {
-        ASSERT_EQ(Tessel_Client_CreatePlayWindow(w, Handle(w), 0), 0);
-        Tessel_Client_SetWndStreamType(w, kSubStream);
-    }
-    ASSERT_EQ(Tessel_Client_ChangedDecodePort(0, 0, kWindows - 1), 1);
-    for (int w = 0; w < kWindows; ++w)
-        ASSERT_EQ(Tessel_Client_StartPreview(w, kSubStream), 1);
-    for (int w = 0; w < kWindows; ++w) {
+        EXPECT_TRUE(events.WaitFor(
+            [&](const Event& e) {
+                return e.category == EVENT_CAT_VIDEO && e.type == EVENT_VIDEO_OPENED && e.device == ids[size_t(w)] &&
+                       e.value == kOpened;
+            },
+            1, mark, 120000))
+            << "no successful (2, 0) for window " << w;
         EXPECT_TRUE(events.WaitFor(
             [&](const Event& e) {
                 return e.category == EVENT_CAT_VIDEO && e.type == EVENT_RESOLUTION_CHANGED && e.device == w &&
@@ -113,10 +121,6 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
         EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(Handle(w)) >= 1; }, 120000))
             << "window " << w << " showed nothing";
     }
-    EXPECT_EQ(events.Count([](const Event& e) {
-                  return e.category == EVENT_CAT_VIDEO && e.type == EVENT_VIDEO_OPENED && e.value == kOpened;
-              }, mark),
-              size_t(kWindows));
 
     // 30 s of all of it: manual recordings everywhere, log rows meanwhile.
     ASSERT_EQ(Tessel_Client_StartManualRecord(-1, 0, nullptr), 1);
@@ -183,8 +187,12 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     // The library's end leaves no thread of its own behind.
     ASSERT_EQ(Tessel_Client_UnInit(), 0);
     const size_t ended = events.Size();
-    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsBefore; }, 30000))
+    // Two workers outlive the library by design and are not counted: the
+    // alarm handle's thread and the playback handle's position worker
+    // (process-wide singletons, made once).
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsBefore + kProcessWideWorkers; }, 30000))
         << "before: " << namesBefore.toStdString() << "\nafter: " << ThreadNames().toStdString();
+    const int threadsAfterEnd = ThreadCount();
     QThread::msleep(500);
     EXPECT_EQ(events.Size(), ended) << "a callback after the library ended";
 
@@ -204,6 +212,8 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     for (int n = 0; n < kLogRows; ++n)
         EXPECT_EQ(seen[size_t(n)], 1) << "log row " << n;
     ASSERT_EQ(Tessel_Client_UnInit(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() <= threadsAfterEnd; }, 30000))
+        << "a second start and end left threads: " << ThreadNames().toStdString();
     sim.Stop();
 }
 
