@@ -606,7 +606,8 @@ int CLoginDeviceMdl::HandleResponse(const ModuleMessage&, const ModuleMessage& r
 
 void CLoginDeviceMdl::OnDeviceOffline(int loginHandle)
 {
-    MarkDisconnected(loginHandle);
+    // Message 701: a lost link of the P2P connection, whose handle it is.
+    MarkDisconnected(loginHandle, DEV_FAC_P2P);
 }
 
 void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle, int32_t family)

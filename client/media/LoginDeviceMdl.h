@@ -88,7 +88,8 @@ public:
     virtual void QueueRetryLogin(int deviceId);
     // Logs a device out and queues it for login again.
     virtual void ReloginDevice(int deviceId);
-    // The link behind `loginHandle` is gone: its device is marked disconnected.
+    // The P2P link behind `loginHandle` is gone (message 701): its device is
+    // marked disconnected.
     virtual void OnDeviceOffline(int loginHandle);
 
     // Logs one device in: 0 logged in now, 1 already logged in, -1 no such

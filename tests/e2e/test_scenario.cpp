@@ -86,12 +86,16 @@ const ConfigKind kConfigKinds[] = {
     {43, int(sizeof(MOTION_ALARM_CONFIG_INFO)), "motion alarm"},
 };
 
-int ConfigWrites(const DevsimProcess& sim, int device)
+// A number of the simulator's status line of a device ("config writes 3, ...").
+int StatusNumber(const DevsimProcess& sim, int device, const QByteArray& label)
 {
     const QByteArray status = sim.Command(QString("status %1").arg(device + 1));
-    const int at = status.indexOf("config writes ");
-    return at < 0 ? -1 : status.mid(at + 14).split(',').first().trimmed().toInt();
+    const int at = status.indexOf(label + " ");
+    return at < 0 ? -1 : status.mid(at + label.size() + 1).split(',').first().split('/').first().trimmed().toInt();
 }
+
+int ConfigWrites(const DevsimProcess& sim, int device) { return StatusNumber(sim, device, "config writes"); }
+int DevsimLogins(const DevsimProcess& sim, int device) { return StatusNumber(sim, device, "logins"); }
 
 class Scenario : public ::testing::Test {
 protected:
@@ -386,20 +390,15 @@ TEST_F(Scenario, OperatorDayThroughTheExports)
         return;
 
     if (!Step("kill and restart the simulator: every device logs in again", [&] {
-            size_t mark = events.Size();
             sim->Kill();
-            for (size_t i = 0; i < ids.size(); ++i)
-                EXPECT_TRUE(events.WaitFor(
-                    [&](const Event& e) {
-                        return e.category == EVENT_CAT_DEVICE && e.type == EVENT_DEVICE_STATUS &&
-                               e.device == ids[i] && e.value != LOGIN_STATE_LOGGED_IN;
-                    },
-                    1, mark, 120000))
-                    << "device " << i + 1 << " was not seen lost";
-            mark = events.Size();
+            const size_t mark = events.Size();
             QString why;
             ASSERT_TRUE(sim->Restart(&why)) << why.toStdString();
             ExpectAllLogIn(mark);
+            // The new simulator process took a login of each device.
+            for (int i = 0; i < sim->DeviceCount(); ++i)
+                EXPECT_TRUE(WaitUntil([&] { return DevsimLogins(*sim, i) >= 1; }, 60000))
+                    << "device " << i + 1 << ": " << sim->Command(QString("status %1").arg(i + 1)).constData();
             for (int w = 0; w < 4; ++w) {
                 const int shown = Tovarin_SinkFrameCount(LiveHandle(w));
                 EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(LiveHandle(w)) > shown + 25; }, 120000))
