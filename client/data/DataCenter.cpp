@@ -419,9 +419,13 @@ void CDataCenter::LoadSettings()
             qWarning("CDataCenter: cannot create the capture folder %s", LocalPath(capture).constData());
     }
     const int roundRobin = qMax(ini.value(kRoundRobinKey, 0).toInt(), int(kMinRoundRobinSeconds));
+    // Saved by SaveSettings: without reading it back the record folder was
+    // lost at every start.
+    const QString recordPath = ini.value(kRecordPathKey).toString();
     {
         std::lock_guard<std::mutex> lock(m_settingsMutex);
         m_capturePath = capture;
+        m_recordPath = recordPath;
         m_roundRobinTime = roundRobin;
     }
     RecordSettings record;
