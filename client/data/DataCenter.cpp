@@ -425,9 +425,13 @@ void CDataCenter::LoadSettings()
             qWarning("CDataCenter: cannot create the capture folder %s", LocalPath(capture).constData());
     }
     const int roundRobin = qMax(ini.value(kRoundRobinKey, 0).toInt(), int(kMinRoundRobinSeconds));
+    // Saved by SaveSettings: without reading it back the record folder was
+    // lost at every start.
+    const QString recordPath = ini.value(kRecordPathKey).toString();
     {
         std::lock_guard<std::mutex> lock(m_settingsMutex);
         m_capturePath = capture;
+        m_recordPath = recordPath;
         m_roundRobinTime = roundRobin;
     }
     RecordSettings record;
@@ -547,10 +551,12 @@ Tessel_DeviceInfo* CDataCenter::GetDeviceByAddress(const char* address)
     return FindLocked([&](const Tessel_DeviceInfo& d) { return FieldText(d.Adress) == text; });
 }
 
-Tessel_DeviceInfo* CDataCenter::GetDeviceByLoginHandle(int32_t handle)
+Tessel_DeviceInfo* CDataCenter::GetDeviceByLoginHandle(int32_t handle, int32_t family)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
-    return FindLocked([&](const Tessel_DeviceInfo& d) { return d.LoginHandle == handle; });
+    return FindLocked([&](const Tessel_DeviceInfo& d) {
+        return d.LoginHandle == handle && (family < 0 || d.DevFac == family);
+    });
 }
 
 Tessel_DeviceInfo* CDataCenter::GetDeviceByIndex(int n)

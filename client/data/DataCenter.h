@@ -151,7 +151,9 @@ public:
     Tessel_DeviceInfo* GetDeviceBySerial(const char* identifier);
     Tessel_DeviceInfo* GetDeviceByName(const char* name);
     Tessel_DeviceInfo* GetDeviceByAddress(const char* address);
-    Tessel_DeviceInfo* GetDeviceByLoginHandle(int32_t handle);
+    // Every family numbers its login handles from 1: give the family
+    // (DevFac) whenever the handle came from one connection.
+    Tessel_DeviceInfo* GetDeviceByLoginHandle(int32_t handle, int32_t family = -1);
     // The n-th device in ID order, from 0.
     Tessel_DeviceInfo* GetDeviceByIndex(int n);
     // The first device (the cursor behind it) / the device at the cursor.

@@ -110,11 +110,16 @@ ISocketInterFace* CLoginDeviceMdl::LoginConnection(const Tessel_DeviceInfo& devi
     // Families 0 and 1 tell this module about lost links and device messages.
     // The callbacks are given before every login through them, so a
     // connection made anew always has them, and none is made only for this.
-    if (connection && (device.DevFac == DEV_FAC_SDK || device.DevFac == DEV_FAC_ONVIF)) {
+    if (connection && device.DevFac == DEV_FAC_SDK) {
         connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION,
-                                      AsStatusCallback(&CLoginDeviceMdl::OnDisconnection), this);
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDisconnection<DEV_FAC_SDK>), this);
         connection->SetStatusCallback(STATUS_CALLBACK_DEVICE_MESSAGE,
-                                      AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage), this);
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage<DEV_FAC_SDK>), this);
+    } else if (connection && device.DevFac == DEV_FAC_ONVIF) {
+        connection->SetStatusCallback(STATUS_CALLBACK_DISCONNECTION,
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDisconnection<DEV_FAC_ONVIF>), this);
+        connection->SetStatusCallback(STATUS_CALLBACK_DEVICE_MESSAGE,
+                                      AsStatusCallback(&CLoginDeviceMdl::OnDeviceMessage<DEV_FAC_ONVIF>), this);
     }
     return connection;
 }
@@ -651,10 +656,11 @@ int CLoginDeviceMdl::HandleResponse(const ModuleMessage&, const ModuleMessage& r
 
 void CLoginDeviceMdl::OnDeviceOffline(int loginHandle)
 {
-    MarkDisconnected(loginHandle);
+    // Message 701: a lost link of the P2P connection, whose handle it is.
+    MarkDisconnected(loginHandle, DEV_FAC_P2P);
 }
 
-void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
+void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle, int32_t family)
 {
     if (loginHandle < 1)
         return;
@@ -668,7 +674,7 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
             // The record keeps the handle until the lost link is logged
             // out (event 205): the device's last reports (an upgrade's
             // progress) still find it meanwhile.
-            if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle)) {
+            if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle, family)) {
                 deviceId = device->ID;
                 addressText = FieldText(device->Adress);
             }
@@ -677,7 +683,7 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
             return;  // a second notice of the same lost link
         if (deviceId) {
             auto lock = dc->LockDevices();
-            if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle))
+            if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle, family))
                 device->LoginState = LOGIN_STATE_NOT_FOUND;
         } else {
             // Lost while its login is still being set up: the login sees it
@@ -697,16 +703,18 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle)
                                           reinterpret_cast<intptr_t>(addressText.constData()), 0, 0);
 }
 
+template <int32_t Family>
 void CLoginDeviceMdl::OnDisconnection(int32_t, int32_t loginHandle, void* self)
 {
     std::lock_guard<std::mutex> lock(g_liveModulesMutex);
     auto* module = static_cast<CLoginDeviceMdl*>(self);
     if (g_liveModules.contains(module))
-        module->MarkDisconnected(loginHandle);
+        module->MarkDisconnected(loginHandle, Family);
 }
 
 // ---- Alarms ------------------------------------------------------------------------------------
 
+template <int32_t Family>
 void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, const char* message,
                                       int32_t length, void* self)
 {
@@ -715,7 +723,7 @@ void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, co
     if (!g_liveModules.contains(module) || loginHandle < 1)
         return;
     AlarmQueueEntry entry;
-    entry.deviceId = module->DeviceOfLoginHandle(loginHandle);
+    entry.deviceId = module->DeviceOfLoginHandle(loginHandle, Family);
     if (!entry.deviceId)
         return;  // no device has that login: dropped
     entry.loginHandle = loginHandle;
@@ -728,13 +736,13 @@ void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, co
     module->m_alarmWake.notify_all();
 }
 
-int32_t CLoginDeviceMdl::DeviceOfLoginHandle(int32_t loginHandle)
+int32_t CLoginDeviceMdl::DeviceOfLoginHandle(int32_t loginHandle, int32_t family)
 {
     std::lock_guard<std::mutex> pending(m_pendingMutex);
     {
         CDataCenter* dc = CDataCenter::Instance();
         auto lock = dc->LockDevices();
-        if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle))
+        if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle, family))
             return device->ID;
     }
     auto it = m_pendingLogins.find(loginHandle);

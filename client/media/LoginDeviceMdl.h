@@ -88,7 +88,8 @@ public:
     virtual void QueueRetryLogin(int deviceId);
     // Logs a device out and queues it for login again.
     virtual void ReloginDevice(int deviceId);
-    // The link behind `loginHandle` is gone: its device is marked disconnected.
+    // The P2P link behind `loginHandle` is gone (message 701): its device is
+    // marked disconnected.
     virtual void OnDeviceOffline(int loginHandle);
 
     // Logs one device in: 0 logged in now, 1 already logged in, -1 no such
@@ -120,7 +121,10 @@ private:
     static void TESSEL_CALL LoginLoop(void* self);
     static void TESSEL_CALL AlarmPump(void* self);
     static void TESSEL_CALL IdleWork(void* self);
+    // One instance per family (DevFac): the handles are that family's.
+    template <int32_t Family>
     static void TESSEL_CALL OnDisconnection(int32_t zero, int32_t loginHandle, void* self);
+    template <int32_t Family>
     static void TESSEL_CALL OnDeviceMessage(int32_t loginHandle, int32_t alarmType, const char* message,
                                             int32_t length, void* self);
 
@@ -140,14 +144,15 @@ private:
     bool TryReaddress(const Tessel_DeviceInfo& device);
     // The first free host address of the PC's subnet from .11 up; empty when none.
     QString FindFreeAddress(const LocalInterface& local) const;
-    // The link behind `loginHandle` is lost: the device's record and state
-    // say so, the API side hears it (event 1) and so does the caller (1, 4).
-    void MarkDisconnected(int32_t loginHandle);
+    // The link behind `loginHandle` of `family` (-1: any) is lost: the
+    // device's record and state say so, the API side hears it (event 1) and
+    // so does the caller (1, 4).
+    void MarkDisconnected(int32_t loginHandle, int32_t family = -1);
     // The record no longer holds `loginHandle` (its link is closed).
     void ForgetLoginHandle(int deviceId, int32_t loginHandle);
-    // The device whose login is `loginHandle`, also while that login is
-    // still being set up; 0 when none.
-    int32_t DeviceOfLoginHandle(int32_t loginHandle);
+    // The device of `family` whose login is `loginHandle`, also while that
+    // login is still being set up; 0 when none.
+    int32_t DeviceOfLoginHandle(int32_t loginHandle, int32_t family);
     // Sends an event to the API side: code, word 10, word 11.
     void SendClientEvent(int32_t code, int32_t word10, int32_t word11 = 0);
     void StopWorkers();

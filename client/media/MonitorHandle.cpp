@@ -184,6 +184,10 @@ bool CMonitorHandle::OpenLiveVideo(int deviceId, int channel, int wndNo, int str
     }
     if (!state) {
         qDebug("!!!!!!!!!!!!!!OpenVideo, i==4, wndNo=%d", wndNo);
+        // Nothing opens: a video-open state left at 1 (set when the login was
+        // queued) would make every later preview of the device a no-op.
+        if (!robin)
+            CDataCenter::Instance()->UpdateVideoState(deviceId, 0);
         return false;
     }
     if (state->use != 0) {

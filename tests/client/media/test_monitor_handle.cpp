@@ -18,6 +18,7 @@
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RealPlayMdl.h"
+#include "TesselClient.h"
 #include "tovarin.h"
 
 namespace {
@@ -300,6 +301,59 @@ protected:
 
     CMonitorHandle* monitor = nullptr;
 };
+
+TEST_F(MonitorOnline, ADeviceLoggedInBeforeItsWindowExistsOpensWhenPreviewedLater)
+{
+    SetRights(1 << 0);  // live view: the login opens the device's window
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    // The login's open finds no window 0 and gives up; nothing is opening.
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetVideoState(id) == 0; }, 30000));
+    EXPECT_TRUE(Opened(id, 0).empty());
+
+    const uintptr_t handle = RegisterWindow(0);
+    ASSERT_EQ(Tessel_Client_StartPreview(0, 0), 1);
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }, 30000)) << "the preview opened nothing";
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+}
+
+TEST_F(MonitorOnline, ALostLinkIsTheDeviceOfTheFamilyThatReportedIt)
+{
+    // A device-protocol device and a web-services camera, each with login
+    // handle 1 in its own family.
+    site = devsim::MakeSite(2, std::string());
+    for (devsim::DeviceSpec& d : site.devices)
+        d.password = "pw" + std::to_string(d.index);
+    site.devices[1].family = 1;
+    site.devices[1].port = 8000;
+    std::string error;
+    ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
+    const int32_t first = Add(Record(0));
+    Tessel_DeviceInfo camera = Record(1);
+    camera.DevFac = DEV_FAC_ONVIF;
+    const int32_t second = Add(camera);
+    for (int32_t id : {first, second})
+        ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }, 30000));
+    Tessel_DeviceInfo a{}, b{};
+    // Both logins of each device (the second for the round robin) are done.
+    ASSERT_TRUE(WaitUntil([&] {
+        return dc->CopyDeviceByID(first, &a) && dc->CopyDeviceByID(second, &b) && a.RobinLoginHandle >= 1 &&
+               b.RobinLoginHandle >= 1;
+    }, 30000));
+    ASSERT_EQ(a.LoginHandle, b.LoginHandle) << "the case needs equal handles";
+    const int loginsOfFirst = sim.Observe(0).loginsAccepted;
+    const int loginsOfSecond = sim.Observe(1).loginsAccepted;
+
+    RegisterWindow(1);
+    ASSERT_TRUE(monitor->OpenVideo(second, 0, 1, 0, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(second, 0).size() == 1; }, 30000));
+    // The camera's stream falls silent: its connection reports the link lost.
+    sim.SilenceStream(1, 0, 0, true);
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(1).loginsAccepted > loginsOfSecond; }, 90000))
+        << "the silent camera was never logged in again";
+    EXPECT_EQ(sim.Observe(0).loginsAccepted, loginsOfFirst) << "the other family's device was taken for it";
+}
 
 TEST_F(MonitorOnline, OpenCloseSnapshotAndRecordingReachTheCaller)
 {

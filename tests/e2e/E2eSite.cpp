@@ -1,0 +1,223 @@
+#include "E2eSite.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QStringList>
+#include <QThread>
+
+#include "TestSupport.h"
+
+namespace e2e {
+
+DevsimProcess::DevsimProcess(const QString& folder, std::vector<SiteDevice> devices)
+    : m_folder(folder), m_devices(std::move(devices))
+{
+    QDir().mkpath(m_folder);
+}
+
+DevsimProcess::~DevsimProcess()
+{
+    Stop();
+}
+
+std::string DevsimProcess::Address(int device) const
+{
+    return m_block + std::to_string(device + 2);
+}
+
+QString DevsimProcess::Targets() const
+{
+    QStringList targets;
+    for (int i = 0; i < DeviceCount(); ++i)
+        targets << QString::fromStdString(Address(i));
+    return targets.join(QLatin1Char(' '));
+}
+
+void DevsimProcess::WriteSite() const
+{
+    QByteArray text = "[site]\nstate = " + QFile::encodeName(m_folder + "/state") + "\nclip_seconds = 2\n";
+    for (int i = 0; i < DeviceCount(); ++i) {
+        const SiteDevice& d = m_devices[size_t(i)];
+        text += "[device]\nname = Device " + QByteArray::number(i + 1) + "\nfamily = " +
+                QByteArray::number(d.family) + "\naddress = " + QByteArray::fromStdString(Address(i)) +
+                "\nport = " + QByteArray::number(d.port) + "\nchannels = " + QByteArray::number(d.channels) +
+                "\nalarm_in = " + QByteArray::number(d.alarmIn) + "\nuser = " +
+                QByteArray::fromStdString(d.user) + "\npassword = " + QByteArray::fromStdString(d.password) +
+                "\nserial = HXE2E" + QByteArray::number(i + 1).rightJustified(11, '0') +
+                "\nmac = 02:48:56:e2:00:" + QByteArray::number(i + 1, 16).rightJustified(2, '0') + "\n";
+    }
+    ReplaceFileContent(m_folder + "/e2e.site", text);
+}
+
+bool DevsimProcess::Start(QString* why)
+{
+    std::mt19937 random(std::random_device{}() ^ unsigned(::getpid()));
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        m_block = "127." + std::to_string(20 + random() % 200) + "." + std::to_string(random() % 256) + ".";
+        m_controlPort = 20000 + int(random() % 20000);
+        WriteSite();
+        if (Launch(why))
+            return true;
+    }
+    return false;
+}
+
+bool DevsimProcess::Restart(QString* why)
+{
+    Stop();
+    // The device ports were just freed; give a slow kernel a few tries.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (Launch(why))
+            return true;
+        QThread::msleep(500);
+    }
+    return false;
+}
+
+bool DevsimProcess::Launch(QString* why)
+{
+    m_output.clear();
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.start(QStringLiteral(HALVEX_DEVSIM_PROGRAM),
+                    {"--site", m_folder + "/e2e.site", "--control-port", QString::number(m_controlPort)});
+    if (!m_process.waitForStarted(10000)) {
+        *why = "halvex-devsim did not start: " + m_process.errorString();
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!m_output.contains("control: 127.0.0.1:")) {
+        if (m_process.state() == QProcess::NotRunning || timer.elapsed() > 60000) {
+            m_output += m_process.readAll();
+            *why = "halvex-devsim did not come up:\n" + QString::fromLocal8Bit(m_output);
+            Stop();
+            return false;
+        }
+        m_process.waitForReadyRead(100);
+        m_output += m_process.readAll();
+    }
+    return true;
+}
+
+void DevsimProcess::Kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_process.processId()), SIGKILL);
+    m_process.waitForFinished(30000);
+}
+
+void DevsimProcess::Stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(30000))
+        Kill();
+    m_output += m_process.readAll();
+}
+
+QByteArray DevsimProcess::Command(const QString& line) const
+{
+    QProcess client;
+    client.start(QStringLiteral(HALVEX_DEVSIM_PROGRAM),
+                 {"--control-port", QString::number(m_controlPort), "--command", line});
+    if (!client.waitForFinished(30000))
+        return "error: no answer";
+    return client.readAllStandardOutput() + client.readAllStandardError();
+}
+
+void WriteLoopbackSearchTargets(const DevsimProcess& sim)
+{
+    const QString home = QString::fromLocal8Bit(qgetenv("HALVEX_HOME"));
+    WriteLoopbackOnlyInstallSettings(home);
+    QSettings ini(home + "/install.ini", QSettings::IniFormat);
+    ini.setValue("LanSearch/Broadcast", false);
+    ini.setValue("LanSearch/Multicast", false);
+    ini.setValue("LanSearch/Targets", sim.Targets());
+    ini.sync();
+}
+
+int TESSEL_CALL EventLog::Callback(int32_t category, int32_t type, int32_t device, int32_t channel,
+                                   int32_t value, intptr_t data1, intptr_t data2, int32_t extra, void* user)
+{
+    Event e;
+    e.category = category;
+    e.type = type;
+    e.device = device;
+    e.channel = channel;
+    e.value = value;
+    e.extra = extra;
+    e.data1 = data1;
+    e.data2 = data2;
+    if (category == EVENT_CAT_LAN_SEARCH && type == EVENT_LAN_DEVICE_FOUND && data1)
+        e.record = QByteArray(reinterpret_cast<const char*>(data1), sizeof(Tessel_LanDeviceInfo));
+    if (category == EVENT_CAT_CONFIG && type == EVENT_DEVICE_LOG && value >= 1 && data1)
+        e.record = QByteArray(reinterpret_cast<const char*>(data1), sizeof(Tessel_LogInfo));
+    if (category == EVENT_CAT_VIDEO && (type == EVENT_SNAPSHOT || type == EVENT_AVI_PROGRESS) && data1)
+        e.text = QByteArray(reinterpret_cast<const char*>(data1));
+    auto* self = static_cast<EventLog*>(user);
+    std::lock_guard<std::mutex> lock(self->m_mutex);
+    self->m_events.push_back(std::move(e));
+    return 0;
+}
+
+size_t EventLog::Size() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_events.size();
+}
+
+std::vector<Event> EventLog::Since(size_t first) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (first >= m_events.size())
+        return {};
+    return std::vector<Event>(m_events.begin() + long(first), m_events.end());
+}
+
+size_t EventLog::Count(const std::function<bool(const Event&)>& match, size_t first) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    size_t n = 0;
+    for (size_t i = first; i < m_events.size(); ++i)
+        n += match(m_events[i]) ? 1 : 0;
+    return n;
+}
+
+bool EventLog::WaitFor(const std::function<bool(const Event&)>& match, size_t count, size_t first,
+                       int timeoutMs) const
+{
+    return WaitUntil([&] { return Count(match, first) >= count; }, timeoutMs);
+}
+
+int ThreadCount()
+{
+    return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QString ThreadNames()
+{
+    QStringList names;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed()) : task);
+    }
+    return names.join(", ");
+}
+
+int Today()
+{
+    return QDate::currentDate().toString("yyyyMMdd").toInt();
+}
+
+}  // namespace e2e
