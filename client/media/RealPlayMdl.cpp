@@ -535,7 +535,18 @@ int CRealPlayMdl::HandleCloseVideoByCamera(const ModuleMessage& request)
 
 int CRealPlayMdl::HandleCloseVideoByDevice(const ModuleMessage& request)
 {
-    const int32_t deviceId = request.words[10];
+    CloseSessionsOfDevice(request.words[10], /*stopPlan=*/false, /*clearLiveSession=*/true);
+    Answer(request, 0);
+    return 0;
+}
+
+void CRealPlayMdl::HandleDeviceGone(int32_t deviceId)
+{
+    CloseSessionsOfDevice(deviceId, /*stopPlan=*/true, /*clearLiveSession=*/false);
+}
+
+void CRealPlayMdl::CloseSessionsOfDevice(int32_t deviceId, bool stopPlan, bool clearLiveSession)
+{
     CDataCenter* dc = CDataCenter::Instance();
     std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
     for (auto it = m_sessionMap.begin(); it != m_sessionMap.end();) {
@@ -546,31 +557,12 @@ int CRealPlayMdl::HandleCloseVideoByDevice(const ModuleMessage& request)
         }
         if (session->IsManualRecording())
             StopManual(session, false);
-        session->CloseVideo(0, 0);
-        dc->SetLiveSession(it.key(), 0, 0);
-        delete session;
-        it = m_sessionMap.erase(it);
-    }
-    Answer(request, 0);
-    return 0;
-}
-
-void CRealPlayMdl::HandleDeviceGone(int32_t deviceId)
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
-    for (auto it = m_sessionMap.begin(); it != m_sessionMap.end();) {
-        CRealPlaySession* session = it.value();
-        if (session->DeviceId() != deviceId || session->PlayHandle() == 0) {
-            ++it;
-            continue;
-        }
-        if (session->IsManualRecording())
-            StopManual(session, false);
-        if (session->IsPlanFlagSet())
+        if (stopPlan && session->IsPlanFlagSet())
             StopPlan(session, true);
         session->CloseVideo(0, 0);
+        if (clearLiveSession)
+            dc->SetLiveSession(it.key(), 0, 0);
         delete session;
-        qDebug("m_sessionMap.erase(iter++)");
         it = m_sessionMap.erase(it);
     }
 }

@@ -78,6 +78,10 @@ private:
     int HandleCloseVideoByCamera(const ModuleMessage& request);
     int HandleCloseVideoByDevice(const ModuleMessage& request);
     void HandleDeviceGone(int32_t deviceId);
+    // Closes and frees every playing session of the device (a running manual
+    // recording is stopped and reported; the plan recording too when asked),
+    // and forgets it in the data center's live-session list when asked.
+    void CloseSessionsOfDevice(int32_t deviceId, bool stopPlan, bool clearLiveSession);
     void HandleRemoveDevice(const ModuleMessage& event);
     void HandleChangedWndNo(const ModuleMessage& event);
     int HandleSnapshot(const ModuleMessage& request);
