@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils xcompmgr
   dbus
   qttools5-dev qttranslations5-l10n
+  clang libclang-rt-14-dev
 )
 
 missing=()

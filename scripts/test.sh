@@ -6,20 +6,23 @@
 #                                      build-address/, the library and end-to-end tests
 #   scripts/test.sh --sanitize thread  ThreadSanitizer in build-thread/, the library and
 #                                      end-to-end tests
+#   scripts/test.sh --sanitize fuzz    clang with libFuzzer and AddressSanitizer in
+#                                      build-fuzz/: every kept crash input once, then each
+#                                      fuzz target for a short time on its seeds
 # Extra arguments after -- go to every ctest run (for example -R Ping).
 # A sanitizer report fails the test that caused it (UndefinedBehaviorSanitizer
 # halts at its first report through UBSAN_OPTIONS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=(none address thread)
+runs=(none address thread fuzz)
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize)
       case "${2:-}" in
-        none|address|thread) runs=("$2") ;;
-        *) echo "--sanitize takes none, address or thread" >&2; exit 2 ;;
+        none|address|thread|fuzz) runs=("$2") ;;
+        *) echo "--sanitize takes none, address, thread or fuzz" >&2; exit 2 ;;
       esac
       shift 2 ;;
     --) shift; ctest_args=("$@"); break ;;
@@ -39,16 +42,23 @@ run() {
     labels=(-L '^(library|e2e)$')
   fi
   echo "== $kind: configure and build in $build_dir"
-  cmake -S . -B "$build_dir" -G Ninja -DHALVEX_SANITIZE="${kind#none}" >/dev/null
-  if [ "$kind" = none ]; then
-    cmake --build "$build_dir"
-  else
-    cmake --build "$build_dir" --target halvex_sanitized_tests
-  fi
+  case "$kind" in
+    none)
+      cmake -S . -B "$build_dir" -G Ninja >/dev/null
+      cmake --build "$build_dir" ;;
+    fuzz)
+      labels=(-L '^fuzz$')
+      CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DHALVEX_FUZZ=ON \
+        -DHALVEX_BUILD_TESTS=OFF -DHALVEX_BUILD_BENCH=OFF >/dev/null
+      cmake --build "$build_dir" --target halvex_fuzzers ;;
+    *)
+      cmake -S . -B "$build_dir" -G Ninja -DHALVEX_SANITIZE="$kind" >/dev/null
+      cmake --build "$build_dir" --target halvex_sanitized_tests ;;
+  esac
   echo "== $kind: tests"
   (
     case "$kind" in
-      address)
+      address|fuzz)
         export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
         export LSAN_OPTIONS="suppressions=$supp/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
         export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" ;;
