@@ -89,8 +89,12 @@ bool DevsimProcess::Launch(QString* why)
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(HALVEX_DEVSIM_PROGRAM),
                     {"--site", m_folder + "/e2e.site", "--control-port", QString::number(m_controlPort)});
-    if (!m_process.waitForStarted(10000)) {
+    if (!m_process.waitForStarted(30000)) {
         *why = "halvex-devsim did not start: " + m_process.errorString();
+        // A child stuck between fork and exec (seen under the thread
+        // checker in a busy process) is killed, so the next try starts anew.
+        m_process.kill();
+        m_process.waitForFinished(30000);
         return false;
     }
     QElapsedTimer timer;
