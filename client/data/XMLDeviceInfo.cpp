@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 
 #include <tinyxml.h>
 
@@ -61,6 +62,17 @@ QByteArray TextAttribute(const TiXmlElement& element, const char* name)
 {
     const char* text = element.Attribute(name);
     return text ? QByteArray(text) : QByteArray();
+}
+
+// A record's text as the file keeps it: UTF-8, as the file declares, with a
+// byte sequence that is not UTF-8 turned into U+FFFD and the result cut to the
+// field again. Written raw, a text ending in part of a character makes the
+// XML reader run past the closing quote, and the whole list would no longer
+// load.
+template <size_t N>
+QByteArray StoredText(const char (&field)[N])
+{
+    return CutText(QString::fromUtf8(FieldText(field)).toUtf8(), int(N));
 }
 
 bool HasDeclaration(const TiXmlDocument& document)
@@ -129,7 +141,7 @@ int XMLDeviceInfo::Load(const char* fileName)
     m_document = std::make_unique<TiXmlDocument>();
     m_cursor = nullptr;
     m_dirty = false;
-    if (LoadXmlDocument(fileName, m_document.get()) == XML_OK)
+    if (LoadXmlDocumentAsUtf8(fileName, m_document.get()) == XML_OK)
         return kOk;
 
     const QFileInfo info(QFile::decodeName(m_fileName));
@@ -368,12 +380,12 @@ void XMLDeviceInfo::WriteDeviceLocked(TiXmlElement* element, const Tessel_Device
         element->SetAttribute(name, value.constData());
     };
     set("ID", unsignedText(record.ID));
-    set("Clound", FieldText(record.Clound));
-    set("MAC", FieldText(record.MAC));
-    set("DevName", FieldText(record.DevName));
-    set("Adress", FieldText(record.Adress));
+    set("Clound", StoredText(record.Clound));
+    set("MAC", StoredText(record.MAC));
+    set("DevName", StoredText(record.DevName));
+    set("Adress", StoredText(record.Adress));
     set("Port", QByteArray::number(record.Port));
-    set("UserName", FieldText(record.UserName));
+    set("UserName", StoredText(record.UserName));
     set("PassWord", EncodePassword(FieldText(record.PassWord)));
     set("Channel", QByteArray::number(record.Channel));
     set("DigitChannel", QByteArray::number(record.DigitChannel));
