@@ -75,13 +75,24 @@ QByteArray StoredText(const char (&field)[N])
     return CutText(QString::fromUtf8(FieldText(field)).toUtf8(), int(N));
 }
 
-bool HasDeclaration(const TiXmlDocument& document)
+// Gives the document the one declaration the library writes, first. The
+// list is read as UTF-8 whatever it declares, so it is written declared so;
+// and the XML library prints a declaration's values unescaped, so one read
+// from a damaged file (a quote inside a value) would make the saved list
+// unreadable.
+void DeclareUtf8(TiXmlDocument* document)
 {
-    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+    for (TiXmlNode* node = document->FirstChild(); node;) {
+        TiXmlNode* next = node->NextSibling();
         if (node->ToDeclaration())
-            return true;
+            document->RemoveChild(node);
+        node = next;
     }
-    return false;
+    const TiXmlDeclaration declaration("1.0", "UTF-8", "");
+    if (document->FirstChild())
+        document->InsertBeforeChild(document->FirstChild(), declaration);
+    else
+        document->InsertEndChild(declaration);
 }
 
 // Prints the document with the XML library's printer into a file beside the
@@ -141,8 +152,10 @@ int XMLDeviceInfo::Load(const char* fileName)
     m_document = std::make_unique<TiXmlDocument>();
     m_cursor = nullptr;
     m_dirty = false;
-    if (LoadXmlDocumentAsUtf8(fileName, m_document.get()) == XML_OK)
+    if (LoadXmlDocumentAsUtf8(fileName, m_document.get()) == XML_OK) {
+        DeclareUtf8(m_document.get());
         return kOk;
+    }
 
     const QFileInfo info(QFile::decodeName(m_fileName));
     if (info.exists() && info.size() > 0) {
@@ -226,13 +239,7 @@ bool XMLDeviceInfo::AddDevice(Tessel_DeviceInfo* record)
     TiXmlElement* root = RootLocked();
     const bool newRoot = !root;
     if (newRoot) {
-        if (!HasDeclaration(*m_document)) {
-            const TiXmlDeclaration declaration("1.0", "UTF-8", "");
-            if (m_document->FirstChild())
-                m_document->InsertBeforeChild(m_document->FirstChild(), declaration);
-            else
-                m_document->InsertEndChild(declaration);
-        }
+        DeclareUtf8(m_document.get());
         root = new TiXmlElement(kRootName);
         auto* global = new TiXmlElement(kGlobalIdName);
         global->SetAttribute("ID", m_nextId);

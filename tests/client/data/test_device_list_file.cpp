@@ -278,6 +278,25 @@ TEST_F(DeviceListFile, HandEditedListWithBytesThatAreNotUtf8LoadsAndSavesTheSame
     EXPECT_FALSE(QFile::exists(home.file("devices.xml.unreadable")));
 }
 
+TEST_F(DeviceListFile, DamagedDeclarationIsWrittenBackAsTheListsOwn)
+{
+    // The declaration's value holds a quote; the XML library would print it
+    // back unescaped, and the saved list would no longer load.
+    const QByteArray damaged = ReadWholeFile(FixturePath("devices_one.xml"))
+                                   .replace("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>",
+                                            "<?xml version='\"1.0' encoding=\"latin1\" ?>");
+    WriteWholeFile(home.file("devices.xml"), damaged);
+    {
+        XMLDeviceInfo list;
+        ASSERT_EQ(XMLDeviceInfo::kOk, list.Load(FilePath()));
+    }  // the destructor saves
+    EXPECT_EQ(ReadWholeFile(FixturePath("devices_one.xml")).toStdString(),
+              ReadWholeFile(home.file("devices.xml")).toStdString());
+    XMLDeviceInfo reread;
+    ASSERT_EQ(XMLDeviceInfo::kOk, reread.Load(FilePath()));
+    EXPECT_EQ(QStringList{"Hall \"A\" & B"}, ListedNames(reread));
+}
+
 TEST_F(DeviceListFile, ReadsHandWrittenListWithFlawedEntries)
 {
     QFile::copy(FixturePath("devices_flawed.xml"), home.file("devices.xml"));
