@@ -318,15 +318,24 @@ void CConfigureMdl::StartUpgrade(const ModuleMessage& event)
     Tessel_DeviceInfo device{};
     ISocketInterFace* connection = nullptr;
     int32_t handle = 0;
-    if (Connection(deviceId, &device, &connection) && !path.isEmpty())
-        handle = connection->StartUpgrade(device.LoginHandle, &OnUpgradeProgress, path.constData(),
-                                          this);
+    UpgradeProgressCallback progress = nullptr;
+    if (Connection(deviceId, &device, &connection) && !path.isEmpty()) {
+        switch (device.DevFac) {
+        case DEV_FAC_SDK: progress = &OnUpgradeProgress<DEV_FAC_SDK>; break;
+        case DEV_FAC_ONVIF: progress = &OnUpgradeProgress<DEV_FAC_ONVIF>; break;
+        case DEV_FAC_P2P: progress = &OnUpgradeProgress<DEV_FAC_P2P>; break;
+        default: break;
+        }
+    }
+    if (progress)
+        handle = connection->StartUpgrade(device.LoginHandle, progress, path.constData(), this);
     // A start that cannot happen or is refused is reported, so the upgrade
     // window does not wait for ever.
     if (handle == 0)
         Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, deviceId, 0, 0, kUpgradeFailedState);
 }
 
+template <int32_t Family>
 void CConfigureMdl::OnUpgradeProgress(int32_t loginHandle, int32_t upgradeHandle, int32_t a,
                                       int32_t b, void*)
 {
@@ -334,7 +343,7 @@ void CConfigureMdl::OnUpgradeProgress(int32_t loginHandle, int32_t upgradeHandle
     Tessel_DeviceInfo device{};
     {
         auto lock = dc->LockDevices();
-        const Tessel_DeviceInfo* found = dc->GetDeviceByLoginHandle(loginHandle);
+        const Tessel_DeviceInfo* found = dc->GetDeviceByLoginHandle(loginHandle, Family);
         if (!found)
             return;
         device = *found;

@@ -78,6 +78,9 @@ private:
     void Answer(const ModuleMessage& request, int result);
     void SendClientEvent(ModuleMessage& event);
 
+    // Progress of an upgrade of a device of `Family`: every family numbers
+    // its login handles from 1, so the handle alone does not name the device.
+    template <int32_t Family>
     static void TESSEL_CALL OnUpgradeProgress(int32_t loginHandle, int32_t upgradeHandle, int32_t a,
                                               int32_t b, void* user);
 

@@ -216,6 +216,37 @@ TEST_F(ConfigureModuleSite, FirmwarePathTooLongForTheMessageIsRefusedNotCut)
     EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS)[1].channel, 1024);
 }
 
+// Every device family numbers its login handles from 1: a camera of another
+// family listed first with the same handle must not take the progress.
+TEST_F(ConfigureModuleSite, UpgradeProgressGoesToTheDeviceOfTheUpgradingFamily)
+{
+    StartSite(1);
+    Tessel_DeviceInfo camera = Record(0);
+    camera.DevFac = DEV_FAC_ONVIF;
+    camera.Port = 1;  // nothing listens: it never logs in
+    SetFieldText(camera.Clound, "camera-of-another-family");
+    SetFieldText(camera.MAC, "02:00:00:00:00:99");
+    const int32_t cameraId = Add(camera);
+    const int32_t id = LoggedInDevice(Record(0));
+    {
+        auto lock = dc->LockDevices();
+        Tessel_DeviceInfo* device = dc->GetDeviceByID(id);
+        Tessel_DeviceInfo* other = dc->GetDeviceByID(cameraId);
+        ASSERT_TRUE(device && other);
+        other->LoginHandle = device->LoginHandle;
+    }
+    const QString firmware = home.path() + "/firmware.bin";
+    {
+        QFile file(firmware);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300 * 1024, 'f'));
+    }
+    CConfigureHandle::Instance()->SetDeviceUpGrade(0, id, firmware.toLocal8Bit().constData());
+    ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size() >= 2; }, 15000));
+    for (const Raised& r : Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS))
+        EXPECT_EQ(r.device, id) << "the progress of the family-0 device";
+}
+
 TEST_F(ConfigureModuleSite, UpgradeOfADeviceThatIsNotLoggedInFails)
 {
     CConfigureHandle::Instance()->SetDeviceUpGrade(0, 77, "/tmp/firmware.bin");
