@@ -1,0 +1,30 @@
+#pragma once
+// Shared pieces of the fuzz targets: a private temp folder per process, a
+// network namespace of the process's own for targets that talk over
+// sockets, and the cutting of one input into the pieces a peer sends.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzzing {
+
+// A folder of this process, removed with everything in it at exit.
+const std::string& TempDir();
+
+// Moves the process into a user and network namespace of its own with only
+// the loopback interface up, so nothing a fuzzed answer names (an address,
+// a host to resolve) can reach another machine. Call before any thread
+// starts (LLVMFuzzerInitialize). Aborts when the kernel refuses: a target
+// that talks over sockets never runs unconfined.
+void EnterOwnNetwork();
+
+// Splits an input at every occurrence of `separator`; there is always at
+// least one piece (maybe empty).
+std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator);
+
+// Fails the run with a message (libFuzzer keeps the input).
+[[noreturn]] void Fail(const char* what);
+
+}  // namespace fuzzing
