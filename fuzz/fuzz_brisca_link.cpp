@@ -1,0 +1,188 @@
+// The device protocol client over arbitrary device answers. A device on
+// 127.0.0.1 (in a network namespace of the process's own) answers the
+// client's requests with the pieces of the input, cut at "\n=====\n":
+//   0  the LoginBegin answer payload (result word, salt, nonce)
+//   1  the LoginProof answer payload (result word, device information)
+//   2  raw bytes the device pushes once alarms are switched on (frames of
+//      alarms, status notices, stream data, talk audio, progress, errors)
+//   3  the ConfigGet answer payload
+//   4  the LogQuery answer payload
+// Every other request gets a bare success. The client logs in, switches
+// alarms on, reads a configuration block and a log page, and logs out after
+// the device hung up; its records must stay inside their fields and sizes.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DeviceProtocol.h"
+#include "FuzzSupport.h"
+#include "brisca.h"
+
+namespace {
+
+constexpr int kPort = 34567;
+// Answers on loopback come at once; one that does not (swallowed by a frame
+// the pushed bytes left open) is not waited for long.
+constexpr int kWaitMs = 30;
+int g_listen = -1;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+void SendAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    for (size_t at = 0; at < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        at += size_t(n);
+    }
+}
+
+// The device side of one link: answers until the client logs out, goes, or
+// the run ends.
+void Serve(const std::vector<std::string>& pieces, const std::atomic<bool>& stop)
+{
+    auto piece = [&](size_t i) { return i < pieces.size() ? Bytes(pieces[i]) : std::vector<uint8_t>(); };
+    int fd = -1;
+    while (!stop && fd < 0) {
+        pollfd p{g_listen, POLLIN, 0};
+        if (::poll(&p, 1, 5) > 0)
+            fd = ::accept4(g_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    if (fd < 0)
+        return;
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // an answer goes out at once
+    devproto::FrameParser parser;
+    devproto::PayloadWriter ok;
+    ok.i32(devproto::kOk);
+    const std::vector<uint8_t> success = ok.take();
+    bool open = true;
+    while (open && !stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 5) <= 0)
+            continue;
+        uint8_t buffer[65536];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        parser.Feed(buffer, size_t(n));
+        devproto::Message m;
+        while (open && parser.Next(&m) == devproto::FrameParser::Status::Message) {
+            auto answer = [&](const std::vector<uint8_t>& payload) {
+                SendAll(fd, devproto::EncodeFrame(m.type, devproto::kFlagAnswer, m.seq, payload));
+            };
+            switch (m.type) {
+            case devproto::MessageType::LoginBegin: answer(piece(0)); break;
+            case devproto::MessageType::LoginProof: answer(piece(1)); break;
+            case devproto::MessageType::AlarmOn:
+                answer(success);
+                SendAll(fd, piece(2));
+                break;
+            case devproto::MessageType::ConfigGet: answer(piece(3)); break;
+            case devproto::MessageType::LogQuery: answer(piece(4)); break;
+            case devproto::MessageType::Logout:
+                answer(success);
+                open = false;
+                break;
+            default: answer(success); break;
+            }
+        }
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
+bool Terminated(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
+
+int OnAlarm(int32_t, const char* buf, int32_t len, void*)
+{
+    if (len != int32_t(sizeof(BRISCA_ALARM_MESSAGE)))
+        fuzzing::Fail("an alarm record of the wrong size");
+    BRISCA_ALARM_MESSAGE alarm;
+    std::memcpy(&alarm, buf, sizeof alarm);
+    if (!Terminated(alarm.Description, sizeof alarm.Description))
+        fuzzing::Fail("an alarm description runs past its field");
+    return 1;
+}
+
+void OnStatus(int32_t, int32_t, int32_t, void*) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzing::EnterOwnNetwork();
+    g_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(g_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(kPort);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(g_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(g_listen, 4) != 0)
+        fuzzing::Fail("cannot listen on 127.0.0.1:34567");
+    Brisca_Init(nullptr, nullptr);
+    Brisca_SetConnectTime(2000, 1);
+    Brisca_SetMessageCallback(OnAlarm, nullptr);
+    Brisca_SetStatusCallback(OnStatus, nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<std::string> pieces = fuzzing::SplitInput(data, size, "\n=====\n");
+    std::atomic<bool> stop{false};
+    std::thread device(Serve, std::cref(pieces), std::cref(stop));
+
+    BRISCA_DEVICEINFO info;
+    std::memset(&info, 0x55, sizeof info);
+    int32_t error = 0;
+    const int32_t login = Brisca_Login("127.0.0.1", kPort, "admin", "secret", &info, &error, 0);
+    if (login > 0) {
+        if (!Terminated(info.SerialNumber, sizeof info.SerialNumber) || !Terminated(info.Mac, sizeof info.Mac) ||
+            !Terminated(info.DeviceName, sizeof info.DeviceName) || !Terminated(info.Version, sizeof info.Version))
+            fuzzing::Fail("a device information text runs past its field");
+        Brisca_StartAlarmListen(login);
+
+        std::vector<uint8_t> config(256, 0x55);
+        int32_t returned = -1;
+        const int32_t got = Brisca_GetDevConfig(login, 1, 0, config.data(), int32_t(config.size()), &returned, kWaitMs);
+        if (returned < 0 || returned > int32_t(config.size()) || (got < 0 && returned != 0))
+            fuzzing::Fail("a configuration block outside its buffer");
+
+        std::vector<uint8_t> page(sizeof(int32_t) + 4 * sizeof(BRISCA_LOG_ENTRY), 0x55);
+        BRISCA_LOG_QUERY query{};
+        if (Brisca_GetDevConfigEx(login, &query, page.data(), int32_t(page.size()), kWaitMs) == 1) {
+            int32_t count = -1;
+            std::memcpy(&count, page.data(), sizeof count);
+            if (count < 0 || count > 4)
+                fuzzing::Fail("more log entries than the page holds");
+            for (int32_t i = 0; i < count; ++i) {
+                BRISCA_LOG_ENTRY e;
+                std::memcpy(&e, page.data() + sizeof count + size_t(i) * sizeof e, sizeof e);
+                if (!Terminated(e.Type, sizeof e.Type) || !Terminated(e.Data, sizeof e.Data))
+                    fuzzing::Fail("a log text runs past its field");
+            }
+        }
+        // The device hangs up first: a logout on a link whose answers a
+        // pushed frame swallowed would wait its full second.
+        stop = true;
+        device.join();
+        Brisca_Logout(login);
+    } else if (error == 0) {
+        fuzzing::Fail("a failed login without an error");
+    }
+    stop = true;
+    if (device.joinable())
+        device.join();
+    return 0;
+}
