@@ -20,6 +20,10 @@ const std::string& TempDir();
 // that talks over sockets never runs unconfined.
 void EnterOwnNetwork();
 
+// A listening TCP socket on 127.0.0.1:port (a fixed port is free in the
+// process's own network namespace); fails the run when it cannot listen.
+int ListenOnLoopback(int port);
+
 // Splits an input at every occurrence of `separator`; there is always at
 // least one piece (maybe empty).
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator);

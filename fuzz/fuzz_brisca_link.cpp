@@ -121,15 +121,7 @@ void OnStatus(int32_t, int32_t, int32_t, void*) {}
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzing::EnterOwnNetwork();
-    g_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(g_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(kPort);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(g_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(g_listen, 4) != 0)
-        fuzzing::Fail("cannot listen on 127.0.0.1:34567");
+    g_listen = fuzzing::ListenOnLoopback(kPort);
     Brisca_Init(nullptr, nullptr);
     Brisca_SetConnectTime(2000, 1);
     Brisca_SetMessageCallback(OnAlarm, nullptr);

@@ -94,15 +94,7 @@ bool Terminated(const char* field, size_t size) { return std::memchr(field, 0, s
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzing::EnterOwnNetwork();
-    g_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    ::setsockopt(g_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(kPort);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(g_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(g_listen, 16) != 0)
-        fuzzing::Fail("cannot listen on 127.0.0.1:8080");
+    g_listen = fuzzing::ListenOnLoopback(kPort);
     Partola_Init();
     Partola_SetConnectTime(500, 1);
     return 0;
