@@ -193,14 +193,16 @@ void SendAll(int fd, const std::vector<uint8_t>& bytes)
     }
 }
 
-// Reads frames until the answer to `seq`; every frame must parse.
-bool ReadAnswer(int fd, FrameParser& parser, uint32_t seq, Message* answer)
+// Reads frames until the answer to `seq` (true), or, without a `seq`, until
+// the device hangs up (true); false when kWaitMs pass first or the link
+// ends before the answer. Every frame must parse.
+bool ReadFrames(int fd, FrameParser& parser, const uint32_t* seq, Message* answer)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     for (;;) {
         FrameParser::Status status;
         while ((status = parser.Next(answer)) == FrameParser::Status::Message)
-            if (answer->isAnswer() && answer->seq == seq)
+            if (seq && answer->isAnswer() && answer->seq == *seq)
                 return true;
         if (status == FrameParser::Status::Failed)
             fuzzing::Fail(("the device sent a malformed frame: " + parser.error()).c_str());
@@ -212,9 +214,14 @@ bool ReadAnswer(int fd, FrameParser& parser, uint32_t seq, Message* answer)
         uint8_t buffer[65536];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0)
-            return false;
+            return !seq;
         parser.Feed(buffer, size_t(n));
     }
+}
+
+bool ReadAnswer(int fd, FrameParser& parser, uint32_t seq, Message* answer)
+{
+    return ReadFrames(fd, parser, &seq, answer);
 }
 
 bool LogIn(int fd, FrameParser& parser)
@@ -255,25 +262,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ::shutdown(fd, SHUT_WR);
     // The device answers what it understood and hangs up at the end of the
     // input (or at once on a malformed frame).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     Message m;
-    for (;;) {
-        FrameParser::Status status;
-        while ((status = parser.Next(&m)) == FrameParser::Status::Message) {
-        }
-        if (status == FrameParser::Status::Failed)
-            fuzzing::Fail(("the device sent a malformed frame: " + parser.error()).c_str());
-        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 deadline - std::chrono::steady_clock::now()).count());
-        pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, left) <= 0)
-            fuzzing::Fail("the device kept the link open after the client's end");
-        uint8_t buffer[65536];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
-            break;
-        parser.Feed(buffer, size_t(n));
-    }
+    if (!ReadFrames(fd, parser, nullptr, &m))
+        fuzzing::Fail("the device kept the link open after the client's end");
     ::close(fd);
     if (InputChangesDevice(data, size) && !RestoreBlocks())
         StartDevice();
