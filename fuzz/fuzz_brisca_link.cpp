@@ -10,12 +10,6 @@
 // Every other request gets a bare success. The client logs in, switches
 // alarms on, reads a configuration block and a log page, and logs out after
 // the device hung up; its records must stay inside their fields and sizes.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -23,6 +17,7 @@
 #include <vector>
 
 #include "DeviceProtocol.h"
+#include "FakeDevice.h"
 #include "FuzzSupport.h"
 #include "brisca.h"
 
@@ -34,71 +29,28 @@ constexpr int kPort = 34567;
 constexpr int kWaitMs = 30;
 int g_listen = -1;
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-void SendAll(int fd, const std::vector<uint8_t>& bytes)
-{
-    for (size_t at = 0; at < bytes.size();) {
-        const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-        if (n <= 0)
-            return;
-        at += size_t(n);
-    }
-}
-
 // The device side of one link: answers until the client logs out, goes, or
 // the run ends.
 void Serve(const std::vector<std::string>& pieces, const std::atomic<bool>& stop)
 {
-    auto piece = [&](size_t i) { return i < pieces.size() ? Bytes(pieces[i]) : std::vector<uint8_t>(); };
-    int fd = -1;
-    while (!stop && fd < 0) {
-        pollfd p{g_listen, POLLIN, 0};
-        if (::poll(&p, 1, 5) > 0)
-            fd = ::accept4(g_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-    if (fd < 0)
-        return;
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // an answer goes out at once
-    devproto::FrameParser parser;
-    devproto::PayloadWriter ok;
-    ok.i32(devproto::kOk);
-    const std::vector<uint8_t> success = ok.take();
-    bool open = true;
-    while (open && !stop) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 5) <= 0)
-            continue;
-        uint8_t buffer[65536];
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0)
+    auto piece = [&](size_t i) { return i < pieces.size() ? pieces[i] : std::string(); };
+    fuzzing::ServeOneLink(g_listen, stop, [&](fuzzing::FakeDeviceLink& link, const devproto::Message& m) {
+        switch (m.type) {
+        case devproto::MessageType::LoginBegin: link.Answer(m, piece(0)); break;
+        case devproto::MessageType::LoginProof: link.Answer(m, piece(1)); break;
+        case devproto::MessageType::AlarmOn:
+            link.Answer(m, fuzzing::FakeDeviceLink::Success());
+            link.SendRaw(piece(2));
             break;
-        parser.Feed(buffer, size_t(n));
-        devproto::Message m;
-        while (open && parser.Next(&m) == devproto::FrameParser::Status::Message) {
-            auto answer = [&](const std::vector<uint8_t>& payload) {
-                SendAll(fd, devproto::EncodeFrame(m.type, devproto::kFlagAnswer, m.seq, payload));
-            };
-            switch (m.type) {
-            case devproto::MessageType::LoginBegin: answer(piece(0)); break;
-            case devproto::MessageType::LoginProof: answer(piece(1)); break;
-            case devproto::MessageType::AlarmOn:
-                answer(success);
-                SendAll(fd, piece(2));
-                break;
-            case devproto::MessageType::ConfigGet: answer(piece(3)); break;
-            case devproto::MessageType::LogQuery: answer(piece(4)); break;
-            case devproto::MessageType::Logout:
-                answer(success);
-                open = false;
-                break;
-            default: answer(success); break;
-            }
+        case devproto::MessageType::ConfigGet: link.Answer(m, piece(3)); break;
+        case devproto::MessageType::LogQuery: link.Answer(m, piece(4)); break;
+        case devproto::MessageType::Logout:
+            link.Answer(m, fuzzing::FakeDeviceLink::Success());
+            return false;
+        default: link.Answer(m, fuzzing::FakeDeviceLink::Success()); break;
         }
-    }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
+        return true;
+    });
 }
 
 bool Terminated(const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; }
