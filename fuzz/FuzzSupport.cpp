@@ -111,6 +111,11 @@ std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std:
     }
 }
 
+std::string Piece(const std::vector<std::string>& pieces, size_t i)
+{
+    return i < pieces.size() ? pieces[i] : std::string();
+}
+
 void Fail(const char* what)
 {
     std::fprintf(stderr, "fuzz: %s\n", what);

@@ -28,6 +28,9 @@ int ListenOnLoopback(int port);
 // least one piece (maybe empty).
 std::vector<std::string> SplitInput(const uint8_t* data, size_t size, const std::string& separator);
 
+// Piece `i` of a split input, empty when the input has fewer.
+std::string Piece(const std::vector<std::string>& pieces, size_t i);
+
 // Fails the run with a message (libFuzzer keeps the input).
 [[noreturn]] void Fail(const char* what);
 

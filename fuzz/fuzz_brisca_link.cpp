@@ -33,7 +33,7 @@ int g_listen = -1;
 // the run ends.
 void Serve(const std::vector<std::string>& pieces, const std::atomic<bool>& stop)
 {
-    auto piece = [&](size_t i) { return i < pieces.size() ? pieces[i] : std::string(); };
+    auto piece = [&](size_t i) { return fuzzing::Piece(pieces, i); };
     fuzzing::ServeOneLink(g_listen, stop, [&](fuzzing::FakeDeviceLink& link, const devproto::Message& m) {
         switch (m.type) {
         case devproto::MessageType::LoginBegin: link.Answer(m, piece(0)); break;

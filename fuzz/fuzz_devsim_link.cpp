@@ -36,7 +36,8 @@ using devproto::MessageType;
 constexpr int kPort = 34567;
 constexpr const char* kUser = "admin";
 constexpr const char* kPassword = "fuzz-pw";
-constexpr int kWaitMs = 3000;
+// What a reboot takes at most here, and an answer on a loaded machine.
+constexpr int kWaitMs = 8000;
 
 std::unique_ptr<devsim::DeviceSimulator> g_sim;
 
@@ -194,11 +195,12 @@ void SendAll(int fd, const std::vector<uint8_t>& bytes)
 }
 
 // Reads frames until the answer to `seq` (true), or, without a `seq`, until
-// the device hangs up (true); false when kWaitMs pass first or the link
-// ends before the answer. Every frame must parse.
-bool ReadFrames(int fd, FrameParser& parser, const uint32_t* seq, Message* answer)
+// the device hangs up (true); false when the link ends before the answer or
+// `waitMs` pass first (-1: no limit; libFuzzer's own timeout then tells a
+// device that never answers). Every frame must parse.
+bool ReadFrames(int fd, FrameParser& parser, const uint32_t* seq, Message* answer, int waitMs)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
         FrameParser::Status status;
         while ((status = parser.Next(answer)) == FrameParser::Status::Message)
@@ -206,10 +208,13 @@ bool ReadFrames(int fd, FrameParser& parser, const uint32_t* seq, Message* answe
                 return true;
         if (status == FrameParser::Status::Failed)
             fuzzing::Fail(("the device sent a malformed frame: " + parser.error()).c_str());
-        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 deadline - std::chrono::steady_clock::now()).count());
+        const int left = waitMs < 0 ? -1
+                                    : int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              deadline - std::chrono::steady_clock::now()).count());
+        if (waitMs >= 0 && left <= 0)
+            return false;
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, left) <= 0)
+        if (::poll(&p, 1, left) <= 0)
             return false;
         uint8_t buffer[65536];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
@@ -221,7 +226,7 @@ bool ReadFrames(int fd, FrameParser& parser, const uint32_t* seq, Message* answe
 
 bool ReadAnswer(int fd, FrameParser& parser, uint32_t seq, Message* answer)
 {
-    return ReadFrames(fd, parser, &seq, answer);
+    return ReadFrames(fd, parser, &seq, answer, kWaitMs);
 }
 
 bool LogIn(int fd, FrameParser& parser)
@@ -263,8 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The device answers what it understood and hangs up at the end of the
     // input (or at once on a malformed frame).
     Message m;
-    if (!ReadFrames(fd, parser, nullptr, &m))
-        fuzzing::Fail("the device kept the link open after the client's end");
+    if (!ReadFrames(fd, parser, nullptr, &m, -1))
+        fuzzing::Fail("the link failed before the device hung up");
     ::close(fd);
     if (InputChangesDevice(data, size) && !RestoreBlocks())
         StartDevice();

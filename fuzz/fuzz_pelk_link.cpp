@@ -51,7 +51,7 @@ void OnData(int32_t, const PELK_FRAME* frame, void*)
 
 void Serve(const std::vector<std::string>& pieces, const std::atomic<bool>& stop)
 {
-    auto piece = [&](size_t i) { return i < pieces.size() ? pieces[i] : std::string(); };
+    auto piece = [&](size_t i) { return fuzzing::Piece(pieces, i); };
     fuzzing::ServeOneLink(g_listen, stop, [&](fuzzing::FakeDeviceLink& link, const devproto::Message& m) {
         switch (m.type) {
         case devproto::MessageType::LoginBegin: link.Answer(m, piece(0)); break;
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_lock<std::mutex> lock(g_mutex);
         if (!g_changed.wait_for(lock, std::chrono::seconds(3), [] { return g_lost; }))
             fuzzing::Fail("the library did not see the device end the link");
-        if (g_blockBytes > (pieces.size() > 3 ? pieces[3].size() : 0))
+        if (g_blockBytes > fuzzing::Piece(pieces, 3).size())
             fuzzing::Fail("more block bytes handed on than the device sent");
         lock.unlock();
         PelkSDK_Disconnect(link);

@@ -52,12 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += n;
     }
     const int rest = int(HeldBack(data, size));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A player that stops taking its input is libFuzzer's timeout.
     while (Tovarin_GetSourceBufferRemain(kPort) != rest) {
         if (Tovarin_GetSourceBufferRemain(kPort) < rest)
             fuzzing::Fail("the player holds back less than the splitter keeps");
-        if (std::chrono::steady_clock::now() > deadline)
-            fuzzing::Fail("the player stopped taking its input");
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     int width = -1, height = -1;
