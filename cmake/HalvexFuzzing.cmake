@@ -34,7 +34,8 @@ function(halvex_add_fuzzer name)
   file(GLOB kept_inputs ${kept}/*)
   if(kept_inputs)
     add_test(NAME ${name}.regressions COMMAND ${name} ${kept_inputs})
-    set_tests_properties(${name}.regressions PROPERTIES LABELS fuzz ENVIRONMENT "${env}")
+    set_tests_properties(${name}.regressions PROPERTIES LABELS fuzz ENVIRONMENT "${env}"
+                         SKIP_RETURN_CODE 77)
   endif()
   set(dict)
   if(F_DICT)
@@ -43,6 +44,7 @@ function(halvex_add_fuzzer name)
   add_test(NAME ${name}.run
            COMMAND ${name} -max_total_time=${HALVEX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
                    -print_final_stats=1 ${dict} ${work} ${seeds})
+  # 77: a target that needs a network namespace of its own and may not make one.
   set_tests_properties(${name}.run PROPERTIES LABELS fuzz ENVIRONMENT "${env}"
-                       TIMEOUT 600)
+                       TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()

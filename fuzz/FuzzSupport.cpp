@@ -59,9 +59,8 @@ void EnterOwnNetwork()
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
-        std::fprintf(stderr, "fuzz: cannot enter a network namespace of its own (%s); refusing to run\n",
-                     std::strerror(errno));
-        std::abort();
+        std::fprintf(stderr, "fuzz: skipped: no network namespace of its own (%s)\n", std::strerror(errno));
+        std::_Exit(kSkipped);
     }
     WriteProcFile("/proc/self/setgroups", "deny");
     WriteProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");

@@ -16,9 +16,11 @@ const std::string& TempDir();
 // Moves the process into a user and network namespace of its own with only
 // the loopback interface up, so nothing a fuzzed answer names (an address,
 // a host to resolve) can reach another machine. Call before any thread
-// starts (LLVMFuzzerInitialize). Aborts when the kernel refuses: a target
-// that talks over sockets never runs unconfined.
+// starts (LLVMFuzzerInitialize). When the kernel refuses, the program ends
+// with kSkipped (CTest reports the test skipped): a target that talks over
+// sockets never runs unconfined.
 void EnterOwnNetwork();
+constexpr int kSkipped = 77;
 
 // A listening TCP socket on 127.0.0.1:port (a fixed port is free in the
 // process's own network namespace); fails the run when it cannot listen.
