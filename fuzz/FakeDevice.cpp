@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace fuzzing {
 
 namespace {
@@ -67,6 +69,8 @@ void ServeOneLink(int listenFd, const std::atomic<bool>& stop, const FrameHandle
             continue;
         uint8_t buffer[65536];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;  // libFuzzer's timer
         if (n <= 0)
             break;
         parser.Feed(buffer, size_t(n));

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -214,10 +215,15 @@ bool ReadFrames(int fd, FrameParser& parser, const uint32_t* seq, Message* answe
         if (waitMs >= 0 && left <= 0)
             return false;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, left) <= 0)
+        const int ready = ::poll(&p, 1, left);
+        if (ready < 0 && errno == EINTR)
+            continue;  // libFuzzer's timer
+        if (ready <= 0)
             return false;
         uint8_t buffer[65536];
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return !seq;
         parser.Feed(buffer, size_t(n));

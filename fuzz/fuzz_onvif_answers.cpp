@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -34,9 +35,10 @@ bool ReadRequest(int fd)
     size_t needed = std::string::npos;
     while (needed == std::string::npos || in.size() < needed) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 2000) <= 0)
-            return false;
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        const int ready = ::poll(&p, 1, 2000);
+        const ssize_t n = ready > 0 ? ::recv(fd, buffer, sizeof buffer, 0) : -1;
+        if (n < 0 && errno == EINTR)
+            continue;  // libFuzzer's timer
         if (n <= 0)
             return false;
         in.append(buffer, size_t(n));
