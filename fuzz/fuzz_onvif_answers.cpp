@@ -36,9 +36,13 @@ bool ReadRequest(int fd)
     while (needed == std::string::npos || in.size() < needed) {
         pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, 2000);
-        const ssize_t n = ready > 0 ? ::recv(fd, buffer, sizeof buffer, 0) : -1;
-        if (n < 0 && errno == EINTR)
+        if (ready < 0 && errno == EINTR)
             continue;  // libFuzzer's timer
+        if (ready <= 0)
+            return false;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
         in.append(buffer, size_t(n));
