@@ -143,7 +143,8 @@ CSqlLogManager::~CSqlLogManager()
         m_stop = true;
         m_wake.notify_all();
     }
-    wait();
+    if (wait())
+        m_exitFence.Joined();
 }
 
 int CSqlLogManager::WriteLog(Tessel_LogInfo log)
@@ -200,6 +201,7 @@ void CSqlLogManager::run()
     while (TakeQueued(&log))
         Insert(log);
     m_connections->ReleaseThisThread();
+    m_exitFence.Leave();
 }
 
 void CSqlLogManager::Insert(const Tessel_LogInfo& log)

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include "TesselTypes.h"
+#include "ThreadExitFence.h"
 
 class SqliteConnections;
 
@@ -86,4 +87,5 @@ private:
     std::mutex m_queueMutex;
     std::condition_variable m_wake;            // wakes the idle writer on stop
     QList<Tessel_LogInfo> m_queue;     // oldest first
+    ThreadExitFence m_exitFence;
 };

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 
 #include <tinyxml.h>
 
@@ -63,13 +64,35 @@ QByteArray TextAttribute(const TiXmlElement& element, const char* name)
     return text ? QByteArray(text) : QByteArray();
 }
 
-bool HasDeclaration(const TiXmlDocument& document)
+// A record's text as the file keeps it: UTF-8, as the file declares, with a
+// byte sequence that is not UTF-8 turned into U+FFFD and the result cut to the
+// field again. Written raw, a text ending in part of a character makes the
+// XML reader run past the closing quote, and the whole list would no longer
+// load.
+template <size_t N>
+QByteArray StoredText(const char (&field)[N])
 {
-    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+    return CutText(QString::fromUtf8(FieldText(field)).toUtf8(), int(N));
+}
+
+// Gives the document the one declaration the library writes, first. The
+// list is read as UTF-8 whatever it declares, so it is written declared so;
+// and the XML library prints a declaration's values unescaped, so one read
+// from a damaged file (a quote inside a value) would make the saved list
+// unreadable.
+void DeclareUtf8(TiXmlDocument* document)
+{
+    for (TiXmlNode* node = document->FirstChild(); node;) {
+        TiXmlNode* next = node->NextSibling();
         if (node->ToDeclaration())
-            return true;
+            document->RemoveChild(node);
+        node = next;
     }
-    return false;
+    const TiXmlDeclaration declaration("1.0", "UTF-8", "");
+    if (document->FirstChild())
+        document->InsertBeforeChild(document->FirstChild(), declaration);
+    else
+        document->InsertEndChild(declaration);
 }
 
 // Prints the document with the XML library's printer into a file beside the
@@ -129,8 +152,10 @@ int XMLDeviceInfo::Load(const char* fileName)
     m_document = std::make_unique<TiXmlDocument>();
     m_cursor = nullptr;
     m_dirty = false;
-    if (LoadXmlDocument(fileName, m_document.get()) == XML_OK)
+    if (LoadXmlDocumentAsUtf8(fileName, m_document.get()) == XML_OK) {
+        DeclareUtf8(m_document.get());
         return kOk;
+    }
 
     const QFileInfo info(QFile::decodeName(m_fileName));
     if (info.exists() && info.size() > 0) {
@@ -214,13 +239,7 @@ bool XMLDeviceInfo::AddDevice(Tessel_DeviceInfo* record)
     TiXmlElement* root = RootLocked();
     const bool newRoot = !root;
     if (newRoot) {
-        if (!HasDeclaration(*m_document)) {
-            const TiXmlDeclaration declaration("1.0", "UTF-8", "");
-            if (m_document->FirstChild())
-                m_document->InsertBeforeChild(m_document->FirstChild(), declaration);
-            else
-                m_document->InsertEndChild(declaration);
-        }
+        DeclareUtf8(m_document.get());
         root = new TiXmlElement(kRootName);
         auto* global = new TiXmlElement(kGlobalIdName);
         global->SetAttribute("ID", m_nextId);
@@ -368,12 +387,12 @@ void XMLDeviceInfo::WriteDeviceLocked(TiXmlElement* element, const Tessel_Device
         element->SetAttribute(name, value.constData());
     };
     set("ID", unsignedText(record.ID));
-    set("Clound", FieldText(record.Clound));
-    set("MAC", FieldText(record.MAC));
-    set("DevName", FieldText(record.DevName));
-    set("Adress", FieldText(record.Adress));
+    set("Clound", StoredText(record.Clound));
+    set("MAC", StoredText(record.MAC));
+    set("DevName", StoredText(record.DevName));
+    set("Adress", StoredText(record.Adress));
     set("Port", QByteArray::number(record.Port));
-    set("UserName", FieldText(record.UserName));
+    set("UserName", StoredText(record.UserName));
     set("PassWord", EncodePassword(FieldText(record.PassWord)));
     set("Channel", QByteArray::number(record.Channel));
     set("DigitChannel", QByteArray::number(record.DigitChannel));

@@ -3,15 +3,44 @@
 #include <cstdlib>
 #include <limits>
 
+#include <QFile>
+#include <QString>
+#include <QTextCodec>
+
 #include <tinyxml.h>
 
 #include "FixedText.h"
+
+namespace {
+
+constexpr int kUtf8Mib = 106;
+
+}  // namespace
 
 int LoadXmlDocument(const char* fileName, TiXmlDocument* document)
 {
     if (!fileName)
         return XML_NULL_NAME;
     return document->LoadFile(fileName) ? XML_OK : XML_LOAD_FAILED;
+}
+
+int LoadXmlDocumentAsUtf8(const char* fileName, TiXmlDocument* document)
+{
+    if (!fileName)
+        return XML_NULL_NAME;
+    QFile file(QFile::decodeName(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return LoadXmlDocument(fileName, document);  // the reader gives the error its text
+    QByteArray text = file.readAll();
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForMib(kUtf8Mib)->toUnicode(text.constData(), text.size(), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        text = QString::fromUtf8(text).toUtf8();
+    // Line ends as the file reader of the XML library leaves them.
+    text.replace("\r\n", "\n");
+    text.replace('\r', '\n');
+    document->Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
+    return document->Error() ? XML_LOAD_FAILED : XML_OK;
 }
 
 int LoadXmlRoot(const char* fileName, const char* rootName, TiXmlDocument* document,

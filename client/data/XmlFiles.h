@@ -24,7 +24,13 @@ enum XmlResult : int {
 
 // Reads and parses the file: XML_OK, XML_NULL_NAME or XML_LOAD_FAILED.
 int LoadXmlDocument(const char* fileName, TiXmlDocument* document);
-// The same, then finds the root element of that name: XML_NO_ROOT without it.
+// For a file the library also writes: reads it as UTF-8, whatever it
+// declares, with every byte sequence that is not UTF-8 read as U+FFFD, so
+// that what was read can be written back and read again unchanged (the XML
+// reader runs past a closing quote after part of a character). The same
+// results as LoadXmlDocument.
+int LoadXmlDocumentAsUtf8(const char* fileName, TiXmlDocument* document);
+// Reads and parses the file, then finds the root element of that name: XML_NO_ROOT without it.
 int LoadXmlRoot(const char* fileName, const char* rootName, TiXmlDocument* document,
                 const TiXmlElement** root);
 

@@ -305,9 +305,10 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
         // From here on device messages and a lost link of this handle are
         // the device's, although the record gets the handle only below:
         // the device sends alarms as soon as it confirms the event channel.
+        // The entry stays until the caller has heard of the login.
         {
             std::lock_guard<std::mutex> pending(m_pendingMutex);
-            m_pendingLogins.insert(handle, PendingLogin{deviceId, false});
+            m_pendingLogins.insert(handle, PendingLogin{deviceId, device.DevFac, false});
         }
         connection->SetOnOff(handle, true);
         {
@@ -328,14 +329,9 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
         if (connection->GetConfig(handle, 0, kLoginInfoCommand, -1, loginInfo.data(), loginInfo.size(),
                                   &returned) > 0)
             dc->SetLoginInfo(deviceId, loginInfo.constData(), loginInfo.size());
-        bool lostMeanwhile = false;
         {
-            std::lock_guard<std::mutex> pending(m_pendingMutex);
-            {
-                auto lock = dc->LockDevices();
-                record->LoginHandle = handle;
-            }
-            lostMeanwhile = m_pendingLogins.take(handle).lost;
+            auto lock = dc->LockDevices();
+            record->LoginHandle = handle;
         }
         dc->SetLoginState(deviceId, kStateLoggedIn);
         {
@@ -345,8 +341,6 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
         connection->SyncDeviceTime(handle);
         SendClientEvent(MC_DEVICE_LOGGED_IN, deviceId);
         outcome = 0;
-        if (lostMeanwhile)
-            MarkDisconnected(handle);
     } else {
         auto lock = dc->LockDevices();
         record->LoginState = result.LoginState;
@@ -361,6 +355,15 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
     }
     CMessageHub::Instance()->NotifyCaller(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, deviceId, 0, loginState,
                                           reinterpret_cast<intptr_t>(addressText.constData()), 0, 0);
+    if (handle >= 1) {
+        bool lostMeanwhile = false;
+        {
+            std::lock_guard<std::mutex> pending(m_pendingMutex);
+            lostMeanwhile = m_pendingLogins.take(handle).lost;
+        }
+        if (lostMeanwhile)
+            MarkDisconnected(handle, device.DevFac);
+    }
     dc->ReleaseDeviceRecord(record);
     return outcome;
 }
@@ -669,6 +672,13 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle, int32_t family)
     QByteArray addressText;
     {
         std::lock_guard<std::mutex> pending(m_pendingMutex);
+        // Lost while its login is still being set up or announced: the
+        // login takes this road once the caller has heard of it.
+        auto it = m_pendingLogins.find(loginHandle);
+        if (it != m_pendingLogins.end() && (family < 0 || it->family == family)) {
+            it->lost = true;
+            return;
+        }
         {
             auto lock = dc->LockDevices();
             // The record keeps the handle until the lost link is logged
@@ -686,12 +696,7 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle, int32_t family)
             if (Tessel_DeviceInfo* device = dc->GetDeviceByLoginHandle(loginHandle, family))
                 device->LoginState = LOGIN_STATE_NOT_FOUND;
         } else {
-            // Lost while its login is still being set up: the login sees it
-            // when it stores the handle and takes this road then.
-            auto it = m_pendingLogins.find(loginHandle);
-            if (it != m_pendingLogins.end())
-                it->lost = true;
-            return;  // otherwise a handle that no device has
+            return;  // a handle that no device has
         }
         dc->SetLoginState(deviceId, kStateDisconnected);
     }

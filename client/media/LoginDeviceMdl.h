@@ -185,10 +185,12 @@ private:
 
     std::mutex m_loginMutex;  // one login at a time (message thread and login loop)
 
-    // Logins between their handle and the record holding it. Taken before
-    // the device lock.
+    // Logins between their handle and the caller hearing of them (1, 4): a
+    // link lost meanwhile is marked only after that, so the caller never sees
+    // a lost device "logged in" again. Taken before the device lock.
     struct PendingLogin {
         int32_t deviceId = 0;
+        int32_t family = 0;
         bool lost = false;  // the link went in the meantime
     };
     std::mutex m_pendingMutex;

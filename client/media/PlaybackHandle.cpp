@@ -313,7 +313,12 @@ void CPlaybackHandle::ReportPositions()
         if (!channel || !CPlaybackStore::Instance()->FindRequest(window.key, &request) ||
             !request.positionCallback)
             continue;
-        request.positionCallback(window.wndNo, channel->GetPlayedTime(), request.user);
+        // 0 while the file's first picture is not shown yet (a file just
+        // opened, the step to the next one): no position to report.
+        const uint32_t played = channel->GetPlayedTime();
+        if (played == 0)
+            continue;
+        request.positionCallback(window.wndNo, played, request.user);
     }
 }
 

@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QThread>
 
 #include "TestSupport.h"
@@ -89,8 +91,12 @@ bool DevsimProcess::Launch(QString* why)
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(QStringLiteral(HALVEX_DEVSIM_PROGRAM),
                     {"--site", m_folder + "/e2e.site", "--control-port", QString::number(m_controlPort)});
-    if (!m_process.waitForStarted(10000)) {
+    if (!m_process.waitForStarted(30000)) {
         *why = "halvex-devsim did not start: " + m_process.errorString();
+        // A child stuck between fork and exec (seen under the thread
+        // checker in a busy process) is killed, so the next try starts anew.
+        m_process.kill();
+        m_process.waitForFinished(30000);
         return false;
     }
     QElapsedTimer timer;
@@ -126,14 +132,27 @@ void DevsimProcess::Stop()
     m_output += m_process.readAll();
 }
 
+// Straight to the control port, as `halvex-devsim --command` does: no
+// process to start for each of the many status polls.
 QByteArray DevsimProcess::Command(const QString& line) const
 {
-    QProcess client;
-    client.start(QStringLiteral(HALVEX_DEVSIM_PROGRAM),
-                 {"--control-port", QString::number(m_controlPort), "--command", line});
-    if (!client.waitForFinished(30000))
-        return "error: no answer";
-    return client.readAllStandardOutput() + client.readAllStandardError();
+    QTcpSocket control;
+    control.connectToHost(QHostAddress::LocalHost, quint16(m_controlPort));
+    if (!control.waitForConnected(10000))
+        return "error: no simulator answers on the control port";
+    control.write(line.toUtf8() + "\n");
+    QByteArray answer;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        if (answer.endsWith("ok\n") || (answer.contains("error: ") && answer.endsWith('\n')))
+            return answer;
+        if (!control.waitForReadyRead(1000) && control.state() != QAbstractSocket::ConnectedState)
+            break;
+        answer += control.readAll();
+    }
+    answer += control.readAll();
+    return answer.isEmpty() ? QByteArray("error: no answer") : answer;
 }
 
 void WriteLoopbackSearchTargets(const DevsimProcess& sim)

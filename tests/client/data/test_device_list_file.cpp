@@ -194,6 +194,109 @@ TEST_F(DeviceListFile, RoundTripKeepsTextsAndCutsToTheFields)
     EXPECT_FALSE(reread.HasCloudID("CLOUD000"));
 }
 
+TEST_F(DeviceListFile, TextsThatAreNotUtf8AreWrittenSoTheListLoadsAgain)
+{
+    // A text ending in part of a character (a Latin-1 name, a field cut from a
+    // damaged file) must not make the written list unreadable.
+    struct Case {
+        const char* name;
+        QByteArray devName;
+        QByteArray readBack;
+    };
+    const Case cases[] = {
+        {"latin-1 letter at the end", QByteArray("Caf\xE9"), QString::fromUtf8("Caf\uFFFD").toUtf8()},
+        {"first bytes of three", QByteArray("Hall \xE4\xB8"), QString::fromUtf8("Hall \uFFFD\uFFFD").toUtf8()},
+        {"stray continuation", QByteArray("A\x80" "B"), QString::fromUtf8("A\uFFFD" "B").toUtf8()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(home.file("devices.xml"));
+        Tessel_DeviceInfo odd = SampleDevice();
+        SetFieldText(odd.DevName, c.devName);
+        Tessel_DeviceInfo plain = SampleDevice();
+        SetFieldText(plain.Clound, "CLOUD0002");
+        {
+            XMLDeviceInfo list;
+            list.Load(FilePath());
+            ASSERT_TRUE(list.AddDevice(&odd));
+            ASSERT_TRUE(list.AddDevice(&plain));
+        }
+        XMLDeviceInfo reread;
+        ASSERT_EQ(XMLDeviceInfo::kOk, reread.Load(FilePath()));
+        Tessel_DeviceInfo loaded{};
+        ASSERT_EQ(0, reread.GetFirstDevice(&loaded));
+        EXPECT_EQ(c.readBack, FieldText(loaded.DevName));
+        EXPECT_EQ(34567, loaded.Port);
+        ASSERT_EQ(0, reread.GetNextDevice(&loaded));
+        EXPECT_STREQ("CLOUD0002", loaded.Clound);
+        EXPECT_STREQ("Hall \"A\" & B", loaded.DevName);
+    }
+
+    // A mended text that outgrows its field is kept cut to it, so the device
+    // is still found by the cloud ID it reads back with.
+    QFile::remove(home.file("devices.xml"));
+    Tessel_DeviceInfo full = SampleDevice();
+    SetFieldText(full.Clound, QByteArray(60, 'N') + "\xFF\xFF\xFF\xFF");
+    {
+        XMLDeviceInfo list;
+        list.Load(FilePath());
+        ASSERT_TRUE(list.AddDevice(&full));
+    }
+    XMLDeviceInfo reread;
+    ASSERT_EQ(XMLDeviceInfo::kOk, reread.Load(FilePath()));
+    Tessel_DeviceInfo loaded{};
+    ASSERT_EQ(0, reread.GetFirstDevice(&loaded));
+    EXPECT_EQ(QByteArray(60, 'N') + "\xEF\xBF\xBD", FieldText(loaded.Clound));
+    EXPECT_TRUE(reread.HasCloudID(FieldText(loaded.Clound).constData()));
+}
+
+TEST_F(DeviceListFile, HandEditedListWithBytesThatAreNotUtf8LoadsAndSavesTheSame)
+{
+    // Saved by an editor in Latin-1: "\xE9" right before a closing quote.
+    const QByteArray edited =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<DeviceInfo>\n    <GlobalID ID=\"3\" />\n"
+        "    <Device ID=\"1\" Clound=\"C1\" MAC=\"\" DevName=\"Caf\xE9\" Adress=\"127.0.0.2\" "
+        "Port=\"34567\" UserName=\"admin\" PassWord=\"\" Channel=\"4\" DigitChannel=\"0\" "
+        "AlarmChannel=\"0\" DevFac=\"0\" DevType=\"0\" OrgID=\"0\" />\n"
+        "    <Device ID=\"2\" Clound=\"C2\" MAC=\"\" DevName=\"Gate\" Adress=\"127.0.0.3\" "
+        "Port=\"34568\" UserName=\"admin\" PassWord=\"\" Channel=\"1\" DigitChannel=\"0\" "
+        "AlarmChannel=\"0\" DevFac=\"0\" DevType=\"0\" OrgID=\"0\" />\n</DeviceInfo>\n";
+    WriteWholeFile(home.file("devices.xml"), edited);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as edited" : "as saved");
+        XMLDeviceInfo list;
+        ASSERT_EQ(XMLDeviceInfo::kOk, list.Load(FilePath()));
+        Tessel_DeviceInfo device{};
+        ASSERT_EQ(0, list.GetFirstDevice(&device));
+        EXPECT_EQ(QString::fromUtf8("Caf\uFFFD").toUtf8(), FieldText(device.DevName));
+        EXPECT_EQ(34567, device.Port);
+        ASSERT_EQ(0, list.GetNextDevice(&device));
+        EXPECT_STREQ("Gate", device.DevName);
+        EXPECT_EQ(-1, list.GetNextDevice(&device));
+        // The destructor saves the list; the second pass reads that.
+    }
+    EXPECT_FALSE(QFile::exists(home.file("devices.xml.unreadable")));
+}
+
+TEST_F(DeviceListFile, DamagedDeclarationIsWrittenBackAsTheListsOwn)
+{
+    // The declaration's value holds a quote; the XML library would print it
+    // back unescaped, and the saved list would no longer load.
+    const QByteArray damaged = ReadWholeFile(FixturePath("devices_one.xml"))
+                                   .replace("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>",
+                                            "<?xml version='\"1.0' encoding=\"latin1\" ?>");
+    WriteWholeFile(home.file("devices.xml"), damaged);
+    {
+        XMLDeviceInfo list;
+        ASSERT_EQ(XMLDeviceInfo::kOk, list.Load(FilePath()));
+    }  // the destructor saves
+    EXPECT_EQ(ReadWholeFile(FixturePath("devices_one.xml")).toStdString(),
+              ReadWholeFile(home.file("devices.xml")).toStdString());
+    XMLDeviceInfo reread;
+    ASSERT_EQ(XMLDeviceInfo::kOk, reread.Load(FilePath()));
+    EXPECT_EQ(QStringList{"Hall \"A\" & B"}, ListedNames(reread));
+}
+
 TEST_F(DeviceListFile, ReadsHandWrittenListWithFlawedEntries)
 {
     QFile::copy(FixturePath("devices_flawed.xml"), home.file("devices.xml"));

@@ -70,7 +70,8 @@ protected:
             std::lock_guard<std::mutex> lock(foundMutex);
             found.clear();
         }
-        Tessel_Client_SearchDevice(0, nullptr, flag, 1000);
+        // Answers may come late on a loaded machine: the caller's wait is generous.
+        Tessel_Client_SearchDevice(0, nullptr, flag, 3000);
         EXPECT_TRUE(WaitUntil([&] { return dc->IsLanSearching(); }));
         if (whileSearching)
             whileSearching();

@@ -499,5 +499,6 @@ TEST_F(LoginTestSite, AlarmRightBehindTheEventChannelConfirmationIsNotLost)
     const CallerCall alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[0];
     EXPECT_EQ(alarm.value, int32_t(kClock));
     EXPECT_EQ(alarm.data1, 0) << "the alarm starts";
-    EXPECT_EQ(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+    // The alarm may well overtake the end of the login; the login completes.
+    EXPECT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
 }
