@@ -1,9 +1,11 @@
 # Fuzz targets (libFuzzer). Only in a build configured with -DHALVEX_FUZZ=ON
 # and clang; scripts/test.sh --sanitize fuzz does that in build-fuzz/.
 #
-# halvex_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>])
+# halvex_add_fuzzer(<name> SOURCES <files...> [LIBS <targets...>] [DICT <file>])
 # One target in fuzz/<name>.cpp style: LLVMFuzzerTestOneInput over the
-# parser. Its inputs live beside it in the repository:
+# parser. DICT names a libFuzzer dictionary (fuzz/<name>.dict, tokens of a
+# text format) that the fuzzing run uses. Its inputs live beside it in the
+# repository:
 #   fuzz/corpus/<name>/       seed inputs, read only
 #   fuzz/regressions/<name>/  inputs that once crashed, each run once
 # Two CTest tests (label "fuzz"): <name>.regressions runs every kept input
@@ -16,7 +18,7 @@ if(HALVEX_FUZZ AND NOT TARGET halvex_fuzzers)
 endif()
 
 function(halvex_add_fuzzer name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "DICT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
@@ -32,11 +34,17 @@ function(halvex_add_fuzzer name)
   file(GLOB kept_inputs ${kept}/*)
   if(kept_inputs)
     add_test(NAME ${name}.regressions COMMAND ${name} ${kept_inputs})
-    set_tests_properties(${name}.regressions PROPERTIES LABELS fuzz ENVIRONMENT "${env}")
+    set_tests_properties(${name}.regressions PROPERTIES LABELS fuzz ENVIRONMENT "${env}"
+                         SKIP_RETURN_CODE 77)
+  endif()
+  set(dict)
+  if(F_DICT)
+    set(dict -dict=${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT})
   endif()
   add_test(NAME ${name}.run
            COMMAND ${name} -max_total_time=${HALVEX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
-                   -print_final_stats=1 ${work} ${seeds})
+                   -print_final_stats=1 ${dict} ${work} ${seeds})
+  # 77: a target that needs a network namespace of its own and may not make one.
   set_tests_properties(${name}.run PROPERTIES LABELS fuzz ENVIRONMENT "${env}"
-                       TIMEOUT 600)
+                       TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()

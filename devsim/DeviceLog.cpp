@@ -6,10 +6,17 @@ namespace devsim {
 
 namespace {
 
+// yyyymmddhhmmss. A query's bounds come from the client as they stand: each
+// field is held to what its digits can show first, so any bounds order like
+// the dates they name and the sum cannot overflow.
 int64_t Key(const devproto::WireTime& t)
 {
-    return ((((int64_t(t.year) * 100 + t.month) * 100 + t.day) * 100 + t.hour) * 100 + t.minute) * 100 +
-           t.second;
+    auto held = [](int32_t v, int32_t high) { return int64_t(v < 0 ? 0 : v > high ? high : v); };
+    return ((((held(t.year, 9999) * 100 + held(t.month, 99)) * 100 + held(t.day, 99)) * 100 + held(t.hour, 99)) *
+                100 +
+            held(t.minute, 99)) *
+               100 +
+           held(t.second, 99);
 }
 
 struct KindTexts {

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -555,9 +556,11 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
             Answer(s, m, devproto::kErrChannel);
             return true;
         }
+        // The answer carries the result word and the block's length too; a
+        // block that fills the caller's buffer must still fit in one frame.
+        constexpr uint32_t kRoom = std::min<uint32_t>(kMaxBlock, devproto::kMaxPayload - 8);
         std::vector<uint8_t> block;
-        const int32_t result =
-            m_device.config().Read(command, channel, capacity < kMaxBlock ? capacity : kMaxBlock, &block);
+        const int32_t result = m_device.config().Read(command, channel, capacity < kRoom ? capacity : kRoom, &block);
         PayloadWriter w;
         w.blob(block);
         Answer(s, m, result, result >= 0 ? w.take() : std::vector<uint8_t>());

@@ -81,11 +81,22 @@ std::string Escape(const std::string& text)
     return out;
 }
 
+namespace {
+// Longest UTF-8 step the reader takes (4), with room to spare.
+constexpr size_t kParsePadding = 8;
+}  // namespace
+
 Message Parse(const std::string& text)
 {
     Message m;
     m.doc = std::make_shared<TiXmlDocument>();
-    m.doc->Parse(text.c_str());
+    // The XML reader steps over a UTF-8 character by the length its first
+    // byte announces, also when the text ends inside it, and so reads past
+    // the terminator. Zeros behind the text stop it there.
+    std::string padded;
+    padded.reserve(text.size() + kParsePadding);
+    padded.assign(text).append(kParsePadding - 1, '\0');
+    m.doc->Parse(padded.c_str());
     if (m.doc->Error()) {
         m.error = std::string("malformed XML: ") + m.doc->ErrorDesc();
         return m;

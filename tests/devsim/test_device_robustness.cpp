@@ -225,3 +225,27 @@ TEST_F(DeviceRobustness, RandomBytesNeverBringTheDeviceDown)
     RawLink link(d);
     EXPECT_EQ(RawLogin(link, d), devproto::kOk);
 }
+
+TEST_F(DeviceRobustness, ConfigurationAnswerFitsInOneFrameWhateverSizeTheClientAsks)
+{
+    const devsim::DeviceSpec d = sim.device(0);
+    RawLink link(d);
+    ASSERT_GE(link.fd, 0);
+    ASSERT_EQ(devproto::kOk, RawLogin(link, d));
+    // A block the device does not know comes back as large as the client's
+    // buffer; a buffer of the frame limit or more must not make an answer
+    // the client has to refuse.
+    for (const uint32_t capacity : {devproto::kMaxPayload - 8, devproto::kMaxPayload, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(capacity);
+        devproto::PayloadWriter w;
+        w.u32(0x03000062).i32(0).u32(capacity);
+        const Message answer = link.Request(MessageType::ConfigGet, w.take(), 7);
+        ASSERT_EQ(MessageType::ConfigGet, answer.type);
+        ASSERT_TRUE(answer.isAnswer());
+        devproto::PayloadReader r(answer.payload);
+        EXPECT_EQ(devproto::kOk, r.i32());
+        const std::vector<uint8_t> block = r.blob();
+        EXPECT_TRUE(r.done());
+        EXPECT_EQ(size_t(devproto::kMaxPayload - 8), block.size());
+    }
+}
