@@ -17,30 +17,55 @@ constexpr int kUtf8Mib = 106;
 
 }  // namespace
 
+namespace {
+
+// The file's bytes with their line ends as the XML library's own file reader
+// leaves them; false when the file does not open.
+bool ReadXmlText(const char* fileName, QByteArray* text)
+{
+    QFile file(QFile::decodeName(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *text = file.readAll();
+    text->replace("\r\n", "\n");
+    text->replace('\r', '\n');
+    return true;
+}
+
+int ParseXmlText(QByteArray text, TiXmlDocument* document, TiXmlEncoding encoding)
+{
+    // The XML library steps over a UTF-8 character by the length its first
+    // byte claims, also past the end of the text: zeros behind the text
+    // stop it there.
+    text.append(QByteArray(4, '\0'));
+    document->Parse(text.constData(), nullptr, encoding);
+    return document->Error() ? XML_LOAD_FAILED : XML_OK;
+}
+
+}  // namespace
+
 int LoadXmlDocument(const char* fileName, TiXmlDocument* document)
 {
     if (!fileName)
         return XML_NULL_NAME;
-    return document->LoadFile(fileName) ? XML_OK : XML_LOAD_FAILED;
+    QByteArray text;
+    if (!ReadXmlText(fileName, &text))
+        return document->LoadFile(fileName) ? XML_OK : XML_LOAD_FAILED;  // the reader gives the error its text
+    return ParseXmlText(text, document, TIXML_DEFAULT_ENCODING);
 }
 
 int LoadXmlDocumentAsUtf8(const char* fileName, TiXmlDocument* document)
 {
     if (!fileName)
         return XML_NULL_NAME;
-    QFile file(QFile::decodeName(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        return LoadXmlDocument(fileName, document);  // the reader gives the error its text
-    QByteArray text = file.readAll();
+    QByteArray text;
+    if (!ReadXmlText(fileName, &text))
+        return document->LoadFile(fileName) ? XML_OK : XML_LOAD_FAILED;  // the reader gives the error its text
     QTextCodec::ConverterState state;
     QTextCodec::codecForMib(kUtf8Mib)->toUnicode(text.constData(), text.size(), &state);
     if (state.invalidChars != 0 || state.remainingChars != 0)
         text = QString::fromUtf8(text).toUtf8();
-    // Line ends as the file reader of the XML library leaves them.
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    document->Parse(text.constData(), nullptr, TIXML_ENCODING_UTF8);
-    return document->Error() ? XML_LOAD_FAILED : XML_OK;
+    return ParseXmlText(text, document, TIXML_ENCODING_UTF8);
 }
 
 int LoadXmlRoot(const char* fileName, const char* rootName, TiXmlDocument* document,

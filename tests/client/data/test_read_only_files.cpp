@@ -56,6 +56,15 @@ TEST(ReadOnlyFiles, EveryLoaderGivesItsCodeForBadFiles)
     }
 }
 
+// A file under a UTF-8 declaration that ends inside a character: the XML
+// reader steps over a character by the length its first byte claims and
+// must not read past the file (the address checker's build sees it).
+TEST(ReadOnlyFiles, AFileEndingInsideAUtf8CharacterIsReadWithinItsBytes)
+{
+    XMLMonitorScheme scheme;
+    EXPECT_EQ(XML_LOAD_FAILED, scheme.Load(Fixture("MonitorScheme-cut-inside-a-character.xml")));
+}
+
 TEST(ReadOnlyFiles, AlarmLinksPerChannelWithTheirSetsAndPolicies)
 {
     CAlarmLinkStore store;
