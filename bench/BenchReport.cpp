@@ -41,7 +41,7 @@ std::string JsonNumber(std::optional<double> value)
     if (!value || !std::isfinite(*value))
         return "null";
     char text[64];
-    std::snprintf(text, sizeof text, "%.6g", *value);
+    std::snprintf(text, sizeof text, "%.10g", *value);
     return text;
 }
 
