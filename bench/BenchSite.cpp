@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace bench {
@@ -17,6 +18,7 @@ namespace {
 // A login with no play window waits for each device's window in turn.
 constexpr int kLoginWaitMs = 300000;
 constexpr int kAllRights = 65535;
+constexpr int kFirstLayoutWindows = 4;
 
 std::string PasswordOf(int device)
 {
@@ -151,6 +153,12 @@ bool BenchSite::Start(int windows, QString* why)
         return false;
     }
     m_initialised = true;
+    // As the main window starts: the first layout's windows take the main
+    // stream and are decoded, every other window takes the sub stream.
+    for (int w = 0; w < windows; ++w)
+        Tessel_Client_SetWndStreamType(w, w < kFirstLayoutWindows ? 0 : 1);
+    if (windows > 0)
+        Tessel_Client_ChangedDecodePort(0, 0, std::min(windows, kFirstLayoutWindows) - 1);
     for (int w = 0; w < windows; ++w) {
         if (Tessel_Client_CreatePlayWindow(w, WindowHandle(w), 0) != 0) {
             *why = QString("Tessel_Client_CreatePlayWindow(%1) failed").arg(w);

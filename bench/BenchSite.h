@@ -57,7 +57,8 @@ public:
     bool Prepare(QString* why);
 
     // One operator login: Init, the play windows 0 .. windows-1 registered
-    // as the main window does (headless, no display), then
+    // as the main window does at start (headless, no display; the first four
+    // on the main stream and decoded, the others on the sub stream), then
     // Tessel_Client_UserLogin and the wait for every device of its list.
     // Seconds from the login call to the last device logged in; negative
     // when they did not all log in. The library stays initialised (End

@@ -65,9 +65,9 @@ int main(int argc, char** argv)
     // As the description of the figure says: no play window, so the
     // logins' own video opens find none and nothing streams.
     const Idle bare = MeasureLoggedIn(site, 0, intervalMs, &why);
-    // For comparison: the play windows registered as the main window does,
-    // so every login opens its live video; the default decode range decodes
-    // the first windows only.
+    // For comparison: the play windows registered as the main window does at
+    // start, so every login opens its live video; the first four windows
+    // (main stream) are decoded, the others (sub stream) only received.
     const Idle windows = bare.cpu < 0 ? bare : MeasureLoggedIn(site, site.Devices(), intervalMs, &why);
     site.End();
     if (windows.cpu < 0) {
@@ -102,6 +102,6 @@ int main(int argc, char** argv)
         ReportFigure(videos);
     };
     report("no window open", bare, true);
-    report(std::to_string(site.Devices()) + " play windows registered (default decode range)", windows, false);
+    report(std::to_string(site.Devices()) + " play windows registered, 4 of them decoded", windows, false);
     return 0;
 }
