@@ -28,8 +28,9 @@ double IdleCpuPercent(int ms)
 }
 
 struct Idle {
-    double cpu = -1;  // % of one core; negative: the login failed
-    int videos = 0;   // live videos the logins opened
+    double cpu = -1;    // % of one core; negative: the login failed
+    int videos = 0;     // live videos the logins opened
+    double login = 0;   // seconds from the user login to the last device logged in
 };
 
 // The site's devices logged in with `windows` play windows registered, then
@@ -37,8 +38,10 @@ struct Idle {
 Idle MeasureLoggedIn(bench::BenchSite& site, int windows, int ms, QString* why)
 {
     Idle idle;
-    if (site.Login(bench::BenchSite::kAllDevices, site.Devices(), windows, why) < 0)
+    const double login = site.Login(bench::BenchSite::kAllDevices, site.Devices(), windows, why);
+    if (login < 0)
         return idle;
+    idle.login = login;
     bench::RunEventLoopFor(kSettleMs);  // the live videos opened at login settle
     idle.videos = site.Events().VideosOpened();
     idle.cpu = IdleCpuPercent(ms);
@@ -100,6 +103,12 @@ int main(int argc, char** argv)
         videos.unit = "videos";
         videos.value = idle.videos;
         ReportFigure(videos);
+        BenchFigure login{};
+        login.benchmark = "idle";
+        login.figure = devices + ", " + what + ": the login before, user login to the last device logged in";
+        login.unit = "s";
+        login.value = idle.login;
+        ReportFigure(login);
     };
     report("no window open", bare, true);
     report(std::to_string(site.Devices()) + " play windows registered, 4 of them decoded", windows, false);
