@@ -4,6 +4,7 @@
 #   bench/run.sh --smoke         each benchmark in its short mode (HALVEX_BENCH_SMOKE=1)
 #   bench/run.sh --out FILE      the table goes to FILE (with --smoke: required)
 #   bench/run.sh --bin DIR       run the programs already built in DIR (no configure, no build)
+# The output of each program is kept in bench-logs/ beside the programs' folder.
 # Each program appends its figures as JSON lines to HALVEX_BENCH_OUT; those
 # that need X run under one Xvfb (scripts/with-xvfb.sh). A program that is not
 # built gets a row saying so. Exits non-zero when a program failed or wrote
@@ -34,7 +35,7 @@ run_program() {
   if [ "$status" -ne 0 ] || [ "$after" -eq "$before" ]; then
     echo "   failed (exit $status, $((after - before)) figures); last lines of $log:"
     tail -n 15 "$log" | sed 's/^/   | /'
-    note_row "$program" "failed (exit $status), see its log"
+    note_row "$program" "failed (exit $status), see $log"
     echo "$program" >>"$BENCH_FAILED"
   fi
 }
@@ -83,7 +84,8 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export BENCH_BIN="$(cd "$bin" && pwd)" BENCH_LOGS="$work/logs" BENCH_FAILED="$work/failed"
+export BENCH_BIN="$(cd "$bin" && pwd)"
+export BENCH_LOGS="$(dirname "$BENCH_BIN")/bench-logs" BENCH_FAILED="$work/failed"
 export HALVEX_BENCH_OUT="$work/figures.jsonl" LANG=C.UTF-8 LC_ALL=C.UTF-8
 mkdir -p "$BENCH_LOGS"
 : >"$HALVEX_BENCH_OUT"
