@@ -246,7 +246,7 @@ int main(int argc, char** argv)
         const bool shown = std::string(kind) == "BM_StreamCpu";
         for (const char* size : {"704/576", "1920/1080"}) {
             std::string figure = std::string("one stream ") + size + " at 25 fps, " +
-                                 (shown ? "decoded and shown 352x288" : "decoded only") + ": player CPU";
+                                 (shown ? "decoded and shown in a 352x288 window" : "decoded only") + ": player CPU";
             figure.replace(figure.find('/'), 1, "x");
             rows.push_back({std::string(kind) + "/" + size + iterations, "player_cpu", figure, "% of one core",
                             "ffmpeg_cpu", "ffmpeg -threads 1 -f null, same clip", shown ? "ratio <= 1.3" : "",

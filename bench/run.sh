@@ -4,7 +4,8 @@
 #   bench/run.sh --smoke         each benchmark in its short mode (HALVEX_BENCH_SMOKE=1)
 #   bench/run.sh --out FILE      the table goes to FILE (with --smoke: required)
 #   bench/run.sh --bin DIR       run the programs already built in DIR (no configure, no build)
-# The output of each program is kept in bench-logs/ beside the programs' folder.
+# The output of each program and the figure lines (figures.jsonl) are kept in
+# bench-logs/ beside the programs' folder.
 # Each program appends its figures as JSON lines to HALVEX_BENCH_OUT; those
 # that need X run under one Xvfb (scripts/with-xvfb.sh). A program that is not
 # built gets a row saying so. Exits non-zero when a program failed or wrote
@@ -108,6 +109,7 @@ table_args=(--figures "$HALVEX_BENCH_OUT" --out "$out" --build "$build_type" --n
 [ "$smoke" = 1 ] && table_args+=(--strict)
 python3 "$root/bench/make_table.py" "${table_args[@]}"
 table=$?
+cp "$HALVEX_BENCH_OUT" "$BENCH_LOGS/figures.jsonl"
 if [ -s "$BENCH_FAILED" ]; then
   echo "failed: $(tr '\n' ' ' <"$BENCH_FAILED")" >&2
   exit 1
