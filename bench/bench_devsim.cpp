@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "GoogleBench.h"
 #include "brisca.h"
 
 extern char** environ;
@@ -144,7 +145,7 @@ void BM_Devsim36DevicesMainAndSub(benchmark::State& state)
         g_bytes = 0;
         const double cpu0 = CpuSeconds(pid);
         const auto t0 = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::seconds(BenchSmoke() ? 2 : 10));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const double cpu = CpuSeconds(pid) - cpu0;
         state.SetIterationTime(seconds);
@@ -174,4 +175,17 @@ BENCHMARK(BM_Devsim36DevicesMainAndSub)->Iterations(1)->UseManualTime()->Unit(be
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const std::string run = "BM_Devsim36DevicesMainAndSub/iterations:1/manual_time";
+    auto bound = [](const BenchFigure& f) { return f.value >= 0.98 * 25.0 * 2 * kDevices; };
+    return RunGoogleBenchmarks(
+        argc, argv, "devsim",
+        {{run, "streams", "36 devices: live streams open (main and sub)", "streams", "", "", "72",
+          [](const BenchFigure& f) { return f.value == 2 * kDevices; }},
+         {run, "frames_per_s", "36 devices: frames delivered", "frames/s", "expected_frames_per_s",
+          "72 streams x 25 fps", "at least 98 % of the bound", bound},
+         {run, "devsim_cpu_percent", "36 devices: simulator CPU while serving 72 streams", "% of one core"},
+         {run, "mbit_per_s", "36 devices: data rate of all streams", "Mbit/s"},
+         {run, "startup_cpu_s", "36 devices: simulator CPU to encode the clips at start", "s"}});
+}

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "AppThread.h"
+#include "GoogleBench.h"
 #include "LogicMdl.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
@@ -53,7 +54,7 @@ void BM_IdleEngineCpu(benchmark::State& state)
     Tessel_Client_UnInit();
     state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;
 }
-BENCHMARK(BM_IdleEngineCpu)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleEngineCpu)->Arg(BenchSmoke() ? 1000 : 5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 std::atomic<int> g_answers{0};
 
@@ -100,8 +101,9 @@ BENCHMARK(BM_RequestRoundTrip)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const std::string idle = std::string("BM_IdleEngineCpu/") + (BenchSmoke() ? "1000" : "5000") + "/iterations:1";
+    return RunGoogleBenchmarks(argc, argv, "idle_engine",
+                               {{idle, "cpu_pct_of_core", "engine initialised, no device: process CPU",
+                                 "% of one core", "", "", "< 1", [](const BenchFigure& f) { return f.value < 1; }},
+                                {"BM_RequestRoundTrip", "", "one request and its answer through the engine", "us"}});
 }

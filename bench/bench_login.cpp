@@ -25,6 +25,7 @@
 #include <string>
 
 #include "DataCenter.h"
+#include "GoogleBench.h"
 #include "DeviceSimulator.h"
 #include "LoginDeviceMdl.h"
 #include "SimTestSite.h"
@@ -119,15 +120,16 @@ void BM_LoginWithMostDevicesOff(benchmark::State& state)
     }
     state.counters["worst_seconds"] = worst;
 }
-BENCHMARK(BM_LoginWithMostDevicesOff)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoginWithMostDevicesOff)->Iterations(BenchSmoke() ? 1 : 3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const std::string run =
+        std::string("BM_LoginWithMostDevicesOff/iterations:") + (BenchSmoke() ? "1" : "3") + "/manual_time";
+    return RunGoogleBenchmarks(argc, argv, "login_most_off",
+                               {{run, "worst_seconds", "36 listed, 30 off: init to the 6th answering device logged in (worst run)",
+                                 "s", "", "", "< 5 s", [](const BenchFigure& f) { return f.value < 5; }}});
 }

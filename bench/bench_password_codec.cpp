@@ -3,6 +3,7 @@
 // full user store pays this about a hundred times.
 #include <benchmark/benchmark.h>
 
+#include "GoogleBench.h"
 #include "PasswordCodec.h"
 
 namespace {
@@ -22,4 +23,8 @@ BENCHMARK(BM_EncodeDecode);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunGoogleBenchmarks(argc, argv, "password_codec",
+                               {{"BM_EncodeDecode", "", "encode and decode one device password", "ns"}});
+}

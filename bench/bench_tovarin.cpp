@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "FrameReader.h"
+#include "GoogleBench.h"
 #include "H264Fixture.h"
 #include "tovarin.h"
 
@@ -37,7 +38,9 @@ namespace {
 constexpr int kWindowWidth = 352, kWindowHeight = 288;
 constexpr int kRate = 25;
 // Long enough that ffmpeg's start-up is small beside its decoding.
-int ClipSeconds(int width) { return width <= 1024 ? 30 : 10; }
+// Runs per configuration; the least disturbed counts.
+int Runs() { return BenchSmoke() ? 1 : 7; }
+int ClipSeconds(int width) { return BenchSmoke() ? 2 : width <= 1024 ? 30 : 10; }
 
 struct Clip {
     std::string path;                       // bare Annex B, for ffmpeg
@@ -230,9 +233,26 @@ void BM_StreamDecodeCpu(benchmark::State& state)
     MeasureStream(state, false);
 }
 
-BENCHMARK(BM_StreamCpu)->Args({704, 576})->Args({1920, 1080})->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamDecodeCpu)->Args({704, 576})->Args({1920, 1080})->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamCpu)->Args({704, 576})->Args({1920, 1080})->Iterations(Runs())->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamDecodeCpu)->Args({704, 576})->Args({1920, 1080})->Iterations(Runs())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<GoogleBenchRow> rows;
+    const std::string iterations = "/iterations:" + std::to_string(Runs());
+    for (const char* kind : {"BM_StreamCpu", "BM_StreamDecodeCpu"}) {
+        const bool shown = std::string(kind) == "BM_StreamCpu";
+        for (const char* size : {"704/576", "1920/1080"}) {
+            std::string figure = std::string("one stream ") + size + " at 25 fps, " +
+                                 (shown ? "decoded and shown in a 352x288 window" : "decoded only") + ": player CPU";
+            figure.replace(figure.find('/'), 1, "x");
+            rows.push_back({std::string(kind) + "/" + size + iterations, "player_cpu", figure, "% of one core",
+                            "ffmpeg_cpu", "ffmpeg -threads 1 -f null, same clip", shown ? "ratio <= 1.3" : "",
+                            shown ? [](const BenchFigure& f) { return f.ratio && *f.ratio <= 1.3; }
+                                  : std::function<bool(const BenchFigure&)>()});
+        }
+    }
+    return RunGoogleBenchmarks(argc, argv, "stream_player", rows);
+}

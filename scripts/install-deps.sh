@@ -10,7 +10,7 @@ PACKAGES=(
   libqwt-qt5-dev libtinyxml-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   libx11-dev libxext-dev libcurl4-openssl-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3 time
   sqlite3 iproute2 procps
   xvfb xauth x11-utils xcompmgr
   dbus
