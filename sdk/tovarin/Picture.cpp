@@ -22,6 +22,37 @@ FramePtr RefFrame(const AVFrame* frame)
     return copy;
 }
 
+namespace {
+
+// The number of one stamp message, 0 when the side data is none.
+int64_t StampOf(const AVFrameSideData& data)
+{
+    if (data.type != AV_FRAME_DATA_SEI_UNREGISTERED ||
+        data.size < size_t(TOVARIN_STAMP_UUID_BYTES + TOVARIN_STAMP_DIGITS) ||
+        std::memcmp(data.data, TOVARIN_STAMP_UUID, TOVARIN_STAMP_UUID_BYTES) != 0)
+        return 0;
+    uint64_t stamp = 0;
+    for (int i = 0; i < TOVARIN_STAMP_DIGITS; ++i) {
+        const char c = char(data.data[TOVARIN_STAMP_UUID_BYTES + i]);
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return 0;
+        stamp = stamp << 4 | uint64_t(digit);
+    }
+    return int64_t(stamp);
+}
+
+}  // namespace
+
+int64_t PictureStamp(const AVFrame* picture)
+{
+    // An encoder may add user data of its own (its version, say).
+    for (int i = 0; i < picture->nb_side_data; ++i)
+        if (const int64_t stamp = StampOf(*picture->side_data[i]))
+            return stamp;
+    return 0;
+}
+
 // --- decoder ---------------------------------------------------------------
 
 H264Decoder::~H264Decoder()

@@ -53,6 +53,9 @@ private:
     bool m_draining = false;
 };
 
+// The stamp a decoded picture carries (see TOVARIN_STAMP_UUID), 0 when none.
+int64_t PictureStamp(const AVFrame* picture);
+
 struct ColorSettings {
     int brightness = TOVARIN_COLOR_NEUTRAL;
     int contrast = TOVARIN_COLOR_NEUTRAL;

@@ -213,6 +213,78 @@ TEST_F(TovarinTest, FramedStreamDecodesEveryFrameIntoTheSink)
     EXPECT_NE(0u, Tovarin_GetPlayedTime(0));
 }
 
+// An SEI message of user data with `uuid` and `digits` in front of a frame.
+std::vector<uint8_t> Stamped(const std::vector<uint8_t>& frame, const char* uuid, const std::string& digits)
+{
+    std::vector<uint8_t> out(uuid, uuid + 16);
+    const uint8_t head[] = {0, 0, 0, 1, 0x06, 0x05, uint8_t(16 + digits.size())};
+    out.insert(out.begin(), head, head + sizeof head);
+    out.insert(out.end(), digits.begin(), digits.end());
+    out.push_back(0x80);
+    out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+TEST_F(TovarinTest, ShownTimesCarryEachPicturesStampAndWhenItWasShown)
+{
+    const Clip& clip = SmallClip();
+    const uintptr_t handle = Handle();
+    OpenLive(5, handle);
+    Tovarin_ShownTimes times{};
+    ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+    EXPECT_EQ(0, times.pictures);
+    EXPECT_EQ(0, times.firstShownNs);
+
+    // The first half stamped, then a foreign message and a damaged stamp,
+    // then nothing: a picture without a stamp never shows an earlier one's.
+    const int half = int(clip.frames.size()) / 2;
+    Clip first = clip, second = clip;
+    first.frames.resize(size_t(half));
+    first.keys.resize(size_t(half));
+    second.frames.erase(second.frames.begin(), second.frames.begin() + half);
+    second.keys.erase(second.keys.begin(), second.keys.begin() + half);
+    char digits[17];
+    for (int i = 0; i < half; ++i) {
+        std::snprintf(digits, sizeof digits, "%016llx", 0xabcdef0000000000ull + unsigned(i));
+        first.frames[size_t(i)] = Stamped(first.frames[size_t(i)], TOVARIN_STAMP_UUID, digits);
+    }
+    second.frames[0] = Stamped(second.frames[0], "SomebodyElseUUID", "0000000000000001");
+    second.frames[1] = Stamped(second.frames[1], TOVARIN_STAMP_UUID, "00000000000000g1");
+    std::vector<size_t> blocks;
+    const auto before = std::chrono::steady_clock::now().time_since_epoch();
+    const std::vector<uint8_t> stamped = FramedClip(first, std::time(nullptr), &blocks);
+    FeedBlocks(5, stamped, blocks);
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(5) == half; })) << Tovarin_GetDisplayedFrames(5);
+    const auto after = std::chrono::steady_clock::now().time_since_epoch();
+    ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+    EXPECT_EQ(half, times.pictures);
+    EXPECT_EQ(int64_t(0xabcdef0000000000ull + unsigned(half - 1)), times.lastStamp);
+    EXPECT_GE(times.firstShownNs, std::chrono::nanoseconds(before).count());
+    EXPECT_LT(times.firstShownNs, times.lastShownNs);
+    EXPECT_LE(times.lastShownNs, std::chrono::nanoseconds(after).count());
+    EXPECT_EQ(half, Tovarin_SinkFrameCount(handle)) << "a stamp must not cost a picture";
+
+    blocks.clear();
+    const std::vector<uint8_t> plain = FramedClip(second, std::time(nullptr), &blocks);
+    for (size_t n = 0, at = 0; n < blocks.size(); at += blocks[n++]) {
+        ASSERT_EQ(1, Tovarin_InputData(5, plain.data() + at, uint32_t(blocks[n])));
+        if (n < 2) {
+            ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(5) == half + int(n) + 1; }));
+            ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+            EXPECT_EQ(0, times.lastStamp) << "picture " << half + int(n);
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(5) == int(clip.frames.size()); }));
+    ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+    EXPECT_EQ(int64_t(clip.frames.size()), times.pictures);
+    EXPECT_EQ(0, times.lastStamp);
+    ExpectPictureOf(handle, clip, int(clip.frames.size()) - 1);
+
+    EXPECT_EQ(0, Tovarin_GetShownTimes(5, nullptr));
+    EXPECT_EQ(0, Tovarin_GetShownTimes(TOVARIN_MAX_PORTS, &times));
+    EXPECT_EQ(0, Tovarin_GetShownTimes(6, &times)) << "nothing is open on port 6";
+}
+
 TEST_F(TovarinTest, BareAnnexBInOddBlocksAndDamagedInputDecode)
 {
     const Clip& clip = SmallClip();
