@@ -268,8 +268,13 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
     // scaler rebuild its state on every call for that case.
     if (srcW == width && srcH == height)
         flags = SWS_POINT;
-    m_context = sws_getCachedContext(m_context, srcW, srcH, AVPixelFormat(in->format), width, height, format,
-                                     flags, nullptr, nullptr, nullptr);
+    const Setup setup{srcW, srcH, in->format, width, height, int(format), flags};
+    if (!m_context || !(setup == m_setup)) {
+        sws_freeContext(m_context);
+        m_context = sws_getContext(srcW, srcH, AVPixelFormat(in->format), width, height, format, flags, nullptr,
+                                   nullptr, nullptr);
+        m_setup = setup;
+    }
     if (!m_context)
         return false;
     uint8_t* dst[4] = {out, nullptr, nullptr, nullptr};

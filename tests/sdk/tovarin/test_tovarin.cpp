@@ -79,6 +79,16 @@ std::vector<uint8_t> SinkPicture(uintptr_t handle, int& width, int& height)
     return pixels;
 }
 
+// The four quadrants of a scaled test picture whose source was
+// `sourceHeight` rows high.
+void ExpectQuadrantColours(const std::vector<uint8_t>& pixels, int width, int height, int sourceHeight)
+{
+    const int picture = (sourceHeight - 32) * height / sourceHeight;  // rows above the strip
+    for (const auto& [fx, fy, colour] : std::vector<std::tuple<int, int, uint32_t>>{
+             {1, 1, 0xD02020}, {3, 1, 0x20C020}, {1, 3, 0x2030D0}, {3, 3, 0x808080}})
+        EXPECT_LE(ColorDistance(colour, Bgr0At(pixels, width, fx * width / 4, fy * picture / 4)), 48);
+}
+
 void FeedBlocks(int port, const std::vector<uint8_t>& bytes, const std::vector<size_t>& blocks)
 {
     size_t at = 0;
@@ -435,11 +445,32 @@ TEST_F(TovarinTest, ScaledDownPicturesKeepTheirColoursAtAnySize)
         const std::vector<uint8_t> pixels = SinkPicture(handle, w, h);
         ASSERT_EQ(width, w);
         ASSERT_EQ(height, h);
-        const int picture = (250 - 32) * height / 250;  // rows above the strip
-        for (const auto& [fx, fy, colour] : std::vector<std::tuple<int, int, uint32_t>>{
-                 {1, 1, 0xD02020}, {3, 1, 0x20C020}, {1, 3, 0x2030D0}, {3, 3, 0x808080}})
-            EXPECT_LE(ColorDistance(colour, Bgr0At(pixels, w, fx * w / 4, fy * picture / 4)), 48);
+        ExpectQuadrantColours(pixels, w, h, 250);
         ASSERT_EQ(1, Tovarin_CloseStream(10));
+    }
+}
+
+TEST_F(TovarinTest, ASinkResizedWhilePlayingGetsPicturesOfItsNewSizeAndColours)
+{
+    // One port and one scaler through sizes that each need another set-up:
+    // larger, smaller, the picture's own, larger again.
+    const Clip clip = EncodeClip(330, 250, 8);
+    std::vector<size_t> blocks;
+    const std::vector<uint8_t> bytes = FramedClip(clip, std::time(nullptr), &blocks);
+    const uintptr_t handle = Handle();
+    OpenLive(11, handle);
+    size_t at = 0, next = 0;
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{500, 400}, {300, 240}, {330, 250}, {400, 300}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ASSERT_EQ(1, Tovarin_SinkSetSize(handle, width, height));
+        for (int n = 0; n < 2; ++n, at += blocks[next++])
+            ASSERT_EQ(1, Tovarin_InputData(11, bytes.data() + at, uint32_t(blocks[next])));
+        ASSERT_TRUE(WaitFor([&] { return Tovarin_SinkFrameCount(handle) == int(next); }));
+        int w, h;
+        const std::vector<uint8_t> pixels = SinkPicture(handle, w, h);
+        ASSERT_EQ(width, w);
+        ASSERT_EQ(height, h);
+        ExpectQuadrantColours(pixels, w, h, 250);
     }
 }
 
