@@ -30,6 +30,7 @@ namespace {
 
 constexpr double kTargetRatio = 1.3;
 constexpr int kFps = 25;
+constexpr int kReferenceRounds = 3;
 
 int MeasureSeconds() { return BenchSmoke() ? 2 : 20; }
 int SettleMs() { return BenchSmoke() ? 1000 : 3000; }
@@ -139,10 +140,19 @@ int RunLoad(const Load& load)
         shownPerSecond = double(shownAfter - shownBefore) / wall / streams;
     }  // the library ends and the simulator is reaped before ffmpeg is counted
 
-    const double whole = FfmpegCpu(files, false, &why);
-    const double startUp = whole >= 0 ? FfmpegCpu(files, true, &why) : -1;
-    if (whole < 0 || startUp < 0)
-        Fail(why);
+    // The least disturbed of a few rounds each: a run of a few dozen
+    // milliseconds per stream is easily inflated by other work.
+    double whole = 1e9, startUp = 1e9;
+    for (int round = 0; round < kReferenceRounds; ++round) {
+        const double all = FfmpegCpu(files, false, &why);
+        const double first = all >= 0 ? FfmpegCpu(files, true, &why) : -1;
+        if (all < 0 || first < 0)
+            Fail(why);
+        whole = std::min(whole, all);
+        startUp = std::min(startUp, first);
+    }
+    std::fprintf(stderr, "ffmpeg: %.3f s CPU for the streams, %.3f s of it start-up (first frame only)\n", whole,
+                 startUp);
     const double reference = 100.0 * std::max(0.0, whole - startUp) / seconds;
 
     const QString what = QString("%1 streams %2 at %3 fps into X11 windows of that size%4")
