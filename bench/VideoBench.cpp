@@ -126,10 +126,25 @@ void RunEventLoopFor(int ms)
     loop.exec();
 }
 
+namespace {
+struct Failure {
+    QString why;
+};
+}  // namespace
+
 void Fail(const QString& why)
 {
-    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-    std::exit(1);
+    throw Failure{why};
+}
+
+int RunMeasurement(const std::function<int()>& measure)
+{
+    try {
+        return measure();
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "%s\n", failure.why.toLocal8Bit().constData());
+        return 1;
+    }
 }
 
 int64_t PicturesShown(int port)
@@ -153,9 +168,11 @@ int LoadProgramMain(int argc, char** argv, const std::vector<Load>& loads, int (
     }
     const int streams = argc == 3 ? std::atoi(argv[1]) : 0;
     const std::string kind = argc == 3 ? argv[2] : "";
-    if (streams < 1 || streams > 36 || (kind != "main" && kind != "sub"))
-        Fail(QString("usage: %1 [STREAMS(1-36) main|sub]").arg(argv[0]));
-    return run(Load{streams, kind == "main" ? &kMain : &kSub});
+    if (streams < 1 || streams > 36 || (kind != "main" && kind != "sub")) {
+        std::fprintf(stderr, "usage: %s [STREAMS(1-36) main|sub]\n", argv[0]);
+        return 2;
+    }
+    return RunMeasurement([&] { return run(Load{streams, kind == "main" ? &kMain : &kSub}); });
 }
 
 BenchFigure Figure(const char* benchmark, const std::string& figure, double value, const char* unit)

@@ -130,7 +130,10 @@ private:
 // Pictures shown on port `port` since it was opened (0 when closed).
 int64_t PicturesShown(int port);
 
-// Ends the program with a message when a step fails.
+// Gives up the measurement when a step fails: the site and the windows are
+// taken down on the way out (the simulator is a child process), and
+// `RunMeasurement` tells why and ends the program with 1.
 [[noreturn]] void Fail(const QString& why);
+int RunMeasurement(const std::function<int()>& measure);
 
 }  // namespace videobench

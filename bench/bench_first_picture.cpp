@@ -98,6 +98,8 @@ void Measure(const StreamKind& kind)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    Measure(kMain);
-    return 0;
+    return RunMeasurement([] {
+        Measure(kMain);
+        return 0;
+    });
 }

@@ -39,11 +39,9 @@ int OpenPorts(int count)
     return open;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Resident bytes per window, against the target.
+int Measure()
 {
-    QCoreApplication app(argc, argv);
     QString why;
     const int count = Windows();
     const StreamKind& kind = kMain;
@@ -76,4 +74,12 @@ int main(int argc, char** argv)
     perWindow.met = perWindow.value < kTargetMb;
     ReportFigure(perWindow);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return RunMeasurement(Measure);
 }
