@@ -71,8 +71,10 @@ bool WriteStreamFile(int device, const StreamKind& kind, int seconds, const QStr
 }
 
 // CPU seconds of ffmpeg decoding each file (all of it, or its first frame
-// only), at most one process per core at a time.
-double FfmpegCpu(const std::vector<QString>& files, bool firstFrameOnly, QString* why)
+// only) with `output` (the arguments before the output name), at most one
+// process per core at a time.
+double FfmpegCpu(const std::vector<QString>& files, bool firstFrameOnly, const std::vector<std::string>& output,
+                 QString* why)
 {
     const size_t parallel = std::max(1u, std::thread::hardware_concurrency());
     const double before = ChildrenCpuSeconds();
@@ -83,7 +85,8 @@ double FfmpegCpu(const std::vector<QString>& files, bool firstFrameOnly, QString
                                          "-i", files[i].toStdString()};
         if (firstFrameOnly)
             args.insert(args.end(), {"-frames:v", "1"});
-        args.insert(args.end(), {"-f", "null", "-"});
+        args.insert(args.end(), output.begin(), output.end());
+        args.push_back("-");
         const int pid = StartProgram(args);
         ok = ok && pid > 0;
         running.push_back(pid);
@@ -98,6 +101,42 @@ double FfmpegCpu(const std::vector<QString>& files, bool firstFrameOnly, QString
         return -1;
     }
     return ChildrenCpuSeconds() - before;
+}
+
+// Percent of one core that ffmpeg with `output` needs for the streams'
+// `seconds`: the least disturbed of a few rounds (a run of a few dozen
+// milliseconds per stream is easily inflated by other work), less the same
+// for the first frame only (start-up and probing).
+double FfmpegReference(const std::vector<QString>& files, int seconds, const std::vector<std::string>& output)
+{
+    QString why;
+    double whole = 1e9, startUp = 1e9;
+    for (int round = 0; round < kReferenceRounds; ++round) {
+        const double all = FfmpegCpu(files, false, output, &why);
+        const double first = all >= 0 ? FfmpegCpu(files, true, output, &why) : -1;
+        if (all < 0 || first < 0)
+            Fail(why);
+        whole = std::min(whole, all);
+        startUp = std::min(startUp, first);
+    }
+    std::fprintf(stderr, "ffmpeg %s: %.3f s CPU for the streams, %.3f s of it start-up (first frame only)\n",
+                 output.front().c_str(), whole, startUp);
+    return 100.0 * std::max(0.0, whole - startUp) / seconds;
+}
+
+// The library's CPU against a reference, with or without the target.
+void ReportAgainst(const QString& figure, double libraryCpu, double reference, const char* referenceWhat,
+                   bool withTarget)
+{
+    BenchFigure cpu = Figure("decode_render", figure.toStdString(), libraryCpu, "% of one core");
+    cpu.reference = reference;
+    cpu.referenceWhat = referenceWhat;
+    cpu.ratio = reference > 0 ? std::optional<double>(libraryCpu / reference) : std::nullopt;
+    if (withTarget) {
+        cpu.target = "ratio <= 1.3";
+        cpu.met = cpu.ratio && *cpu.ratio <= kTargetRatio;
+    }
+    ReportFigure(cpu);
 }
 
 int RunLoad(const Load& load)
@@ -140,34 +179,21 @@ int RunLoad(const Load& load)
         shownPerSecond = double(shownAfter - shownBefore) / wall / streams;
     }  // the library ends and the simulator is reaped before ffmpeg is counted
 
-    // The least disturbed of a few rounds each: a run of a few dozen
-    // milliseconds per stream is easily inflated by other work.
-    double whole = 1e9, startUp = 1e9;
-    for (int round = 0; round < kReferenceRounds; ++round) {
-        const double all = FfmpegCpu(files, false, &why);
-        const double first = all >= 0 ? FfmpegCpu(files, true, &why) : -1;
-        if (all < 0 || first < 0)
-            Fail(why);
-        whole = std::min(whole, all);
-        startUp = std::min(startUp, first);
-    }
-    std::fprintf(stderr, "ffmpeg: %.3f s CPU for the streams, %.3f s of it start-up (first frame only)\n", whole,
-                 startUp);
-    const double reference = 100.0 * std::max(0.0, whole - startUp) / seconds;
+    const double decoding = FfmpegReference(files, seconds, {"-f", "null"});
+    // What the library does beyond decoding, for comparison: the pictures
+    // converted into 32-bit window pixels of the same size.
+    const double converting = FfmpegReference(files, seconds, {"-pix_fmt", "bgr0", "-f", "null"});
 
     const QString what = QString("%1 streams %2 at %3 fps into X11 windows of that size%4")
                              .arg(streams)
                              .arg(kind.name)
                              .arg(kFps)
                              .arg(allVisible ? "" : " (the screen is too small: windows overlap)");
-    BenchFigure cpu = Figure("decode_render", (what + ", library process CPU").toStdString(), libraryCpu,
-                             "% of one core");
-    cpu.reference = reference;
-    cpu.referenceWhat = "ffmpeg -threads 1 -f null, the same clips, streams and seconds (start-up subtracted)";
-    cpu.ratio = reference > 0 ? std::optional<double>(libraryCpu / reference) : std::nullopt;
-    cpu.target = "ratio <= 1.3";
-    cpu.met = cpu.ratio && *cpu.ratio <= kTargetRatio;
-    ReportFigure(cpu);
+    ReportAgainst(what + ", library process CPU", libraryCpu, decoding,
+                  "ffmpeg -threads 1 -f null, the same clips, streams and seconds (start-up subtracted)", true);
+    ReportAgainst(what + ", library process CPU against decoding and conversion", libraryCpu, converting,
+                  "ffmpeg -threads 1 -pix_fmt bgr0 -f null, the same clips, streams and seconds (start-up subtracted)",
+                  false);
 
     BenchFigure shown = Figure("decode_render", (what + ", pictures shown per stream").toStdString(),
                                shownPerSecond, "pictures/s");
