@@ -1,13 +1,18 @@
 #include "ClipEncoder.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
 }
+
+#include "tovarin.h"  // the picture stamp
 
 namespace devsim {
 
@@ -173,6 +178,31 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
         return nullptr;
     }
     return clip;
+}
+
+std::vector<uint8_t> StampedFrame(const std::vector<uint8_t>& frame, uint64_t stamp)
+{
+    // Start code, NAL type 6 (SEI), payload type 5 (user data unregistered)
+    // and its size; hexadecimal digits hold no zero bytes, so the message
+    // needs no emulation prevention.
+    const uint8_t head[] = {0, 0, 0, 1, 0x06, 0x05, TOVARIN_STAMP_UUID_BYTES + TOVARIN_STAMP_DIGITS};
+    char digits[TOVARIN_STAMP_DIGITS + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(stamp));
+    std::vector<uint8_t> out(sizeof head + TOVARIN_STAMP_UUID_BYTES + TOVARIN_STAMP_DIGITS + 1 + frame.size());
+    uint8_t* at = out.data();
+    at = std::copy(head, head + sizeof head, at);
+    at = std::copy(TOVARIN_STAMP_UUID, TOVARIN_STAMP_UUID + TOVARIN_STAMP_UUID_BYTES, at);
+    at = std::copy(digits, digits + TOVARIN_STAMP_DIGITS, at);
+    *at++ = 0x80;  // the message's trailing bits
+    std::copy(frame.begin(), frame.end(), at);
+    return out;
+}
+
+uint64_t MonotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
 }
 
 }  // namespace devsim

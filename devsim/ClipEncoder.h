@@ -28,6 +28,13 @@ struct Clip {
 std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
                                        int frameCount, std::string* error);
 
+// `frame` behind an H.264 SEI message that stamps it with `stamp` (the
+// player's picture stamp, tovarin.h: TOVARIN_STAMP_UUID), so a receiver on
+// this machine can tell when the picture left.
+std::vector<uint8_t> StampedFrame(const std::vector<uint8_t>& frame, uint64_t stamp);
+// CLOCK_MONOTONIC in nanoseconds: the stamp of a frame as it is sent.
+uint64_t MonotonicNs();
+
 // Stream sizes of the simulated devices.
 constexpr int kMainWidth = 704, kMainHeight = 576;
 constexpr int kSubWidth = 352, kSubHeight = 288;

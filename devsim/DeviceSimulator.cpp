@@ -186,6 +186,11 @@ void DeviceSimulator::SilenceStream(int index, int channel, int streamType, bool
     });
 }
 
+void DeviceSimulator::StampFrames(int index, bool on)
+{
+    OnDevice(index, [&](SimDevice& d) { d.faults().stampFrames = on; });
+}
+
 void DeviceSimulator::AnswerNextWrite(int index, int32_t result)
 {
     OnDevice(index, [&](SimDevice& d) {
@@ -271,8 +276,8 @@ std::string DeviceSimulator::Control(const std::string& line)
     if (verb == "help")
         return "list | status DEV | refuse-login DEV ERROR (0 accepts again) | answer DEV on|off | drop DEV |\n"
                "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | reboot DEV |\n"
-               "power DEV on|off | alarm DEV CHANNEL TYPE begin|end   (DEV: number from 1, serial or "
-               "address)\nok\n";
+               "power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off\n"
+               "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
     if (verb == "list") {
@@ -324,6 +329,8 @@ std::string DeviceSimulator::Control(const std::string& line)
     } else if (verb == "silence" && words.size() == 5 && number(2, &a) &&
                (words[3] == "main" || words[3] == "sub") && onOff(4, &flag)) {
         SilenceStream(dev, a, words[3] == "main" ? 0 : 1, flag);
+    } else if (verb == "stamp" && words.size() == 3 && onOff(2, &flag)) {
+        StampFrames(dev, flag);
     } else if (verb == "next-write" && words.size() == 3 && number(2, &a)) {
         AnswerNextWrite(dev, a);
     } else if (verb == "reboot" && words.size() == 2) {

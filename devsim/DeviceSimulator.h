@@ -44,6 +44,8 @@ public:
     void SetAnswering(int index, bool answering);
     void DropLinks(int index);
     void SilenceStream(int index, int channel, int streamType, bool silent);
+    // Frames of the device carry their send time (family 0; see DeviceFaults).
+    void StampFrames(int index, bool on);
     // The next configuration write answers `result` (kErrTimeout: no answer).
     void AnswerNextWrite(int index, int32_t result);
     void Reboot(int index);

@@ -744,10 +744,14 @@ void ProtocolFace::StreamPayloads(uint32_t stream, const Clip& clip, size_t inde
                                   std::vector<std::vector<uint8_t>>* payloads)
 {
     const ClipFrame& frame = clip.frames[index];
+    std::vector<uint8_t> stamped;
+    if (m_device.faults().stampFrames)
+        stamped = StampedFrame(frame.data, MonotonicNs());
+    const std::vector<uint8_t>& data = stamped.empty() ? frame.data : stamped;
     const devproto::WireTime t = DeviceLog::LocalTime(when);
     PrivateFrameInfo info{};
-    info.Data = frame.data.data();
-    info.Length = int32_t(frame.data.size());
+    info.Data = data.data();
+    info.Length = int32_t(data.size());
     info.Year = t.year;
     info.Month = t.month;
     info.Day = t.day;
@@ -758,7 +762,7 @@ void ProtocolFace::StreamPayloads(uint32_t stream, const Clip& clip, size_t inde
     info.Width = uint16_t(clip.width);
     info.Height = uint16_t(clip.height);
     const int kind = frame.key ? PRIVATE_FRAME_KEY : PRIVATE_FRAME_VIDEO;
-    const size_t framed = PrivateHeaderSize(kind) + frame.data.size();
+    const size_t framed = PrivateHeaderSize(kind) + data.size();
 
     // Payload: stream number, data type, then the framed frame as a blob.
     std::vector<uint8_t> payload(12 + framed);

@@ -33,6 +33,9 @@ struct DeviceFaults {
     // alarm start of (alarmOnSubscribeChannel, alarmOnSubscribeType)
     int alarmOnSubscribeChannel = -1;
     int alarmOnSubscribeType = 0;
+    // Not a fault: every frame a family-0 device sends carries its send time
+    // (StampedFrame), for measurements of the time to the window.
+    bool stampFrames = false;
 };
 
 // op kPtzOnvif: a camera web-service PTZ request, with command in the

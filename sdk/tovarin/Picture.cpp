@@ -22,6 +22,37 @@ FramePtr RefFrame(const AVFrame* frame)
     return copy;
 }
 
+namespace {
+
+// The number of one stamp message, 0 when the side data is none.
+int64_t StampOf(const AVFrameSideData& data)
+{
+    if (data.type != AV_FRAME_DATA_SEI_UNREGISTERED ||
+        data.size < size_t(TOVARIN_STAMP_UUID_BYTES + TOVARIN_STAMP_DIGITS) ||
+        std::memcmp(data.data, TOVARIN_STAMP_UUID, TOVARIN_STAMP_UUID_BYTES) != 0)
+        return 0;
+    uint64_t stamp = 0;
+    for (int i = 0; i < TOVARIN_STAMP_DIGITS; ++i) {
+        const char c = char(data.data[TOVARIN_STAMP_UUID_BYTES + i]);
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return 0;
+        stamp = stamp << 4 | uint64_t(digit);
+    }
+    return int64_t(stamp);
+}
+
+}  // namespace
+
+int64_t PictureStamp(const AVFrame* picture)
+{
+    // An encoder may add user data of its own (its version, say).
+    for (int i = 0; i < picture->nb_side_data; ++i)
+        if (const int64_t stamp = StampOf(*picture->side_data[i]))
+            return stamp;
+    return 0;
+}
+
 // --- decoder ---------------------------------------------------------------
 
 H264Decoder::~H264Decoder()
@@ -237,8 +268,13 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
     // scaler rebuild its state on every call for that case.
     if (srcW == width && srcH == height)
         flags = SWS_POINT;
-    m_context = sws_getCachedContext(m_context, srcW, srcH, AVPixelFormat(in->format), width, height, format,
-                                     flags, nullptr, nullptr, nullptr);
+    const Setup setup{srcW, srcH, in->format, width, height, int(format), flags};
+    if (!m_context || !(setup == m_setup)) {
+        sws_freeContext(m_context);
+        m_context = sws_getContext(srcW, srcH, AVPixelFormat(in->format), width, height, format, flags, nullptr,
+                                   nullptr, nullptr);
+        m_setup = setup;
+    }
     if (!m_context)
         return false;
     uint8_t* dst[4] = {out, nullptr, nullptr, nullptr};

@@ -53,6 +53,9 @@ private:
     bool m_draining = false;
 };
 
+// The stamp a decoded picture carries (see TOVARIN_STAMP_UUID), 0 when none.
+int64_t PictureStamp(const AVFrame* picture);
+
 struct ColorSettings {
     int brightness = TOVARIN_COLOR_NEUTRAL;
     int contrast = TOVARIN_COLOR_NEUTRAL;
@@ -104,7 +107,20 @@ private:
     // Halves 4:2:0 `in` (w x h) into `out`; w and h become the halved size.
     void Halve(Planes& in, int& w, int& h, Planes& out);
 
+    // What the scaler was made for. sws_getCachedContext cannot tell: it
+    // compares with the formats the scaler keeps after its own set-up (32-bit
+    // pixels with an unused byte become ones with alpha), so it would build
+    // a new scaler for every picture.
+    struct Setup {
+        int srcW = 0, srcH = 0, srcFormat = -1, width = 0, height = 0, format = -1, flags = 0;
+        bool operator==(const Setup& o) const
+        {
+            return srcW == o.srcW && srcH == o.srcH && srcFormat == o.srcFormat && width == o.width &&
+                   height == o.height && format == o.format && flags == o.flags;
+        }
+    };
     SwsContext* m_context = nullptr;
+    Setup m_setup;
     Planes m_halves[2];
 };
 

@@ -7,12 +7,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace tovarin {
 
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The clock of Tovarin_ShownTimes, which a sender on the same machine shares.
+int64_t MonotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 int64_t WallClockMs()
 {
@@ -592,6 +601,7 @@ void Port::Present(Worker& w, const AVFrame* picture, int64_t timeMs, int64_t in
         return;
     if (w.target)
         w.target->Show(shown.get(), regionOn ? &region : nullptr);
+    const int64_t shownNs = MonotonicNs();
     m_width = picture->width;
     m_height = picture->height;
     m_shownTimeMs = timeMs;
@@ -600,8 +610,19 @@ void Port::Present(Worker& w, const AVFrame* picture, int64_t timeMs, int64_t in
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
         m_lastPicture = std::move(shown);
+        ++m_shownTimes.pictures;
+        if (m_shownTimes.firstShownNs == 0)
+            m_shownTimes.firstShownNs = shownNs;
+        m_shownTimes.lastShownNs = shownNs;
+        m_shownTimes.lastStamp = PictureStamp(picture);
     }
     m_shownFrames.fetch_add(1);
+}
+
+Tovarin_ShownTimes Port::ShownTimes() const
+{
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    return m_shownTimes;
 }
 
 }  // namespace tovarin

@@ -50,6 +50,7 @@ public:
     uint32_t PlayedTime() const { return uint32_t(m_shownTimeMs.load() / 1000); }
     void PictureSize(int32_t* width, int32_t* height) const;
     int DisplayedFrames() const { return m_shownFrames.load(); }
+    Tovarin_ShownTimes ShownTimes() const;
     void SetColor(const ColorSettings& color);
     ColorSettings Color() const;
     int SetRegion(const Tovarin_Rect* rect, bool enable);
@@ -120,8 +121,9 @@ private:
     std::atomic<int> m_shownFrames{0};
     std::atomic<size_t> m_readerPending{0};
 
-    std::mutex m_pictureMutex;
+    mutable std::mutex m_pictureMutex;  // the last picture and the times of the pictures shown
     FramePtr m_lastPicture;
+    Tovarin_ShownTimes m_shownTimes{};
 
     std::mutex m_recordMutex;
     FILE* m_record = nullptr;

@@ -491,6 +491,15 @@ int Tovarin_GetDisplayedFrames(int32_t port)
     return p ? p->DisplayedFrames() : 0;
 }
 
+int Tovarin_GetShownTimes(int32_t port, Tovarin_ShownTimes* times)
+{
+    const auto p = Find(port);
+    if (!times || !p)
+        return 0;
+    *times = p->ShownTimes();
+    return 1;
+}
+
 int Tovarin_StartStreamRecord(int32_t port, const char* path, int32_t type)
 {
     return WithPort(port, [&](Port& p) {

@@ -161,6 +161,26 @@ TOVARIN_API int Tovarin_SinkLastPicture(uintptr_t window, uint8_t* pixels, uint3
                                         int32_t* width, int32_t* height);
 TOVARIN_API int Tovarin_SinkRemove(uintptr_t window);
 
+// --- measurements ----------------------------------------------------------
+// A picture may carry a stamp: an H.264 SEI message of payload type 5 (user
+// data unregistered) whose 16-byte UUID is TOVARIN_STAMP_UUID, followed by 16
+// hexadecimal digits of a 64-bit number. A sender that puts its
+// CLOCK_MONOTONIC time there lets a receiver on the same machine measure how
+// long the picture took to reach the window.
+#define TOVARIN_STAMP_UUID "HalvexFrameStamp"
+#define TOVARIN_STAMP_UUID_BYTES 16
+#define TOVARIN_STAMP_DIGITS 16
+
+typedef struct Tovarin_ShownTimes {
+    int64_t pictures;      // shown since the port was opened
+    int64_t firstShownNs;  // CLOCK_MONOTONIC when the first went to the window (0: none yet)
+    int64_t lastShownNs;   // the same for the last one
+    int64_t lastStamp;     // the last one's stamp, 0 when it carried none
+} Tovarin_ShownTimes;
+// A picture "went to the window" once the request that draws it was handed
+// to the display server (or the headless sink took it).
+TOVARIN_API int Tovarin_GetShownTimes(int32_t port, Tovarin_ShownTimes* times);
+
 #ifdef __cplusplus
 }
 #endif

@@ -9,6 +9,8 @@ extern "C" {
 }
 
 #include "BriscaFixture.h"
+#include "ClipEncoder.h"
+#include "tovarin.h"
 
 namespace {
 
@@ -204,6 +206,79 @@ TEST_F(BriscaSite, ASilencedStreamSendsNothingUntilItResumesAtAKeyFrame)
         EXPECT_EQ(c.frames[resumedAt][3], 0xFC);
     }
     Brisca_StopRealPlay(stream, 0);
+}
+
+// The H.264 of a framed frame, or empty when its header is not one of ours.
+std::vector<uint8_t> Payload(const std::vector<uint8_t>& f)
+{
+    const size_t header = f.size() >= 16 && f[3] == 0xFC ? 16 : f.size() >= 8 && f[3] == 0xFD ? 8 : 0;
+    return header ? std::vector<uint8_t>(f.begin() + long(header), f.end()) : std::vector<uint8_t>();
+}
+
+TEST_F(BriscaSite, StampedFramesCarryTheirSendTimeToTheDecoder)
+{
+    const int32_t login = Login(2);
+    ASSERT_GT(login, 0);
+    Collector c;
+    const uint64_t before = devsim::MonotonicNs();
+    EXPECT_EQ(sim.Control("stamp 3 on"), "ok\n");
+    const int32_t stream = OpenStream(login, 0, 1, &c);
+    ASSERT_TRUE(WaitUntil([&] { return c.calls >= 30; }, 5000));
+    EXPECT_EQ(sim.Control("stamp 3 off"), "ok\n");
+    const uint64_t after = devsim::MonotonicNs();
+    const int stamped = c.calls;
+    ASSERT_TRUE(WaitUntil([&] { return c.calls >= stamped + 30; }, 5000));
+    Brisca_StopRealPlay(stream, 0);
+    std::vector<std::vector<uint8_t>> frames;
+    {
+        std::lock_guard<std::mutex> lock(c.mutex);
+        frames = c.frames;
+    }
+
+    // What the decoder hands over as user data: the stamps, rising, inside
+    // the time of the switch, on every frame until it went off, on none after.
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    ASSERT_EQ(avcodec_open2(context, codec, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* picture = av_frame_alloc();
+    std::vector<uint64_t> stamps;
+    int pictures = 0;
+    for (const auto& f : frames) {
+        std::vector<uint8_t> data = Payload(f);
+        ASSERT_FALSE(data.empty());
+        data.resize(data.size() + AV_INPUT_BUFFER_PADDING_SIZE);
+        packet->data = data.data();
+        packet->size = int(data.size() - AV_INPUT_BUFFER_PADDING_SIZE);
+        ASSERT_EQ(avcodec_send_packet(context, packet), 0);
+        while (avcodec_receive_frame(context, picture) == 0) {
+            ++pictures;
+            uint64_t stamp = 0;
+            for (int i = 0; i < picture->nb_side_data; ++i) {
+                const AVFrameSideData* sd = picture->side_data[i];
+                if (sd->type == AV_FRAME_DATA_SEI_UNREGISTERED && sd->size == 32 &&
+                    std::memcmp(sd->data, TOVARIN_STAMP_UUID, 16) == 0)
+                    stamp = std::stoull(std::string(reinterpret_cast<const char*>(sd->data) + 16, 16), nullptr, 16);
+            }
+            stamps.push_back(stamp);
+        }
+    }
+    av_frame_free(&picture);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    EXPECT_EQ(pictures, int(frames.size())) << "a stamp must not cost a picture";
+    ASSERT_GE(stamps.size(), size_t(stamped + 30));
+    for (int i = 0; i < int(stamps.size()); ++i) {
+        if (i < stamped - 1) {  // the last ones may have left before the switch went off
+            EXPECT_GE(stamps[size_t(i)], before) << i;
+            EXPECT_LE(stamps[size_t(i)], after) << i;
+            if (i > 0) {
+                EXPECT_GT(stamps[size_t(i)], stamps[size_t(i - 1)]) << i;
+            }
+        } else if (i >= stamped + 10) {
+            EXPECT_EQ(stamps[size_t(i)], 0u) << i;
+        }
+    }
 }
 
 TEST_F(BriscaSite, AStreamOfAChannelTheDeviceLacksIsRefused)

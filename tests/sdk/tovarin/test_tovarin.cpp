@@ -79,6 +79,16 @@ std::vector<uint8_t> SinkPicture(uintptr_t handle, int& width, int& height)
     return pixels;
 }
 
+// The four quadrants of a scaled test picture whose source was
+// `sourceHeight` rows high.
+void ExpectQuadrantColours(const std::vector<uint8_t>& pixels, int width, int height, int sourceHeight)
+{
+    const int picture = (sourceHeight - 32) * height / sourceHeight;  // rows above the strip
+    for (const auto& [fx, fy, colour] : std::vector<std::tuple<int, int, uint32_t>>{
+             {1, 1, 0xD02020}, {3, 1, 0x20C020}, {1, 3, 0x2030D0}, {3, 3, 0x808080}})
+        EXPECT_LE(ColorDistance(colour, Bgr0At(pixels, width, fx * width / 4, fy * picture / 4)), 48);
+}
+
 void FeedBlocks(int port, const std::vector<uint8_t>& bytes, const std::vector<size_t>& blocks)
 {
     size_t at = 0;
@@ -211,6 +221,78 @@ TEST_F(TovarinTest, FramedStreamDecodesEveryFrameIntoTheSink)
     EXPECT_EQ(int(clip.frames.size()), Tovarin_GetDisplayedFrames(0));
     ExpectPictureOf(handle, clip, int(clip.frames.size()) - 1);
     EXPECT_NE(0u, Tovarin_GetPlayedTime(0));
+}
+
+// An SEI message of user data with `uuid` and `digits` in front of a frame.
+std::vector<uint8_t> Stamped(const std::vector<uint8_t>& frame, const char* uuid, const std::string& digits)
+{
+    std::vector<uint8_t> out(uuid, uuid + 16);
+    const uint8_t head[] = {0, 0, 0, 1, 0x06, 0x05, uint8_t(16 + digits.size())};
+    out.insert(out.begin(), head, head + sizeof head);
+    out.insert(out.end(), digits.begin(), digits.end());
+    out.push_back(0x80);
+    out.insert(out.end(), frame.begin(), frame.end());
+    return out;
+}
+
+TEST_F(TovarinTest, ShownTimesCarryEachPicturesStampAndWhenItWasShown)
+{
+    const Clip& clip = SmallClip();
+    const uintptr_t handle = Handle();
+    OpenLive(5, handle);
+    Tovarin_ShownTimes times{};
+    ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+    EXPECT_EQ(0, times.pictures);
+    EXPECT_EQ(0, times.firstShownNs);
+
+    // The first half stamped, then a foreign message and a damaged stamp,
+    // then nothing: a picture without a stamp never shows an earlier one's.
+    const int half = int(clip.frames.size()) / 2;
+    Clip first = clip, second = clip;
+    first.frames.resize(size_t(half));
+    first.keys.resize(size_t(half));
+    second.frames.erase(second.frames.begin(), second.frames.begin() + half);
+    second.keys.erase(second.keys.begin(), second.keys.begin() + half);
+    char digits[17];
+    for (int i = 0; i < half; ++i) {
+        std::snprintf(digits, sizeof digits, "%016llx", 0xabcdef0000000000ull + unsigned(i));
+        first.frames[size_t(i)] = Stamped(first.frames[size_t(i)], TOVARIN_STAMP_UUID, digits);
+    }
+    second.frames[0] = Stamped(second.frames[0], "SomebodyElseUUID", "0000000000000001");
+    second.frames[1] = Stamped(second.frames[1], TOVARIN_STAMP_UUID, "00000000000000g1");
+    std::vector<size_t> blocks;
+    const auto before = std::chrono::steady_clock::now().time_since_epoch();
+    const std::vector<uint8_t> stamped = FramedClip(first, std::time(nullptr), &blocks);
+    FeedBlocks(5, stamped, blocks);
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(5) == half; })) << Tovarin_GetDisplayedFrames(5);
+    const auto after = std::chrono::steady_clock::now().time_since_epoch();
+    ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+    EXPECT_EQ(half, times.pictures);
+    EXPECT_EQ(int64_t(0xabcdef0000000000ull + unsigned(half - 1)), times.lastStamp);
+    EXPECT_GE(times.firstShownNs, std::chrono::nanoseconds(before).count());
+    EXPECT_LT(times.firstShownNs, times.lastShownNs);
+    EXPECT_LE(times.lastShownNs, std::chrono::nanoseconds(after).count());
+    EXPECT_EQ(half, Tovarin_SinkFrameCount(handle)) << "a stamp must not cost a picture";
+
+    blocks.clear();
+    const std::vector<uint8_t> plain = FramedClip(second, std::time(nullptr), &blocks);
+    for (size_t n = 0, at = 0; n < blocks.size(); at += blocks[n++]) {
+        ASSERT_EQ(1, Tovarin_InputData(5, plain.data() + at, uint32_t(blocks[n])));
+        if (n < 2) {
+            ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(5) == half + int(n) + 1; }));
+            ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+            EXPECT_EQ(0, times.lastStamp) << "picture " << half + int(n);
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetDisplayedFrames(5) == int(clip.frames.size()); }));
+    ASSERT_EQ(1, Tovarin_GetShownTimes(5, &times));
+    EXPECT_EQ(int64_t(clip.frames.size()), times.pictures);
+    EXPECT_EQ(0, times.lastStamp);
+    ExpectPictureOf(handle, clip, int(clip.frames.size()) - 1);
+
+    EXPECT_EQ(0, Tovarin_GetShownTimes(5, nullptr));
+    EXPECT_EQ(0, Tovarin_GetShownTimes(TOVARIN_MAX_PORTS, &times));
+    EXPECT_EQ(0, Tovarin_GetShownTimes(6, &times)) << "nothing is open on port 6";
 }
 
 TEST_F(TovarinTest, BareAnnexBInOddBlocksAndDamagedInputDecode)
@@ -363,11 +445,32 @@ TEST_F(TovarinTest, ScaledDownPicturesKeepTheirColoursAtAnySize)
         const std::vector<uint8_t> pixels = SinkPicture(handle, w, h);
         ASSERT_EQ(width, w);
         ASSERT_EQ(height, h);
-        const int picture = (250 - 32) * height / 250;  // rows above the strip
-        for (const auto& [fx, fy, colour] : std::vector<std::tuple<int, int, uint32_t>>{
-                 {1, 1, 0xD02020}, {3, 1, 0x20C020}, {1, 3, 0x2030D0}, {3, 3, 0x808080}})
-            EXPECT_LE(ColorDistance(colour, Bgr0At(pixels, w, fx * w / 4, fy * picture / 4)), 48);
+        ExpectQuadrantColours(pixels, w, h, 250);
         ASSERT_EQ(1, Tovarin_CloseStream(10));
+    }
+}
+
+TEST_F(TovarinTest, ASinkResizedWhilePlayingGetsPicturesOfItsNewSizeAndColours)
+{
+    // One port and one scaler through sizes that each need another set-up:
+    // larger, smaller, the picture's own, larger again.
+    const Clip clip = EncodeClip(330, 250, 8);
+    std::vector<size_t> blocks;
+    const std::vector<uint8_t> bytes = FramedClip(clip, std::time(nullptr), &blocks);
+    const uintptr_t handle = Handle();
+    OpenLive(11, handle);
+    size_t at = 0, next = 0;
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{500, 400}, {300, 240}, {330, 250}, {400, 300}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        ASSERT_EQ(1, Tovarin_SinkSetSize(handle, width, height));
+        for (int n = 0; n < 2; ++n, at += blocks[next++])
+            ASSERT_EQ(1, Tovarin_InputData(11, bytes.data() + at, uint32_t(blocks[next])));
+        ASSERT_TRUE(WaitFor([&] { return Tovarin_SinkFrameCount(handle) == int(next); }));
+        int w, h;
+        const std::vector<uint8_t> pixels = SinkPicture(handle, w, h);
+        ASSERT_EQ(width, w);
+        ASSERT_EQ(height, h);
+        ExpectQuadrantColours(pixels, w, h, 250);
     }
 }
 

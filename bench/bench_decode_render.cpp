@@ -1,0 +1,213 @@
+// CPU of live video: 4, 16 and 36 streams of the simulator (a separate
+// process on loopback) decoded and shown by the library in native X11
+// windows of the stream's size, over a steady interval after start-up, from
+// the kernel's accounting of this process alone. In the same run ffmpeg
+// decodes the same clips (encoded again here exactly as the simulator does),
+// as many streams for as many seconds, one process per stream on one thread
+// each, into nothing: the sum of those children's CPU, less ffmpeg's own
+// start-up, is the reference.
+//
+//   bench_decode_render               every load, each in a fresh process
+//   bench_decode_render STREAMS main|sub   one load in this process
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "ClipEncoder.h"
+#include "TesselClient.h"
+#include "VideoBench.h"
+
+using namespace videobench;
+
+namespace {
+
+constexpr double kTargetRatio = 1.3;
+constexpr int kFps = 25;
+constexpr int kReferenceRounds = 3;
+
+int MeasureSeconds() { return BenchSmoke() ? 2 : 20; }
+int SettleMs() { return BenchSmoke() ? 1000 : 3000; }
+
+std::vector<Load> Loads()
+{
+    if (BenchSmoke())
+        return {{2, &kMain}, {4, &kSub}};
+    return {{4, &kMain}, {16, &kSub}, {36, &kSub}};
+}
+
+// The clip device `device` (from 0) sends, looped for `seconds`, as bare
+// Annex B for ffmpeg.
+bool WriteStreamFile(int device, const StreamKind& kind, int seconds, const QString& path, QString* why)
+{
+    // The simulator's labels and clip length (e2e::DevsimProcess: 2 s).
+    const std::string label = "DEV " + std::to_string(device + 1) + " CH 1" + (kind.type == 0 ? " MAIN" : " SUB");
+    std::string error;
+    const auto clip = devsim::EncodeClip(label, kind.width, kind.height, kFps, 2 * kFps, &error);
+    if (!clip) {
+        *why = QString::fromStdString("cannot encode " + label + ": " + error);
+        return false;
+    }
+    FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!f) {
+        *why = "cannot write " + path;
+        return false;
+    }
+    bool ok = true;
+    for (int n = 0; n < seconds * kFps && ok; ++n) {
+        const auto& frame = clip->frames[size_t(n) % clip->frames.size()].data;
+        ok = std::fwrite(frame.data(), 1, frame.size(), f) == frame.size();
+    }
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        *why = "cannot write " + path;
+    return ok;
+}
+
+// CPU seconds of ffmpeg decoding each file (all of it, or its first frame
+// only) with `output` (the arguments before the output name), at most one
+// process per core at a time.
+double FfmpegCpu(const std::vector<QString>& files, bool firstFrameOnly, const std::vector<std::string>& output,
+                 QString* why)
+{
+    const size_t parallel = std::max(1u, std::thread::hardware_concurrency());
+    const double before = ChildrenCpuSeconds();
+    std::vector<int> running;
+    bool ok = true;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-threads", "1",
+                                         "-i", files[i].toStdString()};
+        if (firstFrameOnly)
+            args.insert(args.end(), {"-frames:v", "1"});
+        args.insert(args.end(), output.begin(), output.end());
+        args.push_back("-");
+        const int pid = StartProgram(args);
+        ok = ok && pid > 0;
+        running.push_back(pid);
+        if (running.size() == parallel || i + 1 == files.size()) {
+            for (int p : running)
+                ok = WaitProgram(p) && ok;
+            running.clear();
+        }
+    }
+    if (!ok) {
+        *why = "ffmpeg did not decode the streams (is it installed?)";
+        return -1;
+    }
+    return ChildrenCpuSeconds() - before;
+}
+
+// Percent of one core that ffmpeg with `output` needs for the streams'
+// `seconds`: the least disturbed of a few rounds (a run of a few dozen
+// milliseconds per stream is easily inflated by other work), less the same
+// for the first frame only (start-up and probing).
+double FfmpegReference(const std::vector<QString>& files, int seconds, const std::vector<std::string>& output)
+{
+    QString why;
+    double whole = 1e9, startUp = 1e9;
+    for (int round = 0; round < kReferenceRounds; ++round) {
+        const double all = FfmpegCpu(files, false, output, &why);
+        const double first = all >= 0 ? FfmpegCpu(files, true, output, &why) : -1;
+        if (all < 0 || first < 0)
+            Fail(why);
+        whole = std::min(whole, all);
+        startUp = std::min(startUp, first);
+    }
+    std::fprintf(stderr, "ffmpeg %s: %.3f s CPU for the streams, %.3f s of it start-up (first frame only)\n",
+                 output.front().c_str(), whole, startUp);
+    return 100.0 * std::max(0.0, whole - startUp) / seconds;
+}
+
+// The library's CPU against a reference, with or without the target.
+void ReportAgainst(const QString& figure, double libraryCpu, double reference, const char* referenceWhat,
+                   bool withTarget)
+{
+    BenchFigure cpu = Figure("decode_render", figure.toStdString(), libraryCpu, "% of one core");
+    cpu.reference = reference;
+    cpu.referenceWhat = referenceWhat;
+    cpu.ratio = reference > 0 ? std::optional<double>(libraryCpu / reference) : std::nullopt;
+    if (withTarget) {
+        cpu.target = "ratio <= 1.3";
+        cpu.met = cpu.ratio && *cpu.ratio <= kTargetRatio;
+    }
+    ReportFigure(cpu);
+}
+
+int RunLoad(const Load& load)
+{
+    const int streams = load.streams;
+    const StreamKind& kind = *load.kind;
+    QString why;
+    const int seconds = MeasureSeconds();
+    // The reference's input first, so that encoding is not measured.
+    QTemporaryDir folder;
+    std::vector<QString> files;
+    for (int i = 0; i < streams; ++i) {
+        files.push_back(folder.filePath(QString("stream%1.h264").arg(i)));
+        if (!WriteStreamFile(i, kind, seconds, files.back(), &why))
+            Fail(why);
+    }
+
+    double libraryCpu = 0, shownPerSecond = 0;
+    bool allVisible = true;
+    {
+        NativeWindows windows;
+        VideoSite site(streams);
+        if (!windows.Open(streams, kind.width, kind.height, &why) || !site.Start(&why) ||
+            !site.RegisterWindows(windows, kind, &why) || !site.AddDevices(&why) ||
+            !site.WaitForPictures(streams, kFps, &why))
+            Fail(why);
+        allVisible = windows.AllVisible();
+        RunEventLoopFor(SettleMs());
+        int64_t shownBefore = 0, shownAfter = 0;
+        for (int w = 0; w < streams; ++w)
+            shownBefore += PicturesShown(w);
+        const int64_t start = NowNs();
+        const double cpuBefore = SelfCpuSeconds();
+        RunEventLoopFor(seconds * 1000);
+        const double cpu = SelfCpuSeconds() - cpuBefore;
+        const double wall = double(NowNs() - start) / 1e9;
+        for (int w = 0; w < streams; ++w)
+            shownAfter += PicturesShown(w);
+        libraryCpu = 100.0 * cpu / wall;
+        shownPerSecond = double(shownAfter - shownBefore) / wall / streams;
+    }  // the library ends and the simulator is reaped before ffmpeg is counted
+
+    const double decoding = FfmpegReference(files, seconds, {"-f", "null"});
+    // What the library does beyond decoding, for comparison: the pictures
+    // converted into 32-bit window pixels of the same size.
+    const double converting = FfmpegReference(files, seconds, {"-pix_fmt", "bgr0", "-f", "null"});
+
+    const QString what = QString("%1 streams %2 at %3 fps into X11 windows of that size%4")
+                             .arg(streams)
+                             .arg(kind.name)
+                             .arg(kFps)
+                             .arg(allVisible ? "" : " (the screen is too small: windows overlap)");
+    ReportAgainst(what + ", library process CPU", libraryCpu, decoding,
+                  "ffmpeg -threads 1 -f null, the same clips, streams and seconds (start-up subtracted)", true);
+    ReportAgainst(what + ", library process CPU against decoding and conversion", libraryCpu, converting,
+                  "ffmpeg -threads 1 -pix_fmt bgr0 -f null, the same clips, streams and seconds (start-up subtracted)",
+                  false);
+
+    BenchFigure shown = Figure("decode_render", (what + ", pictures shown per stream").toStdString(),
+                               shownPerSecond, "pictures/s");
+    shown.reference = kFps;
+    shown.referenceWhat = "frames sent per stream";
+    shown.ratio = shownPerSecond / kFps;
+    ReportFigure(shown);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return LoadProgramMain(argc, argv, Loads(), RunLoad);
+}
