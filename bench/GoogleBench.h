@@ -16,9 +16,9 @@ struct GoogleBenchRow {
     std::string run;      // the run's name as the console shows it, e.g. "BM_StreamCpu/704/576"
     std::string counter;  // a counter of the run; empty: real time per iteration in the run's unit
     std::string figure, unit;
-    std::string referenceCounter, referenceWhat;  // optional: the reference is another counter of the run
-    std::string target;
-    std::function<bool(const BenchFigure&)> meets;  // with the target: whether the figure meets it
+    std::string referenceCounter{}, referenceWhat{};  // optional: the reference is another counter of the run
+    std::string target{};
+    std::function<bool(const BenchFigure&)> meets{};  // with the target: whether the figure meets it
 };
 
 int RunGoogleBenchmarks(int argc, char** argv, const std::string& benchmark, const std::vector<GoogleBenchRow>& rows);
