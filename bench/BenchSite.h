@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "E2eSite.h"
+#include "ProcessAccounting.h"
 
 namespace bench {
 
@@ -83,11 +84,6 @@ private:
 // The handle the benchmarks give play window `wnd` (a headless sink).
 inline uintptr_t WindowHandle(int wnd) { return 0x8E4C0000u + uintptr_t(wnd); }
 
-// CPU seconds (user + system) this process has used, from the kernel's accounting.
-double ProcessCpuSeconds();
-
-// Runs this thread's event loop for `ms`, as an idle application does.
-void RunEventLoopFor(int ms);
 
 // "s" as a std::string, for BenchFigure fields.
 inline std::string Text(const QString& s) { return s.toStdString(); }

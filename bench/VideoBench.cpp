@@ -32,18 +32,6 @@ namespace {
 constexpr int kLoginTimeoutMs = 180000;
 constexpr int kPictureTimeoutMs = 60000;
 
-double Seconds(const timeval& t)
-{
-    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-}
-
-double CpuSeconds(int who)
-{
-    rusage u{};
-    getrusage(who, &u);
-    return Seconds(u.ru_utime) + Seconds(u.ru_stime);
-}
-
 }  // namespace
 
 int64_t NowNs()
@@ -51,30 +39,6 @@ int64_t NowNs()
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-double SelfCpuSeconds()
-{
-    return CpuSeconds(RUSAGE_SELF);
-}
-
-double ChildrenCpuSeconds()
-{
-    return CpuSeconds(RUSAGE_CHILDREN);
-}
-
-double ResidentBytes()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmRSS:", 6) == 0)
-            kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb * 1024;
 }
 
 double Percentile(std::vector<double> values, double p)
@@ -117,13 +81,6 @@ std::string ThisProgram()
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     return n > 0 ? std::string(path, size_t(n)) : std::string();
-}
-
-void RunEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 namespace {

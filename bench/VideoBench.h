@@ -15,6 +15,7 @@
 
 #include "BenchReport.h"
 #include "E2eSite.h"
+#include "ProcessAccounting.h"
 
 struct _XDisplay;
 
@@ -51,11 +52,6 @@ void ReportMedianAndTail(const char* benchmark, const std::function<std::string(
 // CLOCK_MONOTONIC in nanoseconds, the clock of the player's shown times and
 // of the simulator's frame stamps.
 int64_t NowNs();
-// CPU seconds (user + system) of this process, and of its waited-for children.
-double SelfCpuSeconds();
-double ChildrenCpuSeconds();
-// VmRSS of this process in bytes (0 when /proc cannot be read).
-double ResidentBytes();
 
 // The value at fraction `p` (0..1) of the sorted values (nearest rank).
 double Percentile(std::vector<double> values, double p);
@@ -68,8 +64,6 @@ bool WaitProgram(int pid);
 // The path of this program, to run a part of a benchmark in a fresh process.
 std::string ThisProgram();
 
-// Runs this thread's event loop for `ms`, as an application between events does.
-void RunEventLoopFor(int ms);
 
 // Top-level windows on the display of $DISPLAY, side by side in rows over
 // the screen (they overlap only when the screen is too small for them all).

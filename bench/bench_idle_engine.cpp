@@ -20,17 +20,10 @@
 #include "LogicMdl.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
+#include "ProcessAccounting.h"
 #include "TesselClient.h"
 
 namespace {
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 int IgnoreEvent(int32_t, int32_t, int32_t, int32_t, int32_t, intptr_t, intptr_t, int32_t, void*)
 {
@@ -45,10 +38,10 @@ void BM_IdleEngineCpu(benchmark::State& state)
     QThread::msleep(200);  // let start-up settle
     double cpu = 0, wall = 0;
     for (auto _ : state) {
-        const double cpu0 = ProcessCpuSeconds();
+        const double cpu0 = SelfCpuSeconds();
         const auto wall0 = std::chrono::steady_clock::now();
         QThread::msleep(static_cast<unsigned long>(state.range(0)));
-        cpu += ProcessCpuSeconds() - cpu0;
+        cpu += SelfCpuSeconds() - cpu0;
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     }
     Tessel_Client_UnInit();

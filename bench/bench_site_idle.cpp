@@ -20,11 +20,11 @@ constexpr int kSettleMs = 3000;
 // Share of one core this process uses while its event loop idles for `ms`.
 double IdleCpuPercent(int ms)
 {
-    const double cpu0 = bench::ProcessCpuSeconds();
+    const double cpu0 = SelfCpuSeconds();
     const bench::Clock::time_point t0 = bench::Clock::now();
-    bench::RunEventLoopFor(ms);
+    RunEventLoopFor(ms);
     const double wall = std::chrono::duration<double>(bench::Clock::now() - t0).count();
-    return 100.0 * (bench::ProcessCpuSeconds() - cpu0) / wall;
+    return 100.0 * (SelfCpuSeconds() - cpu0) / wall;
 }
 
 struct Idle {
@@ -42,7 +42,7 @@ Idle MeasureLoggedIn(bench::BenchSite& site, int windows, int ms, QString* why)
     if (login < 0)
         return idle;
     idle.login = login;
-    bench::RunEventLoopFor(kSettleMs);  // the live videos opened at login settle
+    RunEventLoopFor(kSettleMs);  // the live videos opened at login settle
     idle.videos = site.Events().VideosOpened();
     idle.cpu = IdleCpuPercent(ms);
     return idle;
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_site_idle: %s\n", qPrintable(why));
         return 1;
     }
-    bench::RunEventLoopFor(kSettleMs);
+    RunEventLoopFor(kSettleMs);
     const double uninitialised = IdleCpuPercent(intervalMs);
 
     // As the description of the figure says: no play window, so the

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "FrameReader.h"
+#include "ProcessAccounting.h"
 #include "GoogleBench.h"
 #include "H264Fixture.h"
 #include "tovarin.h"
@@ -47,20 +48,6 @@ struct Clip {
     std::vector<uint8_t> framed;            // behind private headers, for the player
     std::vector<size_t> blocks;             // one per frame
 };
-
-double ProcessCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double ChildrenCpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 bool Run(const std::vector<std::string>& args)
 {
@@ -165,7 +152,7 @@ double PlayerCpu(const Clip& clip, uintptr_t handle)
     Tovarin_OpenStream(0, header, 1, 7680000);
     Tovarin_SetStreamOpenMode(0, TOVARIN_STREAM_REALTIME);
     Tovarin_Play(0, handle);
-    const double start = ProcessCpuSeconds();
+    const double start = SelfCpuSeconds();
     size_t at = 0;
     for (size_t size : clip.blocks) {
         while (!Tovarin_InputData(0, clip.framed.data() + at, uint32_t(size)))
@@ -174,7 +161,7 @@ double PlayerCpu(const Clip& clip, uintptr_t handle)
     }
     while (Tovarin_GetDisplayedFrames(0) < int(clip.blocks.size()))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const double used = ProcessCpuSeconds() - start;
+    const double used = SelfCpuSeconds() - start;
     Tovarin_CloseStream(0);
     return used;
 }
