@@ -96,7 +96,9 @@ if [ "$smoke" = 1 ]; then export HALVEX_BENCH_SMOKE=1; else unset HALVEX_BENCH_S
 echo "== benchmarks$([ "$smoke" = 1 ] && echo ', short mode') from $BENCH_BIN"
 export QT_QPA_PLATFORM=offscreen
 (unset DISPLAY; for program in "${PLAIN_PROGRAMS[@]}"; do run_program "$program"; done)
-bash "$root/scripts/with-xvfb.sh" bash "$0" --x-group
+# A screen on which the 16 main-stream windows of the largest load lie side
+# by side without overlapping.
+bash "$root/scripts/with-xvfb.sh" --screen 2816x2304x24 bash "$0" --x-group
 status=$?
 if [ "$status" -eq 77 ]; then
   for program in "${X_PROGRAMS[@]}"; do note_row "$program" "not run: Xvfb is not installed"; done
