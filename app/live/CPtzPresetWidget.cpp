@@ -80,6 +80,7 @@ CPtzPresetWidget::CPtzPresetWidget(QWidget* parent) : QWidget(parent)
     m_table->setObjectName(QStringLiteral("presetTable"));
     m_table->setColumnWidth(0, 80);
     m_table->setColumnWidth(1, 100);
+    PtzWidenToColumns(m_table);
     upper->addWidget(m_table);
 
     m_add = ActionButton(tr("Add"), this);

@@ -52,6 +52,8 @@ CPtzTourWidget::CPtzTourWidget(QWidget* parent) : QWidget(parent), m_presets(Emp
     m_table = PtzRowTable(m_model, 140, 180, this);
     m_table->setObjectName(QStringLiteral("tourTable"));
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->resizeColumnsToContents();
+    PtzWidenToColumns(m_table);
     outer->addWidget(m_table);
 
     auto* right = new QVBoxLayout;

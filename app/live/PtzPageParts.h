@@ -3,6 +3,8 @@
 // tables of whole-row selection and their centred cells.
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -21,6 +23,16 @@ inline QTableView* PtzRowTable(QStandardItemModel* model, int width, int height,
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     return table;
+}
+
+// Widens the table where its columns and a vertical scroll bar need more
+// than its width, so that no header is cut in this platform's fonts.
+inline void PtzWidenToColumns(QTableView* table)
+{
+    const int need = table->horizontalHeader()->length() + 2 * table->frameWidth() +
+                     table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (need > table->width())
+        table->setFixedWidth(need);
 }
 
 inline QStandardItem* PtzCentredCell(const QString& text)
