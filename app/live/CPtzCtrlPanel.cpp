@@ -23,15 +23,6 @@
 
 namespace {
 
-// Library PTZ commands the panel sends besides directions and lens moves.
-constexpr int kSetPreset = 17;
-constexpr int kClearPreset = 18;
-constexpr int kGotoPreset = 19;
-constexpr int kAddTourPoint = 26;
-constexpr int kDeleteTourPoint = 27;
-constexpr int kStartTour = 28;
-constexpr int kStopTour = 29;
-constexpr int kClearTour = 30;
 // The extra word of every command that carries no dwell time.
 constexpr int kPlainExtra = 5;
 
@@ -208,14 +199,14 @@ void CPtzCtrlPanel::onPTZControl(int code, int value)
         return;
     }
     switch (code) {
-    case 14: send(kGotoPreset, presetNumber, kPlainExtra); return;
-    case 15: send(kSetPreset, presetNumber, kPlainExtra); return;
-    case 16: send(kClearPreset, presetNumber, kPlainExtra); return;
-    case 17: send(kStartTour, value, kPlainExtra); return;
-    case 18: send(kStopTour, value, kPlainExtra); return;
-    case 19: send(kAddTourPoint, m_tourPage->selectedPresetNo() + 1, m_tourPage->interval()); return;
-    case 20: send(kDeleteTourPoint, value + 1, m_tourPage->interval()); return;
-    case 21: send(kClearTour, value, kPlainExtra); return;
+    case 14: send(PTZ_GOTO_PRESET, presetNumber, kPlainExtra); return;
+    case 15: send(PTZ_SET_PRESET, presetNumber, kPlainExtra); return;
+    case 16: send(PTZ_CLEAR_PRESET, presetNumber, kPlainExtra); return;
+    case 17: send(PTZ_START_TOUR, value, kPlainExtra); return;
+    case 18: send(PTZ_STOP_TOUR, value, kPlainExtra); return;
+    case 19: send(PTZ_ADD_TOUR_POINT, m_tourPage->selectedPresetNo() + 1, m_tourPage->interval()); return;
+    case 20: send(PTZ_DELETE_TOUR_POINT, value + 1, m_tourPage->interval()); return;
+    case 21: send(PTZ_CLEAR_TOUR, value, kPlainExtra); return;
     case 22: send(value != 0 ? 24 : 25, value, kPlainExtra); return;
     case 23: m_speed = value; return;
     default: return;
@@ -239,9 +230,9 @@ void CPtzCtrlPanel::onUpdatePtzStatus(long device, int command, int result)
 {
     if (int32_t(device) != int32_t(m_device) || result == 0)
         return;
-    if (command == kStartTour)
+    if (command == PTZ_START_TOUR)
         m_tourPage->setFlags({{0, 0, 0, 0, 1}});
-    else if (command == kStopTour)
+    else if (command == PTZ_STOP_TOUR)
         m_tourPage->setFlags({{1, 1, 1, 1, 0}});
 }
 
