@@ -345,4 +345,31 @@ TEST_F(PtzPanel, CodesWithoutAControlMapAsTheTableSays)
     EXPECT_EQ(2, panel->speed());
 }
 
+TEST_F(PtzPanel, AnAttachedExtensionFollowsThePanelAndItsButton)
+{
+    QWidget narrow;
+    narrow.resize(100, 40);
+    panel->setExtendWidget(&narrow);
+    EXPECT_EQ(panel->width(), narrow.width()) << "as wide as the panel";
+    EXPECT_EQ(40, narrow.height());
+    EXPECT_TRUE(narrow.isWindow());
+    panel->showForWnd(0, kDevice);
+    EXPECT_FALSE(narrow.isVisible()) << "the extension button is not checked";
+    panel->onShowExtend(true);
+    EXPECT_TRUE(narrow.isVisible());
+    EXPECT_EQ(panel->frameGeometry().left(), narrow.pos().x());
+    EXPECT_EQ(panel->frameGeometry().bottom() + 1, narrow.pos().y());
+    panel->hide();
+    EXPECT_FALSE(narrow.isVisible());
+    panel->setExtendWidget(nullptr);
+
+    // The controls go off and on together.
+    panel->setControlsEnabled(false);
+    EXPECT_FALSE(panel->pad()->isEnabled());
+    EXPECT_FALSE(panel->lensButton(CPtzCtrlPanel::kIrisAdd)->isEnabled());
+    EXPECT_FALSE(panel->speedSlider()->isEnabled());
+    panel->setControlsEnabled(true);
+    EXPECT_TRUE(panel->speedSlider()->isEnabled());
+}
+
 }  // namespace
