@@ -32,6 +32,9 @@ CCalendar::CCalendar(QWidget* parent) : QFrame(parent)
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     m_calendar->setLocale(QLocale(QStringLiteral("en_us")));
+    // The new locale starts weeks on another day; setting the selection
+    // again moves its highlight to the cell that now holds the day.
+    m_calendar->setSelectedDate(m_calendar->selectedDate());
 
     const QDate today = QDate::currentDate();
     m_monthButton = new QToolButton(this);
@@ -88,6 +91,8 @@ QString CCalendar::shortMonthName(int month) const
 {
     return m_calendar->locale().standaloneMonthName(month, QLocale::ShortFormat);
 }
+
+QSize CCalendar::fittedSize() const { return QSize(kWidth, kHeight).expandedTo(minimumSizeHint()); }
 
 QDate CCalendar::selectedDate() const { return m_calendar->selectedDate(); }
 

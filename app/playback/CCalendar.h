@@ -35,7 +35,15 @@ public:
     // The background of a day with recordings.
     static const QColor kRecordDayColor;
 
+    // The size the playback window gives the calendar.
+    static constexpr int kWidth = 170;
+    static constexpr int kHeight = 150;
+
     explicit CCalendar(QWidget* parent = nullptr);
+
+    // kWidth x kHeight, grown where this platform's fonts need more room
+    // for seven day columns and the navigation row.
+    QSize fittedSize() const;
 
     QDate selectedDate() const;
 
