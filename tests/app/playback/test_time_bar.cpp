@@ -59,6 +59,29 @@ protected:
     CTimeBar bar;
 };
 
+TEST_F(TimeBarTest, AxisSpansTheDayWithHourAndMinuteLabels)
+{
+    const CTimePlot* plot = bar.plot();
+    EXPECT_TRUE(plot->axisEnabled(QwtPlot::xTop));
+    EXPECT_FALSE(plot->axisEnabled(QwtPlot::xBottom));
+    EXPECT_FALSE(plot->axisEnabled(QwtPlot::yLeft));
+    EXPECT_EQ(0, plot->axisScaleDiv(QwtPlot::xTop).lowerBound());
+    EXPECT_EQ(86400, plot->axisScaleDiv(QwtPlot::xTop).upperBound());
+    EXPECT_EQ(12, plot->axisMaxMajor(QwtPlot::xTop));
+    const QwtScaleDraw* draw = plot->axisScaleDraw(QwtPlot::xTop);
+    EXPECT_EQ(QStringLiteral("00:00"), draw->label(0).text());
+    EXPECT_EQ(QStringLiteral("13:30"), draw->label(48600.7).text());
+    EXPECT_EQ(QStringLiteral("00:00"), draw->label(86400).text());
+    EXPECT_EQ(QPoint(0, 2), plot->pos());
+    EXPECT_EQ(CTimeBar::kAxisHeight, plot->height());
+    EXPECT_EQ(QPoint(0, 26), bar.numberColumn()->pos());
+    EXPECT_EQ(CTimeBar::kNumberWidth, bar.numberColumn()->width());
+    bar.setZoom(3);
+    EXPECT_EQ(12 * 12, plot->axisMaxMajor(QwtPlot::xTop));
+    EXPECT_LT(plot->pixelOf(0), plot->pixelOf(43200));
+    EXPECT_NEAR(43200, plot->timeAt(plot->pixelOf(43200)), 86400.0 / plot->width());
+}
+
 TEST_F(TimeBarTest, SegmentsArePaintedAtTheirSecondsInTheirRows)
 {
     bar.addSegment(0, 0, 3600, 7200);
