@@ -162,28 +162,26 @@ int CTimeBar::zoomFactor(int level)
     return kFactors[std::clamp(level, 0, kMaxZoom)];
 }
 
-void CTimeBar::setTrackColor(int row, int type, const QColor& color)
+TimeBarTrack& CTimeBar::track(int row, int type)
 {
-    if (row < 0)
-        return;
     TimeBarRow*& r = m_rows[row];
     if (!r)
         r = new TimeBarRow;
-    TimeBarTrack& track = r->tracks[type];
-    track.type = type;
-    track.color = color;
+    TimeBarTrack& t = r->tracks[type];
+    t.type = type;
+    return t;
+}
+
+void CTimeBar::setTrackColor(int row, int type, const QColor& color)
+{
+    if (row >= 0)
+        track(row, type).color = color;
 }
 
 void CTimeBar::addSegment(int row, int type, int start, int end)
 {
-    if (row < 0)
-        return;
-    TimeBarRow*& r = m_rows[row];
-    if (!r)
-        r = new TimeBarRow;
-    TimeBarTrack& track = r->tracks[type];
-    track.type = type;
-    track.segments.append(TimeSegment{start, end});
+    if (row >= 0)
+        track(row, type).segments.append(TimeSegment{start, end});
 }
 
 void CTimeBar::clearSegments()

@@ -140,6 +140,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The track of a row, created with its row when missing.
+    TimeBarTrack& track(int row, int type);
     // Axis, canvas and number column for the zoom level and row count.
     void applyContentSize();
     void wheelZoom(QWheelEvent* event);
