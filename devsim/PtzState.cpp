@@ -58,8 +58,6 @@ int32_t PtzState::Command(const PtzCommand& cmd, devproto::Clock::time_point now
         return devproto::kOk;
     switch (cmd.command) {
     case kSetPreset:
-        if (cmd.a < 1)
-            return devproto::kErrBadArgument;
         c.presets[cmd.a] = c.position;
         return devproto::kOk;
     case kClearPreset:

@@ -97,6 +97,11 @@ int32_t SimDevice::Ptz(const PtzCommand& c)
     m_observed.ptz.push_back(c);
     if (c.channel < 0 || c.channel >= m_spec.totalChannels())
         return devproto::kErrChannel;
+    return MoveHead(c);
+}
+
+int32_t SimDevice::MoveHead(const PtzCommand& c)
+{
     return m_ptz.Command(c, devproto::Clock::now());
 }
 

@@ -112,6 +112,8 @@ public:
 
     // The PTZ head: position, presets and tour per channel (PtzState).
     int32_t Ptz(const PtzCommand& command);
+    // The head alone, for a face that records its requests itself.
+    int32_t MoveHead(const PtzCommand& command);
 
     bool PowerOn(std::string* error);
     void PowerOff();
