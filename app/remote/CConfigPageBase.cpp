@@ -1,5 +1,6 @@
 #include "CConfigPageBase.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 
 #include "CClient.h"
 #include "CDeviceConfigWidget.h"
+#include "ConfigRecordSizes.h"
 #include "CurrentDevice.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
@@ -79,8 +81,61 @@ void CConfigPageBase::setConfigBuffer(int type, int size)
 {
     if (size <= 0 || m_record)
         return;  // the record's size is fixed once it exists
+    const int table = configRecordSize(type);
+    if (table >= 0 && table != size)
+        qWarning("page of type %d registers %d bytes; its answers carry %d", type, size, table);
     m_type = type;
     m_size = size;
+}
+
+void CConfigPageBase::bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule)
+{
+    auto* box = findChild<QCheckBox*>(checkBox);
+    if (!box) {
+        qWarning("page of type %d has no check box %s", m_type, qPrintable(checkBox));
+        return;
+    }
+    const EnableSwitch s{checkBox, widgets, rule};
+    m_switches.append(s);
+    connect(box, &QCheckBox::stateChanged, this, [this, s](int state) { switchWidgets(s, state); });
+}
+
+void CConfigPageBase::applyEnableSwitch(const QString& checkBox)
+{
+    auto* box = findChild<QCheckBox*>(checkBox);
+    for (const EnableSwitch& s : m_switches)
+        if (box && s.checkBox == checkBox)
+            switchWidgets(s, box->checkState());
+}
+
+void CConfigPageBase::switchWidgets(const EnableSwitch& s, int state)
+{
+    bool on = false;
+    switch (s.rule) {
+    case EnableRule::NonZero: on = state != 0; break;
+    case EnableRule::TwoOrZero:
+        if (state == 1)
+            return;
+        on = state == 2;
+        break;
+    case EnableRule::TwoElseOff: on = state == 2; break;
+    case EnableRule::IsChecked: {
+        auto* box = findChild<QCheckBox*>(s.checkBox);
+        on = box && box->isChecked();
+        break;
+    }
+    }
+    for (const QString& name : s.widgets)
+        if (QWidget* w = findChild<QWidget*>(name))
+            w->setEnabled(on);
+}
+
+void CConfigPageBase::refillForm()
+{
+    RecordView r = record();
+    for (const RecordField& field : m_fields)
+        field.fill(this, r);
+    fillForm(r);
 }
 
 RecordView CConfigPageBase::record()
@@ -156,9 +211,7 @@ void CConfigPageBase::applyRecord(const char* data, int size)
         std::memcpy(r.data(), data, size_t(std::min(size, m_size)));
     m_loaded = true;
     m_loadedFor = {g_currentDevice.deviceId, g_currentDevice.boundChannel};
-    for (const RecordField& field : m_fields)
-        field.fill(this, r);
-    fillForm(r);
+    refillForm();
     setEnabled(true);
 }
 
@@ -266,10 +319,7 @@ void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
     m_freshRecord = false;
     m_loaded = true;
     m_loadedFor = {device, channel};
-    RecordView r = record();
-    for (const RecordField& field : m_fields)
-        field.fill(this, r);
-    fillForm(r);
+    refillForm();
     setEnabled(true);
 }
 

@@ -84,6 +84,20 @@ public:
     // True from a show until the answer (or the read's failure) arrived.
     bool isLoading() const { return !isEnabled(); }
 
+    // How an "Enable" check box switches the widgets it governs, by the state
+    // its stateChanged(int) reports (0 unchecked, 1 partly, 2 checked).
+    enum class EnableRule {
+        NonZero,        // any state but 0 enables, 0 disables
+        TwoOrZero,      // 2 enables, 0 disables, 1 changes nothing
+        TwoElseOff,     // 2 enables, any other state disables
+        IsChecked,      // the box's isChecked() decides
+    };
+    // Connects the check box `checkBox` so that its state switches the
+    // widgets named in `widgets` by `rule`. A page whose form must follow the
+    // box right after filling calls applyEnableSwitch in fillForm.
+    void bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule);
+    void applyEnableSwitch(const QString& checkBox);
+
     // The page's fields; the base fills and stores them around fillForm / storeForm.
     void setFields(const RecordFields& fields) { m_fields = fields; }
     const RecordFields& fields() const { return m_fields; }
@@ -123,6 +137,9 @@ protected:
     virtual void storeForm(RecordView& record) { Q_UNUSED(record); }
     // The answer filter: by default the page's type and the bound device and channel.
     virtual bool acceptsAnswer(int type, long device, int channel) const;
+    // Fills the form again from the record as it stands (pages that refill on
+    // every answer the window passes on, whatever its type).
+    void refillForm();
     // Asks for the record again when the page is connected to the window
     // (it was shown once); false when it is not.
     bool readRecordAgain();
@@ -146,6 +163,13 @@ private:
     void requestRecord();
     ReadRequest* freeRequest();
     void toast(const QString& action, int result) const;
+    struct EnableSwitch {
+        QString checkBox;
+        QStringList widgets;
+        EnableRule rule;
+    };
+    void switchWidgets(const EnableSwitch& s, int state);
+    QVector<EnableSwitch> m_switches;
 
     int m_type = 0;
     int m_size = kDefaultBufferSize;

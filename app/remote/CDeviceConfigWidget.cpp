@@ -59,6 +59,7 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     setPalette(p);
 
     auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);  // seven buttons of 80 x 85 fill the 560 x 100 strip
     m_panel = new CDeviceConfigPanel(this);
     m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(m_panel);

@@ -272,8 +272,7 @@ TEST_F(ConfigWindowSite, FunctionsOpenTheirDialogOnce)
     EXPECT_EQ(window, CDeviceConfigWidget::current());
     EXPECT_FALSE(window->isWindow()) << "a plain child of the main window";
     EXPECT_EQ(QColor(0x2D, 0x3F, 0x5B), window->palette().color(QPalette::Window));
-    EXPECT_GE(window->width(), 560);
-    EXPECT_GE(window->height(), 100);
+    EXPECT_EQ(QSize(560, 100), window->size());
 }
 
 }  // namespace

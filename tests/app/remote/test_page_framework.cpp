@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMovie>
@@ -262,6 +263,37 @@ TEST(ConfigPage, ShownWithoutAWindowItWaitsUnderItsOverlay)
     EXPECT_FALSE(caps->loadingOverlay()->isVisible());
     EXPECT_EQ(QStringLiteral("PageDisabledForwordPic"), page->loadingOverlay()->findChild<QLabel*>()->objectName());
     EXPECT_TRUE(page->loadingMovie()->isValid()) << "the skin's loading picture";
+}
+
+TEST(ConfigPage, EnableSwitchRules)
+{
+    struct Case {
+        CConfigPageBase::EnableRule rule;
+        bool afterChecked, afterPartly, afterUnchecked;
+    } cases[] = {
+        {CConfigPageBase::EnableRule::NonZero, true, true, false},
+        {CConfigPageBase::EnableRule::TwoOrZero, true, true, false},  // "partly" keeps what was
+        {CConfigPageBase::EnableRule::TwoElseOff, true, false, false},
+        {CConfigPageBase::EnableRule::IsChecked, true, true, false},  // a partly checked box counts as checked
+    };
+    for (const Case& c : cases) {
+        BarePage page(3, 264);
+        auto* box = new QCheckBox(&page);
+        box->setObjectName(QStringLiteral("checkBoxEnable"));
+        box->setTristate(true);
+        auto* edit = new QLineEdit(&page);
+        edit->setObjectName(QStringLiteral("lineEditServer"));
+        page.bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditServer")}, c.rule);
+        box->setCheckState(Qt::Checked);
+        EXPECT_EQ(c.afterChecked, edit->isEnabled()) << int(c.rule);
+        box->setCheckState(Qt::PartiallyChecked);
+        EXPECT_EQ(c.afterPartly, edit->isEnabled()) << int(c.rule);
+        box->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(c.afterUnchecked, edit->isEnabled()) << int(c.rule);
+        edit->setEnabled(true);
+        page.applyEnableSwitch(QStringLiteral("checkBoxEnable"));
+        EXPECT_FALSE(edit->isEnabled()) << "applied to the box as it stands";
+    }
 }
 
 TEST(ConfigPage, TypeNames)
