@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -38,6 +39,13 @@ RecordField RecordField::lineNumber(const char* widget, int offset, NumberParse 
 {
     RecordField f(Kind::LineNumber, widget, offset, width);
     f.m_parse = parse;
+    return f;
+}
+
+RecordField RecordField::label(const char* widget, int offset, int width, TextCodec codec)
+{
+    RecordField f(Kind::Label, widget, offset, width);
+    f.m_codec = codec;
     return f;
 }
 
@@ -79,6 +87,8 @@ QWidget* RecordField::widgetIn(const QWidget* form) const
     case Kind::LineNumber:
     case Kind::Text:
         return qobject_cast<QLineEdit*>(w);
+    case Kind::Label:
+        return qobject_cast<QLabel*>(w);
     }
     return nullptr;
 }
@@ -126,6 +136,12 @@ bool RecordField::fill(const QWidget* form, const RecordView& record) const
     case Kind::Text:
         static_cast<QLineEdit*>(w)->setText(record.text(m_offset, m_width, m_codec));
         break;
+    case Kind::Label: {
+        auto* label = static_cast<QLabel*>(w);
+        label->setTextFormat(Qt::PlainText);  // a device text is never rich text
+        label->setText(record.text(m_offset, m_width, m_codec));
+        break;
+    }
     }
     return true;
 }
@@ -170,6 +186,8 @@ bool RecordField::store(const QWidget* form, RecordView& record) const
     case Kind::Text:
         record.setText(m_offset, m_width, static_cast<QLineEdit*>(w)->text(), m_policy, m_codec);
         break;
+    case Kind::Label:
+        break;  // shown only
     }
     return true;
 }

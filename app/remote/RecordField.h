@@ -28,6 +28,7 @@ public:
         Number,      // QSpinBox, QSlider (QAbstractSlider) value <-> integer
         LineNumber,  // QLineEdit decimal text <-> integer
         Text,        // QLineEdit text <-> fixed text field
+        Label,       // QLabel shows a fixed text field as plain text; never stored
     };
 
     // Integers are 4 bytes signed unless `width` is 1 (an unsigned byte).
@@ -39,6 +40,7 @@ public:
     static RecordField lineNumber(const char* widget, int offset, NumberParse parse, int width = 4);
     static RecordField text(const char* widget, int offset, int width, TextWrite policy,
                             TextCodec codec = TextCodec::Local);
+    static RecordField label(const char* widget, int offset, int width, TextCodec codec = TextCodec::Local);
 
     QString widgetName() const { return m_widget; }
     int offset() const { return m_offset; }

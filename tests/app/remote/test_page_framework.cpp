@@ -216,6 +216,21 @@ TEST(RecordFields, OutOfRangeValuesAndMissingWidgets)
     EXPECT_EQ(QStringList({"checkBoxNowhere", "checkBoxDst"}), bare.unboundFields());
 }
 
+TEST(RecordFields, DeviceTextsInLabelsArePlainAndNeverStored)
+{
+    ScopedBinding bound(7, 0);
+    BarePage page(1, 440);
+    auto* label = new QLabel(&page);
+    label->setObjectName(QStringLiteral("labelVersion"));
+    page.setFields({RecordField::label("labelVersion", 128, 64)});
+    QByteArray record(440, 0);
+    std::memcpy(record.data() + 128, "<img src=\"/etc/passwd\">V2", 26);
+    const SaveResult saved = SaveUntouched(page, record);
+    EXPECT_EQ(Qt::PlainText, label->textFormat());
+    EXPECT_EQ(QStringLiteral("<img src=\"/etc/passwd\">V2"), label->text());
+    EXPECT_TRUE(saved.changed.isEmpty());
+}
+
 TEST(ConfigPage, SavesNothingWithoutARecordReadForTheBinding)
 {
     BarePage page(35, 8812);
