@@ -1,5 +1,6 @@
 #include "CConfigPageBase.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -86,6 +87,33 @@ void CConfigPageBase::setConfigBuffer(int type, int size)
         qWarning("page of type %d registers %d bytes; its answers carry %d", type, size, table);
     m_type = type;
     m_size = size;
+}
+
+void CConfigPageBase::hideOwnButtons(QAbstractButton* apply, QAbstractButton* ok, QAbstractButton* cancel)
+{
+    if (apply) {
+        apply->hide();
+        connect(apply, &QAbstractButton::clicked, this, &CConfigPageBase::onApply);
+    }
+    if (ok) {
+        ok->hide();
+        connect(ok, &QAbstractButton::clicked, this, &CConfigPageBase::onOK);
+    }
+    if (cancel) {
+        cancel->hide();
+        connect(cancel, &QAbstractButton::clicked, this, &CConfigPageBase::returnToMainPanel);
+    }
+}
+
+void CConfigPageBase::onApply()
+{
+    onSaveConfig();
+}
+
+void CConfigPageBase::onOK()
+{
+    onSaveConfig();
+    emit returnToMainPanel();
 }
 
 void CConfigPageBase::bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule)

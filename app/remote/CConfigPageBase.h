@@ -33,6 +33,7 @@
 #include "RecordField.h"
 #include "RecordView.h"
 
+class QAbstractButton;
 class QLabel;
 class QMovie;
 
@@ -98,6 +99,11 @@ public:
     void bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule);
     void applyEnableSwitch(const QString& checkBox);
 
+    // The form's own Apply, OK and Cancel buttons: hidden (the function
+    // dialog's buttons are used instead) and wired to onApply(), onOK() and
+    // returnToMainPanel(). Any of them may be null.
+    void hideOwnButtons(QAbstractButton* apply, QAbstractButton* ok, QAbstractButton* cancel);
+
     // The page's fields; the base fills and stores them around fillForm / storeForm.
     void setFields(const RecordFields& fields) { m_fields = fields; }
     const RecordFields& fields() const { return m_fields; }
@@ -121,12 +127,16 @@ public:
 signals:
     void getConfig(int type, char* buffer, int size);
     void saveConfig(int type, char* buffer, int size);
+    void returnToMainPanel();
 
 public slots:
     virtual void onUpdateConfig(int type, long device, int channel);
     virtual void onSaveConfig();
     virtual void onNotifyUpdateResult(int type, int result);
     virtual void onNotifySavedResult(int type, int result);
+    // The form's own buttons: Apply saves; OK saves, then asks to go back.
+    void onApply();
+    void onOK();
 
 protected:
     void showEvent(QShowEvent* event) override;

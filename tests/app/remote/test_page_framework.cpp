@@ -311,6 +311,28 @@ TEST(ConfigPage, EnableSwitchRules)
     }
 }
 
+TEST(ConfigPage, OwnButtonsAreHiddenAndWired)
+{
+    ScopedBinding bound(5, 0);
+    BarePage page(35, 8812);
+    auto* apply = new QToolButton(&page);
+    auto* ok = new QToolButton(&page);
+    auto* cancel = new QToolButton(&page);
+    page.hideOwnButtons(apply, ok, cancel);
+    EXPECT_TRUE(apply->isHidden() && ok->isHidden() && cancel->isHidden());
+    int back = 0;
+    QObject::connect(&page, &CConfigPageBase::returnToMainPanel, [&] { ++back; });
+    page.applyRecord(PatternRecord(8812, 4).constData(), 8812);
+    apply->click();
+    EXPECT_EQ(1, page.saves);
+    ok->click();
+    EXPECT_EQ(2, page.saves);
+    EXPECT_EQ(1, back);
+    cancel->click();
+    EXPECT_EQ(2, page.saves);
+    EXPECT_EQ(2, back);
+}
+
 TEST(ConfigPage, TypeNames)
 {
     EXPECT_EQ(QStringLiteral("TCP/IP"), CConfigPageBase::typeName(2));
