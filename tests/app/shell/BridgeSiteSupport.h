@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         BridgeTest::SetUp();
-        site = FourDeviceSite(std::string());
+        site = FourDeviceSite(stateFolder());
         std::string error;
         ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
         WriteSearchTargets(sim);
@@ -24,6 +24,9 @@ protected:
         BridgeTest::TearDown();
         sim.Stop();
     }
+
+    // Where the simulated devices keep what is written to them; empty: in memory only.
+    virtual std::string stateFolder() { return std::string(); }
 
     // Adds simulated device `index` by its address, with `password` (its own
     // when null); the new device ID.
