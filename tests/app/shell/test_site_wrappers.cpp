@@ -25,17 +25,6 @@ constexpr int kConvertWaiting = -2;
 constexpr int kConvertDone = 1000;
 constexpr int kLogPageSize = 128;
 
-// A native window the library's decoder draws into (a headless sink offscreen).
-class Tile : public QWidget {
-public:
-    Tile()
-    {
-        resize(320, 240);
-        show();
-    }
-    uintptr_t handle() { return uintptr_t(winId()); }
-};
-
 QDateTime TimeOf(const Tessel_LogInfo& e)
 {
     return QDateTime(QDate(e.Year, e.Month, e.Day), QTime(e.Hour, e.Minute, e.Second));
@@ -43,36 +32,7 @@ QDateTime TimeOf(const Tessel_LogInfo& e)
 
 }  // namespace
 
-class SiteWrapperTest : public BridgeSiteTest {
-protected:
-    // Device `index` logged in and live in window `wnd`.
-    int32_t LiveDevice(int index, int wnd, Tile* tile)
-    {
-        const int32_t id = LoggedInDevice(index);
-        EXPECT_EQ(Tessel_Client_CreatePlayWindow(wnd, tile->handle(), kLiveKind), 0);
-        client->startPreview(wnd, 0, 1);
-        EXPECT_TRUE(WaitUntil([&] { return sim.Observe(index).liveStreamsNow == 1; }, 5000));
-        return id;
-    }
-
-    // Asks for window `wnd`'s record state every 250 ms until (2, 14) reports
-    // `on` (answers already logged do not count).
-    bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on)
-    {
-        const int from = states.count();
-        QElapsedTimer asked;
-        return WaitUntil([&] {
-            for (int i = from; i < states.count(); ++i)
-                if (states.calls[i][2].toInt() == wnd && (states.calls[i][3].toInt() != 0) == on)
-                    return true;
-            if (!asked.isValid() || asked.elapsed() >= 250) {
-                Tessel_Client_isRecording(wnd);
-                asked.start();
-            }
-            return false;
-        }, 15000);
-    }
-};
+using SiteWrapperTest = BridgeSiteTest;
 
 TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
 {
@@ -83,14 +43,8 @@ TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
     // The window's record switch: a whole-day plan, which the record
     // module's schedule starts on the record disk; the window's state comes
     // back as (2, 14). Switched off, the next schedule pass ends the file.
-    const QString disk = home.path() + QStringLiteral("/disk");
-    ASSERT_TRUE(QDir().mkpath(disk));
-    RecordSettings settings;
-    settings.LeaveSpace = 1;
-    settings.PackageTime = 10;
-    settings.IsCover = true;
-    settings.Disks << disk;
-    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
+    const QString disk = UseRecordDisk();
+    ASSERT_FALSE(disk.isEmpty());
     GuiSignalLog states(client, &CClient::updateRecordState);
     EXPECT_EQ(client->setWndRecord(0, true), 1);
     ASSERT_TRUE(RecordStateReported(states, 0, true));
