@@ -8,11 +8,12 @@ CItemOperationWidget::CItemOperationWidget(QWidget* parent)
     setObjectName(QStringLiteral("ItemOperationWidget"));
     m_layout->setSpacing(0);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addStretch();  // the buttons stand side by side from the left
 }
 
 void CItemOperationWidget::addButton(QWidget* button)
 {
     if (!button)
         return;
-    m_layout->addWidget(button);  // reparents the button to this container
+    m_layout->insertWidget(m_layout->count() - 1, button);  // reparents the button to this container
 }

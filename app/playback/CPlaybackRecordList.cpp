@@ -87,8 +87,6 @@ CPlaybackRecordList::CPlaybackRecordList(QWidget* parent)
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_view->setModel(m_model);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int c = 0; c < 6; ++c)
-        m_view->setColumnWidth(c, kColumnWidths[c]);
     m_view->setItemDelegateForColumn(kLengthColumn, new CItemProcessbarDelegate(m_view));
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setStretchLastSection(true);
@@ -99,6 +97,23 @@ CPlaybackRecordList::CPlaybackRecordList(QWidget* parent)
     QHeaderView* header = m_view->horizontalHeader();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);  // unsorted until a click
+
+    // The widths of the columns, each grown where this platform's fonts
+    // would cut its header, or an hour's length cell ("1Hours,700.3MB") with
+    // its percentage. The last column holds its two buttons and takes the
+    // room that is left.
+    const QStyle* style = header->style();
+    const int headerMargins = 3 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) +
+                              style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    for (int c = 0; c < kOperationColumn; ++c) {
+        const QString text = m_model->headerData(c, Qt::Horizontal).toString();
+        m_view->setColumnWidth(c, qMax(kColumnWidths[c], header->fontMetrics().horizontalAdvance(text) + headerMargins));
+    }
+    m_view->setColumnWidth(kOperationColumn, qMax(kColumnWidths[kOperationColumn], 2 * kButtonSize));
+    const int lengthWidth = m_view->fontMetrics().horizontalAdvance(
+        CItemProcessbarDelegate::progressText(durationText(3600) + QLatin1Char(',') + sizeText(717107), kDone));
+    m_view->setColumnWidth(kLengthColumn, qMax(m_view->columnWidth(kLengthColumn), lengthWidth + 10));
     connect(header, &QHeaderView::sectionClicked, m_view,
             [this, header](int column) { m_view->sortByColumn(column, header->sortIndicatorOrder()); });
 

@@ -58,7 +58,7 @@ protected:
     {
         BridgeTest::SetUp();
         g_currentUserName = QStringLiteral("admin");
-        list.resize(780, 360);
+        list.resize(1000, 360);
         list.show();
     }
     void TearDown() override
@@ -81,8 +81,13 @@ TEST_F(RecordListTest, RowsShowTheTextsAndButtonsOfTheirRecords)
     const int widths[] = {100, 100, 150, 150, 120};
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(list.model()->headerData(c, Qt::Horizontal).toString(), headers[c]);
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(list.tableView()->columnWidth(c), widths[c]) << c;
+    // The given widths, grown where this platform's fonts would cut a header.
+    QHeaderView* header = list.tableView()->horizontalHeader();
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_GE(list.tableView()->columnWidth(c), widths[c]) << c;
+        EXPECT_GT(list.tableView()->columnWidth(c), header->fontMetrics().horizontalAdvance(headers[c])) << c;
+    }
+    EXPECT_EQ(header->sortIndicatorSection(), -1) << "unsorted until a click";
     EXPECT_TRUE(list.tableView()->horizontalHeader()->stretchLastSection());
     EXPECT_TRUE(list.tableView()->verticalHeader()->isHidden());
 
@@ -125,6 +130,16 @@ TEST_F(RecordListTest, RowsShowTheTextsAndButtonsOfTheirRecords)
         EXPECT_EQ(go->parentWidget()->objectName(), QStringLiteral("ItemOperationWidget"));
     }
     EXPECT_EQ(CellText(list, 1, 3), QStringLiteral("2024-03-15,08:16:00"));
+    // Each container sits in its row's "Operation" cell, its buttons side by side from the left.
+    QCoreApplication::processEvents();
+    for (int row = 0; row < int(std::size(cases)); ++row) {
+        const QWidget* container = list.tableView()->indexWidget(list.model()->index(row, 5));
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->geometry(), list.tableView()->visualRect(list.model()->index(row, 5))) << row;
+        EXPECT_TRUE(container->isVisible()) << row;
+        EXPECT_EQ(list.rowButton(row, CPlaybackRecordList::kGoToFile)->geometry().topLeft(), QPoint(0, 1)) << row;
+        EXPECT_EQ(list.rowButton(row, CPlaybackRecordList::kToAvi)->geometry().left(), 22) << row;
+    }
 
     // The whole record rides on the first cell.
     const QModelIndex first = list.model()->index(1, 0);
@@ -384,12 +399,17 @@ TEST(RecordListRowWidgets, TheOperationContainerHoldsItsButtons)
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->spacing(), 0);
     EXPECT_EQ(layout->contentsMargins(), QMargins());
+    const int empty = layout->count();
     container.addButton(nullptr);
-    EXPECT_EQ(layout->count(), 0);
-    auto* button = new QToolButton;
-    container.addButton(button);
-    EXPECT_EQ(button->parentWidget(), &container);
-    EXPECT_EQ(layout->count(), 1);
+    EXPECT_EQ(layout->count(), empty);
+    auto* first = new QToolButton;
+    auto* second = new QToolButton;
+    container.addButton(first);
+    container.addButton(second);
+    EXPECT_EQ(first->parentWidget(), &container);
+    EXPECT_EQ(layout->count(), empty + 2);
+    EXPECT_EQ(layout->indexOf(first), 0);
+    EXPECT_EQ(layout->indexOf(second), 1);
 }
 
 TEST_F(RecordListTest, TheDialogWithoutDevicesHasNoChannelsAndAsksNothing)
