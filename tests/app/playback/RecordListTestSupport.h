@@ -16,6 +16,7 @@
 
 #include "BridgeSiteSupport.h"
 #include "H264Fixture.h"
+#include "PlaybackRecordings.h"
 #include "CPlaybackRecordList.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
@@ -139,7 +140,7 @@ protected:
             tiles.push_back(std::make_unique<Tile>());
             LiveDevice(wnd, wnd, tiles.back().get());
         }
-        ASSERT_FALSE(UseRecordDisk().isEmpty());
+        ASSERT_TRUE(playback_test::UseRecordDisk(home.path() + QStringLiteral("/disk")));
         RecordOnce({0, 1});
         RecordOnce({0});
         ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(QDate::currentDate()) == 3; }, 10000))
@@ -149,16 +150,11 @@ protected:
     // `wnds` record together for about three seconds.
     void RecordOnce(const QList<int>& wnds)
     {
-        GuiSignalLog states(client, &CClient::updateRecordState);
         for (int wnd : wnds)
-            ASSERT_EQ(client->setWndRecord(wnd, true), 1);
+            ASSERT_TRUE(playback_test::SwitchRecording(client, wnd, true)) << "window " << wnd << " records";
+        playback_test::Pass(3000);
         for (int wnd : wnds)
-            ASSERT_TRUE(RecordStateReported(states, wnd, true)) << "window " << wnd << " records";
-        WaitUntil([] { return false; }, 3000);
-        for (int wnd : wnds)
-            ASSERT_EQ(client->setWndRecord(wnd, false), 1);
-        for (int wnd : wnds)
-            ASSERT_TRUE(RecordStateReported(states, wnd, false)) << "window " << wnd << " stops";
+            ASSERT_TRUE(playback_test::SwitchRecording(client, wnd, false)) << "window " << wnd << " stops";
     }
 
     std::vector<std::unique_ptr<Tile>> tiles;

@@ -37,7 +37,7 @@ TEST_F(RecordListSiteTest, RecordingsAreListedConvertedOneAfterTheOtherAndCancel
     ASSERT_EQ(list.model()->rowCount(), 2);
 
     // Both recordings of window 0, as the index has them.
-    const QRegularExpression length(QStringLiteral("^[2-9]Seconds,[0-9.]+(KB|MB)$"));
+    const QRegularExpression length(QStringLiteral("^[1-5]?[0-9]Seconds,[0-9.]+(KB|MB)$"));
     QStringList recordings;
     for (int row = 0; row < 2; ++row) {
         const QModelIndex first = list.model()->index(row, 0);

@@ -2,8 +2,6 @@
 // The bridge on the real library with devices of the in-process simulator:
 // the operator "admin" is logged in, devices are added by address.
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <string>
@@ -86,38 +84,6 @@ protected:
         return id;
     }
 
-    // Makes the folder "disk" of the test home the only record disk; its path
-    // (empty when that failed).
-    QString UseRecordDisk()
-    {
-        const QString disk = home.path() + QStringLiteral("/disk");
-        RecordSettings settings;
-        settings.LeaveSpace = 1;
-        settings.PackageTime = 10;
-        settings.IsCover = true;
-        settings.Disks << disk;
-        if (!QDir().mkpath(disk) || Tessel_Client_SetRecordSettings(&settings) != 1)
-            return QString();
-        return disk;
-    }
-
-    // Asks for window `wnd`'s record state every 250 ms until (2, 14) reports
-    // `on` (answers already logged do not count).
-    bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on)
-    {
-        const int from = states.count();
-        QElapsedTimer asked;
-        return WaitUntil([&] {
-            for (int i = from; i < states.count(); ++i)
-                if (states.calls[i][2].toInt() == wnd && (states.calls[i][3].toInt() != 0) == on)
-                    return true;
-            if (!asked.isValid() || asked.elapsed() >= 250) {
-                Tessel_Client_isRecording(wnd);
-                asked.start();
-            }
-            return false;
-        }, 15000);
-    }
 
     devsim::DeviceSimulator sim;
     devsim::SiteSpec site;

@@ -32,7 +32,26 @@ QDateTime TimeOf(const Tessel_LogInfo& e)
 
 }  // namespace
 
-using SiteWrapperTest = BridgeSiteTest;
+class SiteWrapperTest : public BridgeSiteTest {
+protected:
+    // Asks for window `wnd`'s record state every 250 ms until (2, 14) reports
+    // `on` (answers already logged do not count).
+    bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on)
+    {
+        const int from = states.count();
+        QElapsedTimer asked;
+        return WaitUntil([&] {
+            for (int i = from; i < states.count(); ++i)
+                if (states.calls[i][2].toInt() == wnd && (states.calls[i][3].toInt() != 0) == on)
+                    return true;
+            if (!asked.isValid() || asked.elapsed() >= 250) {
+                Tessel_Client_isRecording(wnd);
+                asked.start();
+            }
+            return false;
+        }, 15000);
+    }
+};
 
 TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
 {
@@ -43,8 +62,14 @@ TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
     // The window's record switch: a whole-day plan, which the record
     // module's schedule starts on the record disk; the window's state comes
     // back as (2, 14). Switched off, the next schedule pass ends the file.
-    const QString disk = UseRecordDisk();
-    ASSERT_FALSE(disk.isEmpty());
+    const QString disk = home.path() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    RecordSettings settings;
+    settings.LeaveSpace = 1;
+    settings.PackageTime = 10;
+    settings.IsCover = true;
+    settings.Disks << disk;
+    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
     GuiSignalLog states(client, &CClient::updateRecordState);
     EXPECT_EQ(client->setWndRecord(0, true), 1);
     ASSERT_TRUE(RecordStateReported(states, 0, true));
