@@ -18,6 +18,7 @@
 #include "H264Fixture.h"
 #include "PlaybackRecordings.h"
 #include "CPlaybackRecordList.h"
+#include "CPlaybackRecordListDlg.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
 #include "ShowFile.h"
@@ -145,6 +146,16 @@ protected:
         RecordOnce({0});
         ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(QDate::currentDate()) == 3; }, 10000))
             << "three recordings in the index";
+    }
+
+    // Shows `dlg` at the size the playback window gives it, filled with today.
+    static void ShowToday(CPlaybackRecordListDlg* dlg)
+    {
+        dlg->resize(780, 400);
+        dlg->move(40, 40);
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        dlg->loadChannels(QDate::currentDate());
     }
 
     // `wnds` record together for about three seconds.

@@ -22,11 +22,7 @@ TEST_F(RecordListScreenTest, TheDialogShowsTheRecordingsOfTheDay)
         return;
     ListServices services;
     CPlaybackRecordListDlg dlg;
-    dlg.resize(780, 400);
-    dlg.move(40, 40);
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.loadChannels(QDate::currentDate());
+    ShowToday(&dlg);
     CPlaybackRecordList& list = *dlg.recordList();
     ASSERT_EQ(list.model()->rowCount(), 2);
 

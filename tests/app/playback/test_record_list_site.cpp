@@ -21,9 +21,7 @@ TEST_F(RecordListSiteTest, RecordingsAreListedConvertedOneAfterTheOtherAndCancel
         return;
     ListServices services;
     CPlaybackRecordListDlg dlg;
-    dlg.resize(780, 400);
-    dlg.show();
-    dlg.loadChannels(QDate::currentDate());
+    ShowToday(&dlg);
     CPlaybackRecordList& list = *dlg.recordList();
 
     // One channel per added device; channel 1 has the second window's recording.
