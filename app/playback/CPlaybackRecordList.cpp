@@ -361,9 +361,13 @@ void CPlaybackRecordList::startConversion(int row)
         return;
     chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
 
+    // The recording itself, also under another name of the same file, is never the target.
+    const QString canonical = QFileInfo(chosen).canonicalFilePath();
+    const bool sameFile = chosen == recording ||
+                          (!canonical.isEmpty() && canonical == QFileInfo(recording).canonicalFilePath());
     if (!QFile::exists(recording))
         showFancyMessage(tr("Record file not found"));
-    else if (chosen != recording)
+    else if (!sameFile)
         CClient::instance()->convertRecordToAvi(channel, recording, chosen, 1);
 
     const QString chosenFolder = QFileInfo(chosen).absolutePath();

@@ -323,7 +323,11 @@ TEST_F(RecordListTest, AConversionStartsFromTheSaveDialogAndTheLibraryRunsIt)
     ASSERT_TRUE(QFile::copy(recording, selfNamed));
     list.onRecordSearched(Record(0, 5, 60, 100, selfNamed));
     showFancyMessage(QStringLiteral("before"));
-    services.answers = QStringList{selfNamed};
+    // Also when reached through a link to its folder.
+    const QString linked = home.file("linked");
+    ASSERT_TRUE(QFile::link(home.path(), linked));
+    services.answers = QStringList{selfNamed, linked + "/self.avi"};
+    Click(list.rowButton(2, CPlaybackRecordList::kToAvi));
     Click(list.rowButton(2, CPlaybackRecordList::kToAvi));
     WaitUntil([] { return false; }, 1500);
     EXPECT_EQ(RowState(list, 2), 0);
