@@ -253,6 +253,7 @@ TEST_F(RecordListTest, ConversionReportsDriveTheRowAndItsButton)
     // Waiting: the button cancels through the library, which takes it back.
     list.onUpdateConverFilePos(-2, file, avi);
     EXPECT_EQ(lengthState(), -2);
+    EXPECT_EQ(CItemProcessbarDelegate::stateLabel(lengthState()), QStringLiteral("Waiting"));
     EXPECT_EQ(button->toolTip(), QStringLiteral("Cancel"));
     EXPECT_EQ(IconImage(button->icon()), SkinImage("/button/h264ToAVI_Cancel.png"));
     Click(button);
