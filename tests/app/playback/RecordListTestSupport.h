@@ -130,6 +130,8 @@ protected:
     }
     void TearDown() override
     {
+        dlg.reset();
+        services.reset();
         g_currentUserName.clear();
         BridgeSiteTest::TearDown();
         tiles.clear();
@@ -148,13 +150,19 @@ protected:
             << "three recordings in the index";
     }
 
-    // Shows `dlg` at the size the playback window gives it, filled with today.
-    static void ShowToday(CPlaybackRecordListDlg* dlg)
+    // Makes the recordings, replaces the file manager and the save dialog and
+    // shows the dialog at the size the playback window gives it, filled with today.
+    void OpenTodaysList()
     {
+        MakeRecordings();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        services = std::make_unique<ListServices>();
+        dlg = std::make_unique<CPlaybackRecordListDlg>();
         dlg->resize(780, 400);
         dlg->move(40, 40);
         dlg->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
         dlg->loadChannels(QDate::currentDate());
     }
 
@@ -169,4 +177,6 @@ protected:
     }
 
     std::vector<std::unique_ptr<Tile>> tiles;
+    std::unique_ptr<ListServices> services;
+    std::unique_ptr<CPlaybackRecordListDlg> dlg;
 };

@@ -17,18 +17,15 @@ TEST_F(RecordListScreenTest, TheDialogShowsTheRecordingsOfTheDay)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
-    MakeRecordings();
+    OpenTodaysList();
     if (HasFatalFailure())
         return;
-    ListServices services;
-    CPlaybackRecordListDlg dlg;
-    ShowToday(&dlg);
-    CPlaybackRecordList& list = *dlg.recordList();
+    CPlaybackRecordList& list = *dlg->recordList();
     ASSERT_EQ(list.model()->rowCount(), 2);
 
     const QString folder = home.file(QStringLiteral("avi"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    services.answers = QStringList{folder + "/shown.avi"};
+    services->answers = QStringList{folder + "/shown.avi"};
     Click(list.rowButton(0, CPlaybackRecordList::kToAvi));
     ASSERT_TRUE(WaitUntil([&] { return RowState(list, 0) >= 1000; }, 20000));
 
@@ -46,17 +43,17 @@ TEST_F(RecordListScreenTest, TheDialogShowsTheRecordingsOfTheDay)
         for (int row = 0; row < 2; ++row)
             for (int action : {CPlaybackRecordList::kGoToFile, CPlaybackRecordList::kToAvi}) {
                 const QWidget* button = list.rowButton(row, action);
-                const QRect rect(button->mapTo(&dlg, QPoint(0, 0)), button->size());
+                const QRect rect(button->mapTo(dlg.get(), QPoint(0, 0)), button->size());
                 if (IsBlank(image.copy(rect)))
                     return false;
             }
         return true;
     };
     ASSERT_TRUE(WaitUntil([&] {
-        shot = ScreenshotOf(reinterpret_cast<void*>(dlg.winId()));
+        shot = ScreenshotOf(reinterpret_cast<void*>(dlg->winId()));
         return !IsBlank(shot) && greenPixels(shot) > 100 * 15 && buttonsDrawn(shot);
     }, 10000)) << "green pixels: " << greenPixels(shot);
-    EXPECT_EQ(shot.size(), dlg.size());
+    EXPECT_EQ(shot.size(), dlg->size());
     if (const char* dir = std::getenv("HALVEX_SCREENSHOT_DIR")) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         shot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/record_list.png"));

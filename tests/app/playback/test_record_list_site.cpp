@@ -16,22 +16,19 @@ using RecordListSiteTest = RecordingSiteTest;
 
 TEST_F(RecordListSiteTest, RecordingsAreListedConvertedOneAfterTheOtherAndCancelled)
 {
-    MakeRecordings();
+    OpenTodaysList();
     if (HasFatalFailure())
         return;
-    ListServices services;
-    CPlaybackRecordListDlg dlg;
-    ShowToday(&dlg);
-    CPlaybackRecordList& list = *dlg.recordList();
+    CPlaybackRecordList& list = *dlg->recordList();
 
     // One channel per added device; channel 1 has the second window's recording.
-    ASSERT_EQ(dlg.channelBox()->count(), 2);
-    EXPECT_EQ(dlg.channelBox()->itemText(0), QStringLiteral("Channel1"));
-    EXPECT_EQ(dlg.channelBox()->itemText(1), QStringLiteral("Channel2"));
-    dlg.channelBox()->setCurrentIndex(1);
+    ASSERT_EQ(dlg->channelBox()->count(), 2);
+    EXPECT_EQ(dlg->channelBox()->itemText(0), QStringLiteral("Channel1"));
+    EXPECT_EQ(dlg->channelBox()->itemText(1), QStringLiteral("Channel2"));
+    dlg->channelBox()->setCurrentIndex(1);
     ASSERT_EQ(list.model()->rowCount(), 1);
     EXPECT_EQ(CellText(list, 0, 0), QStringLiteral("Channel2"));
-    dlg.channelBox()->setCurrentIndex(0);
+    dlg->channelBox()->setCurrentIndex(0);
     ASSERT_EQ(list.model()->rowCount(), 2);
 
     // Both recordings of window 0, as the index has them.
@@ -61,7 +58,7 @@ TEST_F(RecordListSiteTest, RecordingsAreListedConvertedOneAfterTheOtherAndCancel
     ASSERT_TRUE(WriteLongRecording(busy, 100));
     GuiSignalLog reports(client, &CClient::sig_updateConverFilePos);
     const QStringList avis{folder + "/first.avi", folder + "/second.avi"};
-    services.answers = avis;
+    services->answers = avis;
     ASSERT_EQ(client->convertRecordToAvi(0, busy, folder + "/busy.avi", 1), 1);
     Click(list.rowButton(0, CPlaybackRecordList::kToAvi));
     Click(list.rowButton(1, CPlaybackRecordList::kToAvi));
@@ -88,19 +85,19 @@ TEST_F(RecordListSiteTest, RecordingsAreListedConvertedOneAfterTheOtherAndCancel
         const int frames = RecordedVideoFrames(recordings[row]);
         EXPECT_GT(frames, 25) << row;
         EXPECT_EQ(fixture::CountVideoPackets(avis[row].toStdString(), &codec), frames) << row;
-        services.shown.clear();
+        services->shown.clear();
         Click(list.rowButton(row, CPlaybackRecordList::kToAvi));
-        EXPECT_EQ(services.shown, QStringList{avis[row]});
+        EXPECT_EQ(services->shown, QStringList{avis[row]});
     }
     EXPECT_EQ(QSettings(operatorConfigPath(), QSettings::IniFormat).value("SaveFilePath/H264ToAVIPath").toString(),
               folder);
 
     // Reloaded, the rows start again; a waiting conversion is cancelled and never runs.
-    dlg.loadChannels(QDate::currentDate());
+    dlg->loadChannels(QDate::currentDate());
     ASSERT_EQ(list.model()->rowCount(), 2);
     EXPECT_EQ(RowState(list, 0), 0);
     const QStringList again{folder + "/again.avi", folder + "/cancelled.avi"};
-    services.answers = again;
+    services->answers = again;
     ASSERT_EQ(client->convertRecordToAvi(0, busy, folder + "/busy2.avi", 1), 1);
     Click(list.rowButton(0, CPlaybackRecordList::kToAvi));
     Click(list.rowButton(1, CPlaybackRecordList::kToAvi));
@@ -116,13 +113,13 @@ TEST_F(RecordListSiteTest, RecordingsAreListedConvertedOneAfterTheOtherAndCancel
 
     // A recording removed behind the list's back: the toast, no conversion.
     ASSERT_TRUE(QFile::remove(recordings[1]));
-    services.answers = QStringList{folder + "/gone.avi"};
+    services->answers = QStringList{folder + "/gone.avi"};
     Click(list.rowButton(1, CPlaybackRecordList::kToAvi));
     EXPECT_EQ(ToastText(), QStringLiteral("Record file not found"));
     WaitUntil([] { return false; }, 1500);
     EXPECT_EQ(RowState(list, 1), 0);
     EXPECT_FALSE(QFile::exists(folder + "/gone.avi"));
-    services.shown.clear();
+    services->shown.clear();
     Click(list.rowButton(0, CPlaybackRecordList::kGoToFile));
-    EXPECT_EQ(services.shown, QStringList{recordings[0]});
+    EXPECT_EQ(services->shown, QStringList{recordings[0]});
 }
