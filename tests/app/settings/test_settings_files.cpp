@@ -10,10 +10,12 @@
 
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRadioButton>
 #include <QSettings>
 
 #include <cstring>
@@ -22,6 +24,8 @@
 #include "AppDirs.h"
 #include "CClient.h"
 #include "CLoginDlg.h"
+#include "CWaitingWidget.h"
+#include "CWizardDlg.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
 #include "OperatorSettings.h"
@@ -275,6 +279,21 @@ TEST_F(SettingsFiles, ProgramFilesArePrivateEvenWhenTheyExistedOpen)
     EXPECT_EQ(0600u, ModeOf(operatorConfigPath()));
     EXPECT_EQ(20, QSettings(operatorConfigPath(), QSettings::IniFormat).value("Monitor/RoundRobin").toInt())
         << "the library's key stays";
+}
+
+TEST_F(SettingsFiles, TheWizardOfTheUiKitUsesTheSameKeys)
+{
+    // The wizard opens the operator's file by its path; its two keys must be
+    // the catalogue's.
+    g_currentUserName = QStringLiteral("admin");
+    ASSERT_TRUE(OperatorConfig::WizardWaitTime.write(7));
+    CWizardDlg wizard(operatorConfigPath());
+    EXPECT_EQ(7, wizard.waitingWidget()->totalSeconds());
+    wizard.findChild<QCheckBox*>(QStringLiteral("checkBoxDontShow"))->setChecked(true);
+    wizard.findChild<QRadioButton*>(QStringLiteral("radioButtonManualAdd"))->setChecked(true);
+    ASSERT_TRUE(OperatorConfig::ShowWizard.read());
+    wizard.onNext();
+    EXPECT_FALSE(OperatorConfig::ShowWizard.read());
 }
 
 TEST_F(SettingsFiles, ALoginNameThatCouldLeaveTheUserFolderNamesNoFile)
