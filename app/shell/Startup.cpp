@@ -13,6 +13,7 @@
 #include "CLocalSettingsDlg.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
+#include "CSqlPtzManager.h"
 #include "CrashHandler.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
@@ -87,6 +88,8 @@ int FinishProgram(int exitCode, CMainFrame* frame)
     }
     CClient::destroyInstance();
     delete frame;
+    // The PTZ store belongs to the operator of this run.
+    CSqlPtzManager::destroyInstance();
     if (restart)
         platform::RestartProgram();
     else if (shutdown)
