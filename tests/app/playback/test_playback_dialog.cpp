@@ -309,8 +309,20 @@ TEST_F(PlaybackDialogSite, IsBuiltAsThePlaybackWindowWithItsRowsColoursAndContro
         EXPECT_EQ(QString::fromLatin1(s.fast), dlg.fastButton()->toolTip()) << s.value;
     }
 
-    // The panel toggle hides the lower panels; the time field stays.
+    // On a 1920 x 1080 screen the lower panels stand whole inside the window.
+    dlg.resize(1920, 1080);
     dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    for (QWidget* w : {static_cast<QWidget*>(dlg.calendar()), static_cast<QWidget*>(dlg.timeBar()),
+                       static_cast<QWidget*>(dlg.channelGroup())}) {
+        const QRect r(w->mapTo(&dlg, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(dlg.rect().contains(r)) << w->metaObject()->className() << " " << r.y() << "+" << r.height()
+                                            << " grid " << dlg.videoWnd()->height() << " min "
+                                            << dlg.minimumSizeHint().height();
+    }
+    EXPECT_EQ(dlg.calendar()->fittedSize(), dlg.calendar()->size());
+
+    // The panel toggle hides the lower panels; the time field stays.
     dlg.hideButton()->click();
     EXPECT_FALSE(dlg.timeBar()->isVisible());
     EXPECT_FALSE(dlg.calendar()->isVisible());
