@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
@@ -606,15 +607,32 @@ void CPlayBackDlg::onCloseListDlg()
         m_backupBtn->setChecked(false);
 }
 
-void CPlayBackDlg::onBtnClose()
+bool CPlayBackDlg::releaseForClose()
 {
     m_fast = m_slow = m_pause = false;
     if (m_recordListDlg && m_recordListDlg->isVisible())
-        return;
+        return false;
     m_firstShow = false;
     onStop();
     g_calls.changedDecodePort(0, m_firstLiveWnd, m_lastLiveWnd);
+    return true;
+}
+
+void CPlayBackDlg::onBtnClose()
+{
+    if (!releaseForClose())
+        return;
+    m_closing = true;
     close();
+    m_closing = false;
+}
+
+void CPlayBackDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_closing || releaseForClose())
+        QFrame::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void CPlayBackDlg::onOpenRecordFile()

@@ -154,6 +154,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A close that does not come from the Close button (the window manager)
+    // takes the same way, so the live grid always gets its range back.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildControlRow();
@@ -166,6 +169,10 @@ private:
     void startWindow(int wnd, int second);
     void repaintGrid();
     void setMarkStyle(QCheckBox* box, bool on, const char* checkedImage, const char* uncheckedImage);
+
+    // The steps of closing before the window hides; false (nothing done
+    // but clearing the speed flags) while the record list is open.
+    bool releaseForClose();
 
     // The record list dialog of the day and how it is handed the day.
     void createRecordList();
@@ -212,4 +219,5 @@ private:
     bool m_fast = false;
     bool m_slow = false;
     bool m_pause = false;
+    bool m_closing = false;
 };

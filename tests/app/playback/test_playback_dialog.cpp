@@ -498,7 +498,9 @@ TEST_F(PlaybackDialogSite, PlaysTheDaysRecordingsByTheTimeBarAndItsButtons)
     EXPECT_EQ((QList<int>{0, 1, -1, -1}), (QList<int>{dlg.channelOf(0), dlg.channelOf(1), dlg.channelOf(2),
                                                        dlg.channelOf(3)}))
         << "the kept selection";
-    dlg.onBtnClose();
+    // A close from elsewhere (the window manager) takes the same way.
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(8, CallsOf(QStringLiteral("decode")).back().b);
 }
 
