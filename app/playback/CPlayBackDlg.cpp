@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,6 +20,7 @@
 
 #include "CCalendar.h"
 #include "CChannelBar.h"
+#include "CPlaybackRecordListDlg.h"
 #include "CTimeBar.h"
 #include "CVideoWnd.h"
 #include "GuiSettings.h"
@@ -173,7 +173,8 @@ CPlayBackDlg::CPlayBackDlg(QWidget* parent)
         for (int type = kGeneralRecord; type <= kMotionAlarm; ++type)
             m_timeBar->setTrackColor(row, type, colors[type]);
 
-    createRecordList();
+    m_recordListDlg = new CPlaybackRecordListDlg(this);
+    m_recordListDlg->resize(780, 400);
 
     CClient* client = CClient::instance();
     connect(m_timeBar, &CTimeBar::zoomChanged, m_zoomSlider, &QSlider::setValue);
@@ -183,8 +184,7 @@ CPlayBackDlg::CPlayBackDlg(QWidget* parent)
     connect(m_channelBar, &CChannelBar::emitPlaybackChannel, this, &CPlayBackDlg::onPlaybackChannel);
     connect(m_channelBar, &CChannelBar::emitPlaybackFirstChannel, this, &CPlayBackDlg::onPlaybackFirstChannel);
     connect(client, &CClient::updatePlayBackStatue, this, &CPlayBackDlg::onUpdatePlayBackStatue);
-    if (m_recordListDlg)
-        connect(m_recordListDlg, &QDialog::rejected, this, &CPlayBackDlg::onCloseListDlg);
+    connect(m_recordListDlg, &QDialog::rejected, this, &CPlayBackDlg::onCloseListDlg);
 
     // Playback windows 0-24 draw into the grid's tiles.
     for (int wnd = 0; wnd < kPlaybackWindows; ++wnd)
@@ -308,16 +308,6 @@ QWidget* CPlayBackDlg::buildControlRow()
     connect(m_closeBtn, &QToolButton::clicked, this, &CPlayBackDlg::onBtnClose);
     add(m_closeBtn);
     return row;
-}
-
-void CPlayBackDlg::createRecordList()
-{
-    // The record list of the day is not part of this program yet.
-}
-
-void CPlayBackDlg::loadRecordList(const QDate& date)
-{
-    Q_UNUSED(date);
 }
 
 void CPlayBackDlg::suspendLiveDecoding()
@@ -592,11 +582,7 @@ void CPlayBackDlg::onHideBtn(bool checked)
 
 void CPlayBackDlg::onOpertion()
 {
-    if (!m_recordListDlg) {
-        m_backupBtn->setChecked(false);
-        return;
-    }
-    loadRecordList(m_currentDate);
+    m_recordListDlg->loadChannels(m_currentDate);
     m_recordListDlg->show();
     m_backupBtn->setChecked(true);
 }
@@ -610,7 +596,7 @@ void CPlayBackDlg::onCloseListDlg()
 bool CPlayBackDlg::releaseForClose()
 {
     m_fast = m_slow = m_pause = false;
-    if (m_recordListDlg && m_recordListDlg->isVisible())
+    if (m_recordListDlg->isVisible())
         return false;
     m_firstShow = false;
     onStop();

@@ -23,11 +23,11 @@
 
 class CCalendar;
 class CChannelBar;
+class CPlaybackRecordListDlg;
 class CTimeBar;
 class CVideoWnd;
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QGroupBox;
 class QLineEdit;
 class QSlider;
@@ -121,8 +121,8 @@ public:
     QToolButton* backupButton() const { return m_backupBtn; }
     QToolButton* hideButton() const { return m_hideBtn; }
     QToolButton* closeButton() const { return m_closeBtn; }
-    // The day's record list; null when the program has none.
-    QDialog* recordListDlg() const { return m_recordListDlg; }
+    // The day's record list, shown by the Backup button.
+    CPlaybackRecordListDlg* recordListDlg() const { return m_recordListDlg; }
 
 signals:
     void emitsetCurrentDate(QDate date);
@@ -174,10 +174,6 @@ private:
     // but clearing the speed flags) while the record list is open.
     bool releaseForClose();
 
-    // The record list dialog of the day and how it is handed the day.
-    void createRecordList();
-    void loadRecordList(const QDate& date);
-
     int m_firstLiveWnd = 0;
     int m_lastLiveWnd = 4;
     int m_deviceCount = 0;
@@ -208,7 +204,7 @@ private:
     QDate m_currentDate;
     bool m_firstShow = true;
     bool m_noPositionYet = true;
-    QDialog* m_recordListDlg = nullptr;
+    CPlaybackRecordListDlg* m_recordListDlg = nullptr;
     QCheckBox* m_recordBox = nullptr;
     QCheckBox* m_motionBox = nullptr;
     QCheckBox* m_sensorBox = nullptr;

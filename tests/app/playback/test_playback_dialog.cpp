@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -21,6 +22,8 @@
 #include "CCalendar.h"
 #include "CChannelBar.h"
 #include "CPlayBackDlg.h"
+#include "CPlaybackRecordList.h"
+#include "CPlaybackRecordListDlg.h"
 #include "CTimePlot.h"
 #include "CVideoWnd.h"
 #include "PlaybackRecordings.h"
@@ -479,6 +482,26 @@ TEST_F(PlaybackDialogSite, PlaysTheDaysRecordingsByTheTimeBarAndItsButtons)
     g_calls.clear();
     dlg.channelBar()->buttons()[2]->click();
     EXPECT_EQ((QList<int>{0, 1}), WindowsOf(QStringLiteral("play")));
+
+    // Backup opens the day's record list, not modal; while it is open the
+    // window does not close; closing the list unchecks Backup.
+    dlg.backupButton()->click();
+    CPlaybackRecordListDlg* list = dlg.recordListDlg();
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->isModal());
+    EXPECT_EQ(QSize(780, 400), list->size());
+    EXPECT_TRUE(dlg.backupButton()->isChecked());
+    EXPECT_EQ(day, list->day());
+    EXPECT_EQ(3, list->channelBox()->count());
+    EXPECT_EQ(1, list->recordList()->model()->rowCount()) << "channel 0's file of the day";
+    g_calls.clear();
+    dlg.closeButton()->click();
+    dlg.close();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_TRUE(CallsOf(QStringLiteral("decode")).empty());
+    list->reject();
+    EXPECT_FALSE(dlg.backupButton()->isChecked());
 
     // Closing stops the windows and gives the live grid the main window's
     // range back; the next showing takes it away again.

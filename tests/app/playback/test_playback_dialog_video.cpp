@@ -7,7 +7,9 @@
 // the live grid its decoding back.
 
 #include <QGuiApplication>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QStandardItemModel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,6 +22,8 @@
 
 #include "CCalendar.h"
 #include "CPlayBackDlg.h"
+#include "CPlaybackRecordList.h"
+#include "CPlaybackRecordListDlg.h"
 #include "CTimePlot.h"
 #include "CVideoWnd.h"
 #include "LiveVideoTestSupport.h"
@@ -142,6 +146,21 @@ TEST_F(PlaybackWindowVideo, PlaysTwoRecordingsFullScreenWhileTheLiveGridRests)
             EXPECT_EQ(span[row].start, bar->segments(row, 0)[0].start);
             EXPECT_EQ(span[row].end, bar->segments(row, 0)[0].end);
         }
+
+        // The day's record list over the window: channel 1's file.
+        dlg->backupButton()->click();
+        CPlaybackRecordListDlg* list = dlg->recordListDlg();
+        ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }, 3000));
+        list->channelBox()->setCurrentIndex(1);
+        EXPECT_EQ(1, list->recordList()->model()->rowCount());
+        Spin(300);
+        if (const char* dir = std::getenv("HALVEX_SCREENSHOT_DIR")) {
+            QDir().mkpath(QString::fromLocal8Bit(dir));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) +
+                                                                 QStringLiteral("/playback_window_list.png"));
+        }
+        list->reject();
+        EXPECT_FALSE(dlg->backupButton()->isChecked());
 
         // A release inside both spans plays both windows.
         const int inside = int(std::max(span[0].start, span[1].start)) + 3;
