@@ -549,6 +549,18 @@ TEST_F(PlaybackDialogSite, ADayWithoutRecordsSeeksNothing)
     dlg.channelBar()->buttons()[0]->click();
     EXPECT_TRUE(CallsOf(QStringLiteral("stop")).empty());
     EXPECT_EQ(-1, dlg.channelOf(0));
+
+    // The (hidden) layout selector: six windows and rows, then back to
+    // four, which stops windows 4 and 5.
+    dlg.layoutBox()->setCurrentIndex(1);
+    EXPECT_EQ(6, dlg.windowCount());
+    EXPECT_EQ(6, dlg.videoWnd()->shownNumber());
+    EXPECT_EQ(6, dlg.timeBar()->itemCount());
+    g_calls.clear();
+    dlg.layoutBox()->setCurrentIndex(0);
+    EXPECT_EQ(4, dlg.windowCount());
+    EXPECT_EQ(4, dlg.timeBar()->itemCount());
+    EXPECT_EQ((QList<int>{4, 5}), WindowsOf(QStringLiteral("stop")));
 }
 
 }  // namespace
