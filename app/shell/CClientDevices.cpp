@@ -253,16 +253,19 @@ int CClient::addSearchedDevices(int row)
         return API_INVALID_PARAM;
     while (m_lanSearch->rowCount() > 0) {
         const int at = all ? 0 : row;
+        if (m_lanSearch->item(at, 2)->text().isEmpty())
+            return 0;
         const int type = m_lanSearch->item(at, 0)->data(kValueRole).toInt();
         const DeviceCredentials credentials = InstallSettings::defaultCredentials(type);
         const QString name = m_lanSearch->item(at, 1)->text();
         const QString identifier = m_lanSearch->item(at, 2)->data(kValueRole).toString();
         const QString address = m_lanSearch->item(at, 3)->text();
         const int result = addDevice(identifier, credentials.user, credentials.password, type, name);
-        if (result == API_INVALID_PARAM) {
+        if (all && result == API_INVALID_PARAM) {
             qDebug("Repeated");
             m_lanSearch->removeRow(at);
         } else if (result < 1) {
+            // One row the library refuses stays where it is.
             return result;
         } else {
             const int added = m_addedDevices->rowCount() - 1;
@@ -292,19 +295,25 @@ int CClient::removeDevice(int row)
         m_removalIdle = true;
         return 0;
     }
-    return Tessel_Client_RemoveDeviceByID(identifier.toLocal8Bit().constData(), row) > 0;
+    const int result = Tessel_Client_RemoveDeviceByID(identifier.toLocal8Bit().constData(), row) > 0;
+    // Refused: the login states of the devices count again at once.
+    if (result < 1)
+        m_removalIdle = true;
+    return result;
 }
 
-void CClient::onUpdateRemoveDeviceResult(long, int channel, bool)
+// The end of a removal enables the manager's buttons; only a removal that
+// took place is announced as done.
+void CClient::onUpdateRemoveDeviceResult(long, int channel, bool ok)
 {
     m_removalIdle = true;
     loadDevices();
     retestLanRows();
     emit updateChannelStatus(channel, QString());
-    emit updateDeviceManagerBtnEnabled(true, true);
+    emit updateDeviceManagerBtnEnabled(true, ok);
 }
 
-void CClient::onUpdateRemoveAllDeviceResult(bool)
+void CClient::onUpdateRemoveAllDeviceResult(bool ok)
 {
     m_removalIdle = true;
     const int shown = m_addedDevices->rowCount();
@@ -312,7 +321,7 @@ void CClient::onUpdateRemoveAllDeviceResult(bool)
     retestLanRows();
     for (int wnd = 0; wnd < shown; ++wnd)
         emit updateChannelStatus(wnd, QString());
-    emit updateDeviceManagerBtnEnabled(true, true);
+    emit updateDeviceManagerBtnEnabled(true, ok);
 }
 
 void CClient::onUpdateDevice(long id)
