@@ -231,6 +231,8 @@ private:
     void handleAlarm(int type, int32_t device, int32_t time, bool on);
     // Fills row `row` of the added-devices model from a library record.
     void setAddedDeviceRow(int row, const Tessel_DeviceInfo& device);
+    // Removes a LAN row and numbers the rows below it again.
+    void removeLanRow(int row);
     // Hands every LAN row to the latency tester again and starts it.
     void retestLanRows();
     QString statusTextOfWindow(int wnd) const;

@@ -244,6 +244,15 @@ int CClient::addDevice(const QString& identifier, const QString& user, const QSt
     return m_addedDevices->rowCount();
 }
 
+void CClient::removeLanRow(int row)
+{
+    m_lanSearch->removeRow(row);
+    // The rows below move up a number.
+    for (int r = row; r < m_lanSearch->rowCount(); ++r)
+        if (QStandardItem* number = m_lanSearch->item(r, 0))
+            number->setText(QString::number(r + 1));
+}
+
 int CClient::addSearchedDevices(int row)
 {
     // Row -1 adds every row: each added (or already added) row leaves the
@@ -263,7 +272,7 @@ int CClient::addSearchedDevices(int row)
         const int result = addDevice(identifier, credentials.user, credentials.password, type, name);
         if (all && result == API_INVALID_PARAM) {
             qDebug("Repeated");
-            m_lanSearch->removeRow(at);
+            removeLanRow(at);
         } else if (result < 1) {
             // One row the library refuses stays where it is.
             return result;
@@ -271,7 +280,7 @@ int CClient::addSearchedDevices(int row)
             const int added = m_addedDevices->rowCount() - 1;
             m_addedDevices->item(added, 1)->setText(name);
             m_addedDevices->item(added, 3)->setText(address);
-            m_lanSearch->removeRow(at);
+            removeLanRow(at);
         }
         if (!all)
             break;

@@ -309,6 +309,30 @@ TEST_F(DeviceManager, SelectionIsAskedForAndAddAllWithAnEmptyTableDoesNothing)
     EXPECT_EQ(client->addedDevicesModel()->rowCount(), 0);
 }
 
+TEST_F(DeviceManager, AFoundDeviceAddedMeanwhileSaysItExistsAndKeepsItsRow)
+{
+    CDeviceManagerDlg& m = *manager;
+    ASSERT_TRUE(SearchAll());
+    QStandardItemModel* lan = client->lanSearchModel();
+    // Added by its serial after the search found it.
+    ASSERT_GE(Tessel_Client_AddDeviceByID((serial(2) + QStringLiteral("_000000000000")).toLatin1().constData(),
+                                          "admin", kOwnPassword, DEV_FAC_SDK, "Known", 0), 1);
+    Select(m.UsableDevices, LanRow(2));
+    ClearToast();
+    m.AddBtn->click();
+    EXPECT_EQ(Toast(), QStringLiteral("Device is exist!"));
+    EXPECT_GE(LanRow(2), 0);
+    EXPECT_EQ(lan->rowCount(), 4);
+    EXPECT_EQ(client->addedDevicesModel()->rowCount(), 0);
+
+    // Adding the first row numbers the rows below it again.
+    Select(m.UsableDevices, 0);
+    m.AddBtn->click();
+    ASSERT_EQ(lan->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(lan->item(r, 0)->text(), QString::number(r + 1));
+}
+
 TEST_F(DeviceManager, TheThirtySeventhDeviceIsRefused)
 {
     CDeviceManagerDlg& m = *manager;
