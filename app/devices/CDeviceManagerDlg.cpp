@@ -306,27 +306,27 @@ void CDeviceManagerDlg::onRemoveAll()
     CClient::instance()->removeDevice(-1);
 }
 
-QString CDeviceManagerDlg::selectedAddedIdentifier(int* row)
+bool CDeviceManagerDlg::selectedAddedDevice(QString* identifier, Tessel_DeviceInfo* device)
 {
     const QModelIndex index = ExistingDevices->currentIndex();
     if (!index.isValid()) {
         showFancyMessage(tr("Please select one item in the right!"));
-        return QString();
+        return false;
     }
-    *row = index.row();
     const QStandardItem* item = CClient::instance()->addedDevicesModel()->item(index.row(), kIdentifierColumn);
-    return item ? item->data(CClient::kValueRole).toString() : QString();
+    *identifier = item ? item->data(CClient::kValueRole).toString() : QString();
+    // A device the library does not know reads as empty fields.
+    std::memset(device, 0, sizeof *device);
+    Tessel_Client_GetDeviceByID(identifier->toLocal8Bit().constData(), device);
+    return true;
 }
 
 void CDeviceManagerDlg::onStatus()
 {
-    int row = -1;
-    const QString identifier = selectedAddedIdentifier(&row);
-    if (row < 0)
-        return;
+    QString identifier;
     Tessel_DeviceInfo device;
-    std::memset(&device, 0, sizeof device);
-    Tessel_Client_GetDeviceByID(identifier.toLocal8Bit().constData(), &device);
+    if (!selectedAddedDevice(&identifier, &device))
+        return;
     const QString name = FixedFieldText(device.DevName);
     const QString user = FixedFieldText(device.UserName);
     const QString password = FixedFieldText(device.PassWord);
@@ -368,13 +368,10 @@ void CDeviceManagerDlg::onExit()
 
 void CDeviceManagerDlg::onModifyIP()
 {
-    int row = -1;
-    const QString identifier = selectedAddedIdentifier(&row);
-    if (row < 0)
-        return;
+    QString identifier;
     Tessel_DeviceInfo device;
-    std::memset(&device, 0, sizeof device);
-    Tessel_Client_GetDeviceByID(identifier.toLocal8Bit().constData(), &device);
+    if (!selectedAddedDevice(&identifier, &device))
+        return;
     if (!m_modifyIP)
         m_modifyIP = new CModifyDeviceIP(this);
     m_modifyIP->setDevice(FixedFieldText(device.Clound), FixedFieldText(device.MAC));

@@ -13,6 +13,7 @@
 #include <QTableView>
 
 #include "CFancyDialog.h"
+#include "TesselClient.h"
 
 class CModifyDeviceIP;
 class QTimer;
@@ -77,9 +78,9 @@ protected slots:
 
 private:
     void setRemovalButtonsEnabled(bool enable);
-    // The identifier ("serial_MAC") of the selected added device; empty with
-    // the toast when no row is selected.
-    QString selectedAddedIdentifier(int* row);
+    // The identifier ("serial_MAC") and the library's record of the selected
+    // added device; false, with the toast, when no row is selected.
+    bool selectedAddedDevice(QString* identifier, Tessel_DeviceInfo* device);
 
     QWidget* m_form = nullptr;
     CModifyDeviceIP* m_modifyIP = nullptr;
