@@ -241,7 +241,8 @@ TEST_F(DeviceManager, SearchAddChannelInfoAndRemoveOnTheSimulatedSite)
     QSignalSpy buttons(client, &CClient::updateDeviceManagerBtnEnabled);
     ClearToast();
     m.RemoveBtn->click();
-    EXPECT_TRUE(AllEnabled(RemovalButtons(m), false) || buttons.count() > 0);
+    // The end of the removal comes queued: nothing has given the buttons back yet.
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), false));
     ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1; }, 20000));
     EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
     EXPECT_EQ(Toast(), QStringLiteral("Remove Device Success!"));
@@ -286,6 +287,25 @@ TEST_F(DeviceManager, ARemovalTheLibraryRefusesGivesTheButtonsBackWithoutTheSucc
     m.RemoveBtn->click();
     EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
     EXPECT_NE(Toast(), QStringLiteral("Remove Device Success!"));
+}
+
+TEST_F(DeviceManager, RemoveAllKeepsTheButtonsDisabledUntilTheLibraryIsDone)
+{
+    CDeviceManagerDlg& m = *manager;
+    for (int i : {0, 1})
+        ASSERT_GE(Tessel_Client_AddDeviceByIP(0, sim.device(i).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                              sim.device(i).address.c_str(), 0), 1);
+    client->loadDevices();
+    ASSERT_EQ(client->addedDevicesModel()->rowCount(), 2);
+    ClearToast();
+    m.RemoveAll->click();
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), false));
+    ASSERT_TRUE(WaitUntil([&] { return AllEnabled(RemovalButtons(m), true); }, 20000));
+    EXPECT_EQ(Toast(), QStringLiteral("Remove Device Success!"));
+    EXPECT_EQ(client->addedDevicesModel()->rowCount(), 0);
+    int count = -1;
+    Tessel_Client_GetDeviceList(1, nullptr, &count);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(DeviceManager, SelectionIsAskedForAndAddAllWithAnEmptyTableDoesNothing)
