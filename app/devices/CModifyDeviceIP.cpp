@@ -123,6 +123,10 @@ void Ui_CModifyDeviceIP::retranslateUi(QDialog* form)
     labelPassword->setText(CModifyDeviceIP::tr("Password"));
     toolButtonModify->setText(CModifyDeviceIP::tr("Modify"));
     toolButtonCancel->setText(CModifyDeviceIP::tr("Cancel"));
+    // At least 90 x 20, and never narrower than the label's text.
+    for (QLabel* label : {labelIPAddress, labelNetMask, labelDefaultGateWay, labelHttpPort, labelTcpPort,
+                          labelMac, labelName, labelPassword})
+        label->setMinimumSize(label->sizeHint().expandedTo(QSize(90, 20)));
 }
 
 CModifyDeviceIP::CModifyDeviceIP(QWidget* parent)

@@ -4,9 +4,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "CAddDeviceDlg.h"
+#include "CChannelStatusDlg.h"
 #include "CDeviceManagerDlg.h"
+#include "CModifyDeviceIP.h"
 #include "DeviceManagerSite.h"
 #include "LiveVideoTestSupport.h"
+#include "WidgetTestSupport.h"
 
 namespace {
 
@@ -19,6 +23,40 @@ int DarkPixels(const QImage& image, const QRect& rect)
             if (QColor(image.pixel(x, y)).value() < 110)
                 ++dark;
     return dark;
+}
+
+// What the screen shows of `window`, saved as `name` in the screenshot folder.
+QImage Grab(QWidget* window, const QString& name)
+{
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, window->x(), window->y(), window->width(), window->height())
+                            .toImage();
+    const QString dir = qEnvironmentVariable("HALVEX_SCREENSHOT_DIR", QStringLiteral("."));
+    QDir().mkpath(dir);
+    shot.save(dir + QLatin1Char('/') + name);
+    return shot;
+}
+
+// A small dialog as drawn: the dark title band with its white title, the
+// body of `body` colour, and dark text in the field `field`.
+void ExpectDrawnDialog(QWidget* dialog, QLineEdit* field, const QString& name, const QColor& body)
+{
+    QImage shot;
+    // Inside the field's frame: the text, more than a cursor's pixels.
+    const QRect text(field->mapTo(dialog, QPoint(4, 4)), field->size() - QSize(8, 8));
+    const bool drawn = WaitUntil([&] {
+        shot = Grab(dialog, name);
+        return !IsBlank(shot) && DarkPixels(shot, text) > 40;
+    }, 10000);
+    EXPECT_TRUE(drawn) << qPrintable(name);
+    EXPECT_LT(QColor(shot.pixel(12, 18)).value(), 80) << qPrintable(name);
+    const QRect band(0, 2, dialog->width(), 33);
+    int white = 0;
+    for (int x = 0; x < band.width(); ++x)
+        for (int y = band.top(); y < band.bottom(); ++y)
+            white += QColor(shot.pixel(x, y)).value() > 200;
+    EXPECT_GT(white, 20) << qPrintable(name) << ": no title";
+    EXPECT_EQ(QColor(shot.pixel(dialog->width() - 4, dialog->height() / 2)), body) << qPrintable(name);
 }
 
 }  // namespace
@@ -75,4 +113,55 @@ TEST_F(DeviceManagerOnScreen, FoundAndAddedDevicesAreDrawn)
     EXPECT_EQ(QColor(shot.pixel(3, panel->height() / 2)), QColor(244, 244, 244));
     // An empty third row on the right.
     EXPECT_EQ(DarkPixels(shot, rowBand(manager.ExistingDevices, 2)), 0);
+}
+
+TEST_F(DeviceManagerOnScreen, SmallDialogsAreDrawnWithTheirDevicesValues)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
+    CDeviceManagerDlg manager(nullptr);
+    manager.show();
+    ASSERT_TRUE(SearchAll());
+    manager.UsableDevices->setCurrentIndex(client->lanSearchModel()->index(LanRow(1), 0));
+    manager.AddBtn->click();
+    ASSERT_EQ(client->addedDevicesModel()->rowCount(), 1);
+    manager.ExistingDevices->setCurrentIndex(client->addedDevicesModel()->index(0, 0));
+
+    // Channel information of the added device.
+    bool seen = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CChannelStatusDlg*>(modal);
+        if (!dialog)
+            return;
+        seen = QTest::qWaitForWindowExposed(dialog);
+        EXPECT_EQ(dialog->form().m_devSN->text(), serial(1));
+        ExpectDrawnDialog(dialog, dialog->form().m_devSN, QStringLiteral("channel_info.png"), QColor(244, 244, 244));
+        dialog->reject();
+    });
+    manager.StatusBtn->click();
+    EXPECT_TRUE(seen);
+
+    // Adding device 2 by its serial.
+    seen = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CAddDeviceDlg*>(modal);
+        if (!dialog)
+            return;
+        seen = QTest::qWaitForWindowExposed(dialog);
+        dialog->CloudID->setText(serial(2));
+        dialog->UserName->setText(QStringLiteral("admin"));
+        ExpectDrawnDialog(dialog, dialog->CloudID, QStringLiteral("add_device.png"), QColor(244, 244, 244));
+        dialog->reject();
+    });
+    manager.AddManualBtn->click();
+    EXPECT_TRUE(seen);
+
+    // The address dialog with the device's LAN record.
+    manager.ModifyIPBtn->click();
+    CModifyDeviceIP* modify = manager.modifyIPDialog();
+    ASSERT_NE(modify, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(modify));
+    EXPECT_EQ(modify->form().lineEditIPAddress->text(), address(1));
+    ExpectDrawnDialog(modify, modify->form().lineEditIPAddress, QStringLiteral("modify_ip.png"),
+                      modify->palette().color(QPalette::Window));
 }
