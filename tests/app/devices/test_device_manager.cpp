@@ -268,15 +268,17 @@ TEST_F(DeviceManager, ARemovalTheLibraryRefusesGivesTheButtonsBackWithoutTheSucc
     // The row names a device the library does not have.
     added->item(0, 2)->setData(QStringLiteral("FFFFFFFFFFFF_020000000001"), CClient::kValueRole);
     QSignalSpy ended(client, &CClient::updateRemoveDeviceResult);
+    QSignalSpy buttons(client, &CClient::updateDeviceManagerBtnEnabled);
     Select(m.ExistingDevices, 0);
     ClearToast();
     m.RemoveBtn->click();
     EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
     EXPECT_TRUE(client->isRemovalIdle());
     // The library's end-of-removal report for it does not announce success either.
-    ASSERT_TRUE(WaitUntil([&] { return ended.count() >= 1; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1; }, 15000));
+    ASSERT_EQ(ended.count(), 1);
     EXPECT_FALSE(ended.first().at(2).toBool());
-    WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(buttons.first(), (QList<QVariant>{true, false}));
     EXPECT_NE(Toast(), QStringLiteral("Remove Device Success!"));
     EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
     Tessel_DeviceInfo info{};
@@ -452,7 +454,6 @@ TEST_F(DeviceManager, ChannelInfoEditsOnlyWhatChangedAndOnlyOnOk)
     });
     // The events of the library come in order: one edit, the last one.
     ASSERT_TRUE(WaitUntil([&] { return edited.count() >= 1; }, 5000));
-    WaitUntil([] { return false; }, 300);
     EXPECT_EQ(edited.count(), 1);
     Tessel_DeviceInfo info{};
     ASSERT_EQ(Tessel_Client_GetDeviceInfo(id, &info), 1);
