@@ -267,7 +267,8 @@ TEST_F(DeviceManager, ARemovalTheLibraryRefusesGivesTheButtonsBackWithoutTheSucc
     ASSERT_EQ(added->rowCount(), 1);
     // The row names a device the library does not have.
     added->item(0, 2)->setData(QStringLiteral("FFFFFFFFFFFF_020000000001"), CClient::kValueRole);
-    QSignalSpy ended(client, &CClient::updateRemoveDeviceResult);
+    // Emitted on the library's thread: logged as it reaches the GUI thread.
+    GuiSignalLog ended(client, &CClient::updateRemoveDeviceResult);
     QSignalSpy buttons(client, &CClient::updateDeviceManagerBtnEnabled);
     Select(m.ExistingDevices, 0);
     ClearToast();
@@ -277,7 +278,7 @@ TEST_F(DeviceManager, ARemovalTheLibraryRefusesGivesTheButtonsBackWithoutTheSucc
     // The library's end-of-removal report for it does not announce success either.
     ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1; }, 15000));
     ASSERT_EQ(ended.count(), 1);
-    EXPECT_FALSE(ended.first().at(2).toBool());
+    EXPECT_FALSE(ended.calls.first().at(2).toBool());
     EXPECT_EQ(buttons.first(), (QList<QVariant>{true, false}));
     EXPECT_NE(Toast(), QStringLiteral("Remove Device Success!"));
     EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
@@ -435,10 +436,10 @@ TEST_F(DeviceManager, ChannelInfoEditsOnlyWhatChangedAndOnlyOnOk)
     ASSERT_GE(id, 1);
     client->loadDevices();
     const QString identifier = client->addedDevicesModel()->item(0, 2)->data(CClient::kValueRole).toString();
-    QSignalSpy edited(client, &CClient::updateDevices);
+    GuiSignalLog edited(client, &CClient::updateDevices);
     ASSERT_EQ(client->editDevice(identifier, longName, QStringLiteral("admin"), QString::fromLatin1(kSharedPassword)), 1);
     ASSERT_TRUE(WaitUntil([&] { return edited.count() == 1; }, 5000));
-    edited.clear();
+    edited.calls.clear();
 
     // OK without a change, and Cancel after changes, make no edit.
     ChannelInfo(0, [&](CChannelStatusDlg* dialog) {
