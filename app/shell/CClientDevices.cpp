@@ -262,8 +262,9 @@ int CClient::addSearchedDevices(int row)
         return API_INVALID_PARAM;
     while (m_lanSearch->rowCount() > 0) {
         const int at = all ? 0 : row;
+        // A row without a serial text ends the adding.
         if (m_lanSearch->item(at, 2)->text().isEmpty())
-            return 0;
+            return all ? 1 : 0;
         const int type = m_lanSearch->item(at, 0)->data(kValueRole).toInt();
         const DeviceCredentials credentials = InstallSettings::defaultCredentials(type);
         const QString name = m_lanSearch->item(at, 1)->text();
@@ -274,8 +275,8 @@ int CClient::addSearchedDevices(int row)
             qDebug("Repeated");
             removeLanRow(at);
         } else if (result < 1) {
-            // One row the library refuses stays where it is.
-            return result;
+            // The row the library refuses stays where it is, and ends the adding.
+            return all ? 1 : result;
         } else {
             const int added = m_addedDevices->rowCount() - 1;
             m_addedDevices->item(added, 1)->setText(name);
