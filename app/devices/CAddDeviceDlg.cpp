@@ -4,6 +4,7 @@
 
 #include "CClient.h"
 #include "FancyMessageBox.h"
+#include "FormRows.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ void SetUpField(QLineEdit* edit, const char* objectName, int maxLength)
     font.setPointSize(10);
     edit->setFont(font);
     edit->setMaxLength(maxLength);
-}
-
-void SetUpButton(QToolButton* button, const char* objectName)
-{
-    button->setObjectName(QLatin1String(objectName));
-    button->setMinimumSize(85, 33);
 }
 
 }  // namespace
@@ -61,15 +56,7 @@ void Ui_CAddDeviceDlg::setupUi(QDialog* form)
     Password->setEchoMode(QLineEdit::Password);
     gridLayout->addWidget(Password, 2, 1);
 
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setSpacing(2);
-    AcceptBtn = new QToolButton(form);
-    SetUpButton(AcceptBtn, "AcceptBtn");
-    horizontalLayout->addWidget(AcceptBtn);
-    CancelBtn = new QToolButton(form);
-    SetUpButton(CancelBtn, "CancelBtn");
-    horizontalLayout->addWidget(CancelBtn);
+    horizontalLayout = AcceptCancelRow(form, &AcceptBtn, &CancelBtn, 2);
     gridLayout->addLayout(horizontalLayout, 3, 0, 1, 2);
 
     retranslateUi(form);
