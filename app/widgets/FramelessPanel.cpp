@@ -1,10 +1,12 @@
 #include "FramelessPanel.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -85,6 +87,12 @@ void filterPanelEvent(QWidget* overlay, QWidget* panel, QEvent* event)
     default:
         break;
     }
+}
+
+void showFullScreen(QWidget* window)
+{
+    window->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    window->showFullScreen();
 }
 
 } // namespace FramelessPanel
