@@ -1,7 +1,8 @@
 #pragma once
 // The local settings pages on the real library: a fresh application
 // directory, the operator "admin" logged in and the devices of the simulated
-// four-device site added by address, so that the pages count real devices.
+// four-device site added by address, so that the pages count real devices;
+// the volume list holds only a system volume.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,11 @@ protected:
         ASSERT_EQ(1, CClient::instance()->userLogin(QStringLiteral("admin"), QString::fromLatin1(kPassword), 0));
         g_currentUserName = QStringLiteral("admin");
         g_language = QStringLiteral("en_us");
+        // Never the machine's own mount roots: only a system volume, so the
+        // record page offers the application directory's volume.
+        platform::SetVolumeLister([this] {
+            return QList<platform::MountedVolume>{{home.file(QStringLiteral("sys/")), true}};
+        });
     }
     void TearDown() override
     {
