@@ -65,11 +65,11 @@ protected:
         Tessel_DeviceInfo info{};
         return Tessel_Client_GetDeviceInfo(Tessel_Client_GetDeviceIDByWnd(wnd), &info) == 1 && info.LoginHandle > 0;
     }
-    // The files written under the spare volume.
+    // The recordings written under the spare volume.
     QStringList RecordFiles() const
     {
         QStringList files;
-        QDirIterator it(spare, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(spare, {QStringLiteral("*.h264")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
         return files;
