@@ -825,6 +825,20 @@ TEST_F(TovarinTest, SoundOfEveryCodecPlaysAtTheVolumeOnlyWhileOn)
     EXPECT_EQ(0, output.Of(kPort).samples);
 }
 
+TEST_F(TovarinTest, WithoutASinkSoundGoesToTheOutputDeviceOrNowhere)
+{
+    // This machine may have no sound card: the port plays on either way.
+    constexpr int kPort = 22;
+    OpenLive(kPort, Handle());
+    ASSERT_EQ(1, Tovarin_PlaySound(kPort));
+    const std::vector<uint8_t> frame = AudioFrame(PRIVATE_AUDIO_MULAW, 2000, 160);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(1, Tovarin_InputData(kPort, frame.data(), uint32_t(frame.size())));
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetSourceBufferRemain(kPort) == 0; }));
+    EXPECT_EQ(1, Tovarin_Stop(kPort));
+    EXPECT_EQ(1, Tovarin_CloseStream(kPort));
+}
+
 TEST_F(TovarinTest, ARecordingWithSoundFramesPlaysAndConvertsEveryVideoFrame)
 {
     const Clip& clip = SmallClip();
