@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -154,7 +155,7 @@ private:
         }
         if (!output)
             return;
-        output->quit();
+        output->m_quit = true;
         output->wait();
         // Ports may still hold the pointer they read before: it stays valid
         // (and drops everything) until the process ends.
@@ -182,15 +183,22 @@ private:
             std::lock_guard<std::mutex> lock(m_mutex);
             m_dead = true;
             m_pending.clear();
-            return;
         }
+        // The thread ends its own loop when told: it stays until the
+        // application goes, with or without a device.
         QTimer timer;
         timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [&] { Pump(*output, *io); });
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (m_quit.load())
+                exit(0);
+            else if (io)
+                Pump(*output, *io);
+        });
         timer.start();
         exec();
         timer.stop();
-        output->stop();
+        if (output)
+            output->stop();
         std::lock_guard<std::mutex> lock(m_mutex);
         m_dead = true;
         m_pending.clear();
@@ -228,6 +236,7 @@ private:
     static DefaultOutput* s_instance;
     static bool s_closed;
 
+    std::atomic<bool> m_quit{false};
     std::mutex m_mutex;
     std::map<int32_t, std::deque<int16_t>> m_pending;
     bool m_dead = false;
