@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "CConfigPageBase.h"
+#include "CDeviceConfigWidget.h"
 #include "CNetTCPIPConfig.h"
 #include "CurrentDevice.h"
 
@@ -73,7 +74,7 @@ void CNetworkConfig::rebuildTabs()
     for (int i = 0; i < entries.size(); ++i) {
         const PageEntry& e = entries[i];
         const bool wanted = e.capability == kAlways ||
-                            (m_functionId == kNetworkFunction && currentDeviceOffers(e.capability));
+                            (m_functionId == CDeviceConfigWidget::kNetworkFunction && currentDeviceOffers(e.capability));
         if (wanted)
             tabs->addTab(pageFor(i), tr(e.label));
     }

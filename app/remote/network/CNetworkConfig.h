@@ -16,8 +16,6 @@ class CConfigPageBase;
 class CNetworkConfig : public CFunctionDialog {
     Q_OBJECT
 public:
-    static constexpr int kNetworkFunction = 19;
-    static constexpr int kModifyIpFunction = 20;
     static constexpr int kAlways = -1;
 
     // One tab of the dialog: its label (in this dialog's translation
@@ -54,7 +52,7 @@ private:
     CConfigPageBase* pageFor(int entry);
     void connectRelays(CConfigPageBase* page);
 
-    int m_functionId = kNetworkFunction;
+    int m_functionId = 19;  // CDeviceConfigWidget::kNetworkFunction
     QVector<QPointer<CConfigPageBase>> m_pages;
 };
 

@@ -40,8 +40,8 @@ TEST_F(NetworkConfigScreen, TcpIpPageFilledFromTheDeviceOnScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
     ASSERT_TRUE(WaitForCapabilities());
 
-    window->onFunctionSelected(CNetworkConfig::kModifyIpFunction);
-    auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CNetworkConfig::kModifyIpFunction));
+    window->onFunctionSelected(CDeviceConfigWidget::kModifyIpFunction);
+    auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kModifyIpFunction));
     ASSERT_NE(nullptr, network);
     CConfigPageBase* page = network->page("TCP/IP");
     ASSERT_NE(nullptr, page);

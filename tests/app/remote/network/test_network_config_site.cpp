@@ -11,6 +11,7 @@
 
 #include "CFancyDialog.h"
 #include "CNetworkConfig.h"
+#include "PageHarness.h"
 #include "RemoteSiteTest.h"
 #include "setwerk_records.h"
 
@@ -76,7 +77,7 @@ TEST_F(NetworkConfigSite, TcpIpPageShowsTheDevicesNetwork)
     window->show();
     const int32_t id = BindTo(1);
     ASSERT_TRUE(WaitForCapabilities());
-    CConfigPageBase* page = Open(CNetworkConfig::kModifyIpFunction);
+    CConfigPageBase* page = Open(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QStringList{"TCP/IP"}, Tabs());
     EXPECT_EQ(QStringLiteral("NetWork Config"), network->frame()->windowTitle());
@@ -93,9 +94,28 @@ TEST_F(NetworkConfigSite, TcpIpPageShowsTheDevicesNetwork)
     });
     EXPECT_TRUE(ok) << "read (device, 0, 2, 516, -1)";
 
+    // A typed address reaches the library at its offset; nothing else of the record moves.
+    forwardSaves = false;  // the device stays where it is
+    const QByteArray answered(page->record().data(), page->record().size());
+    Edit(page, "lineEditIP")->setText(QStringLiteral("10.0.0.5"));
+    ClearToast();
+    network->onApply();
+    ASSERT_EQ(1u, saves.size());
+    EXPECT_EQ(id, saves[0].device);
+    EXPECT_EQ(0, saves[0].channel);
+    EXPECT_EQ(2, saves[0].type);
+    ASSERT_EQ(516, saves[0].record.size());
+    EXPECT_EQ(QByteArray("\x0A\x00\x00\x05", 4), saves[0].record.mid(68, 4));
+    for (int offset : ChangedOffsets(answered, saves[0].record))
+        EXPECT_TRUE(offset >= 68 && offset < 72) << "byte " << offset << " moved";
+    // The answer of a device that took a new address: a time-out, shown as success.
+    window->onDeviceConfigSaved(id, 0, 2, -4);
+    EXPECT_EQ(QStringLiteral("TCP/IP Save Config Success"), Toast());
+    forwardSaves = true;
+
     // Function 19 on the same device: the tabs its capability record offers, TCP/IP first.
     network->onCancel();
-    page = Open(CNetworkConfig::kNetworkFunction);
+    page = Open(CDeviceConfigWidget::kNetworkFunction);
     ASSERT_FALSE(Tabs().isEmpty());
     EXPECT_EQ(QStringLiteral("TCP/IP"), Tabs().first());
     EXPECT_EQ(0, network->tabWidget()->currentIndex());
@@ -111,7 +131,7 @@ TEST_F(NetworkConfigSite, SavedPortAndAddressMoveTheDevice)
     const devsim::DeviceSpec d = sim.device(2);
 
     // A new port: the device listens there, the library logs in to it again.
-    CConfigPageBase* page = Open(CNetworkConfig::kModifyIpFunction);
+    CConfigPageBase* page = Open(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
     const int port = d.port + 100;
     Edit(page, "lineEditTCPPort")->setText(QString::number(port));
@@ -132,7 +152,7 @@ TEST_F(NetworkConfigSite, SavedPortAndAddressMoveTheDevice)
     network->onCancel();
 
     // A new loopback address: the device moves there and the program finds it.
-    page = OpenAfterMove(CNetworkConfig::kModifyIpFunction);
+    page = OpenAfterMove(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QString::number(port), Edit(page, "lineEditTCPPort")->text()) << "read from the device again";
     const std::string moved = devsim::OffsetAddress(d.address, 40);
@@ -146,7 +166,7 @@ TEST_F(NetworkConfigSite, SavedPortAndAddressMoveTheDevice)
     EXPECT_EQ(port, sim.Observe(2).port);
 
     // The device answers at its new address: the page reads it from there.
-    page = OpenAfterMove(CNetworkConfig::kModifyIpFunction);
+    page = OpenAfterMove(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QString::fromStdString(moved), Edit(page, "lineEditIP")->text());
     network->onCancel();
@@ -159,7 +179,7 @@ TEST_F(NetworkConfigSite, AnAddressOffLoopbackIsRefusedAndNothingMoves)
     const int32_t id = BindTo(3);
     ASSERT_TRUE(WaitForCapabilities());
     const devsim::DeviceSpec d = sim.device(3);
-    CConfigPageBase* page = Open(CNetworkConfig::kModifyIpFunction);
+    CConfigPageBase* page = Open(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
     // Never leaves the machine: the simulator hosts on loopback only and refuses it.
     Edit(page, "lineEditIP")->setText(QStringLiteral("192.0.2.10"));

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "CNetTCPIPConfig.h"
+#include "CDeviceConfigWidget.h"
 #include "CNetworkConfig.h"
 #include "CFancyDialog.h"
 #include "FormEdits.h"
@@ -259,7 +260,7 @@ protected:
 TEST_F(NetworkDialog, TabsFollowFunctionAndCapabilities)
 {
     std::memset(caps, 1, sizeof caps);
-    Open(CNetworkConfig::kModifyIpFunction);
+    Open(CDeviceConfigWidget::kModifyIpFunction);
     EXPECT_EQ(QStringList{"TCP/IP"}, TabLabels(dialog)) << "function 20: TCP/IP alone";
     EXPECT_EQ("NetWork Config", dialog.frame()->windowTitle());
     EXPECT_TRUE(dialog.frame()->isVisible());
@@ -267,14 +268,14 @@ TEST_F(NetworkDialog, TabsFollowFunctionAndCapabilities)
     EXPECT_EQ(0, dialog.tabWidget()->count());
 
     std::memset(caps, 0, sizeof caps);
-    Open(CNetworkConfig::kNetworkFunction);
+    Open(CDeviceConfigWidget::kNetworkFunction);
     EXPECT_EQ(QStringList{"TCP/IP"}, TabLabels(dialog)) << "no capability offered";
     EXPECT_EQ(0, dialog.tabWidget()->currentIndex());
     CConfigPageBase* tcp = dialog.page("TCP/IP");
     ASSERT_NE(nullptr, tcp);
     EXPECT_EQ(tcp, dialog.tabWidget()->widget(0));
     dialog.onCancel();
-    Open(CNetworkConfig::kNetworkFunction);
+    Open(CDeviceConfigWidget::kNetworkFunction);
     EXPECT_EQ(tcp, dialog.page("TCP/IP")) << "made once, kept";
     dialog.onCancel();
 
@@ -285,7 +286,7 @@ TEST_F(NetworkDialog, TabsFollowFunctionAndCapabilities)
     for (int i = 1; i < entries.size(); ++i) {
         std::memset(caps, 0, sizeof caps);
         caps[entries[i].capability] = 1;
-        Open(CNetworkConfig::kNetworkFunction);
+        Open(CDeviceConfigWidget::kNetworkFunction);
         EXPECT_EQ((QStringList{"TCP/IP", entries[i].label}), TabLabels(dialog));
         dialog.onCancel();
     }
@@ -293,7 +294,7 @@ TEST_F(NetworkDialog, TabsFollowFunctionAndCapabilities)
 
 TEST_F(NetworkDialog, CancelSendsNothingAndReturns)
 {
-    Open(CNetworkConfig::kNetworkFunction);
+    Open(CDeviceConfigWidget::kNetworkFunction);
     QSignalSpy back(&dialog, &CFunctionDialog::returnToMainPanel);
     QSignalSpy saved(dialog.page("TCP/IP"), &CConfigPageBase::saveConfig);
     dialog.cancelButton()->click();
@@ -305,7 +306,7 @@ TEST_F(NetworkDialog, CancelSendsNothingAndReturns)
 
 TEST_F(NetworkDialog, FrameIsMaskedAndCentred)
 {
-    Open(CNetworkConfig::kNetworkFunction);
+    Open(CDeviceConfigWidget::kNetworkFunction);
     CWindow* frame = dialog.frame();
     EXPECT_EQ(QSize(700, 500), frame->size());
     EXPECT_FALSE(frame->mask().contains(QPoint(0, 0)));
