@@ -43,7 +43,7 @@ CConfigPageBase* CNetworkConfig::pageFor(int entry)
     return m_pages[entry];
 }
 
-void CNetworkConfig::connectRelays(CConfigPageBase* page)
+void CNetworkConfig::connectRelays(QObject* page)
 {
     // A page takes part in a relay by declaring the slot or signal of the
     // table: the dialog passes the window's relays on to it, and its

@@ -35,6 +35,9 @@ public:
     int functionId() const { return m_functionId; }
     // The page of tab entry `label` (untranslated); null until first needed.
     CConfigPageBase* page(const char* label) const;
+    // Connects `page` to the relays whose slot or signal it declares (done
+    // for every page the dialog makes).
+    void connectRelays(QObject* page);
 
 signals:
     // Passed on to the Wi-Fi, PMS and e-mail pages.
@@ -50,7 +53,6 @@ protected:
 
 private:
     CConfigPageBase* pageFor(int entry);
-    void connectRelays(CConfigPageBase* page);
 
     int m_functionId = 19;  // CDeviceConfigWidget::kNetworkFunction
     QVector<QPointer<CConfigPageBase>> m_pages;

@@ -322,4 +322,31 @@ TEST_F(NetworkDialog, FrameIsMaskedAndCentred)
     }
 }
 
+// A page that takes part in the e-mail and Wi-Fi relays.
+class RelayPage : public CConfigPageBase {
+    Q_OBJECT
+public:
+    QList<int> results;
+public slots:
+    void onUpdateNetEmailTestResult(long, int, int result) { results.append(result); }
+signals:
+    void emitSearchWifiDevices(char* data);
+};
+
+TEST_F(NetworkDialog, PagesJoinTheRelaysTheyDeclare)
+{
+    RelayPage page;
+    CNetTCPIPConfig plain;
+    dialog.connectRelays(&page);
+    dialog.connectRelays(&plain);  // declares none: nothing to connect, no warning
+    emit dialog.updateNetEmailTestResult(kDevice, 0, -3);
+    EXPECT_EQ(QList<int>{-3}, page.results);
+    QSignalSpy search(&dialog, &CNetworkConfig::emitSearchWifiDevices);
+    char record[4] = {};
+    emit page.emitSearchWifiDevices(record);
+    ASSERT_EQ(1, search.count());
+}
+
 }  // namespace
+
+#include "test_network_pages.moc"
