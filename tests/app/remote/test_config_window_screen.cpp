@@ -3,70 +3,23 @@
 // type 35 was filled from the device; both are read back from the screen,
 // written as PNG files and checked not to be blank.
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
-#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
 #include "CFancyDialog.h"
 #include "CFunctionDialog.h"
-#include "GuiSettings.h"
-#include "RemoteSiteTest.h"
+#include "ScreenSupport.h"
 #include "TestPages.h"
 
 namespace {
 
-QImage Grab(QWidget* w)
-{
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
-}
-
-void SaveShot(const QImage& shot, const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("HALVEX_SCREENSHOT_DIR") ? qEnvironmentVariable("HALVEX_SCREENSHOT_DIR")
-                                                                           : QDir::currentPath();
-    QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name)) << qPrintable(name);
-}
-
-int Colours(const QImage& shot, QRgb want, int* matching)
-{
-    QSet<QRgb> colours;
-    *matching = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
-            colours.insert(c);
-            *matching += c == (want & 0xFFFFFF);
-        }
-    return colours.size();
-}
-
-class ConfigWindowScreen : public RemoteSiteTest {};
+class ConfigWindowScreen : public RemoteScreenTest {};
 
 TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    // The program's look: the skin's style sheet.
-    QFile style(skinPath() + QStringLiteral("/style.ss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-    host->setWindowFlags(Qt::FramelessWindowHint);
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
-    BindTo(0);
-    window->move(40, 40);
-    window->show();
-    window->raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-    ASSERT_TRUE(WaitForCapabilities());
+    ASSERT_TRUE(ShowBoundWindow(0));
     QTest::qWait(300);
     const QImage strip = Grab(window);
     SaveShot(strip, QStringLiteral("remote_config_window.png"));
@@ -91,7 +44,6 @@ TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
     EXPECT_GT(light, frame.width() * frame.height() / 4) << "the page on the frame's light ground";
     EXPECT_EQ(QString::fromStdString(sim.device(0).name),
               page->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->text());
-    qApp->setStyleSheet(QString());
 }
 
 }  // namespace

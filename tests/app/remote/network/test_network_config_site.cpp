@@ -19,6 +19,15 @@ namespace {
 
 class NetworkConfigSite : public RemoteSiteTest {
 protected:
+    // The window shown and bound to simulated device `index`, its
+    // capabilities read; the device ID (0 when they never came).
+    int32_t ShowBound(int index)
+    {
+        host->show();
+        window->show();
+        const int32_t id = BindTo(index);
+        return WaitForCapabilities() ? id : 0;
+    }
     // Opens the network dialog for `function` and waits for its TCP/IP page's record.
     CConfigPageBase* Open(int function)
     {
@@ -73,10 +82,8 @@ protected:
 
 TEST_F(NetworkConfigSite, TcpIpPageShowsTheDevicesNetwork)
 {
-    host->show();
-    window->show();
-    const int32_t id = BindTo(1);
-    ASSERT_TRUE(WaitForCapabilities());
+    const int32_t id = ShowBound(1);
+    ASSERT_NE(0, id);
     CConfigPageBase* page = Open(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QStringList{"TCP/IP"}, Tabs());
@@ -124,10 +131,8 @@ TEST_F(NetworkConfigSite, TcpIpPageShowsTheDevicesNetwork)
 
 TEST_F(NetworkConfigSite, SavedPortAndAddressMoveTheDevice)
 {
-    host->show();
-    window->show();
-    const int32_t id = BindTo(2);
-    ASSERT_TRUE(WaitForCapabilities());
+    const int32_t id = ShowBound(2);
+    ASSERT_NE(0, id);
     const devsim::DeviceSpec d = sim.device(2);
 
     // A new port: the device listens there, the library logs in to it again.
@@ -174,10 +179,8 @@ TEST_F(NetworkConfigSite, SavedPortAndAddressMoveTheDevice)
 
 TEST_F(NetworkConfigSite, AnAddressOffLoopbackIsRefusedAndNothingMoves)
 {
-    host->show();
-    window->show();
-    const int32_t id = BindTo(3);
-    ASSERT_TRUE(WaitForCapabilities());
+    const int32_t id = ShowBound(3);
+    ASSERT_NE(0, id);
     const devsim::DeviceSpec d = sim.device(3);
     CConfigPageBase* page = Open(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
