@@ -54,8 +54,9 @@ struct SeedEntry {
     const char* data;
 };
 const SeedEntry kSeed[] = {
+    {"Reboot", ""}, {"LogIn", "admin"},
     {"ShutDown", ""}, {"TimeChanged", "TimeChanged"}, {"ModifyTime", "admin"}, {"RecoverTime", ""},
-    {"NTP", "ServerError"}, {"ClearLog", "admin"}, {"Reboot", ""}, {"Upgrade", "V1.0.0"},
+    {"NTP", "ServerError"}, {"ClearLog", "admin"}, {"Upgrade", "V1.0.0"},
     {"Update", "V1.0.0"}, {"SetTime", ""}, {"NatServer", "Connected"}, {"SaveSystemState", ""},
     {"SaveConfig", "General"}, {"SaveConfig", "Encode"}, {"SaveConfig", "NetCommon"},
     {"SaveConfig", "MotionDetect"}, {"SaveConfig", "GUISet"}, {"SaveConfig", "NetNTP"},
@@ -75,7 +76,7 @@ const SeedEntry kSeed[] = {
     {"EventLatch", "VideoSplit,"}, {"EventLatch", "StorageFailure,sda"}, {"EventLatch", "StorageLowSpace,sda"},
     {"EventLatch", "NetAbort,"}, {"EventLatch", "StorageNotExist,"}, {"EventLatch", "NetIPConflict,"},
     {"Record", "Manual"}, {"Record", "Timing"}, {"Record", "Close"}, {"Record", "Snapshot"},
-    {"LogIn", "admin"}, {"LogOut", "admin"}, {"AccountRestore", "admin"}, {"AddUser", "guest"},
+    {"LogOut", "admin"}, {"AccountRestore", "admin"}, {"AddUser", "guest"},
     {"ModifyUser", "guest"}, {"DeleteUser", "guest"}, {"ModifyPassword", "admin"}, {"AddGroup", "user"},
     {"DeleteGroup", "user"}, {"ModifyGroup", "user"},
     {"FileAccessError", ""}, {"FileSearch", ""}, {"FileAccess", ""},

@@ -250,9 +250,9 @@ TEST_F(DeviceLogSite, ThreeHundredEntriesPageAs128And128And44)
 TEST_F(DeviceLogSite, ALogTypeAsksTheDeviceForThatTypeOnly)
 {
     const int32_t id = LoggedInDevice();
-    // Of every twelve entries of history one is a login and one a logout.
+    // Of every 79 entries of history ten are account entries: 31 of the 300.
     const Shown accounts = Query(id, CDeviceLogQuery::kNewSearch, 6);
-    ASSERT_EQ(accounts.entries.size(), 50u);
+    ASSERT_EQ(accounts.entries.size(), 31u);
     for (const Tessel_LogInfo& e : accounts.entries)
         EXPECT_EQ(e.SubLogType, 6);
     EXPECT_EQ((std::vector<int>{accounts.previous, accounts.next}), (std::vector<int>{0, 0}));
