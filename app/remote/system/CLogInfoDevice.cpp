@@ -242,7 +242,11 @@ CLogInfoDevice::CLogInfoDevice(QWidget* parent)
     m_logTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_logTable->verticalHeader()->hide();
     m_logTable->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {40, 150, 100, 110, 340};
+    int widths[] = {40, 150, 100, 110, 340};
+    // The "Type" column is as wide as its longest text needs in this font.
+    const QFontMetrics metrics(m_logTable->font());
+    for (const char* type : kLogTypes)
+        widths[3] = qMax(widths[3], metrics.horizontalAdvance(tr(type)) + 2 * metrics.averageCharWidth());
     for (int c = 0; c < 5; ++c)
         m_logTable->setColumnWidth(c, widths[c]);
     grid->addWidget(m_logTable, 2, 0, 1, 7);
