@@ -14,9 +14,9 @@
 #include <cstring>
 
 #include "CFancyDialog.h"
-#include "CLogInfoDevice.h"
-#include "CSystemInfoConfig.h"
-#include "CSystemVersion.h"
+#include "system/CLogInfoDevice.h"
+#include "system/CSystemInfoConfig.h"
+#include "system/CSystemVersion.h"
 #include "FancyMessageBox.h"
 #include "PageHarness.h"
 

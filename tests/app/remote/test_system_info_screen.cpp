@@ -11,9 +11,9 @@
 #include <QToolButton>
 
 #include "CFancyDialog.h"
-#include "CLogInfoDevice.h"
-#include "CSystemInfoConfig.h"
-#include "CSystemVersion.h"
+#include "system/CLogInfoDevice.h"
+#include "system/CSystemInfoConfig.h"
+#include "system/CSystemVersion.h"
 #include "RemoteSiteTest.h"
 #include "ScreenShots.h"
 

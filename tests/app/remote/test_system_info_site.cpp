@@ -10,9 +10,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "CLogInfoDevice.h"
-#include "CSystemInfoConfig.h"
-#include "CSystemVersion.h"
+#include "system/CLogInfoDevice.h"
+#include "system/CSystemInfoConfig.h"
+#include "system/CSystemVersion.h"
 #include "FancyMessageBox.h"
 #include "RemoteSiteTest.h"
 #include "TestPages.h"
