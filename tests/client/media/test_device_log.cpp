@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <utility>
 
 #include "DeviceLogQuery.h"
 #include "LoginTestSite.h"
@@ -221,6 +223,16 @@ TEST_F(DeviceLogSite, ThreeHundredEntriesPageAs128And128And44)
     ASSERT_EQ(third.entries.size(), 44u);
     EXPECT_EQ(third.values, 44);
     EXPECT_EQ((std::vector<int>{third.previous, third.next}), (std::vector<int>{1, 0}));
+
+    // The history holds every type and sub-type the log page names.
+    std::set<std::pair<int, int>> kinds;
+    for (const Shown* page : {&first, &second, &third})
+        for (const Tessel_LogInfo& e : page->entries)
+            kinds.insert({e.SubLogType, e.DescrType});
+    const std::pair<int, int> subTypes[] = {{1, 12}, {2, 1}, {3, 5}, {4, 36}, {5, 4}, {6, 10}, {7, 3}};
+    for (const auto& type : subTypes)
+        for (int sub = 0; sub < type.second; ++sub)
+            EXPECT_EQ(1u, kinds.count({type.first, sub})) << type.first << "/" << sub;
 
     // After the last page: nothing new, the next button stays off.
     const Shown beyond = Query(id, CDeviceLogQuery::kNextPage);
