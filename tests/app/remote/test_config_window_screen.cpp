@@ -3,23 +3,41 @@
 // type 35 was filled from the device; both are read back from the screen,
 // written as PNG files and checked not to be blank.
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
 #include "CFancyDialog.h"
 #include "CFunctionDialog.h"
-#include "ScreenSupport.h"
+#include "GuiSettings.h"
+#include "RemoteSiteTest.h"
+#include "ScreenShots.h"
 #include "TestPages.h"
 
 namespace {
 
-class ConfigWindowScreen : public RemoteScreenTest {};
+class ConfigWindowScreen : public RemoteSiteTest {};
 
 TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    ASSERT_TRUE(ShowBoundWindow(0));
+    ASSERT_TRUE(UseSkin());
+    host->setWindowFlags(Qt::FramelessWindowHint);
+    host->setGeometry(0, 0, 900, 600);
+    host->show();
+    BindTo(0);
+    window->move(40, 40);
+    window->show();
+    window->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(WaitForCapabilities());
     QTest::qWait(300);
     const QImage strip = Grab(window);
     SaveShot(strip, QStringLiteral("remote_config_window.png"));
@@ -44,6 +62,7 @@ TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
     EXPECT_GT(light, frame.width() * frame.height() / 4) << "the page on the frame's light ground";
     EXPECT_EQ(QString::fromStdString(sim.device(0).name),
               page->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->text());
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace

@@ -7,19 +7,27 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <QTest>
+
 #include "CFancyDialog.h"
 #include "CNetworkConfig.h"
-#include "ScreenSupport.h"
+#include "RemoteSiteTest.h"
+#include "ScreenShots.h"
 
 namespace {
 
-class NetworkConfigScreen : public RemoteScreenTest {};
+class NetworkConfigScreen : public RemoteSiteTest {};
 
 TEST_F(NetworkConfigScreen, TcpIpPageFilledFromTheDeviceOnScreen)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    ASSERT_TRUE(ShowBoundWindow(0));
+    ASSERT_TRUE(UseSkin());
+    host->setGeometry(0, 0, 900, 600);
+    host->show();
+    BindTo(0);
+    window->show();
+    ASSERT_TRUE(WaitForCapabilities());
     window->onFunctionSelected(CDeviceConfigWidget::kModifyIpFunction);
     auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kModifyIpFunction));
     ASSERT_NE(nullptr, network);
@@ -47,6 +55,7 @@ TEST_F(NetworkConfigScreen, TcpIpPageFilledFromTheDeviceOnScreen)
     auto* port = page->findChild<QLineEdit*>(QStringLiteral("lineEditTCPPort"));
     EXPECT_GE(port->width(), port->fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 6);
     network->onCancel();
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace
