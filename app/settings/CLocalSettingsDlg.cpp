@@ -12,6 +12,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "AppDirs.h"
+
 #include "CCheckThread.h"
 #include "CClient.h"
 #include "CRecordSettings.h"
@@ -131,6 +133,7 @@ void CLocalSettingsDlg::loadSettings()
 void CLocalSettingsDlg::saveSettings()
 {
     const QString path = operatorConfigPath();
+    EnsurePrivateFile(path);
     {
         QSettings ini(path, QSettings::IniFormat);
         const int dayIndex = m_restartDay->currentIndex();

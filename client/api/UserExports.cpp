@@ -15,14 +15,14 @@ constexpr int kUnsupportedLoginFlag = 2;
 constexpr int32_t kOrdinaryUser = 1;
 
 // The operator folder of a login name: "<application directory>/User/<name>",
-// created when missing. Empty when the cleaned path would leave "User".
+// created owner-only when missing. Empty when the cleaned path would leave "User".
 QString OperatorFolderOf(const QByteArray& name)
 {
     const QString users = QDir::cleanPath(ApplicationHomeDir() + "/User");
     const QString folder = QDir::cleanPath(users + "/" + QString::fromLocal8Bit(name));
     if (!folder.startsWith(users + "/") || folder.indexOf('/', users.size() + 1) >= 0)
         return QString();
-    if (!QDir().mkpath(folder))
+    if (!EnsurePrivateFolder(users) || !EnsurePrivateFolder(folder))
         return QString();
     return folder;
 }
@@ -108,6 +108,10 @@ TESSEL_API int TESSEL_CALL Tessel_Client_EditUser(const char* name, const char* 
     Tessel_UserInfo current{};
     if (!users->FindUserByName(QByteArray(name), &current))
         return API_NO_USER;
+    // Names stay unique: a removal by name would otherwise take both accounts.
+    Tessel_UserInfo holder{};
+    if (users->FindUserByName(QByteArray(newName), &holder) && holder.ID != current.ID)
+        return API_USER_NAME_EXISTS;
     return users->EditUser(current.ID, NewUserRecord(newName, password, rights));
 }
 

@@ -106,6 +106,7 @@ QByteArray LocalPath(const QString& path)
 // stale copy.
 bool WriteConfigKeys(const QString& path, std::initializer_list<std::pair<const char*, QVariant>> keys)
 {
+    EnsurePrivateFile(path);  // kept owner-only by every later rewrite
     QSettings ini(path, QSettings::IniFormat);
     for (const auto& key : keys)
         ini.setValue(QLatin1String(key.first), key.second);
@@ -482,6 +483,12 @@ QString CDataCenter::RecordPath() const
 {
     std::lock_guard<std::mutex> lock(m_settingsMutex);
     return m_recordPath;
+}
+
+QString CDataCenter::ManualRecordRoot() const
+{
+    const QString path = RecordPath();
+    return path.isEmpty() ? ApplicationHomeDir() + QStringLiteral("/Records") : path;
 }
 
 void CDataCenter::SetRecordPath(const QString& path)

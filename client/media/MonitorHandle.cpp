@@ -350,7 +350,7 @@ void CMonitorHandle::StartManualRecord(PlayWndState* state, const char* recordFo
 {
     QByteArray folder = recordFolder ? QByteArray(recordFolder) : QByteArray();
     if (folder.isEmpty())
-        folder = CDataCenter::Instance()->RecordPath().toLocal8Bit();
+        folder = CDataCenter::Instance()->ManualRecordRoot().toLocal8Bit();
     ClientMessage m = NewMessage(MC_MANUAL_RECORD_START, MSG_REQUEST);
     m.words[4] = state->channel;
     m.words[10] = state->deviceId;

@@ -633,7 +633,10 @@ int CRealPlayMdl::StartManualRecord(const ModuleMessage& request)
     CRealPlaySession* session = FindSession(key);
     if (!session || session->IsManualRecording())
         return -1;
-    const bool started = session->StartManualRecord(0, TextAt(request, 14));
+    QByteArray root = TextAt(request, 14);
+    if (root.isEmpty())
+        root = CDataCenter::Instance()->ManualRecordRoot().toLocal8Bit();
+    const bool started = session->StartManualRecord(0, root);
     CDataCenter::Instance()->SetChannelFlag(key, started);
     if (!started)
         return -1;
@@ -700,7 +703,7 @@ void CRealPlayMdl::RunRecordWorker()
 void CRealPlayMdl::CheckRecordDiskSpace()
 {
     const LiveRecordEnvironment env = Environment();
-    const QString folder = CDataCenter::Instance()->RecordPath();
+    const QString folder = CDataCenter::Instance()->ManualRecordRoot();
     uint32_t freeMb = 0;
     const bool readable = env.freeSpaceMb ? env.freeSpaceMb(folder, &freeMb)
                                           : GetDiskSpace(&freeMb, folder.toLocal8Bit().constData(), 1);

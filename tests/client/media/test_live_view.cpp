@@ -417,6 +417,24 @@ TEST_F(LiveViewTest, ManualRecordingGrowsAFileThatDecodesAndIsReportedWhenItStop
     EXPECT_EQ(-1, AnswerOf(MC_MANUAL_RECORD_STOP, 1));
 }
 
+TEST_F(LiveViewTest, ManualRecordingWithoutAFolderGoesUnderTheDefaultRecordFolder)
+{
+    ASSERT_TRUE(dc->RecordPath().isEmpty());
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    const QString folder = home.path() + "/Records/" + QString::number(kWnd + 1);
+    ASSERT_TRUE(WaitUntil([&] { return !QDir(folder).entryList(QDir::Files).isEmpty(); }));
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
+    const ClientMessage closed = Events(MC_RECORD_FILE_CLOSED)[0];
+    EXPECT_EQ(home.path() + "/Records",
+              QString::fromLocal8Bit(reinterpret_cast<const char*>(&closed.words[78])));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + FileNameOf(closed)));
+}
+
 TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)
 {
     LiveRecordEnvironment env;
