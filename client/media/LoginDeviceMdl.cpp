@@ -281,10 +281,10 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
     // The message thread (request 202) and the login loop never log the
     // same device in twice at once.
     std::lock_guard<std::mutex> serial(m_loginMutex);
-    if (dc->GetLoginState(deviceId) == kStateLoggedIn) {
-        dc->SetLoginState(deviceId, kStateLoggedIn);
+    // A logged-in device is left as it is: setting its state again would
+    // open its video once more.
+    if (dc->GetLoginState(deviceId) == kStateLoggedIn)
         return 1;
-    }
     Tessel_DeviceInfo* record = dc->RetainDeviceByID(deviceId);
     if (!record)
         return -1;
@@ -567,11 +567,10 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         BuildResponse(request, &response, result);
         if (Parent())
             Parent()->PostMessage(response);
-        if (result == 0 || result == 1) {
-            SendClientEvent(MC_DEVICE_STATUS, deviceId, 0);
-            if (result == 0)
-                RemoveFromQueues(deviceId);
-        }
+        // A login that ran has told the caller its state; the answer tells
+        // the requester the rest (no second report here).
+        if (result == 0)
+            RemoveFromQueues(deviceId);
         if (changed)
             SendClientEvent(MC_DEVICE_RECORD_CHANGED, deviceId);
         return 0;

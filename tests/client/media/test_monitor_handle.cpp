@@ -382,11 +382,11 @@ TEST_F(MonitorOnline, OpenCloseSnapshotAndRecordingReachTheCaller)
     EXPECT_EQ(shot.extra, 77);
     EXPECT_TRUE(QFileInfo(picture).size() > 0);
 
-    // The answer to a login of a logged-in device reports it logged in
-    // (answer and device event both), never as state 0.
+    // The answer to a login of a logged-in device reports it logged in,
+    // never as state 0.
     const int before = Statuses(id, LOGIN_STATE_LOGGED_IN);
     monitor->LoginDevice(id);
-    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == before + 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == before + 1; }));
     EXPECT_EQ(Statuses(id, 0), 0);
 
     // A manual recording marks the window, then the close of all windows
@@ -428,6 +428,106 @@ TEST_F(MonitorOnline, OpenCloseSnapshotAndRecordingReachTheCaller)
     EXPECT_EQ(Opened(id, -1)[0].channel, 9);
     EXPECT_EQ(state->use, 0);
     EXPECT_EQ(state->playState, 0);
+}
+
+namespace {
+
+// Counts the logged refusals of scheduled-recording requests.
+std::atomic<int> g_planRefusalLines{0};
+QtMessageHandler g_previousHandler = nullptr;
+
+void CountPlanRefusals(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("scheduled recording request")))
+        ++g_planRefusalLines;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+}  // namespace
+
+TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfState)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    const int wnd = 1;
+    RegisterWindow(wnd);
+    ASSERT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
+
+    auto answers = [&](int32_t code) {
+        int n = 0;
+        for (const ClientMessage& r : targets.Responses())
+            n += r.Code() == code ? 1 : 0;
+        return n;
+    };
+    g_planRefusalLines = 0;
+    g_previousHandler = qInstallMessageHandler(CountPlanRefusals);
+    const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    // The plan check asks every few seconds: the first start records, every
+    // repeat is refused; then stops, then starts again.
+    for (int i = 0; i < 6; ++i)
+        monitor->StartPlanRecord(0, root);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 6; }));
+    for (int i = 0; i < 4; ++i)
+        monitor->StopPlanRecord(0);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 4; }));
+    EXPECT_TRUE(WaitUntil([&] { return g_planRefusalLines == 2; }));
+    for (int i = 0; i < 3; ++i)
+        monitor->StartPlanRecord(0, root);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 9; }));
+    // Everything before the login's answer has been handled.
+    const size_t statuses = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size();
+    monitor->LoginDevice(id);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() > statuses; }));
+    qInstallMessageHandler(g_previousHandler);
+    EXPECT_EQ(3, g_planRefusalLines.load()) << "one line per refused state, not one per check";
+    monitor->StopPlanRecord(0);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 5; }));
+}
+
+TEST_F(MonitorOnline, LoginOfALoggedInDeviceReportsOnceAndLeavesItAlone)
+{
+    SetRights(1);  // live view: a login opens the device's window
+    StartSite(2);
+    const uintptr_t handle = RegisterWindow(0);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+    auto answers = [&] {
+        int n = 0;
+        for (const ClientMessage& r : targets.Responses())
+            n += r.Code() == MC_LOGIN_DEVICE ? 1 : 0;
+        return n;
+    };
+    const size_t statuses = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size();
+    const int logins = sim.Observe(0).loginsAccepted;
+    ASSERT_EQ(Tessel_Client_LoginDevice(id), 1);
+    ASSERT_TRUE(WaitUntil([&] { return answers() == 1; }));
+    // Everything the answer caused has reached the caller before a later
+    // device's own reports.
+    Tessel_DeviceInfo wrong = Record(1);
+    SetFieldText(wrong.PassWord, "not-the-password");
+    const int32_t failing = Add(wrong);
+    ASSERT_TRUE(WaitUntil([&] { return !calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing).empty(); }));
+    const std::vector<CallerCall> after = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id);
+    ASSERT_EQ(after.size(), statuses + 1) << "one report of the state";
+    EXPECT_EQ(after.back().value, LOGIN_STATE_LOGGED_IN);
+    EXPECT_EQ(sim.Observe(0).loginsAccepted, logins) << "the device was not touched";
+    EXPECT_EQ(Opened(id, 0).size(), 1u) << "its video was not opened again";
+    EXPECT_TRUE(calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED, id).empty());
+
+    // A login that fails reports the device's own reason, which no answer
+    // code overwrites.
+    ASSERT_EQ(Tessel_Client_LoginDevice(failing), 1);
+    ASSERT_TRUE(WaitUntil([&] { return answers() == 2; }));
+    const size_t failingReports = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing).size();
+    ASSERT_TRUE(WaitUntil([&] {
+        return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing).size() > failingReports;
+    }, 20000)) << "the retry reports again";
+    for (const CallerCall& c : calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing))
+        EXPECT_EQ(c.value, LOGIN_STATE_WRONG_PASSWORD);
 }
 
 TEST_F(MonitorOnline, LostLinkLogsInAgainAndReopensTheWindow)
