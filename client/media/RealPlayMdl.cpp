@@ -412,12 +412,16 @@ void CRealPlayMdl::OnLoginDeviceResponse(const ModuleMessage& response, const Mo
     if (result != 0 && result != 1) {
         if (parked.Code() == MC_OPEN_VIDEO)
             PostOpenResult(-1, parked.words[12], parked.words[4], parked.words[10]);
+        else if (parked.Code() == MC_SNAPSHOT)
+            Answer(parked, kSnapshotFailed);
         return;
     }
     if (CDataCenter::Instance()->GetLoginState(parked.words[10]) != kLoginStateLoggedIn) {
         // Answered as logged in, yet not in state 2 (logged out again since):
         // running the message again would only ask for another login.
         qDebug("OnLoginDeviceResponse, device %d not logged in", parked.words[10]);
+        if (parked.Code() == MC_SNAPSHOT)
+            Answer(parked, kSnapshotFailed);
         return;
     }
     if (parked.Code() == MC_OPEN_VIDEO) {
@@ -429,9 +433,7 @@ void CRealPlayMdl::OnLoginDeviceResponse(const ModuleMessage& response, const Mo
         else
             qDebug("OnLoginDeviceResponse, WndNO=%d, playStatus=%d", parked.words[12], int(state->playState));
     } else if (parked.Code() == MC_SNAPSHOT) {
-        const int answer = HandleSnapshot(parked);
-        if (answer != 0)
-            Answer(parked, answer);
+        HandleSnapshot(parked);
     }
 }
 
@@ -613,8 +615,8 @@ int CRealPlayMdl::HandleSnapshot(const ModuleMessage& request)
     }
     const QString key = CMessageHub::Instance()->robinActive ? RobinKey(deviceId, channel) : LiveKey(deviceId, channel);
     CRealPlaySession* session = FindSession(key);
-    if (session && session->CapturePicture(TextAt(request, 14)))
-        Answer(request, 0);
+    // Every snapshot is answered: a failure reaches the caller as (2, 3) -1.
+    Answer(request, session && session->CapturePicture(TextAt(request, 14)) ? 0 : kSnapshotFailed);
     return 0;
 }
 

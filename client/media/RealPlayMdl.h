@@ -38,6 +38,9 @@ class CRealPlayMdl : public CProcessBase {
 public:
     // Below this many free MB in the record folder manual recordings stop.
     static constexpr uint32_t kMinRecordSpaceMb = 101;
+    // The answer of a snapshot that could not be taken (no stream, no
+    // picture, a file that cannot be written, a login that failed).
+    static constexpr int kSnapshotFailed = -1;
 
     explicit CRealPlayMdl(CProcessBase* parent);
     ~CRealPlayMdl() override;

@@ -530,6 +530,38 @@ TEST_F(MonitorOnline, LoginOfALoggedInDeviceReportsOnceAndLeavesItAlone)
         EXPECT_EQ(c.value, LOGIN_STATE_WRONG_PASSWORD);
 }
 
+TEST_F(MonitorOnline, ASnapshotThatCannotBeTakenIsReportedAsFailed)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    const int wnd = 1;
+    const uintptr_t handle = RegisterWindow(wnd);
+    ASSERT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+
+    // A folder that is a file: the picture cannot be written.
+    QFile blocker(home.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QByteArray path = (home.path() + "/blocker/shot.bmp").toLocal8Bit();
+    ASSERT_EQ(Tessel_Client_CapturePicture(wnd, 0, path.data(), 41), 1);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id).size() == 1; }))
+        << "the failure was never reported";
+    const CallerCall failed = calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id)[0];
+    EXPECT_LT(failed.value, 0);
+    EXPECT_EQ(failed.channel, wnd);
+    EXPECT_EQ(failed.extra, 41);
+    EXPECT_EQ(failed.text, path);
+
+    // The same window still takes a good one.
+    QByteArray good = (home.path() + "/shot.bmp").toLocal8Bit();
+    ASSERT_EQ(Tessel_Client_CapturePicture(wnd, 0, good.data(), 42), 1);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id).size() == 2; }));
+    EXPECT_EQ(calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id)[1].value, 0);
+}
+
 TEST_F(MonitorOnline, LostLinkLogsInAgainAndReopensTheWindow)
 {
     SetRights(1);  // live view: a login opens the device's window
