@@ -885,6 +885,9 @@ bool CDataCenter::RemoveDeviceByID(const char* identifier, int)
         ++position;
     }
 
+    // The removed device's own links go, as a removal of all devices does.
+    if (removedPosition >= 0)
+        PostLogouts(removed);
     monitor->PostRemoveDevice(removedPosition >= 0 ? removed.ID : 0, 0, result ? 1 : 0);
     qDebug("after   CDataCenter::RemoveDeviceByID");
     return result;

@@ -562,6 +562,28 @@ TEST_F(MonitorOnline, ASnapshotThatCannotBeTakenIsReportedAsFailed)
     EXPECT_EQ(calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id)[1].value, 0);
 }
 
+TEST_F(MonitorOnline, ARemovedDeviceKeepsNoLinkWhileTheOthersKeepTheirs)
+{
+    StartSite(2);
+    const int32_t first = Add(Record(0));
+    const int32_t second = Add(Record(1));
+    Tessel_DeviceInfo a{}, b{};
+    // Both logins of each device (the second for the round robin) are done.
+    ASSERT_TRUE(WaitUntil([&] {
+        return dc->CopyDeviceByID(first, &a) && dc->CopyDeviceByID(second, &b) && a.RobinLoginHandle >= 1 &&
+               b.RobinLoginHandle >= 1 && a.LoginHandle >= 1 && b.LoginHandle >= 1;
+    }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 2 && sim.Observe(1).linksNow == 2; }));
+
+    const QByteArray identifier = FieldText(a.Clound) + "_" + FieldText(a.MAC);
+    ASSERT_EQ(Tessel_Client_RemoveDeviceByID(identifier.constData(), 0), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_REMOVED, first).empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 0; })) << "the removed device is still logged in";
+    EXPECT_FALSE(dc->CopyDeviceByID(first, &a));
+    EXPECT_EQ(sim.Observe(1).linksNow, 2);
+    EXPECT_EQ(dc->GetLoginState(second), CLoginDeviceMdl::kStateLoggedIn);
+}
+
 TEST_F(MonitorOnline, LostLinkLogsInAgainAndReopensTheWindow)
 {
     SetRights(1);  // live view: a login opens the device's window
