@@ -266,12 +266,8 @@ int CDeviceLogQuery::Handle(CProcessBase& module, const ModuleMessage& request)
         PreviousPage(module, request.words[10]);
         break;
     }
-    if (result == 0) {
-        ModuleMessage response;
-        CProcessBase::BuildResponse(request, &response, 0);
-        if (module.Parent())
-            module.Parent()->PostMessage(response);
-    }
+    if (result == 0)
+        module.Answer(request, 0);
     return result;
 }
 

@@ -563,10 +563,7 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         const int result = LoginDevice(deviceId, &changed);
         // Every outcome is answered, failures too: the requester's parked
         // open or configuration request then gets its failure.
-        ModuleMessage response;
-        BuildResponse(request, &response, result);
-        if (Parent())
-            Parent()->PostMessage(response);
+        Answer(request, result);
         // A login that ran has told the caller its state; the answer tells
         // the requester the rest (no second report here).
         if (result == 0)
@@ -584,18 +581,27 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         return -1;
     }
     case MC_ROBIN_LOGIN: {
+        // Answered whatever happens (nobody waits: the answer only ends the
+        // request): 0 with a round-robin login, -1 without one.
         Tessel_DeviceInfo device{};
-        if (!dc->CopyDeviceByID(deviceId, &device) || device.RobinLoginHandle >= 1)
+        if (!dc->CopyDeviceByID(deviceId, &device))
+            return -1;
+        if (device.RobinLoginHandle >= 1) {
+            Answer(request, 0);
             return 0;
+        }
         ISocketInterFace* connection = LoginConnection(device);
         if (!connection)
-            return 0;
+            return -1;
         Tessel_DeviceInfo result = device;
         const int32_t handle = connection->ConnectDevice(device, &result);
         qDebug("CLoginDeviceMdl::LoginDevice   lDeviceID:%d , loginHandleForRobin:%d", deviceId, handle);
-        auto lock = dc->LockDevices();
-        if (Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId))
-            record->RobinLoginHandle = handle;
+        {
+            auto lock = dc->LockDevices();
+            if (Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId))
+                record->RobinLoginHandle = handle;
+        }
+        Answer(request, handle >= 1 ? 0 : -1);
         return 0;
     }
     default:

@@ -188,14 +188,6 @@ bool CRealPlayMdl::StopPlan(CRealPlaySession* session, bool continues)
     return stopped;
 }
 
-void CRealPlayMdl::Answer(const ModuleMessage& request, int result)
-{
-    ModuleMessage response;
-    BuildResponse(request, &response, result);
-    if (Parent())
-        Parent()->PostMessage(response);
-}
-
 // ---- Dispatch --------------------------------------------------------------
 
 int CRealPlayMdl::HandleRequest(const ModuleMessage& request)

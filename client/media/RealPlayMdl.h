@@ -94,7 +94,6 @@ private:
 
     // Sends request 202 for the device of `message` and parks `message` until the answer.
     void LoginFirst(const ModuleMessage& message);
-    void Answer(const ModuleMessage& request, int result);
     void RemoveSession(const QString& key);
     void CloseAllSessions();
 

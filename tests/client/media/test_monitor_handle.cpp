@@ -584,6 +584,67 @@ TEST_F(MonitorOnline, ARemovedDeviceKeepsNoLinkWhileTheOthersKeepTheirs)
     EXPECT_EQ(dc->GetLoginState(second), CLoginDeviceMdl::kStateLoggedIn);
 }
 
+TEST_F(MonitorOnline, RequestsOfEveryReloginAreAnsweredAndLeaveNoPendingEntry)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    CMessageHub* hub = CMessageHub::Instance();
+    Tessel_DeviceInfo d{};
+    auto bothLogins = [&] {
+        return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn && dc->CopyDeviceByID(id, &d) &&
+               d.LoginHandle >= 1 && d.RobinLoginHandle >= 1;
+    };
+    ASSERT_TRUE(WaitUntil(bothLogins, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return hub->PendingRequestCount() == 0; })) << "the first login's requests";
+    const int before = hub->PendingRequestCount();
+
+    for (int round = 0; round < 100; ++round) {
+        const int accepted = sim.Observe(0).loginsAccepted;
+        sim.DropLinks(0);
+        ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).loginsAccepted >= accepted + 2 && bothLogins(); }, 30000))
+            << "round " << round;
+    }
+    // A snapshot that fails is answered too.
+    const int wnd = 1;
+    RegisterWindow(wnd);
+    ASSERT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
+    QFile blocker(home.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(monitor->CapturePicture(wnd, (home.path() + "/blocker/x.bmp").toLocal8Bit().constData(), i));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id).size() == 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return hub->PendingRequestCount() == before; }))
+        << hub->PendingRequestCount() << " requests wait for ever";
+}
+
+TEST(PendingRequests, ARequestThatIsNeverAnsweredHasABoundedLife)
+{
+    static std::atomic<int64_t> now{1000};
+    CMessageHub::SetPendingClockForTest([] { return now.load(); });
+    CMessageHub* hub = CMessageHub::Instance();
+    const int before = hub->PendingRequestCount();
+    ClientMessage lost;
+    lost.words[kWordCode] = MC_ROBIN_LOGIN;
+    lost.words[kWordKind] = MSG_REQUEST;
+    hub->AddPendingRequest(lost);
+    EXPECT_EQ(hub->PendingRequestCount(), before + 1);
+    now += CMessageHub::kPendingLifeSeconds - 1;
+    ClientMessage waiting = lost;
+    hub->AddPendingRequest(waiting);
+    EXPECT_EQ(hub->PendingRequestCount(), before + 2) << "both still within their life";
+    now += 120;
+    ClientMessage later = lost;
+    hub->AddPendingRequest(later);
+    EXPECT_EQ(hub->PendingRequestCount(), before + 2) << "the first outlived its life";
+    ClientMessage out;
+    EXPECT_NE(hub->TakePendingRequest(lost.Sequence(), &out), 0);
+    EXPECT_EQ(hub->TakePendingRequest(waiting.Sequence(), &out), 0);
+    EXPECT_EQ(hub->TakePendingRequest(later.Sequence(), &out), 0);
+    CMessageHub::SetPendingClockForTest(nullptr);
+}
+
 TEST_F(MonitorOnline, LostLinkLogsInAgainAndReopensTheWindow)
 {
     SetRights(1);  // live view: a login opens the device's window
