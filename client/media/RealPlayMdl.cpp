@@ -161,6 +161,12 @@ void CRealPlayMdl::PostVolume(int32_t channel, int32_t level, int32_t deviceId)
 
 void CRealPlayMdl::PostRecordFinished(const CRealPlaySession& session, bool manual, bool continues)
 {
+    ModuleMessage e = RecordFinishedEvent(session, manual, continues);
+    SendClientEvent(e);
+}
+
+ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues)
+{
     ModuleMessage e;
     e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
     e.words[4] = session.Channel();
@@ -171,7 +177,7 @@ void CRealPlayMdl::PostRecordFinished(const CRealPlaySession& session, bool manu
     e.words[12] = int32_t(manual ? session.ManualEnd() : session.PlanEnd());
     SetTextAt(&e, 14, 64, manual ? session.ManualFileName() : session.PlanFileName());
     SetTextAt(&e, 78, 64, manual ? session.ManualRoot() : session.PlanRoot());
-    SendClientEvent(e);
+    return e;
 }
 
 void CRealPlayMdl::StopManual(CRealPlaySession* session, bool continues)
@@ -587,11 +593,35 @@ void CRealPlayMdl::HandleChangedWndNo(const ModuleMessage& event)
         return;
     }
     const int32_t deviceId = event.words[10];
+    const QString key = LiveKey(deviceId, 0);
     std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
-    if (CRealPlaySession* session = FindSession(LiveKey(deviceId, 0))) {
-        qDebug("CRealPlayMdl::HandleChangedWndNo devID=%d, wndNo=%d", deviceId, event.words[4]);
-        session->ChangeWindow(event.words[4], event.words[5] != 0);
+    CRealPlaySession* session = FindSession(key);
+    if (!session)
+        return;
+    qDebug("CRealPlayMdl::HandleChangedWndNo devID=%d, wndNo=%d", deviceId, event.words[4]);
+    // The files of the old window end as a stop ends them (reported for the
+    // index from the old window's folder); the recordings go on in the new
+    // window's folder.
+    const bool manual = session->IsManualRecording();
+    const QByteArray manualRoot = session->ManualRoot();
+    ModuleMessage manualClosed;
+    if (manual) {
+        session->StopManualRecord();
+        manualClosed = RecordFinishedEvent(*session, true, false);
     }
+    const bool plan = session->IsPlanFlagSet();
+    const QByteArray planRoot = session->PlanRoot();
+    if (plan)
+        StopPlan(session, false);
+    session->ChangeWindow(event.words[4], event.words[5] != 0);
+    if (manual) {
+        const bool goesOn = session->StartManualRecord(0, manualRoot);
+        manualClosed.words[5] = goesOn ? 1 : 0;
+        SendClientEvent(manualClosed);
+        CDataCenter::Instance()->SetChannelFlag(key, goesOn);
+    }
+    if (plan)
+        session->StartPlanRecord(0, planRoot);
 }
 
 // ---- Snapshot and recording -----------------------------------------------

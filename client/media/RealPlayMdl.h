@@ -106,6 +106,8 @@ private:
     void PostRobinOpenResult(int32_t result, int32_t wndNo, int32_t deviceId, int32_t streamType);
     void PostVolume(int32_t channel, int32_t level, int32_t deviceId);
     // Event 10 for the file the session just closed (manual or scheduled).
+    // Event 10 of a closed file of the session (manual or scheduled).
+    static ModuleMessage RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues);
     void PostRecordFinished(const CRealPlaySession& session, bool manual, bool continues);
     // Stops the session's manual / scheduled recording and reports it.
     void StopManual(CRealPlaySession* session, bool continues);
