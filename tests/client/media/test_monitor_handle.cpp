@@ -645,6 +645,30 @@ TEST(PendingRequests, ARequestThatIsNeverAnsweredHasABoundedLife)
     CMessageHub::SetPendingClockForTest(nullptr);
 }
 
+TEST_F(MonitorOnline, ACameraLostWithoutAStreamIsLoggedInAgainWhenItReturns)
+{
+    site = devsim::MakeSite(1, std::string());
+    site.devices[0].password = "pw0";
+    site.devices[0].family = 1;
+    site.devices[0].port = 8000;
+    std::string error;
+    ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
+    Tessel_DeviceInfo camera = Record(0);
+    camera.DevFac = DEV_FAC_ONVIF;
+    const int32_t id = Add(camera);
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }, 30000));
+    const int logins = sim.Observe(0).loginsAccepted;
+
+    sim.PowerOff(0);
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) >= 1; }, 30000))
+        << "the camera's loss never reached the caller";
+    EXPECT_NE(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+    ASSERT_TRUE(sim.PowerOn(0));
+    EXPECT_TRUE(WaitUntil([&] {
+        return sim.Observe(0).loginsAccepted > logins && dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn;
+    }, 60000)) << "the camera was not logged in again";
+}
+
 TEST_F(MonitorOnline, LostLinkLogsInAgainAndReopensTheWindow)
 {
     SetRights(1);  // live view: a login opens the device's window
