@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QSound>
 
 #include <cstring>
 
@@ -23,6 +22,7 @@
 #include "CVideoWnd.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
+#include "SoundPlayer.h"
 #include "TesselClient.h"
 
 namespace {
@@ -244,8 +244,10 @@ void CMainFrame::slotSubMenuAction(QAction* pAction)
         m_deviceUpgrade->show();
         return;
     case kMenuRemoteConfig:
-        if (granted(kRightDeviceConfig))
+        if (granted(kRightDeviceConfig)) {
             placedDeviceConfig()->show();
+            m_deviceConfig->raise();  // above the grid's video windows
+        }
         return;
     case kMenuModifyIp:
         if (!granted(kRightModifyIp))
@@ -272,8 +274,7 @@ void CMainFrame::onAlarmTip(int wnd, int, bool on, const QDateTime&)
 
 void CMainFrame::onPlaySound(const QString& file)
 {
-    if (!file.isEmpty() && QFile::exists(file))
-        QSound::play(file);
+    soundPlayer()->play(file);
 }
 
 void CMainFrame::onMaximazeWindow(int wnd)

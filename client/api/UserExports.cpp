@@ -1,5 +1,6 @@
 // Exported functions of the operator login and the local users.
 #include <QDir>
+#include <QFileInfo>
 
 #include "AppDirs.h"
 #include "DataCenter.h"
@@ -14,15 +15,12 @@ constexpr int kLoginFlag = 0;
 constexpr int kUnsupportedLoginFlag = 2;
 constexpr int32_t kOrdinaryUser = 1;
 
-// The operator folder of a login name: "<application directory>/User/<name>",
-// created owner-only when missing. Empty when the cleaned path would leave "User".
+// The operator folder of a login name, created owner-only (with "User")
+// when missing; empty for a name that cannot name a folder under "User".
 QString OperatorFolderOf(const QByteArray& name)
 {
-    const QString users = QDir::cleanPath(ApplicationHomeDir() + "/User");
-    const QString folder = QDir::cleanPath(users + "/" + QString::fromLocal8Bit(name));
-    if (!folder.startsWith(users + "/") || folder.indexOf('/', users.size() + 1) >= 0)
-        return QString();
-    if (!EnsurePrivateFolder(users) || !EnsurePrivateFolder(folder))
+    const QString folder = OperatorFolderPath(QString::fromLocal8Bit(name));
+    if (folder.isEmpty() || !EnsurePrivateFolder(QFileInfo(folder).path()) || !EnsurePrivateFolder(folder))
         return QString();
     return folder;
 }
