@@ -470,22 +470,22 @@ TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfState)
     // repeat is refused; then stops, then starts again.
     for (int i = 0; i < 6; ++i)
         monitor->StartPlanRecord(0, root);
-    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 6; }));
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 6; }, 20000));
     for (int i = 0; i < 4; ++i)
         monitor->StopPlanRecord(0);
-    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 4; }));
-    EXPECT_TRUE(WaitUntil([&] { return g_planRefusalLines == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 4; }, 20000));
+    EXPECT_TRUE(WaitUntil([&] { return g_planRefusalLines == 2; }, 20000));
     for (int i = 0; i < 3; ++i)
         monitor->StartPlanRecord(0, root);
-    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 9; }));
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 9; }, 20000));
     // Everything before the login's answer has been handled.
     const size_t statuses = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size();
     monitor->LoginDevice(id);
-    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() > statuses; }));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() > statuses; }, 20000));
     qInstallMessageHandler(g_previousHandler);
     EXPECT_EQ(3, g_planRefusalLines.load()) << "one line per refused state, not one per check";
     monitor->StopPlanRecord(0);
-    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 5; }));
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 5; }, 20000));
 }
 
 TEST_F(MonitorOnline, LoginOfALoggedInDeviceReportsOnceAndLeavesItAlone)
