@@ -300,6 +300,19 @@ protected:
         return out;
     }
 
+    // A logged-in device playing in window `wnd`; its ID.
+    int32_t PlayingDevice(int wnd)
+    {
+        StartSite(1);
+        const int32_t id = Add(Record(0));
+        EXPECT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+        const uintptr_t handle = RegisterWindow(wnd);
+        EXPECT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
+        EXPECT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }, 20000));
+        return id;
+    }
+
     CMonitorHandle* monitor = nullptr;
 };
 
@@ -449,14 +462,8 @@ void CountPlanRefusals(QtMsgType type, const QMessageLogContext& context, const 
 
 TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfState)
 {
-    StartSite(1);
-    const int32_t id = Add(Record(0));
-    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
-    const int wnd = 1;
-    const uintptr_t handle = RegisterWindow(wnd);
-    ASSERT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
-    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }, 20000));
+    const int32_t id = PlayingDevice(1);
+    ASSERT_FALSE(HasFailure());
 
     auto answers = [&](int32_t code) {
         int n = 0;
@@ -551,14 +558,9 @@ TEST_F(MonitorOnline, LoginOfALoggedInDeviceReportsOnceAndLeavesItAlone)
 
 TEST_F(MonitorOnline, ASnapshotThatCannotBeTakenIsReportedAsFailed)
 {
-    StartSite(1);
-    const int32_t id = Add(Record(0));
-    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
     const int wnd = 1;
-    const uintptr_t handle = RegisterWindow(wnd);
-    ASSERT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
-    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
-    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+    const int32_t id = PlayingDevice(wnd);
+    ASSERT_FALSE(HasFailure());
 
     // A folder that is a file: the picture cannot be written.
     QFile blocker(home.path() + "/blocker");
