@@ -41,8 +41,8 @@ uint32_t PackPrivateDateTime(int year, int month, int day, int hour, int minute,
 
 uint32_t PrivateSizeWord(int width, int height, int frameRate)
 {
-    return (uint32_t(height >> 3) << 24) + (uint32_t(width >> 3) << 16) +
-           (uint32_t(frameRate) << 8) + 2;
+    return (uint32_t(height >> 3) << 24) | (uint32_t(width >> 3) << 16) |
+           (uint32_t(frameRate) << 8) | 2;
 }
 
 size_t WritePrivateAudioHeader(uint8_t codec, int length, uint8_t* out)

@@ -469,6 +469,92 @@ TEST_F(LiveViewTest, ManualRecordingGrowsAFileThatDecodesAndIsReportedWhenItStop
     EXPECT_EQ(-1, AnswerOf(MC_MANUAL_RECORD_STOP, 1));
 }
 
+TEST_F(LiveViewTest, ManualRecordingWithoutAFolderGoesUnderTheDefaultRecordFolder)
+{
+    ASSERT_TRUE(dc->RecordPath().isEmpty());
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    const QString folder = home.path() + "/Records/" + QString::number(kWnd + 1);
+    ASSERT_TRUE(WaitUntil([&] { return !QDir(folder).entryList(QDir::Files).isEmpty(); }));
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
+    const ClientMessage closed = Events(MC_RECORD_FILE_CLOSED)[0];
+    EXPECT_EQ(home.path() + "/Records",
+              QString::fromLocal8Bit(reinterpret_cast<const char*>(&closed.words[78])));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + FileNameOf(closed)));
+}
+
+TEST_F(LiveViewTest, AMoveToTheWindowBelowEndsEachRecordingAndGoesOnInTheNewWindow)
+{
+    const int32_t id = LoggedInDevice();
+    const uintptr_t below = NewHandle();
+    CMessageHub::Instance()->CreateLiveWnd(below, kWnd - 1);
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    PostRequest(MC_PLAN_RECORD_START, id, root);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    ASSERT_EQ(2, RecordFiles().size());
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QString& name : RecordFiles())
+            if (QFileInfo(RecordFile(name)).size() < 4096)
+                return false;
+        return true;
+    }));
+    const QStringList oldFiles = RecordFiles();
+
+    // A removal before this device moves its video one window down.
+    ClientMessage move = Message(MC_CHANGED_WINDOW, MSG_EVENT, id, 0);
+    move.words[4] = kWnd - 1;
+    PostClientMessage(move);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 2; }));
+    QStringList reported;
+    int goingOn = 0;
+    for (const ClientMessage& closed : Events(MC_RECORD_FILE_CLOSED)) {
+        EXPECT_EQ(kWnd, closed.words[6]) << "the file lies in the old window's folder";
+        EXPECT_EQ(root, QByteArray(reinterpret_cast<const char*>(&closed.words[78])));
+        reported << FileNameOf(closed);
+        goingOn += closed.words[5];
+    }
+    EXPECT_EQ(1, goingOn) << "the manual recording goes on";
+    reported.sort();
+    EXPECT_EQ(oldFiles, reported) << "both files of the old window are reported";
+    EXPECT_TRUE(dc->GetChannelFlag(CDataCenter::ChannelKey(id, 0)));
+
+    // Both go on in the folder of the new window, and the old files stay as they are.
+    const QString newFolder = QString::fromLocal8Bit(root) + "/" + QString::number(kWnd);
+    auto newFiles = [&] { return QDir(newFolder).entryList(QDir::Files, QDir::Name); };
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList files = newFiles();
+        if (files.size() != 2)
+            return false;
+        for (const QString& name : files)
+            if (QFileInfo(newFolder + "/" + name).size() < 4096)
+                return false;
+        return true;
+    })) << newFiles().join(' ').toStdString() << " in " << newFolder.toStdString();
+    QMap<QString, qint64> sizes;
+    for (const QString& name : oldFiles)
+        sizes[name] = QFileInfo(RecordFile(name)).size();
+    QThread::msleep(200);
+    for (const QString& name : oldFiles)
+        EXPECT_EQ(sizes[name], QFileInfo(RecordFile(name)).size()) << "nothing more goes into " << name.toStdString();
+
+    // A stop now reports the new window's manual file, which exists.
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 3; }));
+    const ClientMessage last = Events(MC_RECORD_FILE_CLOSED)[2];
+    EXPECT_EQ(0, last.words[5]);
+    EXPECT_EQ(kWnd - 1, last.words[6]);
+    EXPECT_TRUE(QFileInfo::exists(newFolder + "/" + FileNameOf(last)));
+    EXPECT_TRUE(CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->IsSessionRecording(
+        CRealPlayMdl::LiveKey(id, 0))) << "the scheduled recording goes on";
+}
+
 TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)
 {
     LiveRecordEnvironment env;
