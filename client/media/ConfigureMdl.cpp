@@ -332,7 +332,8 @@ void CConfigureMdl::StartUpgrade(const ModuleMessage& event)
     // A start that cannot happen or is refused is reported, so the upgrade
     // window does not wait for ever.
     if (handle == 0)
-        Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, deviceId, 0, 0, kUpgradeFailedState);
+        Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, deviceId, 0, TESSEL_UPGRADE_SENT_FAILED,
+              kUpgradeFailedState);
 }
 
 template <int32_t Family>
