@@ -8,16 +8,23 @@
 #include "DeviceSimulator.h"
 #include "SimTestSite.h"
 
+// Starts `site` on a loopback block of its own, makes its devices the search
+// targets and logs the administrator in.
+inline void StartSiteAndLogIn(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, CClient* client)
+{
+    std::string error;
+    ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
+    WriteSearchTargets(sim);
+    ASSERT_EQ(client->userLogin(QStringLiteral("admin"), QString::fromLatin1(kTestAdminPassword), 0), 1);
+}
+
 class BridgeSiteTest : public BridgeTest {
 protected:
     void SetUp() override
     {
         BridgeTest::SetUp();
         site = FourDeviceSite(std::string());
-        std::string error;
-        ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
-        WriteSearchTargets(sim);
-        ASSERT_EQ(client->userLogin(QStringLiteral("admin"), QString::fromLatin1(kTestAdminPassword), 0), 1);
+        StartSiteAndLogIn(sim, site, client);
     }
     void TearDown() override
     {
