@@ -176,7 +176,7 @@ CDeviceUpgrade::CDeviceUpgrade(QWidget* parent)
         upgradeStates << tr(t);
     for (const CodeText& r : kRefusals)
         upgradeStates << tr(r.text);
-    const int widths[] = {fit(50, 0, {QStringLiteral("00")}), fit(80, 1, {}), fit(70, 2, states)};
+    const int widths[] = {fit(50, 0, {QStringLiteral("00")}), fit(80, 1, {QStringLiteral("255.255.255.255")}), fit(70, 2, states)};
     for (int c = 0; c < 3; ++c) {
         header->setSectionResizeMode(c, QHeaderView::Fixed);
         tableWidget->setColumnWidth(c, widths[c]);

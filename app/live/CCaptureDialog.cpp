@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "FixedTextField.h"
@@ -117,12 +118,20 @@ void CCaptureDialog::buildForm()
         {"label_5", QT_TR_NOOP("Size:"), "labelSize", &m_size, kNoValue},
     };
     int row = 1;
+    int labelWidth = 0;
     for (const Row& r : rows) {
-        grid->addWidget(InfoLabel(r.name, tr(r.text), info), row, 0);
+        QLabel* label = InfoLabel(r.name, tr(r.text), info);
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+        grid->addWidget(label, row, 0);
         *r.value = InfoLabel(r.valueName, r.initial, info);
         grid->addWidget(*r.value, row, 1);
         ++row;
     }
+    // 201 wide, wider (with the dialog) where this platform's font would cut the time.
+    const int timeWidth = m_dateTime->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00,00:00:00"));
+    const int infoWidth = std::max(201, labelWidth + grid->horizontalSpacing() + timeWidth + 4);
+    info->setGeometry(510, 50, infoWidth, 271);
+    setFixedSize(std::max(731, 510 + infoWidth + 20), 460);
 }
 
 void CCaptureDialog::setCaptureInfo(int32_t device, int, int channel, const QString& file)

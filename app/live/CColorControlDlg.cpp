@@ -72,7 +72,7 @@ void CColorControlDlg::buildForm()
     for (const Row& r : rows) {
         auto* name = new QLabel(tr(r.text), this);
         name->setObjectName(QLatin1String(r.label));
-        name->setMaximumWidth(64);
+        name->setMaximumWidth(std::max(64, name->sizeHint().width()));  // never cut
         auto* slider = new QSlider(Qt::Horizontal, this);
         slider->setObjectName(QLatin1String(r.slider));
         slider->setRange(1, 128);

@@ -83,7 +83,8 @@ TEST_F(LiveDialogs, ASnapshotOfAPlayingWindowFillsTheDialogWithItsFacts)
     EXPECT_EQ(captured.calls[0][0].toInt(), id);
 
     CCaptureDialog dialog;
-    EXPECT_EQ(dialog.size(), QSize(731, 460));
+    EXPECT_GE(dialog.width(), 731);
+    EXPECT_EQ(dialog.height(), 460);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Capture Infomation"));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
     dialog.setCaptureInfo(captured.calls[0][0].toInt(), 0, captured.calls[0][2].toInt(), file);
@@ -103,9 +104,11 @@ TEST_F(LiveDialogs, ASnapshotOfAPlayingWindowFillsTheDialogWithItsFacts)
     // Shown, the 704 x 576 picture in the 471-wide label is drawn 471 x 385.
     dialog.show();
     auto* picture = dialog.findChild<QLabel*>(QStringLiteral("Picture"));
-    ASSERT_TRUE(WaitUntil([&] { return picture->pixmap() && !picture->pixmap()->isNull(); }));
-    EXPECT_EQ(picture->pixmap()->size(), QSize(471, 385));
+    ASSERT_TRUE(WaitUntil([&] { return !picture->pixmap(Qt::ReturnByValue).isNull(); }));
+    EXPECT_EQ(picture->pixmap(Qt::ReturnByValue).size(), QSize(471, 385));
     EXPECT_EQ(picture->size(), QSize(471, 385));
+    auto* time = dialog.findChild<QLabel*>(QStringLiteral("labelDateTime"));
+    EXPECT_GE(time->width(), time->sizeHint().width()) << "the time is never cut";
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditSavePath"));
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_FALSE(edit->isEnabled());
@@ -158,8 +161,7 @@ TEST_F(LiveDialogs, TheSnapshotDialogNamesWindowsFormatsAndFilesItCannotLoad)
     EXPECT_EQ(dialog.findChild<QGroupBox*>(QStringLiteral("groupBoxPic"))->title(), QStringLiteral("broken.bmp"));
     for (const char* field : {"labelDateTime", "labelFormat", "labelSize"})
         EXPECT_EQ(Text(&dialog, field), CCaptureDialog::kNoValue) << field;
-    const QPixmap* shown = dialog.findChild<QLabel*>(QStringLiteral("Picture"))->pixmap();
-    EXPECT_TRUE(!shown || shown->isNull());
+    EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("Picture"))->pixmap(Qt::ReturnByValue).isNull());
 
     // A device that does not exist leaves its name and serial empty.
     dialog.setCaptureInfo(9999, 0, 0, pictures + "/x.bmp");
@@ -263,8 +265,13 @@ TEST_F(LiveDialogs, TheColourFormKeepsItsNamesRangesAndLayout)
               QStringLiteral("Apply to All Channel"));
     EXPECT_EQ(dialog.findChild<QToolButton*>(QStringLiteral("m_btnDefalut"))->text(), QStringLiteral("Reset"));
     EXPECT_EQ(dialog.findChild<QToolButton*>(QStringLiteral("m_btnSetDefalut"))->text(), QStringLiteral("SetDefault"));
+    dialog.show();
     auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("checkBoxbApplyAll"));
     EXPECT_GE(box->width(), box->sizeHint().width()) << "the text is never cut";
+    for (const char* name : {"m_brightness", "m_hue", "m_contrast", "m_saturation"}) {
+        auto* label = dialog.findChild<QLabel*>(QLatin1String(name));
+        EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+    }
 }
 
 TEST_F(LiveDialogs, SliderStepsGoToTheEditedWindowAndASaveToEveryWindowOnce)
