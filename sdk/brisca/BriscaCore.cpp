@@ -837,9 +837,9 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
         std::lock_guard<std::mutex> lock(m_mutex);
         m_upgrades[handle] = UpgradeRun{BRISCA_UPGRADE_SENDING, login, total, callback, user};
     }
-    auto finish = [&](int32_t state, int32_t error) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_upgrades[handle].state = state;
+    // A failed upgrade is not handed out: nothing of it is reported afterwards.
+    auto fail = [&](int32_t error) {
+        CloseUpgrade(handle);
         SetLastError(error);
     };
     const std::string name = std::string(path).substr(std::string(path).find_last_of('/') + 1);
@@ -847,7 +847,7 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
     begin.u32(uint32_t(handle)).u32(uint32_t(total)).text(name);
     Answer answer = Call(login, MessageType::UpgradeBegin, begin.take(), kControlWaitMs);
     if (answer.result < 0) {
-        finish(BRISCA_UPGRADE_FAILED, answer.result);
+        fail(answer.result);
         return 0;
     }
     for (int32_t offset = 0; offset < total;) {
@@ -858,12 +858,12 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
         PayloadReader r = answer.body();
         const int32_t accepted = answer.result >= 0 ? int32_t(r.u32()) : 0;
         if (answer.result < 0 || !r.done() || accepted != offset + chunk) {
-            finish(BRISCA_UPGRADE_FAILED, answer.result < 0 ? answer.result : BRISCA_ERR_PROTOCOL);
+            fail(answer.result < 0 ? answer.result : BRISCA_ERR_PROTOCOL);
             return 0;
         }
         offset = accepted;
         if (callback) {
-            m_threads.callbacks->Post(kNoticeTag, [callback, login, handle, total, accepted, user] {
+            m_threads.callbacks->Post(UpgradeTag(handle), [callback, login, handle, total, accepted, user] {
                 callback(login, handle, total, accepted, user);
             });
         }
@@ -872,7 +872,7 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
     end.u32(uint32_t(handle));
     answer = Call(login, MessageType::UpgradeEnd, end.take(), 10000);
     if (answer.result < 0) {
-        finish(BRISCA_UPGRADE_FAILED, answer.result);
+        fail(answer.result);
         return 0;
     }
     {
@@ -906,7 +906,7 @@ void Library::OnUpgradeWritten(int32_t login, int32_t upgrade, int32_t value)
     const int32_t total = u.total;
     Brisca_UpgradeCallback callback = u.callback;
     void* user = u.user;
-    m_threads.callbacks->Post(kNoticeTag, [callback, login, upgrade, total, value, user] {
+    m_threads.callbacks->Post(UpgradeTag(upgrade), [callback, login, upgrade, total, value, user] {
         if (value < 0) {
             if (value != BRISCA_UPGRADE_SENT_FAILED)
                 callback(login, upgrade, 0, value, user);
@@ -928,8 +928,17 @@ int32_t Library::UpgradeState(int32_t upgrade)
 
 int Library::CloseUpgrade(int32_t upgrade)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_upgrades.erase(upgrade) ? 1 : 0;
+    bool known;
+    devproto::CallbackQueue* queue;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        known = m_upgrades.erase(upgrade) != 0;
+        queue = m_threads.callbacks.get();
+    }
+    // After the close no progress of the upgrade runs (a running one is waited for).
+    if (known && queue)
+        queue->Cancel(UpgradeTag(upgrade));
+    return known ? 1 : 0;
 }
 
 }  // namespace brisca

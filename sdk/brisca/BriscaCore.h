@@ -188,6 +188,7 @@ private:
 inline uint64_t StreamTag(int32_t handle) { return (1ull << 40) | uint32_t(handle); }
 inline uint64_t LoginTag(int32_t handle) { return (2ull << 40) | uint32_t(handle); }
 inline uint64_t TalkTag(int32_t handle) { return (3ull << 40) | uint32_t(handle); }
+inline uint64_t UpgradeTag(int32_t handle) { return (4ull << 40) | uint32_t(handle); }
 constexpr uint64_t kNoticeTag = 4ull << 40;
 
 // LAN search and network change (BriscaSearch.cpp).

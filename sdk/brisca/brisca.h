@@ -357,6 +357,7 @@ BRISCA_API int32_t BRISCA_CALL Brisca_Upgrade(int32_t loginHandle, const char* f
                                               int32_t reserved, Brisca_UpgradeCallback callback,
                                               void* user);
 BRISCA_API int32_t BRISCA_CALL Brisca_GetUpgradeState(int32_t upgradeHandle);
+// Forgets the upgrade; once it returns, no progress of it is reported.
 BRISCA_API int BRISCA_CALL Brisca_CloseUpgradeHandle(int32_t upgradeHandle);
 
 // Restarts the device: its link drops and it answers again after its delay.
