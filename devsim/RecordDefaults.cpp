@@ -230,10 +230,44 @@ void Accounts(const DeviceSpec& d, std::vector<uint8_t>* block)
     Copy(*b, block);
 }
 
+// What the device offers, one byte per function: everything but the alarm
+// ports it has none of.
+void SystemFunctions(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(SDK_SystemFunction));
+    for (size_t i = 0; i < sizeof(SDK_SystemFunction); ++i)
+        f.Byte(i, 1);
+    f.Byte(9, d.alarmOut > 0 ? 1 : 0);
+    f.Byte(10, d.alarmIn > 0 ? 1 : 0);
+}
+
 void General(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(GENERAL_CONFIG_INFO));
-    f.Text(0, 64, d.name);
+    f.Byte(0, 1);  // the time zone can be set
+    f.Byte(1, 0);
+    f.Text(2, 64, d.name);
+    f.Int(220, -60);  // UTC+01:00
+    const char* const kLanguages[] = {"English", "SimpChinese", "French", "German"};
+    f.Int(228, 4);
+    for (size_t i = 0; i < 4; ++i)
+        f.Text(232 + 64 * i, 64, kLanguages[i]);
+    f.Int(8424, 2);
+    f.Text(8428, 64, "PAL");
+    f.Text(8492, 64, "NTSC");
+    const int32_t clock[] = {2026, 12, 27, 0, 10, 30, 0};  // date, (unused), time
+    for (size_t i = 0; i < 3; ++i)
+        f.Int(8620 + 4 * i, clock[i]);
+    for (size_t i = 0; i < 3; ++i)
+        f.Int(8636 + 4 * i, clock[4 + i]);
+    f.Int(8656, 1);   // overwrite when the disk is full
+    f.Int(8732, 10);  // standby minutes
+    f.Int(8736, 0);   // PAL
+    f.Int(8740, 0);   // English
+    f.Int(8744, 0);   // YYMMDD
+    f.Int(8748, 1);   // "-"
+    f.Int(8752, 0);   // 24H
+    f.Int(8756, d.kind == 1 ? 1 : 0);  // summer time on for recorders
     // Summer time: last Sunday of March 02:00 to last Sunday of October 03:00.
     const int32_t start[6] = {2026, 3, 29, 2, 0, 0}, end[6] = {2026, 10, 25, 3, 0, 0};
     for (size_t i = 0; i < 6; ++i) {
@@ -340,7 +374,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
         return true;
     }
     switch (command) {
-    case SETWERK_CMD_SYSTEM_FUNCTION: block->assign(sizeof(SDK_SystemFunction), 1); return true;
+    case SETWERK_CMD_SYSTEM_FUNCTION: SystemFunctions(d, block); return true;
     case SETWERK_CMD_VERSION_INFO: Version(d, block); return true;
     case SETWERK_CMD_NET_COMMON: Network(d, block); return true;
     case SETWERK_CMD_WIFI_SEARCH: Wifi(block); return true;

@@ -1,34 +1,331 @@
 #include "CDeviceConfigWidget.h"
 
-#include <QDialog>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+
+#include "CClient.h"
+#include "CDeviceConfigPanel.h"
+#include "ConfigRecordSizes.h"
+#include "FancyMessageBox.h"
+#include "FixedTextField.h"
+#include "GuiSettings.h"
+#include "QuestionRunner.h"
+#include "network/CNetworkConfig.h"
+#include "storage/CDiskSettingConfig.h"
+#include "users/CUserManagerConfig.h"
+
+namespace {
+
+CDeviceConfigWidget::LibraryCalls& Calls()
+{
+    static CDeviceConfigWidget::LibraryCalls calls;
+    return calls;
+}
+
+constexpr int kAlarmInputType = 46;
+
+}  // namespace
+
+CDeviceConfigWidget* CDeviceConfigWidget::s_current = nullptr;
+
+const CDeviceConfigWidget::LibraryCalls& CDeviceConfigWidget::libraryCalls()
+{
+    return Calls();
+}
+
+CDeviceConfigWidget::LibraryCalls CDeviceConfigWidget::setLibraryCalls(LibraryCalls calls)
+{
+    LibraryCalls before = Calls();
+    Calls() = std::move(calls);
+    return before;
+}
+
+CDeviceConfigWidget* CDeviceConfigWidget::current()
+{
+    return s_current;
+}
 
 CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("CDeviceConfigWidget"));
-    m_title = new QLabel(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_title, 0, Qt::AlignTop);
+    // A window of its own in the window system, so that raising it puts it
+    // above the native video windows of the grid.
+    setAttribute(Qt::WA_NativeWindow);
+    resize(560, 100);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::All, QPalette::Window, QColor(0x2D, 0x3F, 0x5B));
+    setPalette(p);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);  // seven buttons of 80 x 85 fill the 560 x 100 strip
+    m_panel = new CDeviceConfigPanel(this);
+    m_panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(m_panel);
+
+    static const struct {
+        int id;
+        const char* label;
+        const char* icon;
+    } kButtons[] = {
+        {kGeneralFunction, QT_TR_NOOP("General"), "/deviceconfig_buttons/General.png"},
+        {kEncodeFunction, QT_TR_NOOP("Encode"), "/deviceconfig_buttons/EncodeConfig.png"},
+        {kAlarmFunction, QT_TR_NOOP("Alarm"), "/deviceconfig_buttons/AlarmInOut.png"},
+        {kNetworkFunction, QT_TR_NOOP("Network"), "/deviceconfig_buttons/Network.png"},
+        {kUserFunction, QT_TR_NOOP("User"), "/deviceconfig_buttons/UserManager.png"},
+        {kSystemFunction, QT_TR_NOOP("System"), "/deviceconfig_buttons/SystemConfig.png"},
+        {kDropOutFunction, QT_TR_NOOP("Drop Out"), "/deviceconfig_buttons/DropOut.png"},
+    };
+    for (const auto& b : kButtons)
+        m_panel->addFunctionButton(CDeviceConfigPanel::kFunctionButtonKind, tr(b.label), tr(b.label),
+                                   QIcon(skinPath() + QLatin1String(b.icon)), b.id);
+    // Wide enough for the seven buttons in this platform's fonts.
+    if (width() < layout->sizeHint().width())
+        resize(layout->sizeHint().width(), height());
+    if (height() < layout->sizeHint().height())
+        resize(width(), layout->sizeHint().height());
+
+    connect(this, &CDeviceConfigWidget::emitbindDeviceChannel, m_panel, &CDeviceConfigPanel::onBindDeviceChannel);
+    connect(m_panel, &CDeviceConfigPanel::functionSelected, this, &CDeviceConfigWidget::onFunctionSelected);
+    CClient* client = CClient::instance();
+    connect(client, &CClient::deviceConfigUpdated, this, &CDeviceConfigWidget::onDeviceConfigUpdate);
+    connect(client, &CClient::deviceConfigSaved, this, &CDeviceConfigWidget::onDeviceConfigSaved);
+    connect(client, &CClient::deviceConfigGetEncodeBitRateValue, this,
+            &CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue);
+    connect(client, &CClient::capturePictureByDeviceConfig, this,
+            &CDeviceConfigWidget::onCapturePictureByDeviceConfig);
+    connect(client, &CClient::getQualifiedRate, this, &CDeviceConfigWidget::onUpdateQualifiedRate);
+    s_current = this;
+}
+
+CDeviceConfigWidget::~CDeviceConfigWidget()
+{
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+QDialog* CDeviceConfigWidget::functionDialog(int id) const
+{
+    auto it = m_dialogs.find(id == kModifyIpFunction ? kNetworkFunction : id);
+    return it != m_dialogs.end() ? it->second.data() : nullptr;
 }
 
 void CDeviceConfigWidget::onBindDeviceChannel(int wnd, long device, int channel)
 {
+    const bool changed = wnd != m_wnd || device != m_device || channel != m_channel;
     m_wnd = wnd;
-    m_device = int32_t(device);
+    m_device = device;
     m_channel = channel;
-    m_title->setText(tr("Device %1, channel %2").arg(m_device).arg(channel + 1));
+    if (changed)
+        emit emitbindDeviceChannel(device, channel);
 }
 
-void CDeviceConfigWidget::onFunctionSelected(int function)
+QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
 {
-    if (function != kModifyIpFunction)
-        return;
-    if (!m_functionDialog) {
-        m_functionDialog = new QDialog(this);
-        m_functionDialog->setObjectName(QStringLiteral("ModifyDeviceIP"));
-        m_functionDialog->setWindowTitle(tr("Modify IP"));
+    switch (id) {
+    case kNetworkFunction:
+    case kModifyIpFunction: {
+        auto* d = new CNetworkConfig(this);
+        connect(this, &CDeviceConfigWidget::getSeviceWifiDevices, d, &CNetworkConfig::getSeviceWifiDevices);
+        connect(this, &CDeviceConfigWidget::updateNetPMSClearPhoneInfoNum, d,
+                &CNetworkConfig::updateNetPMSClearPhoneInfoNum);
+        connect(d, &CNetworkConfig::emitSearchWifiDevices, this, &CDeviceConfigWidget::onSearchWifiDevices);
+        connect(d, &CNetworkConfig::emitclearPhoneInfoNum, this, &CDeviceConfigWidget::onClearPboneInfoNum);
+        connect(this, &CDeviceConfigWidget::updateNetEmailTestResult, d, &CNetworkConfig::updateNetEmailTestResult);
+        return d;
     }
-    m_functionDialog->show();
+    case kDiskFunction:
+        return new CDiskSettingConfig(this);
+    case kUserFunction: {
+        auto* d = new CUserManagerConfig(this);
+        connect(d, &CUserManagerConfig::getConfig, this, &CDeviceConfigWidget::onGetDeviceConfig);
+        connect(this, &CDeviceConfigWidget::updateUserManagerConfig, d, &CUserManagerConfig::onUpdateConfig);
+        connect(this, &CDeviceConfigWidget::updateUserManagerResult, d,
+                &CUserManagerConfig::onUpdateUserManagerResult);
+        connect(this, &CDeviceConfigWidget::updateUserManagerInfo, d, &CUserManagerConfig::onUpdateUserManagerInfo);
+        return d;
+    }
+    // The general (18), encode (21), alarm (26) and system-information (31)
+    // dialogs are made here with their connections once they exist.
+    default:
+        return nullptr;
+    }
+}
+
+void CDeviceConfigWidget::onFunctionSelected(int id)
+{
+    if (id == kDropOutFunction) {
+        close();
+        return;
+    }
+    const int key = id == kModifyIpFunction ? kNetworkFunction : id;
+    QPointer<QDialog>& dialog = m_dialogs[key];
+    if (!dialog) {
+        dialog = createFunctionDialog(id);
+        if (!dialog) {
+            m_dialogs.erase(key);
+            return;
+        }
+        dialog->resize(0, 0);
+    }
+    if (auto* network = qobject_cast<CNetworkConfig*>(dialog.data()))
+        network->setFunctionId(id);
+    dialog->show();
+    if (id == kSystemFunction)
+        emit clearLogInfo();
+}
+
+void CDeviceConfigWidget::onReturnMainPanel() {}
+
+void CDeviceConfigWidget::onUpdateCurrentConfigPage() {}
+
+void CDeviceConfigWidget::onSearchWifiDevices(char*) {}
+
+int CDeviceConfigWidget::alarmInputFlag(const Tessel_DeviceInfo& device, int channel)
+{
+    if (device.Reserved1 != 0)
+        return 0;
+    if (device.DigitChannel <= 0 || channel < device.Channel)
+        return -1;
+    return 1;
+}
+
+void CDeviceConfigWidget::onGetDeviceConfig(int type, char* buffer, int size)
+{
+    m_lastRequestSent = false;
+    if (m_device <= 0 || !buffer || size <= 0)
+        return;
+    int flag = -1;
+    if (type == kAlarmInputType) {
+        Tessel_DeviceInfo info{};
+        Calls().getDeviceInfo(int32_t(m_device), &info);
+        flag = alarmInputFlag(info, m_channel);
+    }
+    Calls().getDeviceConfig(int32_t(m_device), m_channel, type, buffer, size, flag);
+    m_lastRequestSent = true;
+}
+
+void CDeviceConfigWidget::onSaveDeviceConfig(int type, char* buffer, int size)
+{
+    // The library copies the record when it takes the request.
+    Calls().setDeviceConfig(int32_t(m_device), m_channel, type, buffer, size);
+    m_lastRequestSent = true;
+}
+
+void CDeviceConfigWidget::onClearPboneInfoNum(int type, char* buffer, int size)
+{
+    onSaveDeviceConfig(type, buffer, size);
+}
+
+void CDeviceConfigWidget::onSaveBuf(int command, char* buffer, int size)
+{
+    Calls().devSetConfig(m_wnd, command, buffer, size);
+}
+
+void CDeviceConfigWidget::onDeviceConfigUpdate(long device, int channel, int type, const char* data, int size,
+                                               int result)
+{
+    emit configReadAnswered(type, device, channel, data, size, result);
+    if (device != m_device || channel != m_channel)
+        return;
+    if (result <= 0) {
+        emit notifyUpdateConfigResult(type, result);
+        return;
+    }
+    if (!data)
+        return;
+    const int expected = configRecordSize(type);
+    if (expected >= 0 && size != expected) {
+        // The answer is not the record of its type: a failed read.
+        emit notifyUpdateConfigResult(type, -1);
+        return;
+    }
+    char* record = const_cast<char*>(data);
+    switch (type) {
+    case 20:
+        emit getSeviceWifiDevices(record);
+        return;
+    case 50:
+        emit updateUserManagerConfig(type, device, channel);
+        break;
+    case 58:
+        emit updateUserManagerInfo(device, channel, type, record, result);
+        break;
+    case 60:
+        emit updateDigRemoteChannelConfig(device, channel, type, record, result);
+        break;
+    default:
+        break;
+    }
+    emit updateConfig(type, device, channel);
+}
+
+void CDeviceConfigWidget::onDeviceConfigSaved(long device, int channel, int type, int result)
+{
+    emit configSaveAnswered(type, device, channel, result);
+    if (type == 23) {
+        emit updateNetPMSClearPhoneInfoNum(result);
+    } else if (type == 6) {
+        emit updateNetEmailTestResult(device, channel, result);
+    } else if (type >= 51 && type <= 57) {
+        emit updateUserManagerResult(device, channel, type, result);
+    } else if (type == 36 && result == -4) {
+        showFancyMessage(tr("The netinfo has changed! Please add the device again!"));
+    } else if (type == 38 && result == -40) {
+        showFancyMessage(tr("The channel's name is too long!"));
+    } else if (result == -100) {
+        askToReboot(device);
+    } else {
+        emit notifySaveConfigResult(type, result);
+    }
+}
+
+void CDeviceConfigWidget::askToReboot(long device)
+{
+    Tessel_DeviceInfo info{};
+    const bool known = Calls().getDeviceInfo(int32_t(device), &info) == 1;
+    Question q;
+    q.parent = this;
+    q.title = tr("Prompt");
+    q.text = tr("Save Config") + CClient::errorText(-100) + QLatin1Char(',') + tr("Whether to restart immediately?");
+    // The device the answer came from, which need not be the one shown now.
+    if (known)
+        q.text += QLatin1Char('\n') + FixedFieldText(info.DevName);
+    q.yes = tr("Yes");
+    q.no = tr("No");
+    if (askQuestion(q) == 0)
+        Calls().rebootDevice(int32_t(device));
+}
+
+void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long, int, int value, char* data, int extra)
+{
+    emit updateEncodeBitRateValue(value, data, extra);
+}
+
+void CDeviceConfigWidget::onUpdateQualifiedRate(long, int, int value, char* data)
+{
+    emit updateQualifiedRate(value, data);
+}
+
+void CDeviceConfigWidget::ongetCodeStearmValue(char* record, int pageChannel, int stream, int*)
+{
+    Tessel_Client_GetDeviceEncodeConfigBitRateValue(int32_t(m_device), m_channel, record, pageChannel, stream, 0, 0);
+}
+
+void CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged(char* record, int pageChannel, char* previousFormat,
+                                                             int stream, int*)
+{
+    Tessel_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int32_t(m_device), m_channel, record, pageChannel,
+                                                                  previousFormat, stream, 0, 0);
+}
+
+void CDeviceConfigWidget::onCatchPicture()
+{
+    CClient::instance()->capturePictureByWnd(m_wnd, 1);
+}
+
+void CDeviceConfigWidget::onCapturePictureByDeviceConfig(long, int, int, QString path)
+{
+    emit updateCapturePic(path);
 }

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalMapper>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -445,12 +444,11 @@ void CMainFrame::initStartup()
     CCheckThread::startCheckThread();
     if (CClient::instance()->hasDevices())
         return;
-    const QSettings ini(operatorConfigPath(), QSettings::IniFormat);
     if (!CClient::instance()->getUserRightByType(CMainFrame::kRightAutoBuildNet)) {
         CClient::showRightTip(CMainFrame::kRightAutoBuildNet, false);
         return;
     }
-    const int seconds = ini.value(QLatin1String(kWizardWaitTimeKey), 10).toInt();
+    const int seconds = OperatorConfig::WizardWaitTime.read();
     m_startupWaiting = new CWaitingWidget(
         seconds, tr("have not added any device,please wait for the program to automatically  connect nearby device"));
     connect(m_startupWaiting, &CWaitingWidget::sig_timeout, this, &CMainFrame::onAddAllNearbyDevice);

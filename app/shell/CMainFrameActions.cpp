@@ -3,7 +3,6 @@
 
 #include "CMainFrame.h"
 
-#include <QSettings>
 
 #include <cstring>
 
@@ -191,8 +190,7 @@ void CMainFrame::autoBuildNet()
             delete old;
         }
     }
-    const QSettings ini(operatorConfigPath(), QSettings::IniFormat);
-    const int seconds = ini.value(QLatin1String(kWizardWaitTimeKey), 10).toInt();
+    const int seconds = OperatorConfig::WizardWaitTime.read();
     auto* waiting = new CWaitingWidget(seconds, tr("Please wait for the program to automatically add nearby devices"));
     g_autoBuildWaiting = waiting;
     connect(waiting, &CWaitingWidget::sig_timeout, this, &CMainFrame::onAddAllNearbyDevice);

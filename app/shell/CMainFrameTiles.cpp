@@ -244,8 +244,10 @@ void CMainFrame::slotSubMenuAction(QAction* pAction)
         m_deviceUpgrade->show();
         return;
     case kMenuRemoteConfig:
-        if (granted(kRightDeviceConfig))
+        if (granted(kRightDeviceConfig)) {
             placedDeviceConfig()->show();
+            m_deviceConfig->raise();  // above the grid's video windows
+        }
         return;
     case kMenuModifyIp:
         if (!granted(kRightModifyIp))

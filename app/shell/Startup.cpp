@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QTranslator>
 
 #include "AppDirs.h"
@@ -20,13 +19,6 @@
 #include "OperatorSettings.h"
 #include "ProgramRunner.h"
 #include "RestartToken.h"
-
-namespace {
-
-const char kSaveKey[] = "Login/Save";
-const char kUserKey[] = "Login/User";
-
-}  // namespace
 
 QStringList ShutdownArguments()
 {
@@ -68,13 +60,12 @@ bool LogInOperator()
 {
     CLoginDlg dialog;
     dialog.setMode(CLoginDlg::kLoginMode);
-    const QSettings ini(appConfigPath(), QSettings::IniFormat);
-    const bool save = ini.value(QLatin1String(kSaveKey), false).toBool();
-    bool automatic = save && ini.value(QLatin1String(kAutoLoginKey), false).toBool();
+    const bool save = AppConfig::SaveLogin.read();
+    bool automatic = save && AppConfig::AutoLogin.read();
     // A scheduled restart logs the operator it names in once, in place of
     // a lasting automatic login. The token is used up either way.
     QString tokenUser;
-    if (RestartToken::consume(&tokenUser) && save && tokenUser == ini.value(QLatin1String(kUserKey)).toString())
+    if (RestartToken::consume(&tokenUser) && save && tokenUser == AppConfig::LoginUser.read())
         automatic = true;
     if (automatic) {
         dialog.onAccept();
@@ -89,7 +80,7 @@ int FinishProgram(int exitCode, CMainFrame* frame)
 {
     const bool restart = exitCode == kScheduledRestartExitCode || exitCode == kLanguageChangeExitCode;
     // Read before the library writes its files; the key is the program's own.
-    const bool shutdown = !restart && operatorWantsShutdown();
+    const bool shutdown = !restart && OperatorConfig::Shutdown.read();
     if (frame) {
         frame->stopRecordStateReader();
         frame->stopWorkers();

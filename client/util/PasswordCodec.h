@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 
-using PasswordKey = std::array<uint8_t, 8>;
+#include "InstallSettings.h"  // PasswordKey
 
 // The longest encoded text that decodes: 96 cipher bytes, a clear text of at
 // most 95 characters.

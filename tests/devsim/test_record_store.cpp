@@ -151,7 +151,8 @@ TEST_F(RecordStore, RestoringDefaultsForgetsTheNamedGroupsOnly)
     EXPECT_EQ(store->writtenBlocks(), 1u) << "only the PTZ record stays written";
     std::vector<uint8_t> out;
     ASSERT_EQ(store->Read(SETWERK_CMD_GENERAL, -1, sizeof(GENERAL_CONFIG_INFO), &out), devproto::kOk);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data())), "Gate");
+    EXPECT_EQ(1, out[0]) << "the time zone can be set";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()) + 2), "Gate");
     ASSERT_EQ(store->Read(SETWERK_CMD_PTZ, -1, sizeof(PTZ_CONFIG_INFO), &out), devproto::kOk);
     EXPECT_EQ(out, ptz);
 }

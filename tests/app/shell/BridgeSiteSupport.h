@@ -2,6 +2,8 @@
 // The bridge on the real library with devices of the in-process simulator:
 // the operator "admin" is logged in, devices are added by address.
 
+#include <QWidget>
+
 #include <string>
 
 #include "BridgeTestSupport.h"
@@ -18,12 +20,25 @@ inline void StartSiteAndLogIn(devsim::DeviceSimulator& sim, devsim::SiteSpec& si
     ASSERT_EQ(client->userLogin(QStringLiteral("admin"), QString::fromLatin1(kTestAdminPassword), 0), 1);
 }
 
+// A native window the library's decoder draws into (a headless sink offscreen).
+class Tile : public QWidget {
+public:
+    Tile()
+    {
+        resize(320, 240);
+        show();
+    }
+    uintptr_t handle() { return uintptr_t(winId()); }
+};
+
 class BridgeSiteTest : public BridgeTest {
 protected:
+    static constexpr int kLivePlayWindow = 0;  // the kind of a live play window
+
     void SetUp() override
     {
         BridgeTest::SetUp();
-        site = FourDeviceSite(std::string());
+        site = FourDeviceSite(stateFolder());
         StartSiteAndLogIn(sim, site, client);
     }
     void TearDown() override
@@ -31,6 +46,9 @@ protected:
         BridgeTest::TearDown();
         sim.Stop();
     }
+
+    // Where the simulated devices keep what is written to them; empty: in memory only.
+    virtual std::string stateFolder() { return std::string(); }
 
     // Adds simulated device `index` by its address, with `password` (its own
     // when null); the new device ID.
@@ -65,6 +83,17 @@ protected:
         Tessel_Client_GetDeviceInfo(id, &info);
         return QString::fromLatin1(info.Clound) + QLatin1Char('_') + QString::fromLatin1(info.MAC);
     }
+
+    // Device `index` logged in and live in window `wnd`.
+    int32_t LiveDevice(int index, int wnd, Tile* tile)
+    {
+        const int32_t id = LoggedInDevice(index);
+        EXPECT_EQ(Tessel_Client_CreatePlayWindow(wnd, tile->handle(), kLivePlayWindow), 0);
+        client->startPreview(wnd, 0, 1);
+        EXPECT_TRUE(WaitUntil([&] { return sim.Observe(index).liveStreamsNow == 1; }, 5000));
+        return id;
+    }
+
 
     devsim::DeviceSimulator sim;
     devsim::SiteSpec site;

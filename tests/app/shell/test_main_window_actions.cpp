@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "CCaptureDialog.h"
+#include "CDeviceConfigPanel.h"
+#include "CDeviceConfigWidget.h"
 #include "CDeviceManagerDlg.h"
 #include "CRecordStateReader.h"
 #include "CSysInfoReader.h"
@@ -424,7 +426,7 @@ TEST_F(MainWindowFourDevices, RoundRobinRefusedChangesNothing)
 
 TEST_F(MainWindowActions, AutoBuildNetTwiceDeletesTheFirstCountdown)
 {
-    SetOperatorValue(QLatin1String(kWizardWaitTimeKey), 30);
+    SetOperatorValue(OperatorConfig::WizardWaitTime.key(), 30);
     RememberLogin(kStartupAdminPassword, true, true);
     QPointer<CWaitingWidget> first;
     CWaitingWidget* second = nullptr;
@@ -565,6 +567,46 @@ TEST_F(MainWindowActions, RightButtonMenuOnlyForAnOnlineDeviceOfTheGrid)
     });
     ASSERT_EQ(1u, menus.size());
     EXPECT_EQ(QVector<int>({1, 2, 5, 4}), menus[0]) << "time, upgrade, IP, remote configuration";
+}
+
+TEST_F(MainWindowActions, TileMenuOpensTheRemoteConfigurationOfItsDevice)
+{
+    RememberLogin(kStartupAdminPassword, true, true);
+    CMainFrame::SetMenuRunner([](QMenu* menu) {
+        if (QAction* item = ItemWithData(menu, CMainFrame::kMenuRemoteConfig))
+            item->trigger();
+    });
+    int32_t device = 0, bound = 0, boundWnd = -1;
+    bool shown = false, child = false, buttons = false, above = false;
+    QByteArray capabilities;
+    Run(0, [&](CMainFrame* frame) {
+        CVideoWnd* grid = frame->videoWnd();
+        ASSERT_TRUE(WaitUntil([] { return LoggedIn(2); }, 15000));
+        device = Tessel_Client_GetDeviceIDByWnd(2);
+        frame->onActiveWnd(grid->getWndHandle(2));
+        frame->slot_OnRightMouseBtnMenuSelect(grid->getWndHandle(2));
+        CDeviceConfigWidget* window = frame->deviceConfig();
+        ASSERT_NE(nullptr, window);
+        ASSERT_TRUE(WaitUntil([&] { return window->panel()->isRecordLoaded(); }, 15000));
+        shown = window->isVisible();
+        child = !window->isWindow() && window->parentWidget() == frame;
+        bound = int32_t(window->boundDevice());
+        boundWnd = window->boundWnd();
+        buttons = window->panel()->buttonPanel()->isEnabled();
+        above = frame->children().indexOf(window) > frame->children().indexOf(grid);
+        capabilities = QByteArray(reinterpret_cast<const char*>(g_currentDevice.capabilities), kCapabilityRecordBytes);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(child) << "a plain child of the main window";
+    EXPECT_TRUE(above);
+    EXPECT_EQ(device, bound);
+    EXPECT_EQ(2, boundWnd);
+    EXPECT_TRUE(buttons);
+    // The function panel holds the capability record of that device.
+    QByteArray expected(kCapabilityRecordBytes, 1);
+    expected[kCapAlarmOutput] = sim.device(2).alarmOut > 0;
+    expected[kCapAlarmInput] = sim.device(2).alarmIn > 0;
+    EXPECT_EQ(expected, capabilities);
 }
 
 TEST_F(MainWindowActions, TileMenuUpgradeAndClockNeedTheDeviceConfigurationRight)

@@ -5,10 +5,14 @@
 // credentials per device type. The file is created with fresh values at first
 // use. None of these values is ever logged.
 
+#include <array>
+#include <cstdint>
+
 #include <QString>
 #include <QVariant>
 
-#include "PasswordCodec.h"
+// The 8-byte key of the password encoding.
+using PasswordKey = std::array<uint8_t, 8>;
 
 struct DeviceCredentials {
     QString user;

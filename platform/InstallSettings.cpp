@@ -1,6 +1,6 @@
 #include "InstallSettings.h"
 
-
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -21,12 +21,18 @@ std::mutex& FileMutex()
     return mutex;
 }
 
+// 16 hex digits, either case.
 bool ParseKey(const QString& text, PasswordKey* key)
 {
     const QByteArray hex = text.toLatin1().toUpper();
-    if (hex.size() != 16)
+    if (hex.size() != int(2 * key->size()))
         return false;
-    return HexToBytes(hex.constData(), key->data(), key->size());
+    for (const char c : hex)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+            return false;
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    std::copy(bytes.begin(), bytes.end(), key->begin());
+    return true;
 }
 
 QString NewKeyText()
@@ -38,9 +44,8 @@ QString NewKeyText()
         std::fprintf(stderr, "install.ini: cannot read /dev/urandom for a new password key\n");
         return QString();
     }
-    char hex[17] = {};
-    BytesToHex(key.data(), hex, key.size());
-    return QString::fromLatin1(hex);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(key.data()), int(key.size())).toHex().toUpper());
 }
 
 // The shipped credentials per device type.

@@ -1,0 +1,406 @@
+#include "CConfigPageBase.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMovie>
+
+#include <algorithm>
+#include <cstring>
+
+#include "CClient.h"
+#include "CDeviceConfigWidget.h"
+#include "ConfigRecordSizes.h"
+#include "CurrentDevice.h"
+#include "FancyMessageBox.h"
+#include "GuiSettings.h"
+
+// ---- CLoadingWidget -------------------------------------------------------------------
+
+CLoadingWidget::CLoadingWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    m_overlay = new QWidget(this, Qt::WindowStaysOnTopHint);
+    m_overlay->setObjectName(QStringLiteral("PageLoadingOverlay"));
+    auto* layout = new QHBoxLayout(m_overlay);
+    layout->setAlignment(Qt::AlignCenter);
+    m_label = new QLabel(m_overlay);
+    m_label->setObjectName(QStringLiteral("PageDisabledForwordPic"));
+    m_label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_label->setFixedSize(124, 124);
+    m_label->setBaseSize(124, 124);
+    layout->addWidget(m_label);
+    m_movie = std::make_unique<QMovie>(skinPath() + QStringLiteral("/deviceconfig_buttons/loading_124_124.gif"));
+    if (m_movie->isValid()) {
+        m_label->setMovie(m_movie.get());
+        m_movie->start();
+    }
+    m_overlay->hide();
+    connect(this, &CLoadingWidget::showLoading, m_overlay, &QWidget::show);
+    connect(this, &CLoadingWidget::hideLoading, m_overlay, &QWidget::hide);
+    connect(this, &CLoadingWidget::showLoading, m_movie.get(), &QMovie::start);
+    connect(this, &CLoadingWidget::hideLoading, m_movie.get(), &QMovie::stop);
+}
+
+CLoadingWidget::~CLoadingWidget() = default;
+
+void CLoadingWidget::resizeEvent(QResizeEvent* event)
+{
+    m_overlay->resize(size());
+    QWidget::resizeEvent(event);
+}
+
+void CLoadingWidget::showEvent(QShowEvent* event)
+{
+    m_overlay->raise();
+    QWidget::showEvent(event);
+}
+
+void CLoadingWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        if (isEnabled())
+            emit hideLoading();
+        else
+            emit showLoading();
+    }
+    QWidget::changeEvent(event);
+}
+
+// ---- CConfigPageBase ------------------------------------------------------------------
+
+CConfigPageBase::CConfigPageBase(QWidget* parent)
+    : CLoadingWidget(parent)
+{
+}
+
+CConfigPageBase::~CConfigPageBase() = default;
+
+void CConfigPageBase::setConfigBuffer(int type, int size)
+{
+    if (size <= 0 || m_record)
+        return;  // the record's size is fixed once it exists
+    const int table = configRecordSize(type);
+    if (table >= 0 && table != size)
+        qWarning("page of type %d registers %d bytes; its answers carry %d", type, size, table);
+    m_type = type;
+    m_size = size;
+}
+
+void CConfigPageBase::hideOwnButtons(QAbstractButton* apply, QAbstractButton* ok, QAbstractButton* cancel)
+{
+    if (apply) {
+        apply->hide();
+        connect(apply, &QAbstractButton::clicked, this, &CConfigPageBase::onApply);
+    }
+    if (ok) {
+        ok->hide();
+        connect(ok, &QAbstractButton::clicked, this, &CConfigPageBase::onOK);
+    }
+    if (cancel) {
+        cancel->hide();
+        connect(cancel, &QAbstractButton::clicked, this, &CConfigPageBase::returnToMainPanel);
+    }
+}
+
+void CConfigPageBase::onApply()
+{
+    onSaveConfig();
+}
+
+void CConfigPageBase::onOK()
+{
+    onSaveConfig();
+    emit returnToMainPanel();
+}
+
+void CConfigPageBase::bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule)
+{
+    auto* box = findChild<QCheckBox*>(checkBox);
+    if (!box) {
+        qWarning("page of type %d has no check box %s", m_type, qPrintable(checkBox));
+        return;
+    }
+    const EnableSwitch s{checkBox, widgets, rule};
+    m_switches.append(s);
+    connect(box, &QCheckBox::stateChanged, this, [this, s](int state) { switchWidgets(s, state); });
+}
+
+void CConfigPageBase::applyEnableSwitch(const QString& checkBox)
+{
+    auto* box = findChild<QCheckBox*>(checkBox);
+    for (const EnableSwitch& s : m_switches)
+        if (box && s.checkBox == checkBox)
+            switchWidgets(s, box->checkState());
+}
+
+void CConfigPageBase::switchWidgets(const EnableSwitch& s, int state)
+{
+    bool on = false;
+    switch (s.rule) {
+    case EnableRule::NonZero: on = state != 0; break;
+    case EnableRule::TwoOrZero:
+        if (state == 1)
+            return;
+        on = state == 2;
+        break;
+    case EnableRule::TwoElseOff: on = state == 2; break;
+    case EnableRule::IsChecked: {
+        auto* box = findChild<QCheckBox*>(s.checkBox);
+        on = box && box->isChecked();
+        break;
+    }
+    }
+    for (const QString& name : s.widgets)
+        if (QWidget* w = findChild<QWidget*>(name))
+            w->setEnabled(on);
+}
+
+void CConfigPageBase::refillForm()
+{
+    RecordView r = record();
+    for (const RecordField& field : m_fields)
+        field.fill(this, r);
+    fillForm(r);
+}
+
+RecordView CConfigPageBase::record()
+{
+    if (!m_record)
+        m_record.reset(new char[size_t(m_size)]());
+    return RecordView(m_record.get(), m_size);
+}
+
+bool CConfigPageBase::isRecordLoaded() const
+{
+    return m_loaded && isCurrentBinding(m_loadedFor.device, m_loadedFor.channel);
+}
+
+QStringList CConfigPageBase::unboundFields() const
+{
+    QStringList missing;
+    for (const RecordField& field : m_fields)
+        if (!field.widgetIn(this))
+            missing.append(field.widgetName());
+    return missing;
+}
+
+bool CConfigPageBase::isCurrentBinding(long device, int channel)
+{
+    return g_currentDevice.deviceId > 0 && device == g_currentDevice.deviceId &&
+           channel == g_currentDevice.boundChannel;
+}
+
+bool CConfigPageBase::acceptsAnswer(int type, long device, int channel) const
+{
+    return type == m_type && isCurrentBinding(device, channel);
+}
+
+bool CConfigPageBase::ownsRequestBuffer(const char* buffer) const
+{
+    return buffer && std::any_of(m_reads.begin(), m_reads.end(),
+                                 [buffer](const ReadRequest& r) { return r.buffer.get() == buffer; });
+}
+
+int CConfigPageBase::pendingReads() const
+{
+    return int(std::count_if(m_reads.begin(), m_reads.end(), [](const ReadRequest& r) { return r.pending; }));
+}
+
+QString CConfigPageBase::typeName(int type)
+{
+    switch (type) {
+    case 2: return tr("TCP/IP");
+    case 3: return tr("DAS");
+    case 4: return tr("Cloud");
+    case 5: return tr("Email");
+    case 7: return tr("FTP");
+    case 8: return tr("DDNS");
+    case 9: return tr("PPOE");
+    case 10: return tr("RTSP");
+    case 35: return tr("System");
+    case 37: return tr("Encode");
+    case 40: return tr("PTZ");
+    case 41: return tr("Camera");
+    case 42: return tr("Exception");
+    case 43: return tr("Motion Detect");
+    case 44: return tr("Blind Detect");
+    case 45: return tr("Video Loss Detect");
+    default: return QString();
+    }
+}
+
+void CConfigPageBase::applyRecord(const char* data, int size)
+{
+    RecordView r = record();
+    if (data && size > 0)
+        std::memcpy(r.data(), data, size_t(std::min(size, m_size)));
+    m_loaded = true;
+    m_loadedFor = {g_currentDevice.deviceId, g_currentDevice.boundChannel};
+    refillForm();
+    setEnabled(true);
+}
+
+void CConfigPageBase::showEvent(QShowEvent* event)
+{
+    CLoadingWidget::showEvent(event);
+    if (m_type != kDeviceLogType) {
+        m_loaded = false;  // every show reads again; until then nothing is saved
+        setEnabled(false);
+    }
+    if (m_type == kCapabilityType || m_type == kDeviceLogType)
+        emit hideLoading();
+    connectToWindow();
+    if (m_type != kDeviceLogType)
+        requestRecord();
+}
+
+void CConfigPageBase::connectToWindow()
+{
+    CDeviceConfigWidget* window = CDeviceConfigWidget::current();
+    if (!window)
+        return;
+    m_connected = true;
+    disconnect(this, &CConfigPageBase::getConfig, window, &CDeviceConfigWidget::onGetDeviceConfig);
+    disconnect(this, &CConfigPageBase::saveConfig, window, &CDeviceConfigWidget::onSaveDeviceConfig);
+    disconnect(window, &CDeviceConfigWidget::configReadAnswered, this, &CConfigPageBase::onConfigReadAnswered);
+    disconnect(window, &CDeviceConfigWidget::configSaveAnswered, this, &CConfigPageBase::onConfigSaveAnswered);
+    disconnect(window, &CDeviceConfigWidget::updateConfig, this, &CConfigPageBase::onUpdateConfig);
+    disconnect(window, &CDeviceConfigWidget::notifySaveConfigResult, this, &CConfigPageBase::onNotifySavedResult);
+    disconnect(window, &CDeviceConfigWidget::notifyUpdateConfigResult, this,
+               &CConfigPageBase::onNotifyUpdateResult);
+    connect(this, &CConfigPageBase::getConfig, window, &CDeviceConfigWidget::onGetDeviceConfig);
+    connect(this, &CConfigPageBase::saveConfig, window, &CDeviceConfigWidget::onSaveDeviceConfig);
+    // The window's first signal of each answer, before the signals below.
+    connect(window, &CDeviceConfigWidget::configReadAnswered, this, &CConfigPageBase::onConfigReadAnswered);
+    connect(window, &CDeviceConfigWidget::configSaveAnswered, this, &CConfigPageBase::onConfigSaveAnswered);
+    connect(window, &CDeviceConfigWidget::updateConfig, this, &CConfigPageBase::onUpdateConfig);
+    connect(window, &CDeviceConfigWidget::notifySaveConfigResult, this, &CConfigPageBase::onNotifySavedResult);
+    connect(window, &CDeviceConfigWidget::notifyUpdateConfigResult, this, &CConfigPageBase::onNotifyUpdateResult);
+}
+
+CConfigPageBase::ReadRequest* CConfigPageBase::freeRequest()
+{
+    for (ReadRequest& r : m_reads)
+        if (!r.pending)
+            return &r;
+    ReadRequest fresh;
+    fresh.buffer.reset(new char[size_t(m_size)]());
+    m_reads.push_back(std::move(fresh));
+    return &m_reads.back();
+}
+
+void CConfigPageBase::requestRecord()
+{
+    CDeviceConfigWidget* window = CDeviceConfigWidget::current();
+    if (!window)
+        return;  // nobody to ask: the page stays under its overlay
+    ReadRequest* request = freeRequest();
+    request->device = window->boundDevice();
+    request->channel = window->boundChannel();
+    emit getConfig(m_type, request->buffer.get(), m_size);
+    // The library writes into the buffer until it answers; a buffer the
+    // window did not send stays free.
+    request->pending = window->lastRequestSent();
+}
+
+bool CConfigPageBase::readRecordAgain()
+{
+    if (!m_connected)
+        return false;
+    m_loaded = false;
+    requestRecord();
+    return true;
+}
+
+void CConfigPageBase::onConfigReadAnswered(int type, long device, int channel, const char* data, int size,
+                                           int result)
+{
+    m_freshRecord = m_readFailed = false;
+    auto it = std::find_if(m_reads.begin(), m_reads.end(),
+                           [data](const ReadRequest& r) { return r.pending && r.buffer.get() == data; });
+    if (it == m_reads.end()) {
+        // A failure without a record names no buffer: it is this page's
+        // when the page waits for that type from that device.
+        if (!data && result <= 0 && isLoading() && acceptsAnswer(type, device, channel))
+            m_readFailed = true;
+        return;  // an answer to another page's buffer
+    }
+    it->pending = false;
+    if (device != it->device || channel != it->channel || !acceptsAnswer(type, device, channel))
+        return;  // asked for another binding
+    if (result <= 0 || size != m_size) {
+        m_readFailed = true;
+        return;
+    }
+    RecordView r = record();
+    std::memcpy(r.data(), data, size_t(m_size));
+    m_freshRecord = true;
+}
+
+void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
+{
+    if (type != m_type || !m_freshRecord)
+        return;
+    m_freshRecord = false;
+    m_loaded = true;
+    m_loadedFor = {device, channel};
+    refillForm();
+    setEnabled(true);
+}
+
+void CConfigPageBase::onSaveConfig()
+{
+    if (!isRecordLoaded()) {
+        qInfo("page of type %d: no record read for the bound device; nothing saved", m_type);
+        return;
+    }
+    RecordView r = record();
+    for (const RecordField& field : m_fields)
+        field.store(this, r);
+    storeForm(r);
+    emit saveConfig(m_type, r.data(), m_size);
+    CDeviceConfigWidget* window = CDeviceConfigWidget::current();
+    if (window && window->lastRequestSent())
+        m_pendingSaves.append({window->boundDevice(), window->boundChannel()});
+}
+
+void CConfigPageBase::onConfigSaveAnswered(int type, long device, int channel, int)
+{
+    m_saveAnswered = false;
+    if (type != m_type)
+        return;
+    for (int i = 0; i < m_pendingSaves.size(); ++i) {
+        if (m_pendingSaves[i].device == device && m_pendingSaves[i].channel == channel) {
+            m_pendingSaves.remove(i);
+            m_saveAnswered = true;
+            return;
+        }
+    }
+}
+
+void CConfigPageBase::toast(const QString& action, int result) const
+{
+    showFancyMessage(typeName(m_type) + QLatin1Char(' ') + action + QLatin1Char(' ') + CClient::errorText(result));
+}
+
+void CConfigPageBase::onNotifyUpdateResult(int type, int result)
+{
+    if (type != m_type || !m_readFailed)
+        return;
+    m_readFailed = false;
+    setEnabled(true);
+    toast(tr("Get Config"), result);
+}
+
+void CConfigPageBase::onNotifySavedResult(int type, int result)
+{
+    if (type != m_type || !m_saveAnswered)
+        return;
+    m_saveAnswered = false;
+    // A network save answered with a time-out: the device took its new address.
+    const int shown = type == 2 && result == -4 ? 1 : result;
+    toast(tr("Save Config"), shown);
+}

@@ -1,0 +1,197 @@
+#pragma once
+// CConfigPageBase: the base of every remote-configuration page. A page edits
+// one device-configuration record (its type id and size); it asks for the
+// record each time it is shown, waits under CLoadingWidget's overlay, fills
+// its form from the record, stores the form into it for a save, and the base
+// shows a failed read and every save result as a toast.
+//
+// A page is its field table, its form and its few special steps:
+//   - the constructor builds the form (object names as the form tables give
+//     them), calls setConfigBuffer(type, size) and declares its fields with
+//     setFields({RecordField::..., ...});
+//   - fillForm() / storeForm() hold the steps the fields cannot say; they run
+//     after the fields are filled from / stored into the record;
+//   - acceptsAnswer() narrows or widens the answer filter where a page must.
+//
+// Rules the base keeps for every page:
+//   - Each read goes into a request buffer of the page's own; the answer is
+//     copied into the record on the GUI thread only when it is the answer to
+//     that buffer, for the binding it was asked for, with a result above 0
+//     and the page's size. The library never writes the record the form uses.
+//   - A page saves only a record it read successfully for the current binding
+//     (g_currentDevice); a save result is taken only by the page that sent a
+//     save for that device and channel.
+//   - The record (and the request buffers) are allocated when the page first
+//     needs them, at the record's own size.
+
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "RecordField.h"
+#include "RecordView.h"
+
+class QAbstractButton;
+class QLabel;
+class QMovie;
+
+// The loading overlay: an animated picture over the whole widget, shown
+// whenever the widget is disabled.
+class CLoadingWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CLoadingWidget(QWidget* parent = nullptr);
+    ~CLoadingWidget() override;
+
+    QWidget* loadingOverlay() const { return m_overlay; }
+    QMovie* loadingMovie() const { return m_movie.get(); }
+
+signals:
+    void showLoading();
+    void hideLoading();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* m_overlay = nullptr;
+    QLabel* m_label = nullptr;
+    std::unique_ptr<QMovie> m_movie;
+};
+
+class CConfigPageBase : public CLoadingWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDefaultBufferSize = 1536000;
+    static constexpr int kCapabilityType = 0;
+    static constexpr int kDeviceLogType = 63;
+
+    explicit CConfigPageBase(QWidget* parent = nullptr);
+    ~CConfigPageBase() override;
+
+    // Registers the page's type id and record size; once, in the constructor.
+    void setConfigBuffer(int type, int size);
+    int configType() const { return m_type; }
+    int configSize() const { return m_size; }
+
+    // The record: `configSize()` bytes, zeroed when first asked for.
+    RecordView record();
+    // True while the record holds a successful read for the bound device and channel.
+    bool isRecordLoaded() const;
+    // True from a show until the answer (or the read's failure) arrived.
+    bool isLoading() const { return !isEnabled(); }
+
+    // How an "Enable" check box switches the widgets it governs, by the state
+    // its stateChanged(int) reports (0 unchecked, 1 partly, 2 checked).
+    enum class EnableRule {
+        NonZero,        // any state but 0 enables, 0 disables
+        TwoOrZero,      // 2 enables, 0 disables, 1 changes nothing
+        TwoElseOff,     // 2 enables, any other state disables
+        IsChecked,      // the box's isChecked() decides
+    };
+    // Connects the check box `checkBox` so that its state switches the
+    // widgets named in `widgets` by `rule`. A page whose form must follow the
+    // box right after filling calls applyEnableSwitch in fillForm.
+    void bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule);
+    void applyEnableSwitch(const QString& checkBox);
+
+    // The form's own Apply, OK and Cancel buttons: hidden (the function
+    // dialog's buttons are used instead) and wired to onApply(), onOK() and
+    // returnToMainPanel(). Any of them may be null.
+    void hideOwnButtons(QAbstractButton* apply, QAbstractButton* ok, QAbstractButton* cancel);
+
+    // The page's fields; the base fills and stores them around fillForm / storeForm.
+    void setFields(const RecordFields& fields) { m_fields = fields; }
+    const RecordFields& fields() const { return m_fields; }
+    // The object names of fields whose widget the form lacks (empty when every field is bound).
+    QStringList unboundFields() const;
+
+    // Takes `data` as the record read for the bound device and channel: copies
+    // it, fills the form and enables the page. The answer road ends here.
+    void applyRecord(const char* data, int size);
+
+    // True when `buffer` is one of the page's request buffers.
+    bool ownsRequestBuffer(const char* buffer) const;
+    // Request buffers waiting for their answer.
+    int pendingReads() const;
+
+    // The name of a type in the result toasts; empty for types without one.
+    static QString typeName(int type);
+    // True when device and channel are those of g_currentDevice.
+    static bool isCurrentBinding(long device, int channel);
+
+signals:
+    void getConfig(int type, char* buffer, int size);
+    void saveConfig(int type, char* buffer, int size);
+    void returnToMainPanel();
+
+public slots:
+    virtual void onUpdateConfig(int type, long device, int channel);
+    virtual void onSaveConfig();
+    virtual void onNotifyUpdateResult(int type, int result);
+    virtual void onNotifySavedResult(int type, int result);
+    // The form's own buttons: Apply saves; OK saves, then asks to go back.
+    void onApply();
+    void onOK();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    // The page's own steps after its fields were filled from the record.
+    virtual void fillForm(const RecordView& record) { Q_UNUSED(record); }
+    // The page's own steps after its fields were stored into the record.
+    virtual void storeForm(RecordView& record) { Q_UNUSED(record); }
+    // The answer filter: by default the page's type and the bound device and channel.
+    virtual bool acceptsAnswer(int type, long device, int channel) const;
+    // Fills the form again from the record as it stands (pages that refill on
+    // every answer the window passes on, whatever its type).
+    void refillForm();
+    // Asks for the record again when the page is connected to the window
+    // (it was shown once); false when it is not.
+    bool readRecordAgain();
+
+private slots:
+    void onConfigReadAnswered(int type, long device, int channel, const char* data, int size, int result);
+    void onConfigSaveAnswered(int type, long device, int channel, int result);
+
+private:
+    struct ReadRequest {
+        std::unique_ptr<char[]> buffer;
+        long device = 0;
+        int channel = 0;
+        bool pending = false;
+    };
+    struct Binding {
+        long device;
+        int channel;
+    };
+    void connectToWindow();
+    void requestRecord();
+    ReadRequest* freeRequest();
+    void toast(const QString& action, int result) const;
+    struct EnableSwitch {
+        QString checkBox;
+        QStringList widgets;
+        EnableRule rule;
+    };
+    void switchWidgets(const EnableSwitch& s, int state);
+    QVector<EnableSwitch> m_switches;
+
+    int m_type = 0;
+    int m_size = kDefaultBufferSize;
+    std::unique_ptr<char[]> m_record;
+    std::vector<ReadRequest> m_reads;
+    QVector<Binding> m_pendingSaves;
+    RecordFields m_fields;
+    bool m_loaded = false;
+    bool m_connected = false;
+    Binding m_loadedFor{0, 0};
+    // Set by the window's first signal of an answer for the Part slots that follow it.
+    bool m_freshRecord = false;
+    bool m_readFailed = false;
+    bool m_saveAnswered = false;
+};

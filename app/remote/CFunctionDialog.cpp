@@ -1,0 +1,110 @@
+#include "CFunctionDialog.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "CConfigPageBase.h"
+#include "CFancyDialog.h"
+#include "FramelessPanel.h"
+
+CFunctionDialog::CFunctionDialog(const QString& title, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    m_frame = new CWindow(this);
+    m_frame->setObjectName(QStringLiteral("FunctionDialogFrame"));
+    m_frame->setWindowTitle(title);
+    m_frame->installEventFilter(this);
+    m_frame->setMinimumSize(700, 500);
+    m_frame->resize(700, 30);
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    m_frame->move((desktop.width() - m_frame->width()) / 2, (desktop.height() - m_frame->height()) / 2);
+
+    auto* grid = new QGridLayout(m_frame);
+    grid->setContentsMargins(0, 15, 0, 0);
+    grid->setSpacing(0);
+    m_tabs = new QTabWidget(m_frame);
+    m_tabs->setStyleSheet(QStringLiteral("QTabWidget{background:transparent;}"));
+    m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    grid->addWidget(m_tabs, 0, 0, 1, 4);
+    auto* filler = new QFrame(m_frame);
+    filler->setFrameShape(QFrame::NoFrame);
+    filler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    grid->addWidget(filler, 1, 0);
+    auto makeButton = [&](const QString& text, int column) {
+        auto* b = new QToolButton(m_frame);
+        b->setObjectName(QStringLiteral("CommonToolButton"));
+        b->setText(text);
+        b->setFixedSize(80, 35);
+        grid->addWidget(b, 1, column);
+        return b;
+    };
+    m_apply = makeButton(tr("Apply"), 1);
+    m_ok = makeButton(tr("OK"), 2);
+    m_cancel = makeButton(tr("Cancel"), 3);
+    connect(m_apply, &QToolButton::clicked, this, &CFunctionDialog::onApply);
+    connect(m_ok, &QToolButton::clicked, this, &CFunctionDialog::onOK);
+    connect(m_cancel, &QToolButton::clicked, this, &CFunctionDialog::onCancel);
+}
+
+CConfigPageBase* CFunctionDialog::currentPage() const
+{
+    return qobject_cast<CConfigPageBase*>(m_tabs->currentWidget());
+}
+
+void CFunctionDialog::onApply()
+{
+    CConfigPageBase* page = currentPage();
+    // A page still waiting for its record holds nothing of this device to save.
+    if (!page || page->isLoading())
+        return;
+    page->onSaveConfig();
+}
+
+void CFunctionDialog::onOK()
+{
+    onApply();
+    closeFrame();
+}
+
+void CFunctionDialog::onCancel()
+{
+    closeFrame();
+}
+
+void CFunctionDialog::closeFrame()
+{
+    m_frame->hide();
+    if (m_rebuildTabs)
+        m_tabs->clear();
+    close();
+}
+
+bool CFunctionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame)
+        FramelessPanel::filterPanelEvent(this, m_frame, event);
+    return QDialog::eventFilter(watched, event);
+}
+
+void CFunctionDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FramelessPanel::centreOn(this, m_frame);
+}
+
+void CFunctionDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_rebuildTabs)
+        rebuildTabs();
+    m_frame->show();
+    m_frame->raise();
+    // The dialog itself never stays shown: the operator sees only the frame.
+    QTimer::singleShot(0, this, [this] { QDialog::hide(); });
+}

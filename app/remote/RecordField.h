@@ -1,0 +1,76 @@
+#pragma once
+// RecordField: one field of a page's record bound to a widget of the page's
+// form by object name. The field knows its offset, width and kind; the page
+// base fills every field from the record when the record arrives and stores
+// every field into it before a save, so a page declares its fields and adds
+// only its special steps.
+
+#include <QString>
+#include <QVector>
+
+#include "RecordView.h"
+
+class QWidget;
+
+// How a line edit's text becomes a number when it is stored.
+enum class NumberParse {
+    Unsigned,  // QString::toUInt: 0 when the text is no number; a negative text stores 0
+    Signed,    // QString::toInt: stored as typed; 0 when the text is no number
+};
+
+class RecordField {
+public:
+    enum class Kind {
+        ComboIndex,  // QComboBox current index <-> integer: record = index * scale + add
+        ComboData,   // QComboBox item data <-> integer: the item whose data is the value
+        Check,       // QCheckBox (QAbstractButton) checked <-> 1 / 0
+        OnOff,       // "OFF"/"ON" QComboBox <-> byte: index shown, a save writes index != 0
+        Number,      // QSpinBox, QSlider (QAbstractSlider) value <-> integer
+        LineNumber,  // QLineEdit decimal text <-> integer
+        Text,        // QLineEdit text <-> fixed text field
+        Label,       // QLabel shows a fixed text field as plain text; never stored
+    };
+
+    // Integers are 4 bytes signed unless `width` is 1 (an unsigned byte).
+    static RecordField comboIndex(const char* widget, int offset, int add = 0, int scale = 1, int width = 4);
+    static RecordField comboData(const char* widget, int offset, int width = 4);
+    static RecordField check(const char* widget, int offset, int width = 1);
+    static RecordField onOff(const char* widget, int offset);
+    static RecordField number(const char* widget, int offset, int width = 4);
+    static RecordField lineNumber(const char* widget, int offset, NumberParse parse, int width = 4);
+    static RecordField text(const char* widget, int offset, int width, TextWrite policy,
+                            TextCodec codec = TextCodec::Local);
+    static RecordField label(const char* widget, int offset, int width, TextCodec codec = TextCodec::Local);
+
+    QString widgetName() const { return m_widget; }
+    int offset() const { return m_offset; }
+    int width() const { return m_width; }
+    Kind kind() const { return m_kind; }
+
+    // The widget of the field in `form` (by object name); null when the form has none of a fitting kind.
+    QWidget* widgetIn(const QWidget* form) const;
+    // Shows the record's value in the field's widget; false without a widget.
+    bool fill(const QWidget* form, const RecordView& record) const;
+    // Writes the widget's value into the record; false without a widget.
+    bool store(const QWidget* form, RecordView& record) const;
+
+private:
+    RecordField(Kind kind, const char* widget, int offset, int width)
+        : m_kind(kind), m_widget(QString::fromLatin1(widget)), m_offset(offset), m_width(width)
+    {
+    }
+    int readInt(const RecordView& record) const;
+    void writeInt(RecordView& record, int value) const;
+
+    Kind m_kind;
+    QString m_widget;
+    int m_offset;
+    int m_width;
+    int m_add = 0;
+    int m_scale = 1;
+    NumberParse m_parse = NumberParse::Signed;
+    TextWrite m_policy = TextWrite::Pad;
+    TextCodec m_codec = TextCodec::Local;
+};
+
+using RecordFields = QVector<RecordField>;

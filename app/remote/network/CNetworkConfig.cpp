@@ -1,0 +1,7 @@
+#include "CNetworkConfig.h"
+
+CNetworkConfig::CNetworkConfig(QWidget* parent)
+    : CFunctionDialog(tr("Network"), parent)
+{
+    setObjectName(QStringLiteral("CNetworkConfig"));
+}

@@ -1,0 +1,58 @@
+#include "PageHarness.h"
+
+ScopedBinding::ScopedBinding(int32_t device, int channel, int deviceType)
+    : m_before(g_currentDevice)
+{
+    g_currentDevice.deviceId = device;
+    g_currentDevice.boundChannel = channel;
+    g_currentDevice.deviceType = deviceType;
+}
+
+ScopedBinding::~ScopedBinding()
+{
+    g_currentDevice = m_before;
+}
+
+QByteArray PatternRecord(int size, uint32_t seed)
+{
+    QByteArray bytes(size, 0);
+    uint32_t x = seed * 2654435761u + 1u;
+    for (int i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = char(x & 0xFF);
+    }
+    return bytes;
+}
+
+QVector<int> ChangedOffsets(const QByteArray& a, const QByteArray& b)
+{
+    QVector<int> changed;
+    const int n = qMax(a.size(), b.size());
+    for (int i = 0; i < n; ++i)
+        if (i >= a.size() || i >= b.size() || a[i] != b[i])
+            changed.append(i);
+    return changed;
+}
+
+SaveResult SaveAgainst(CConfigPageBase& page, const QByteArray& record)
+{
+    SaveResult result;
+    const auto connection = QObject::connect(&page, &CConfigPageBase::saveConfig, [&](int type, char* data, int size) {
+        result.sent = true;
+        result.type = type;
+        result.record = QByteArray(data, size);  // the bytes as they are at the moment of the save
+    });
+    page.onSaveConfig();
+    QObject::disconnect(connection);
+    if (result.sent)
+        result.changed = ChangedOffsets(record, result.record);
+    return result;
+}
+
+SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record)
+{
+    page.applyRecord(record.constData(), record.size());
+    return SaveAgainst(page, record);
+}

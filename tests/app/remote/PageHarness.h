@@ -1,0 +1,42 @@
+#pragma once
+// Test harness for configuration pages: binds g_currentDevice for the test,
+// fills a page from a record as the answer road does, saves it untouched and
+// reports which bytes the save changed. The strongest check of a page: every
+// field is read from and written to the same offset, and nothing else moves.
+
+#include <QByteArray>
+#include <QVector>
+
+#include <cstdint>
+
+#include "CConfigPageBase.h"
+#include "CurrentDevice.h"
+
+// Binds g_currentDevice to a device and channel for its lifetime.
+class ScopedBinding {
+public:
+    ScopedBinding(int32_t device, int channel, int deviceType = 2);
+    ~ScopedBinding();
+
+private:
+    CurrentDevice m_before;
+};
+
+// A record of `size` bytes whose every byte is drawn from `seed` (never all zero).
+QByteArray PatternRecord(int size, uint32_t seed);
+
+// The offsets at which `a` and `b` differ (a shorter array differs in every byte beyond it).
+QVector<int> ChangedOffsets(const QByteArray& a, const QByteArray& b);
+
+struct SaveResult {
+    bool sent = false;   // the page emitted saveConfig
+    int type = -1;
+    QByteArray record;   // the bytes the save carried
+    QVector<int> changed;  // offsets where they differ from the record the page was filled from
+};
+
+// Fills `page` from `record` for the bound device (g_currentDevice must name
+// one), then saves it without any edit.
+SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record);
+// Saves `page` as it stands (after edits a test made), compared with `record`.
+SaveResult SaveAgainst(CConfigPageBase& page, const QByteArray& record);

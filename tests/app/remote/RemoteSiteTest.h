@@ -1,0 +1,119 @@
+#pragma once
+// Pages and the remote-configuration window on the real library with the
+// in-process device simulator: the four-device site keeps what is written
+// to it in a folder of its own, the window is made on a stand-in main window,
+// and the window's library calls are noted (and passed on) on their way.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+#include "BridgeSiteSupport.h"
+#include "CDeviceConfigPanel.h"
+#include "CDeviceConfigWidget.h"
+#include "QuestionRunner.h"
+
+class RemoteSiteTest : public BridgeSiteTest {
+protected:
+    struct Read {
+        int32_t device;
+        int channel, type;
+        char* buffer;
+        int size, flag;
+    };
+    struct Save {
+        int32_t device;
+        int channel, type;
+        QByteArray record;
+    };
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(state.isValid());
+        BridgeSiteTest::SetUp();
+        CDeviceConfigWidget::LibraryCalls calls;
+        calls.getDeviceConfig = [this](int32_t d, int c, int t, char* b, int s, int f) {
+            reads.push_back({d, c, t, b, s, f});
+            return forwardReads ? Tessel_Client_GetDeviceConfig(d, c, t, b, s, f) : 1;
+        };
+        calls.setDeviceConfig = [this](int32_t d, int c, int t, const char* b, int s) {
+            saves.push_back({d, c, t, QByteArray(b, s)});
+            return forwardSaves ? Tessel_Client_SetDeviceConfig(d, c, t, b, s) : 1;
+        };
+        calls.rebootDevice = [this](int32_t d) {
+            reboots.push_back(d);
+            return 1;
+        };
+        calls.getDeviceInfo = [this](int32_t d, Tessel_DeviceInfo* out) {
+            const int found = Tessel_Client_GetDeviceInfo(d, out);
+            if (otherFamily)
+                out->DevFac = 1;
+            return found;
+        };
+        previousCalls = CDeviceConfigWidget::setLibraryCalls(calls);
+        previousRunner = setQuestionRunner([this](const Question& q) {
+            questions.append(q.text);
+            return answer;
+        });
+        host = std::make_unique<QWidget>();
+        host->resize(1024, 768);
+        window = new CDeviceConfigWidget(host.get());
+    }
+    void TearDown() override
+    {
+        // The library ends first: nothing writes into a page's buffers after that.
+        BridgeSiteTest::TearDown();
+        host.reset();
+        CDeviceConfigWidget::setLibraryCalls(previousCalls);
+        setQuestionRunner(previousRunner);
+    }
+    std::string stateFolder() override { return state.path().toStdString(); }
+
+    // Binds the window to simulated device `index` (logged in first) on
+    // `channel` and window `wnd`, as the main window does; the device ID.
+    int32_t BindTo(int index, int channel = 0, int wnd = 0)
+    {
+        const int32_t id = LoggedInDevice(index);
+        window->onBindDeviceChannel(wnd, id, channel);
+        return id;
+    }
+    // Waits until the capability record of the bound device was applied.
+    bool WaitForCapabilities()
+    {
+        return WaitUntil([this] { return window->panel()->isRecordLoaded(); }, 10000);
+    }
+    int ReadsOfType(int type) const
+    {
+        int n = 0;
+        for (const Read& r : reads)
+            n += r.type == type;
+        return n;
+    }
+    // The block device `index` keeps for a command and channel since a write; empty without one.
+    QByteArray KeptBlock(int index, uint32_t command, int channel)
+    {
+        QFile file(QDir(state.path()).filePath(
+            QString::fromStdString(sim.device(index).serial) +
+            QStringLiteral("/%1_%2.bin").arg(command, 8, 16, QLatin1Char('0')).arg(channel)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir state;
+    std::unique_ptr<QWidget> host;
+    CDeviceConfigWidget* window = nullptr;
+    std::vector<Read> reads;
+    std::vector<Save> saves;
+    std::vector<int32_t> reboots;
+    QStringList questions;
+    int answer = 0;
+    bool forwardReads = true;
+    bool forwardSaves = true;
+    bool otherFamily = false;
+
+private:
+    CDeviceConfigWidget::LibraryCalls previousCalls;
+    QuestionRunner previousRunner;
+};

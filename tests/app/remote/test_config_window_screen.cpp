@@ -1,0 +1,97 @@
+// Under a real X server: the remote-configuration window over a stand-in main
+// window, bound to a simulated recorder, and a function dialog whose page of
+// type 35 was filled from the device; both are read back from the screen,
+// written as PNG files and checked not to be blank.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
+#include <QTabWidget>
+#include <QTest>
+
+#include "CFancyDialog.h"
+#include "CFunctionDialog.h"
+#include "GuiSettings.h"
+#include "RemoteSiteTest.h"
+#include "TestPages.h"
+
+namespace {
+
+QImage Grab(QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+}
+
+void SaveShot(const QImage& shot, const QString& name)
+{
+    const QString dir = qEnvironmentVariableIsSet("HALVEX_SCREENSHOT_DIR") ? qEnvironmentVariable("HALVEX_SCREENSHOT_DIR")
+                                                                           : QDir::currentPath();
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name)) << qPrintable(name);
+}
+
+int Colours(const QImage& shot, QRgb want, int* matching)
+{
+    QSet<QRgb> colours;
+    *matching = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+            colours.insert(c);
+            *matching += c == (want & 0xFFFFFF);
+        }
+    return colours.size();
+}
+
+class ConfigWindowScreen : public RemoteSiteTest {};
+
+TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
+    // The program's look: the skin's style sheet.
+    QFile style(skinPath() + QStringLiteral("/style.ss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    host->setWindowFlags(Qt::FramelessWindowHint);
+    host->setGeometry(0, 0, 900, 600);
+    host->show();
+    BindTo(0);
+    window->move(40, 40);
+    window->show();
+    window->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(WaitForCapabilities());
+    QTest::qWait(300);
+    const QImage strip = Grab(window);
+    SaveShot(strip, QStringLiteral("remote_config_window.png"));
+    int background = 0;
+    EXPECT_GT(Colours(strip, qRgb(0x2D, 0x3F, 0x5B), &background), 40) << "icons and texts on the strip";
+    EXPECT_GT(background, strip.width() * strip.height() / 10) << "the window's own colour";
+
+    // A function dialog with a page read from the device.
+    CFunctionDialog dialog(QStringLiteral("General"), window);
+    auto* page = new TestGeneralPage;
+    dialog.tabWidget()->addTab(page, QStringLiteral("General"));
+    dialog.resize(0, 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.frame()));
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    QTest::qWait(300);
+    const QImage frame = Grab(dialog.frame());
+    SaveShot(frame, QStringLiteral("function_dialog_frame.png"));
+    int light = 0;
+    EXPECT_GT(Colours(frame, qRgb(0xF4, 0xF4, 0xF4), &light), 20);
+    EXPECT_EQ(QSize(700, 500), frame.size());
+    EXPECT_GT(light, frame.width() * frame.height() / 4) << "the page on the frame's light ground";
+    EXPECT_EQ(QString::fromStdString(sim.device(0).name),
+              page->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->text());
+    qApp->setStyleSheet(QString());
+}
+
+}  // namespace

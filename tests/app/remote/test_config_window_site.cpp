@@ -1,0 +1,278 @@
+// The remote-configuration window, its function panel and a page of type 35
+// on the real library with simulated devices: reads, the answer checks, the
+// untouched save that leaves the device's record as it was, the save after a
+// failed read that sends nothing, the save results and the binding.
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QSlider>
+
+#include <cstring>
+
+#include "CFancyDialog.h"
+
+#include "CNetworkConfig.h"
+#include "FancyMessageBox.h"
+#include "PageHarness.h"
+#include "RemoteSiteTest.h"
+#include "TestPages.h"
+
+namespace {
+
+QString Toast()
+{
+    return FancyMessageBox::instance()->text();
+}
+void ClearToast()
+{
+    showFancyMessage(QStringLiteral("-"));
+}
+
+class ConfigWindowSite : public RemoteSiteTest {
+protected:
+    // A page of the window's host, shown once and waited for.
+    template <typename Page>
+    Page* ShownPage(Page* page)
+    {
+        page->setParent(host.get());
+        page->show();
+        return page;
+    }
+};
+
+TEST_F(ConfigWindowSite, EveryShowReadsAndEveryAnswerArrivesOnce)
+{
+    const int32_t id = BindTo(1);
+    host->show();
+    auto* page = new TestGeneralPage(host.get());
+    for (int i = 0; i < 3; ++i) {
+        page->show();
+        page->hide();
+    }
+    ASSERT_EQ(3, ReadsOfType(35));
+    for (const Read& r : reads) {
+        if (r.type != 35)
+            continue;
+        EXPECT_EQ(id, r.device);
+        EXPECT_EQ(0, r.channel);
+        EXPECT_EQ(8812, r.size);
+        EXPECT_EQ(-1, r.flag);
+        EXPECT_TRUE(page->ownsRequestBuffer(r.buffer)) << "a buffer of the page's own";
+    }
+    ASSERT_TRUE(WaitUntil([&] { return page->pendingReads() == 0 && page->answersApplied == 3; }, 10000));
+    EXPECT_EQ(3, page->updateCalls) << "each answer reaches the page once";
+    EXPECT_TRUE(page->isRecordLoaded());
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_EQ(QStringLiteral("English"), page->languageSeen);
+    EXPECT_EQ(QString::fromStdString(sim.device(1).name),
+              page->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->text());
+    EXPECT_LE(page->pendingReads(), 0);
+}
+
+TEST_F(ConfigWindowSite, UntouchedSaveLeavesTheDevicesRecordAsItWas)
+{
+    BindTo(1);
+    host->show();
+    auto* page = ShownPage(new TestGeneralPage);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    const QByteArray answered(page->record().data(), page->record().size());
+    ClearToast();
+    page->onSaveConfig();
+    ASSERT_EQ(1u, saves.size());
+    EXPECT_EQ(answered, saves[0].record) << "nothing moved: " << ChangedOffsets(answered, saves[0].record).size();
+    ASSERT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("System Save Config Success"); }, 10000)) << Toast().toStdString();
+    EXPECT_EQ(answered, KeptBlock(1, SETWERK_CMD_GENERAL, -1)) << "the device keeps the record byte for byte";
+
+    // An edit reaches the device at its offset, and the next read answers it.
+    page->findChild<QSlider*>(QStringLiteral("sliderStandby"))->setValue(42);
+    page->onSaveConfig();
+    ASSERT_TRUE(WaitUntil([&] { return KeptBlock(1, SETWERK_CMD_GENERAL, -1) != answered; }, 10000));
+    const QByteArray kept = KeptBlock(1, SETWERK_CMD_GENERAL, -1);
+    for (int offset : ChangedOffsets(answered, kept))
+        EXPECT_TRUE(offset >= 8732 && offset < 8736) << offset;
+    page->hide();
+    page->findChild<QSlider*>(QStringLiteral("sliderStandby"))->setValue(0);
+    page->show();
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    EXPECT_EQ(42, page->findChild<QSlider*>(QStringLiteral("sliderStandby"))->value());
+}
+
+TEST_F(ConfigWindowSite, ASaveAfterAFailedReadSendsNothing)
+{
+    const int32_t id = BindTo(1);
+    host->show();
+    auto* page = ShownPage(new TestGeneralPage);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    // The device goes away; the next show's read fails.
+    sim.PowerOff(1);
+    ASSERT_TRUE(WaitUntil([&] { return LoginState(id) != LOGIN_STATE_LOGGED_IN; }, 15000));
+    ClearToast();
+    page->hide();
+    page->show();
+    ASSERT_TRUE(WaitUntil([&] { return !page->isLoading(); }, 15000));
+    EXPECT_TRUE(Toast().startsWith(QStringLiteral("System Get Config "))) << Toast().toStdString();
+    EXPECT_NE(QStringLiteral("System Get Config Success"), Toast());
+    EXPECT_FALSE(page->isRecordLoaded());
+    page->onSaveConfig();
+    EXPECT_TRUE(saves.empty()) << "nothing read, nothing saved";
+}
+
+TEST_F(ConfigWindowSite, AnswersForAnotherBindingOrOfTheWrongSizeAreNotTaken)
+{
+    forwardReads = false;  // the test answers in the library's place
+    const int32_t id = BindTo(1);
+    host->show();
+    auto* page = ShownPage(new TestGeneralPage);
+    ASSERT_EQ(1, ReadsOfType(35));
+    char* buffer = reads.back().buffer;
+    QByteArray record = PatternRecord(8812, 9);
+    std::memcpy(buffer, record.constData(), 8812);
+    QSignalSpy updates(window, &CDeviceConfigWidget::updateConfig);
+    window->onDeviceConfigUpdate(id, 1, 35, buffer, 8812, 1);  // another channel
+    EXPECT_EQ(0, updates.count());
+    EXPECT_TRUE(page->isLoading());
+    EXPECT_EQ(0, page->pendingReads()) << "answered, though not for the binding";
+    page->hide();
+    page->show();
+    ASSERT_EQ(2, ReadsOfType(35));
+    buffer = reads.back().buffer;
+    std::memcpy(buffer, record.constData(), 8812);
+    window->onDeviceConfigUpdate(id, 0, 35, record.constData(), 8812, 1);  // not the page's buffer
+    EXPECT_EQ(1, updates.count());
+    EXPECT_EQ(0, page->answersApplied);
+    EXPECT_TRUE(page->isLoading());
+    ClearToast();
+    window->onDeviceConfigUpdate(id, 0, 35, buffer, 8800, 1);  // the wrong size
+    EXPECT_EQ(1, updates.count());
+    EXPECT_EQ(QStringLiteral("System Get Config Invalid Param"), Toast());
+    EXPECT_FALSE(page->isLoading());
+    EXPECT_FALSE(page->isRecordLoaded());
+    page->onSaveConfig();
+    EXPECT_TRUE(saves.empty());
+    // Types outside the size table pass whatever their size; a failure passes without data.
+    QSignalSpy failures(window, &CDeviceConfigWidget::notifyUpdateConfigResult);
+    window->onDeviceConfigUpdate(id, 0, 61, record.constData(), 5, 1);
+    window->onDeviceConfigUpdate(id, 0, 6, record.constData(), 3, 1);
+    EXPECT_EQ(3, updates.count());
+    window->onDeviceConfigUpdate(id, 0, 35, nullptr, 0, -3);
+    ASSERT_EQ(1, failures.count());
+    EXPECT_EQ(QVariantList({35, -3}), failures.at(0));
+}
+
+TEST_F(ConfigWindowSite, SaveResults)
+{
+    const int32_t id = BindTo(1);
+    host->show();
+    // -100: the question names the device; "Yes" restarts the device of the result.
+    QSignalSpy notified(window, &CDeviceConfigWidget::notifySaveConfigResult);
+    ClearToast();
+    answer = 0;
+    window->onDeviceConfigSaved(id, 0, 35, -100);
+    ASSERT_EQ(1, questions.size());
+    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("Save ConfigSuccess,Take effect affter reboot device,Whether to restart immediately?")))
+        << questions[0].toStdString();
+    Tessel_DeviceInfo info{};
+    ASSERT_EQ(1, Tessel_Client_GetDeviceInfo(id, &info));
+    EXPECT_TRUE(questions[0].endsWith(QLatin1Char('\n') + QString::fromLatin1(info.DevName))) << questions[0].toStdString();
+    EXPECT_EQ(std::vector<int32_t>({id}), reboots);
+    answer = 1;
+    window->onDeviceConfigSaved(id, 0, 35, -100);
+    EXPECT_EQ(1u, reboots.size());
+    EXPECT_EQ(0, notified.count());
+    EXPECT_EQ(QStringLiteral("-"), Toast()) << "no toast for the question";
+    // Type 36 answered -4: the netinfo message only.
+    window->onDeviceConfigSaved(id, 0, 36, -4);
+    EXPECT_EQ(QStringLiteral("The netinfo has changed! Please add the device again!"), Toast());
+    EXPECT_EQ(0, notified.count());
+    window->onDeviceConfigSaved(id, 0, 38, -40);
+    EXPECT_EQ(QStringLiteral("The channel's name is too long!"), Toast());
+    QSignalSpy users(window, &CDeviceConfigWidget::updateUserManagerResult);
+    window->onDeviceConfigSaved(id, 0, 53, 7);
+    ASSERT_EQ(1, users.count());
+    EXPECT_EQ(7, users.at(0).at(3).toInt());
+
+    // Type 2 answered -4 is the TCP/IP page's success, taken only for the save it sent.
+    forwardSaves = false;  // the device's network stays as it is
+    auto* tcp = ShownPage(new BarePage(2, 516));
+    ASSERT_TRUE(WaitUntil([&] { return tcp->isRecordLoaded(); }, 10000));
+    ClearToast();
+    window->onDeviceConfigSaved(id, 0, 2, -4);
+    EXPECT_EQ(QStringLiteral("-"), Toast()) << "the page sent no save";
+    tcp->onSaveConfig();
+    ASSERT_EQ(1u, saves.size());
+    window->onDeviceConfigSaved(id + 1, 0, 2, -4);
+    EXPECT_EQ(QStringLiteral("-"), Toast()) << "a result of another device";
+    window->onDeviceConfigSaved(id, 0, 2, -4);
+    EXPECT_EQ(QStringLiteral("TCP/IP Save Config Success"), Toast());
+}
+
+TEST_F(ConfigWindowSite, BindingReadsTheCapabilitiesOfTheDevice)
+{
+    host->show();
+    window->show();
+    const int32_t recorder = BindTo(0);
+    ASSERT_TRUE(WaitForCapabilities());
+    EXPECT_EQ(1, ReadsOfType(0)) << "the first show and the bind ask once together";
+    EXPECT_EQ(recorder, g_currentDevice.deviceId);
+    EXPECT_EQ(2, g_currentDevice.deviceChannelCount);
+    EXPECT_EQ(1, g_currentDevice.digitChannelCount);
+    Tessel_DeviceInfo info{};
+    ASSERT_EQ(1, Tessel_Client_GetDeviceInfo(recorder, &info));
+    EXPECT_EQ(info.DevType, g_currentDevice.deviceType);
+    EXPECT_EQ(info.Reserved1, g_currentDevice.alarmInputCount);
+    EXPECT_TRUE(currentDeviceOffers(kCapAlarmInput));
+    EXPECT_TRUE(currentDeviceOffers(kCapAlarmOutput));
+    EXPECT_TRUE(window->panel()->buttonPanel()->isEnabled());
+    EXPECT_EQ(g_currentDevice.deviceType == 2,
+              window->panel()->buttonPanel()->button(CDeviceConfigPanel::kEncodeButton)->isEnabled());
+    window->onBindDeviceChannel(0, recorder, 0);
+    EXPECT_EQ(1, ReadsOfType(0)) << "the same binding reads nothing again";
+    window->onBindDeviceChannel(0, recorder, 1);
+    EXPECT_EQ(2, ReadsOfType(0));
+    EXPECT_EQ(1, g_currentDevice.boundChannel);
+    ASSERT_TRUE(WaitForCapabilities());
+
+    // Another device: its own record and capabilities.
+    const int32_t cam = BindTo(2, 0, 2);
+    ASSERT_TRUE(WaitForCapabilities());
+    EXPECT_EQ(cam, g_currentDevice.deviceId);
+    EXPECT_TRUE(currentDeviceOffers(kCapMotionDetect));
+
+    // A device of another family: the buttons stay off, the capabilities are still read.
+    otherFamily = true;
+    window->onBindDeviceChannel(3, cam, 1);
+    EXPECT_FALSE(window->panel()->buttonPanel()->isEnabled());
+    EXPECT_EQ(4, ReadsOfType(0));
+    window->onBindDeviceChannel(4, 0, 0);
+    EXPECT_FALSE(window->panel()->buttonPanel()->isEnabled());
+}
+
+TEST_F(ConfigWindowSite, FunctionsOpenTheirDialogOnce)
+{
+    BindTo(1);
+    host->show();
+    window->show();
+    ASSERT_TRUE(WaitForCapabilities());
+    window->panel()->buttonPanel()->button(CDeviceConfigWidget::kNetworkFunction)->click();
+    auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kNetworkFunction));
+    ASSERT_NE(nullptr, network);
+    EXPECT_TRUE(network->frame()->isVisible());
+    EXPECT_EQ(19, network->functionId());
+    network->onCancel();
+    window->onFunctionSelected(CDeviceConfigWidget::kModifyIpFunction);
+    EXPECT_EQ(network, window->functionDialog(CDeviceConfigWidget::kModifyIpFunction)) << "made once";
+    EXPECT_EQ(20, network->functionId());
+    EXPECT_EQ(QSize(0, 0), network->size());
+    window->onFunctionSelected(CDeviceConfigWidget::kDiskFunction);
+    EXPECT_NE(nullptr, window->functionDialog(CDeviceConfigWidget::kDiskFunction));
+    window->onFunctionSelected(CDeviceConfigWidget::kUserFunction);
+    EXPECT_NE(nullptr, window->functionDialog(CDeviceConfigWidget::kUserFunction));
+    window->onFunctionSelected(CDeviceConfigWidget::kDropOutFunction);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window, CDeviceConfigWidget::current());
+    EXPECT_FALSE(window->isWindow()) << "a plain child of the main window";
+    EXPECT_EQ(QColor(0x2D, 0x3F, 0x5B), window->palette().color(QPalette::Window));
+    EXPECT_EQ(QSize(560, 100), window->size());
+}
+
+}  // namespace
