@@ -379,8 +379,12 @@ void CMainFrame::buildDialogs()
     hooks.ptzPanelVisible = [this] { return m_ptzPanel->isVisible(); };
     hooks.colorDialogVisible = [this] { return m_colorDlg->isVisible(); };
     hooks.showPtzPanel = [this](int wnd, int device) {
-        m_ptzPanel->move(rect().center() - m_ptzPanel->rect().center());
         m_ptzPanel->showForWnd(wnd, device);
+        m_ptzPanel->show();
+        const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect area = desktop->geometry();
+        m_ptzPanel->move((area.width() - m_ptzPanel->width()) / 2, (area.height() - m_ptzPanel->height()) / 2);
+        m_ptzPanel->raise();
     };
     hooks.showColorDialog = [this](int wnd) {
         m_colorDlg->setWnd(wnd);

@@ -14,6 +14,7 @@
 #include "CWaitingWidget.h"
 #include "DiskUtils.h"
 #include "FancyMessageBox.h"
+#include "FramelessPanel.h"
 #include "OperatorSettings.h"
 #include "RecordPartitions.h"
 #include "TesselClient.h"
@@ -78,7 +79,7 @@ void CMainFrame::onAction(int action)
         if (!m_playbackDlg)
             m_playbackDlg = new CPlayBackDlg(this);
         m_playbackDlg->setLiveWindows(m_shownFirstWnd, m_shownLastWnd);
-        m_playbackDlg->showFullScreen();
+        FramelessPanel::showFullScreen(m_playbackDlg);
         return;
     case 4:
         showLayoutMenu();

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTranslator>
 
 #include "AppDirs.h"
@@ -13,8 +11,10 @@
 #include "CLocalSettingsDlg.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
+#include "CSqlPtzManager.h"
 #include "CrashHandler.h"
 #include "FancyMessageBox.h"
+#include "FramelessPanel.h"
 #include "GuiSettings.h"
 #include "OperatorSettings.h"
 #include "ProgramRunner.h"
@@ -87,6 +87,8 @@ int FinishProgram(int exitCode, CMainFrame* frame)
     }
     CClient::destroyInstance();
     delete frame;
+    // The PTZ store belongs to the operator of this run.
+    CSqlPtzManager::destroyInstance();
     if (restart)
         platform::RestartProgram();
     else if (shutdown)
@@ -110,10 +112,7 @@ int RunProgram(QApplication& app)
 
     CClient::instance()->loadDevices();
     auto* frame = new CMainFrame();
-    // Without a window manager the full-screen state alone leaves the size
-    // as it was: the window takes the screen's geometry itself.
-    frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
-    frame->showFullScreen();
+    FramelessPanel::showFullScreen(frame);
     frame->initStartup();
     return FinishProgram(app.exec(), frame);
 }
