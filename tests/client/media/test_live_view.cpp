@@ -2,7 +2,8 @@
 // stream into a window's decode channel (with the login first when the
 // device is logged out), moving it to another window handle, closing it,
 // manual and scheduled recording with their file series, the free-space
-// stop, snapshots; every recording file decodes in the stream player.
+// stop, snapshots; every recording file decodes in the stream player; the
+// stream's sound reaches the output only while it is on, at its volume.
 
 #include "LoginTestSite.h"
 
@@ -17,6 +18,8 @@
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RealPlayMdl.h"
+#include "SoundCounter.h"
+#include "StreamSound.h"
 #include "tovarin.h"
 
 namespace {
@@ -313,6 +316,55 @@ TEST_F(LiveViewTest, VolumeLevelsMapOntoTheDecodeChannel)
         ASSERT_TRUE(session->GetVolume(&level));
         EXPECT_EQ(row[2], level) << "level " << row[0];
     }
+}
+
+TEST_F(LiveViewTest, SoundReachesTheOutputOnlyWhileOnAndFollowsTheVolume)
+{
+    SoundCounter output;
+    const int32_t id = LoggedInDevice();
+    targets.forward = true;  // the monitor handle marks the window playing, as the sound calls need
+    const uintptr_t handle = OpenPlaying(id);
+    ASSERT_TRUE(WaitUntil([&] { return CMessageHub::Instance()->GetLiveWnd(kWnd)->deviceId == id; }));
+    auto showMore = [&](int frames) {
+        const int from = Tovarin_SinkFrameCount(handle);
+        return WaitUntil([&] { return Tovarin_SinkFrameCount(handle) >= from + frames; });
+    };
+
+    // Sound off: the video plays, nothing reaches the output.
+    ASSERT_TRUE(showMore(10));
+    EXPECT_EQ(0, output.Of(kWnd).samples);
+
+    ASSERT_EQ(1, Tessel_Client_OpenSound(kWnd));
+    ASSERT_TRUE(WaitUntil([&] { return output.Of(kWnd).samples >= 4000; }));
+    EXPECT_EQ(8000, output.LastRate());
+
+    // The device's tone at each volume level: full, half, silent.
+    CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(kWnd);
+    std::map<int32_t, double> rms;
+    for (const int32_t level : {10, 5, 0}) {
+        ClientMessage set = Message(MC_VOLUME_SET, MSG_EVENT, id, 0);
+        set.words[5] = level;
+        PostClientMessage(set);
+        ASSERT_TRUE(WaitUntil([&] { return channel->GetVolume(0) == level * 65535 / 10; })) << level;
+        ASSERT_TRUE(showMore(2));  // sound decoded before the change has gone out
+        output.Reset();
+        ASSERT_TRUE(WaitUntil([&] { return output.Of(kWnd).samples >= 3200; })) << level;
+        rms[level] = output.Of(kWnd).Rms();
+    }
+    const double tone = devsim::kToneAmplitude / std::sqrt(2.0);
+    EXPECT_NEAR(rms[10], tone, tone * 0.05);
+    EXPECT_NEAR(rms[5] / rms[10], 0.5, 0.02);
+    EXPECT_EQ(0.0, rms[0]);
+
+    // Sound off again: once the samples stop, none come while the video plays on.
+    ASSERT_EQ(1, Tessel_Client_CloseSound(kWnd));
+    ASSERT_TRUE(WaitUntil([&] {
+        const int64_t before = output.Of(kWnd).samples;
+        return showMore(5) && output.Of(kWnd).samples == before;
+    }));
+    output.Reset();
+    ASSERT_TRUE(showMore(25));
+    EXPECT_EQ(0, output.Of(kWnd).samples);
 }
 
 TEST_F(LiveViewTest, VideoMovesToAnotherWindow)
