@@ -33,6 +33,8 @@ constexpr size_t kMaxQueuedBytes = 2u << 20;  // a slower reader loses frames up
 constexpr size_t kDownloadQueue = 1u << 20;
 constexpr int kMaxCatchUp = 10;               // frames; more behind skips ahead
 constexpr uint32_t kMaxUpgradeBytes = 256u << 20;
+constexpr milliseconds kWriteStep(100);       // writing a firmware takes five steps
+constexpr int kWritePercentStep = 20;
 constexpr int kMaxSpanSeconds = 24 * 3600;
 
 std::string NextVersion(const std::string& version)
@@ -137,6 +139,9 @@ void ProtocolFace::Close()
         }
     }
     DropLinks();
+    if (m_writing.timer)
+        loop.CancelTimer(m_writing.timer);
+    m_writing = Writing{};
     m_upgrading = false;
 }
 
@@ -695,14 +700,41 @@ bool ProtocolFace::HandleUpgrade(Session& s, Message& m)
         }
         s.upgradeId = 0;
         Answer(s, m, devproto::kOk);
-        const std::string version = NextVersion(m_device.deviceSpec().version);
-        SimDevice* device = &m_device;
-        m_device.host().loop().AddTimer(milliseconds(300), [device, version] { device->FinishUpgrade(version); });
+        // The device writes what it took, telling the link how far it is.
+        m_writing.link = m_sessions[&s];
+        m_writing.upgrade = id;
+        m_writing.percent = 0;
+        m_writing.refusal = m_device.faults().upgradeRefusal;
+        m_device.faults().upgradeRefusal = 0;
+        m_writing.timer = m_device.host().loop().AddTimer(kWriteStep, [this] { WriteFirmwareStep(); }, kWriteStep);
         return true;
     }
     default:
         return false;
     }
+}
+
+void ProtocolFace::WriteFirmwareStep()
+{
+    m_writing.percent += kWritePercentStep;
+    // A refused firmware stops part of the way, with the device's reason.
+    const bool refused = m_writing.refusal != 0 && m_writing.percent >= 2 * kWritePercentStep;
+    const bool written = !refused && m_writing.percent >= 100;
+    if (auto s = m_writing.link.lock()) {
+        PayloadWriter w;
+        w.u32(m_writing.upgrade).i32(refused ? m_writing.refusal : std::min(m_writing.percent, 100));
+        s->conn->Send(MessageType::UpgradeProgress, 0, 0, w.take());
+    }
+    if (!refused && !written)
+        return;
+    m_device.host().loop().CancelTimer(m_writing.timer);
+    m_writing = Writing{};
+    m_upgrading = false;
+    if (refused)
+        return;
+    const std::string version = NextVersion(m_device.deviceSpec().version);
+    SimDevice* device = &m_device;
+    m_device.host().loop().AddTimer(milliseconds(300), [device, version] { device->FinishUpgrade(version); });
 }
 
 void ProtocolFace::NotifyGoingDown()

@@ -67,6 +67,15 @@ private:
     std::map<Session*, std::shared_ptr<Session>> m_sessions;
     std::map<devproto::Nonce, devproto::Clock::time_point> m_netNonces;
     bool m_upgrading = false;
+    // The firmware being written after the whole file came, step by step.
+    struct Writing {
+        std::weak_ptr<Session> link;
+        uint32_t upgrade = 0;
+        int percent = 0;
+        int32_t refusal = 0;
+        uint64_t timer = 0;
+    } m_writing;
+    void WriteFirmwareStep();
 };
 
 }  // namespace devsim
