@@ -339,6 +339,7 @@ bool ProtocolFace::HandleControl(Session& s, Message& m)
                            t.time.hour >= 0 && t.time.hour < 24 && t.time.minute >= 0 && t.time.minute < 60 &&
                            t.time.second >= 0 && t.time.second < 61;
         if (valid) {
+            m_device.config().SetClock(t.time, std::time(nullptr));
             m_device.observed().timeSets.push_back(t);
             m_device.log().Add("SetTime", "", std::time(nullptr));
         }

@@ -5,6 +5,7 @@
 
 #include "CClient.h"
 #include "CDeviceConfigPanel.h"
+#include "CGeneralConfig.h"
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "FixedTextField.h"
@@ -124,6 +125,13 @@ void CDeviceConfigWidget::onBindDeviceChannel(int wnd, long device, int channel)
 QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
 {
     switch (id) {
+    case kGeneralFunction: {
+        auto* d = new CGeneralConfig(this);
+        connect(d, &CGeneralConfig::catchPicture, this, &CDeviceConfigWidget::onCatchPicture);
+        connect(this, &CDeviceConfigWidget::updateCapturePic, d, &CGeneralConfig::updateCapturePic);
+        connect(d, &CGeneralConfig::saveBuf, this, &CDeviceConfigWidget::onSaveBuf);
+        return d;
+    }
     case kNetworkFunction:
     case kModifyIpFunction: {
         auto* d = new CNetworkConfig(this);
@@ -146,8 +154,7 @@ QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
         connect(this, &CDeviceConfigWidget::updateUserManagerInfo, d, &CUserManagerConfig::onUpdateUserManagerInfo);
         return d;
     }
-    // The general (18), encode (21), alarm (26) and system-information (31)
-    // dialogs are made here with their connections once they exist.
+    // The encode (21), alarm (26) and system-information (31) dialogs are made here with their connections once they exist.
     default:
         return nullptr;
     }

@@ -98,6 +98,8 @@ bool RecordField::fill(const QWidget* form, const RecordView& record) const
     QWidget* w = widgetIn(form);
     if (!w)
         return false;
+    if (m_storeOnly)
+        return true;
     switch (m_kind) {
     case Kind::ComboIndex: {
         auto* combo = static_cast<QComboBox*>(w);

@@ -42,6 +42,17 @@ public:
                             TextCodec codec = TextCodec::Local);
     static RecordField label(const char* widget, int offset, int width, TextCodec codec = TextCodec::Local);
 
+    // The same field, written by a save but never shown from the record: its
+    // widget keeps the operator's choice across reads (a request the page
+    // sends, not a setting it reads back).
+    RecordField storeOnly() const
+    {
+        RecordField f(*this);
+        f.m_storeOnly = true;
+        return f;
+    }
+    bool isStoreOnly() const { return m_storeOnly; }
+
     QString widgetName() const { return m_widget; }
     int offset() const { return m_offset; }
     int width() const { return m_width; }
@@ -49,7 +60,8 @@ public:
 
     // The widget of the field in `form` (by object name); null when the form has none of a fitting kind.
     QWidget* widgetIn(const QWidget* form) const;
-    // Shows the record's value in the field's widget; false without a widget.
+    // Shows the record's value in the field's widget (nothing for a
+    // store-only field); false without a widget.
     bool fill(const QWidget* form, const RecordView& record) const;
     // Writes the widget's value into the record; false without a widget.
     bool store(const QWidget* form, RecordView& record) const;
@@ -71,6 +83,7 @@ private:
     NumberParse m_parse = NumberParse::Signed;
     TextWrite m_policy = TextWrite::Pad;
     TextCodec m_codec = TextCodec::Local;
+    bool m_storeOnly = false;
 };
 
 using RecordFields = QVector<RecordField>;

@@ -9,6 +9,7 @@
 
 #include "ConfigStore.h"
 #include "DeviceProtocol.h"
+#include "GeneralRecordClock.h"
 #include "TestSupport.h"
 #include "setwerk_records.h"
 
@@ -137,7 +138,9 @@ TEST_F(RecordStore, CountsOfAKeptBlockAreHeldToItsCapacity)
 
 TEST_F(RecordStore, RestoringDefaultsForgetsTheNamedGroupsOnly)
 {
-    const std::vector<uint8_t> general(sizeof(GENERAL_CONFIG_INFO), 0x33), ptz(sizeof(PTZ_CONFIG_INFO), 0x44);
+    std::vector<uint8_t> general(sizeof(GENERAL_CONFIG_INFO), 0x33);
+    const std::vector<uint8_t> ptz(sizeof(PTZ_CONFIG_INFO), 0x44);
+    SetGeneralClock(general.data(), 2030, 1, 2, 3, 4, 5);
     ASSERT_EQ(store->Write(SETWERK_CMD_GENERAL, -1, general.data(), general.size()), devproto::kOk);
     ASSERT_EQ(store->Write(SETWERK_CMD_PTZ, -1, ptz.data(), ptz.size()), devproto::kOk);
     ASSERT_EQ(store->Write(Setwerk_NetServiceCommand(12), -1, ptz.data(), 472), devproto::kOk);

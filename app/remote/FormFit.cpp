@@ -1,0 +1,24 @@
+#include "FormFit.h"
+
+#include <QWidget>
+
+void growToFit(std::initializer_list<QWidget*> widgets)
+{
+    for (QWidget* w : widgets) {
+        if (!w)
+            continue;
+        const QSize hint = w->sizeHint();
+        const bool fixedWidth = w->minimumWidth() == w->maximumWidth();
+        const bool fixedHeight = w->minimumHeight() == w->maximumHeight();
+        if (w->maximumWidth() < hint.width()) {
+            w->setMaximumWidth(hint.width());
+            if (fixedWidth)
+                w->setMinimumWidth(hint.width());
+        }
+        if (w->maximumHeight() < hint.height()) {
+            w->setMaximumHeight(hint.height());
+            if (fixedHeight)
+                w->setMinimumHeight(hint.height());
+        }
+    }
+}
