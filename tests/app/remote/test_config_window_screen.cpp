@@ -10,11 +10,15 @@
 #include <QImage>
 #include <QScreen>
 #include <QSet>
+#include <QComboBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 #include "CFancyDialog.h"
 #include "CFunctionDialog.h"
+#include "CGeneralConfig.h"
+#include "CSystemConfig.h"
 #include "GuiSettings.h"
 #include "RemoteSiteTest.h"
 #include "TestPages.h"
@@ -91,6 +95,41 @@ TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
     EXPECT_GT(light, frame.width() * frame.height() / 4) << "the page on the frame's light ground";
     EXPECT_EQ(QString::fromStdString(sim.device(0).name),
               page->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->text());
+    qApp->setStyleSheet(QString());
+}
+
+TEST_F(ConfigWindowScreen, GeneralDialogFilledFromTheDevice)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
+    QFile style(skinPath() + QStringLiteral("/style.ss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    host->setWindowFlags(Qt::FramelessWindowHint);
+    host->setGeometry(0, 0, 900, 600);
+    host->show();
+    BindTo(0);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    ASSERT_TRUE(WaitForCapabilities());
+    window->panel()->buttonPanel()->button(CDeviceConfigWidget::kGeneralFunction)->click();
+    auto* dialog = qobject_cast<CGeneralConfig*>(window->functionDialog(CDeviceConfigWidget::kGeneralFunction));
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->frame()));
+    CSystemConfig* page = dialog->systemPage();
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    QTest::qWait(300);
+    const QImage frame = Grab(dialog->frame());
+    SaveShot(frame, QStringLiteral("general_config_dialog.png"));
+    int light = 0;
+    EXPECT_GT(Colours(frame, qRgb(0xF4, 0xF4, 0xF4), &light), 20) << "texts and controls on the page";
+    EXPECT_GT(light, frame.width() * frame.height() / 4);
+    EXPECT_EQ(QStringLiteral("[UTC+01:00]"), page->findChild<QComboBox*>(QStringLiteral("comboBoxTimeZone"))->currentText());
+    // Every text of the page fits the widget that shows it.
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)))
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << qPrintable(w->objectName());
+    dialog->onCancel();
     qApp->setStyleSheet(QString());
 }
 
