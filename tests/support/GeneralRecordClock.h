@@ -24,11 +24,11 @@ inline void BlankGeneralClock(void* general)
     std::memset(static_cast<char*>(general) + GEN_CLOCK_DATE, 0, GEN_CLOCK_END - GEN_CLOCK_DATE);
 }
 
-// The record of `size` bytes at `record` with the general record at `offset` without its clock.
+// `record` (QByteArray, std::vector) with the clock of the general record at `offset` blanked.
 template <typename Bytes>
 Bytes WithoutGeneralClock(Bytes record, size_t offset = 0)
 {
     if (record.size() >= offset + GEN_CLOCK_END)
-        BlankGeneralClock(reinterpret_cast<char*>(&record[0]) + offset);
+        BlankGeneralClock(reinterpret_cast<char*>(record.data()) + offset);
     return record;
 }
