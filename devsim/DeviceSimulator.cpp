@@ -264,6 +264,28 @@ int DeviceSimulator::FindDevice(const std::string& name) const
     return found;
 }
 
+std::string DeviceSimulator::DescribePtz(const DeviceObservations& o)
+{
+    std::ostringstream out;
+    for (const auto& entry : o.ptzChannels) {
+        const PtzChannelView& c = entry.second;
+        out << "channel " << entry.first << ": pan " << c.position.pan << " tilt " << c.position.tilt << " zoom "
+            << c.position.zoom << " focus " << c.position.focus << " iris " << c.position.iris;
+        if (c.moving >= 0)
+            out << ", moving " << c.moving << " at speed " << c.speed;
+        out << ", presets";
+        for (const auto& preset : c.presets)
+            out << " " << preset.first;
+        out << ", tour";
+        for (const PtzTourPoint& point : c.tour)
+            out << " " << point.preset << "/" << point.dwellSeconds << "s";
+        if (c.touring)
+            out << ", running at point " << c.tourIndex + 1;
+        out << "\n";
+    }
+    return out.str();
+}
+
 std::string DeviceSimulator::Control(const std::string& line)
 {
     std::istringstream in(line);
@@ -276,7 +298,7 @@ std::string DeviceSimulator::Control(const std::string& line)
     if (verb == "help")
         return "list | status DEV | refuse-login DEV ERROR (0 accepts again) | answer DEV on|off | drop DEV |\n"
                "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | reboot DEV |\n"
-               "power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off\n"
+               "power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -320,6 +342,8 @@ std::string DeviceSimulator::Control(const std::string& line)
             << ", config writes " << o.configWrites << ", version " << o.version << "\nok\n";
         return out.str();
     }
+    if (verb == "ptz" && words.size() == 2)
+        return DescribePtz(Observe(dev)) + "ok\n";
     if (verb == "refuse-login" && words.size() == 3 && number(2, &a)) {
         RefuseLogins(dev, a);
     } else if (verb == "answer" && words.size() == 3 && onOff(2, &flag)) {

@@ -60,6 +60,8 @@ public:
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").
     std::string Control(const std::string& line);
+    // The PTZ heads of a device, a line per channel that has been steered.
+    static std::string DescribePtz(const DeviceObservations& o);
 
     // SimHost
     devproto::PollLoop& loop() override { return *m_loop; }

@@ -373,7 +373,6 @@ std::string OnvifFace::PtzService(const std::string& op, const onvif::Message& m
     c.op = kPtzOnvif;
     c.channel = channel;
     const int preset = std::atoi(onvif::TextOf(m.operation, "PresetToken").c_str());
-    std::set<int>& presets = m_presets[channel];
     if (op == "ContinuousMove") {
         const TiXmlElement* pan = onvif::Find(m.operation, "PanTilt");
         const TiXmlElement* zoom = onvif::Find(m.operation, "Zoom");
@@ -394,22 +393,32 @@ std::string OnvifFace::PtzService(const std::string& op, const onvif::Message& m
         c.a = preset;
     }
     m_device.observed().ptz.push_back(c);
+    // The same head as the device protocol's, in its numbering.
+    static const int kHeadMove[10] = {0, 1, 2, 3, 4, 6, 5, 7, 9, 8};
+    PtzCommand head;
+    head.channel = channel;
+    if (op == "ContinuousMove" || op == "Stop") {
+        head.op = 0;
+        head.command = c.command >= 0 ? kHeadMove[c.command] : 0;
+        head.a = op == "Stop" || c.command < 0 ? 1 : 0;  // a move of no velocity stops
+        head.b = c.a;
+    } else {
+        head.op = 1;
+        head.command = c.command + 1;
+        head.a = preset;
+    }
+    if (m_device.MoveHead(head) != devproto::kOk) {
+        *fault = "no preset " + std::to_string(preset);
+        return std::string();
+    }
     if (op == "ContinuousMove")
         return "<tptz:ContinuousMoveResponse/>";
     if (op == "Stop")
         return "<tptz:StopResponse/>";
-    if (op == "SetPreset") {
-        presets.insert(preset);
+    if (op == "SetPreset")
         return "<tptz:SetPresetResponse>" + Tag("tptz:PresetToken", preset) + "</tptz:SetPresetResponse>";
-    }
-    if (!presets.count(preset)) {
-        *fault = "no preset " + std::to_string(preset);
-        return std::string();
-    }
-    if (op == "RemovePreset") {
-        presets.erase(preset);
+    if (op == "RemovePreset")
         return "<tptz:RemovePresetResponse/>";
-    }
     return "<tptz:GotoPresetResponse/>";
 }
 

@@ -56,7 +56,6 @@ private:
     std::string m_endpoint;  // discovery endpoint reference
     std::map<TextLink*, std::shared_ptr<TextLink>> m_links;
     RtspServer m_rtsp;
-    std::map<int, std::set<int>> m_presets;  // channel -> preset tokens
 };
 
 }  // namespace devsim

@@ -43,6 +43,7 @@ DeviceObservations SimDevice::Observe() const
     o.address = m_spec.address;
     o.port = m_spec.port;
     o.version = m_spec.version;
+    o.ptzChannels = m_ptz.View();
     if (m_face) {
         o.linksNow = m_face->links();
         o.liveStreamsNow = m_face->liveStreams();
@@ -96,40 +97,12 @@ int32_t SimDevice::Ptz(const PtzCommand& c)
     m_observed.ptz.push_back(c);
     if (c.channel < 0 || c.channel >= m_spec.totalChannels())
         return devproto::kErrChannel;
-    if (c.op != 1)
-        return c.op == 0 && (c.command < 0 || c.command > 13) ? devproto::kErrBadArgument : devproto::kOk;
-    std::set<int>& presets = m_presets[c.channel];
-    std::vector<int>& tour = m_tours[c.channel][1];
-    switch (c.command) {
-    case 17:  // preset set
-        presets.insert(c.a);
-        return devproto::kOk;
-    case 18:  // preset clear
-    case 19:  // go to preset
-        if (!presets.count(c.a))
-            return devproto::kErrBadArgument;
-        if (c.command == 18) {
-            presets.erase(c.a);
-            for (auto& t : m_tours[c.channel])
-                t.second.erase(std::remove(t.second.begin(), t.second.end(), c.a), t.second.end());
-        }
-        return devproto::kOk;
-    case 26:  // tour point add: (0, preset, speed)
-        if (!presets.count(c.b))
-            return devproto::kErrBadArgument;
-        tour.push_back(c.b);
-        return devproto::kOk;
-    case 27:  // tour point delete
-        tour.erase(std::remove(tour.begin(), tour.end(), c.b), tour.end());
-        return devproto::kOk;
-    case 28:  // tour start
-        return m_tours[c.channel][c.a].empty() ? devproto::kErrBadArgument : devproto::kOk;
-    case 30:  // tour clear
-        m_tours[c.channel][c.a].clear();
-        return devproto::kOk;
-    default:
-        return devproto::kOk;
-    }
+    return MoveHead(c);
+}
+
+int32_t SimDevice::MoveHead(const PtzCommand& c)
+{
+    return m_ptz.Command(c, devproto::Clock::now());
 }
 
 bool SimDevice::PowerOn(std::string* error)
@@ -207,7 +180,10 @@ void SimDevice::FinishUpgrade(const std::string& version)
 
 void SimDevice::Tick(devproto::Clock::time_point now)
 {
-    if (m_online && m_face)
+    if (!m_online)
+        return;
+    m_ptz.Tick(now);
+    if (m_face)
         m_face->Tick(now);
 }
 

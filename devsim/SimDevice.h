@@ -16,6 +16,7 @@
 #include "DeviceLog.h"
 #include "DeviceProtocol.h"
 #include "PollLoop.h"
+#include "PtzState.h"
 #include "SiteFile.h"
 
 namespace devsim {
@@ -74,6 +75,7 @@ struct DeviceObservations {
     int configWrites = 0;
     std::vector<TimeSet> timeSets;
     std::vector<PtzCommand> ptz;
+    std::map<int, PtzChannelView> ptzChannels;  // the PTZ head per channel
 };
 
 // What devices share: the loop, the clips and installation settings.
@@ -108,8 +110,10 @@ public:
     const devproto::Verifier& verifier() const { return m_verifier; }
     devproto::WireDeviceInfo Info() const;
 
-    // PTZ memory: presets per channel, tours of preset numbers per channel.
+    // The PTZ head: position, presets and tour per channel (PtzState).
     int32_t Ptz(const PtzCommand& command);
+    // The head alone, for a face that records its requests itself.
+    int32_t MoveHead(const PtzCommand& command);
 
     bool PowerOn(std::string* error);
     void PowerOff();
@@ -138,8 +142,7 @@ private:
     bool m_online = false;
     bool m_rebooting = false;
     uint64_t m_rebootTimer = 0;
-    std::map<int, std::set<int>> m_presets;
-    std::map<int, std::map<int, std::vector<int>>> m_tours;  // channel -> tour -> presets
+    PtzState m_ptz;
 };
 
 }  // namespace devsim

@@ -33,3 +33,24 @@ void EnsurePrivateFile(const QString& path)
         ::close(fd);
     }
 }
+
+bool IsUsableOperatorName(const QByteArray& name)
+{
+    if (name.isEmpty() || name.size() > kMaxOperatorNameBytes)
+        return false;
+    if (name.startsWith('.') || name.contains("..") || name.contains('/') || name.contains('\\'))
+        return false;
+    for (const char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+QString OperatorFolderPath(const QString& name)
+{
+    if (!IsUsableOperatorName(name.toLocal8Bit()))
+        return QString();
+    return ApplicationHomeDir() + QStringLiteral("/User/") + name;
+}

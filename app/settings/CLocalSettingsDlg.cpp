@@ -6,12 +6,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QTime>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include "AboutSystem.h"
 #include "CCheckThread.h"
 #include "CClient.h"
 #include "CRecordSettings.h"
@@ -88,6 +88,7 @@ CLocalSettingsDlg::CLocalSettingsDlg(QWidget* parent)
     m_tabs->addTab(m_recordPage, tr("Record"));
     m_streamPage = new CStreamSettings(this);
     m_tabs->addTab(m_streamPage, tr("Stream Channel"));
+    m_tabs->addTab(new AboutSystem(this), tr("AboutSystem"));
     auto* layout = new QVBoxLayout(m_window);
     layout->addWidget(m_tabs);
 
@@ -112,51 +113,38 @@ int CLocalSettingsDlg::currentTab() const
 
 void CLocalSettingsDlg::loadSettings()
 {
-    const QString path = operatorConfigPath();
-    g_checkSchedule.load(path);
-    const QSettings ini(path, QSettings::IniFormat);
+    g_checkSchedule.load(operatorConfigPath());
     const int day = g_checkSchedule.restartDay;
     m_restartOn->setChecked(day != 0);
     m_restartDay->setCurrentIndex(day >= 1 && day <= 7 ? day : 0);
     m_restartTime->setTime(TimeOfSecond(g_checkSchedule.restartSecond));
     m_syncOn->setChecked(g_checkSchedule.syncOn);
     m_syncTime->setTime(TimeOfSecond(g_checkSchedule.syncSecond));
-    m_showWizard->setChecked(ini.value(QLatin1String(kShowWizardKey), true).toBool());
-    m_shutdown->setChecked(ini.value(QLatin1String(kShutdownKey), false).toBool());
-    const QSettings app(appConfigPath(), QSettings::IniFormat);
-    m_autoLogin->setChecked(app.value(QLatin1String(kAutoLoginKey), false).toBool());
+    m_showWizard->setChecked(OperatorConfig::ShowWizard.read());
+    m_shutdown->setChecked(OperatorConfig::Shutdown.read());
+    m_autoLogin->setChecked(AppConfig::AutoLogin.read());
     m_language->setCurrentIndex(g_language == QLatin1String(kLanguages[0]) ? 0 : 1);
 }
 
 void CLocalSettingsDlg::saveSettings()
 {
-    const QString path = operatorConfigPath();
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        const int dayIndex = m_restartDay->currentIndex();
-        ini.setValue(QStringLiteral("Local/reboot"),
-                     m_restartOn->isChecked() ? (dayIndex == 0 ? CheckSchedule::kEveryDay : dayIndex) : 0);
-        ini.setValue(QStringLiteral("Local/retime"), SecondOfTime(m_restartTime->time()));
-        ini.setValue(QStringLiteral("Local/revise"), m_syncOn->isChecked());
-        ini.setValue(QStringLiteral("Local/revisetime"), SecondOfTime(m_syncTime->time()));
-        ini.setValue(QLatin1String(kShowWizardKey), m_showWizard->isChecked());
-        ini.setValue(QLatin1String(kShutdownKey), m_shutdown->isChecked());
-        ini.sync();
-    }
-    g_checkSchedule.load(path);
+    const int dayIndex = m_restartDay->currentIndex();
+    OperatorConfig::RebootDay.write(m_restartOn->isChecked() ? (dayIndex == 0 ? CheckSchedule::kEveryDay : dayIndex)
+                                                             : 0);
+    OperatorConfig::RebootSecond.write(SecondOfTime(m_restartTime->time()));
+    OperatorConfig::ClockSync.write(m_syncOn->isChecked());
+    OperatorConfig::ClockSyncSecond.write(SecondOfTime(m_syncTime->time()));
+    OperatorConfig::ShowWizard.write(m_showWizard->isChecked());
+    OperatorConfig::Shutdown.write(m_shutdown->isChecked());
+    g_checkSchedule.load(operatorConfigPath());
 
+    // Read by start-up from the application directory's file.
+    AppConfig::AutoLogin.write(m_autoLogin->isChecked());
     const QString language = QLatin1String(kLanguages[m_language->currentIndex() == 0 ? 0 : 1]);
-    keepAppConfigPrivate();
-    {
-        QSettings app(appConfigPath(), QSettings::IniFormat);
-        app.setValue(QStringLiteral("GUI/language"), language);
-        // Read by start-up from the application directory's file.
-        app.setValue(QLatin1String(kAutoLoginKey), m_autoLogin->isChecked());
-        app.sync();
-    }
-    keepAppConfigPrivate();
-    if (language != g_language)
+    if (language != g_language) {
+        AppConfig::Language.write(language);
         QCoreApplication::exit(kLanguageChangeExitCode);
+    }
 }
 
 void CLocalSettingsDlg::onSetLocalSettingOfStream()

@@ -2,9 +2,10 @@
 // CLocalSettingsDlg: the local settings of the program. Tab 0 holds the
 // system page (scheduled restart, daily clock synchronisation, wizard,
 // shut-down, automatic login, language), tab 1 the record page, tab 2 the
-// stream page. Its values live in the operator's "Config.ini"; the restart
-// and synchronisation schedule also in g_checkSchedule, which the check
-// thread reads. A saved language change ends the event loop with 775.
+// stream page, the last tab the about page. Its values live in the two
+// "Config.ini" files (OperatorSettings.h, GuiSettings.h); the restart and
+// synchronisation schedule also in g_checkSchedule, which the check thread
+// reads. A saved language change ends the event loop with 775.
 
 #include "CFancyDialog.h"
 

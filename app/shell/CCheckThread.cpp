@@ -1,10 +1,10 @@
 #include "CCheckThread.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QTime>
 
 #include "CClient.h"
+#include "OperatorSettings.h"
 #include "RestartToken.h"
 #include "TesselClient.h"
 
@@ -23,11 +23,10 @@ int MinuteSecondOfDay(const QTime& time)
 
 void CheckSchedule::load(const QString& operatorIni)
 {
-    QSettings ini(operatorIni, QSettings::IniFormat);
-    restartDay = ini.value(QStringLiteral("Local/reboot"), 0).toInt();
-    restartSecond = ini.value(QStringLiteral("Local/retime"), 0).toInt();
-    syncOn = ini.value(QStringLiteral("Local/revise"), false).toBool();
-    syncSecond = ini.value(QStringLiteral("Local/revisetime"), 0).toInt();
+    restartDay = OperatorConfig::RebootDay.read(operatorIni);
+    restartSecond = OperatorConfig::RebootSecond.read(operatorIni);
+    syncOn = OperatorConfig::ClockSync.read(operatorIni);
+    syncSecond = OperatorConfig::ClockSyncSecond.read(operatorIni);
 }
 
 CCheckThread::Actions CCheckThread::LibraryActions()

@@ -597,9 +597,9 @@ int CClient::playbackByTime(int wnd, const QDateTime& start, int32_t device, int
                                         &CClient::playPosCallback, this, channel);
 }
 
-int CClient::convertRecordToAvi(int index, const QString& source, const QString& target)
+int CClient::convertRecordToAvi(int index, const QString& source, const QString& target, int flag)
 {
-    return Tessel_Client_ChangedRecordFormatFromH264ToAVI(index, source, target, 0);
+    return Tessel_Client_ChangedRecordFormatFromH264ToAVI(index, source, target, flag);
 }
 
 int CClient::cancelRecordConvert(int index, const QString& file)

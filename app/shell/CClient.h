@@ -132,7 +132,7 @@ public:
     static RecordTimeMark dayBar(const Tessel_RecordInfo& record, const QDate& date);
     int queryLocalLogMarks(int channel, int type, const QDate& date, QList<RecordTimeMark>* list);
     int playbackByTime(int wnd, const QDateTime& start, int32_t device, int channel);
-    int convertRecordToAvi(int index, const QString& source, const QString& target);
+    int convertRecordToAvi(int index, const QString& source, const QString& target, int flag = 0);
     int cancelRecordConvert(int index, const QString& file);
     bool hasRecordDisks();
 

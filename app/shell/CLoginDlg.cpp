@@ -1,6 +1,5 @@
 #include "CLoginDlg.h"
 
-#include <QSettings>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -8,13 +7,8 @@
 #include "CClient.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
-#include "PasswordCodec.h"
 
 namespace {
-
-const char kUserKey[] = "Login/User";
-const char kPasswordKey[] = "Login/Password";
-const char kSaveKey[] = "Login/Save";
 
 void SetUpField(QLineEdit* edit, const char* objectName)
 {
@@ -100,15 +94,11 @@ CLoginDlg::CLoginDlg(QWidget* parent)
     connect(m_ui.AcceptBtn, &QToolButton::clicked, this, &CLoginDlg::onAccept);
     connect(m_ui.CancelBtn, &QToolButton::clicked, this, &CLoginDlg::onCancel);
 
-    const QSettings ini(appConfigPath(), QSettings::IniFormat);
-    m_ui.UserName->setText(ini.value(QLatin1String(kUserKey)).toString());
-    const bool save = ini.value(QLatin1String(kSaveKey), false).toBool();
+    m_ui.UserName->setText(AppConfig::LoginUser.read());
+    const bool save = AppConfig::SaveLogin.read();
     m_ui.isSaveBtn->setChecked(save);
-    if (save) {
-        QByteArray clear;
-        if (DecodePassword(ini.value(QLatin1String(kPasswordKey)).toString().toLatin1(), &clear))
-            m_ui.Password->setText(QString::fromLocal8Bit(clear.constData()));
-    }
+    if (save)
+        m_ui.Password->setText(AppConfig::LoginPassword.read());
 }
 
 void CLoginDlg::onAccept()
@@ -144,25 +134,13 @@ void CLoginDlg::onAccept()
 
 void CLoginDlg::rememberLogin(const QString& user, const QString& password)
 {
-    keepAppConfigPrivate();
-    {
-        QSettings ini(appConfigPath(), QSettings::IniFormat);
-        if (m_ui.isSaveBtn->isChecked()) {
-            const QByteArray encoded = EncodePassword(password.toLocal8Bit());
-            // A text too long to be decoded again is not kept at all.
-            if (encoded.size() <= int(kMaxEncodedPasswordDigits))
-                ini.setValue(QLatin1String(kPasswordKey), QString::fromLatin1(encoded));
-            else
-                ini.remove(QLatin1String(kPasswordKey));
-        }
-        g_currentUserName = user;
-        ini.setValue(QLatin1String(kSaveKey), m_ui.isSaveBtn->isChecked());
-        ini.setValue(QLatin1String(kUserKey), user);
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-            qDebug("Config.ini: the login could not be remembered");
-    }
-    keepAppConfigPrivate();
+    g_currentUserName = user;
+    // Without the remember box the stored password stays as it was.
+    bool stored = !m_ui.isSaveBtn->isChecked() || AppConfig::LoginPassword.write(password);
+    stored = AppConfig::SaveLogin.write(m_ui.isSaveBtn->isChecked()) && stored;
+    stored = AppConfig::LoginUser.write(user) && stored;
+    if (!stored)
+        qDebug("Config.ini: the login could not be remembered");
 }
 
 void CLoginDlg::onCancel()

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QSettings>
 #include <QSignalMapper>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -380,8 +379,12 @@ void CMainFrame::buildDialogs()
     hooks.ptzPanelVisible = [this] { return m_ptzPanel->isVisible(); };
     hooks.colorDialogVisible = [this] { return m_colorDlg->isVisible(); };
     hooks.showPtzPanel = [this](int wnd, int device) {
-        m_ptzPanel->move(rect().center() - m_ptzPanel->rect().center());
         m_ptzPanel->showForWnd(wnd, device);
+        m_ptzPanel->show();
+        const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+        const QRect area = desktop->geometry();
+        m_ptzPanel->move((area.width() - m_ptzPanel->width()) / 2, (area.height() - m_ptzPanel->height()) / 2);
+        m_ptzPanel->raise();
     };
     hooks.showColorDialog = [this](int wnd) {
         m_colorDlg->setWnd(wnd);
@@ -445,12 +448,11 @@ void CMainFrame::initStartup()
     CCheckThread::startCheckThread();
     if (CClient::instance()->hasDevices())
         return;
-    const QSettings ini(operatorConfigPath(), QSettings::IniFormat);
     if (!CClient::instance()->getUserRightByType(CMainFrame::kRightAutoBuildNet)) {
         CClient::showRightTip(CMainFrame::kRightAutoBuildNet, false);
         return;
     }
-    const int seconds = ini.value(QLatin1String(kWizardWaitTimeKey), 10).toInt();
+    const int seconds = OperatorConfig::WizardWaitTime.read();
     m_startupWaiting = new CWaitingWidget(
         seconds, tr("have not added any device,please wait for the program to automatically  connect nearby device"));
     connect(m_startupWaiting, &CWaitingWidget::sig_timeout, this, &CMainFrame::onAddAllNearbyDevice);

@@ -126,6 +126,7 @@ public:
 
     bool largeMode() const { return m_largeMode; }
     CVideoWnd* videoWnd() const { return m_ui.m_videoWnd; }
+    CPtzCtrlPanel* ptzPanel() const { return m_ptzPanel; }
     FancyActionBar* actionBar() const { return m_actionBar; }
     QToolButton* powerButton() const { return m_btnPower; }
     QToolButton* minimizeButton() const { return m_btnMinimize; }

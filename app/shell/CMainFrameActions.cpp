@@ -3,7 +3,6 @@
 
 #include "CMainFrame.h"
 
-#include <QSettings>
 
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "CWaitingWidget.h"
 #include "DiskUtils.h"
 #include "FancyMessageBox.h"
+#include "FramelessPanel.h"
 #include "OperatorSettings.h"
 #include "RecordPartitions.h"
 #include "TesselClient.h"
@@ -79,7 +79,7 @@ void CMainFrame::onAction(int action)
         if (!m_playbackDlg)
             m_playbackDlg = new CPlayBackDlg(this);
         m_playbackDlg->setLiveWindows(m_shownFirstWnd, m_shownLastWnd);
-        m_playbackDlg->showFullScreen();
+        FramelessPanel::showFullScreen(m_playbackDlg);
         return;
     case 4:
         showLayoutMenu();
@@ -191,8 +191,7 @@ void CMainFrame::autoBuildNet()
             delete old;
         }
     }
-    const QSettings ini(operatorConfigPath(), QSettings::IniFormat);
-    const int seconds = ini.value(QLatin1String(kWizardWaitTimeKey), 10).toInt();
+    const int seconds = OperatorConfig::WizardWaitTime.read();
     auto* waiting = new CWaitingWidget(seconds, tr("Please wait for the program to automatically add nearby devices"));
     g_autoBuildWaiting = waiting;
     connect(waiting, &CWaitingWidget::sig_timeout, this, &CMainFrame::onAddAllNearbyDevice);

@@ -2,19 +2,13 @@
 
 #include <QDir>
 #include <QLocale>
-#include <QSettings>
+#include <QRegularExpression>
 
 #include "AppDirs.h"
 
 QString g_theme = QStringLiteral("default");
 QString g_language = QStringLiteral("en_us");
 QString g_currentUserName;
-
-namespace {
-
-const char kDefaultTheme[] = "default";
-
-}  // namespace
 
 QString appConfigPath()
 {
@@ -33,25 +27,31 @@ bool isPlainSettingName(const QString& name)
     return true;
 }
 
+bool isLanguageCode(const QString& code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2,3}(_[A-Za-z]{2,4})?$"));
+    return pattern.match(code).hasMatch();
+}
+
+QString languageSetting()
+{
+    const QString stored = AppConfig::Language.read();
+    if (stored == QLatin1String("zh_CN") || stored == QLatin1String("en_us"))
+        return stored;
+    // Any other language code is taken as written; anything else (an absent
+    // key reads empty) could name files outside the catalogues' and sounds'
+    // folders.
+    return isLanguageCode(stored) ? stored : QLocale::system().name();
+}
+
 void loadGuiSettings()
 {
-    const QSettings ini(appConfigPath(), QSettings::IniFormat);
-    const QString theme = ini.value(QStringLiteral("GUI/theme"), QLatin1String(kDefaultTheme)).toString();
-    g_theme = isPlainSettingName(theme) ? theme : QLatin1String(kDefaultTheme);
-
-    // "zh_CN" and "en_us" in any case are taken as written, like any other
-    // stored value; only a missing (or unusable) value gives the locale's name.
-    const QString locale = QLocale::system().name();
-    const QString language = ini.value(QStringLiteral("GUI/language"), locale).toString();
-    g_language = isPlainSettingName(language) ? language : locale;
+    const QString theme = AppConfig::Theme.read();
+    g_theme = isPlainSettingName(theme) ? theme : AppConfig::Theme.absent();
+    g_language = languageSetting();
 }
 
 QString skinPath()
 {
     return QDir(ProgramDir() + QStringLiteral("/skin/") + g_theme).absolutePath();
-}
-
-void keepAppConfigPrivate()
-{
-    EnsurePrivateFile(appConfigPath());
 }

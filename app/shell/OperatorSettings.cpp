@@ -1,19 +1,10 @@
 #include "OperatorSettings.h"
 
-#include <QSettings>
-
 #include "AppDirs.h"
 #include "GuiSettings.h"
 
 QString operatorConfigPath()
 {
-    return ApplicationHomeDir() + QStringLiteral("/User/") + g_currentUserName + QStringLiteral("/Config.ini");
-}
-
-bool operatorWantsShutdown()
-{
-    if (g_currentUserName.isEmpty())
-        return false;
-    const QSettings ini(operatorConfigPath(), QSettings::IniFormat);
-    return ini.value(QLatin1String(kShutdownKey), false).toBool();
+    const QString folder = OperatorFolderPath(g_currentUserName);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Config.ini");
 }

@@ -1,18 +1,44 @@
 #pragma once
-// The program's keys in the logged-in operator's "Config.ini"
-// (application directory + "/User/" + operator + "/Config.ini"), a file the
-// library writes its own keys into as well.
+// The program's keys in the logged-in operator's "Config.ini" (application
+// directory + "/User/" + operator + "/Config.ini"). The library keeps its own
+// keys in the same file and reads and writes them itself (client/data,
+// CDataCenter): "Path/CapturePath", "Path/RecordPath", "Monitor/RoundRobin",
+// "Record/IsCover", "Record/LeaveSpace", "Record/PackageTime" and
+// "Record/Disks". The program hands those values over through the library's
+// exports and never touches those keys; the library never touches these.
 
 #include <QString>
 
-// The "Config.ini" of the operator who logged in (g_currentUserName).
+#include "SettingKeys.h"
+
+// The "Config.ini" of the operator who logged in (g_currentUserName); empty
+// without a login or for a name that cannot name a folder under "User".
 QString operatorConfigPath();
 
-// "Local/shutdown": power the computer off when the program ends.
-constexpr char kShutdownKey[] = "Local/shutdown";
-constexpr char kShowWizardKey[] = "Local/showwizard";
-constexpr char kWizardWaitTimeKey[] = "Local/wizardwaittime";
-constexpr char kAutoLoginKey[] = "Login/AutoLogin";
-
-// True when the operator's "Local/shutdown" is set (false without a login).
-bool operatorWantsShutdown();
+// Every program key of the operator's "Config.ini", with its value when absent.
+namespace OperatorConfig {
+// Written by the local settings ("Start up after computer boot") and the
+// wizard ("Do not show next time"); nothing acts on it.
+inline constexpr BoolSetting ShowWizard{&operatorConfigPath, "Local/showwizard", true};
+// Power the computer off when the program ends.
+inline constexpr BoolSetting Shutdown{&operatorConfigPath, "Local/shutdown", false};
+// Scheduled restart: 0 none, 1-7 Monday..Sunday, 8 every day; and the second
+// of the day (hour x 3600 + minute x 60).
+inline constexpr IntSetting RebootDay{&operatorConfigPath, "Local/reboot", 0};
+inline constexpr IntSetting RebootSecond{&operatorConfigPath, "Local/retime", 0};
+// Daily synchronisation of the devices' clocks, and its second of the day.
+inline constexpr FlagSetting ClockSync{&operatorConfigPath, "Local/revise", false};
+inline constexpr IntSetting ClockSyncSecond{&operatorConfigPath, "Local/revisetime", 0};
+// Seconds of the countdown before the devices found nearby are added.
+inline constexpr IntSetting WizardWaitTime{&operatorConfigPath, "Local/wizardwaittime", 10};
+// The folder the save dialog of an AVI conversion proposes.
+inline constexpr TextSetting AviFolder{&operatorConfigPath, "SaveFilePath/H264ToAVIPath"};
+// The limits the record page accepts: reserved space in MB, file length in minutes.
+inline constexpr IntSetting MinLeaveSpace{&operatorConfigPath, "Record/MinLeaveSpace", 5000};
+inline constexpr IntSetting MaxLeaveSpace{&operatorConfigPath, "Record/MaxLeaveSpace", 5000000};
+inline constexpr IntSetting MinPackageTime{&operatorConfigPath, "Record/MinPackageTime", 5};
+inline constexpr IntSetting MaxPackageTime{&operatorConfigPath, "Record/MaxPackageTime", 120};
+// The cloud account frame's account; its password only ever encoded.
+inline constexpr TextSetting CloudAccount{&operatorConfigPath, "Cloud/account"};
+inline constexpr PasswordSetting CloudPassword{&operatorConfigPath, "Cloud/password"};
+}  // namespace OperatorConfig

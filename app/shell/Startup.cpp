@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QSettings>
 #include <QTranslator>
 
 #include "AppDirs.h"
@@ -14,19 +11,14 @@
 #include "CLocalSettingsDlg.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
+#include "CSqlPtzManager.h"
 #include "CrashHandler.h"
 #include "FancyMessageBox.h"
+#include "FramelessPanel.h"
 #include "GuiSettings.h"
 #include "OperatorSettings.h"
 #include "ProgramRunner.h"
 #include "RestartToken.h"
-
-namespace {
-
-const char kSaveKey[] = "Login/Save";
-const char kUserKey[] = "Login/User";
-
-}  // namespace
 
 QStringList ShutdownArguments()
 {
@@ -68,13 +60,12 @@ bool LogInOperator()
 {
     CLoginDlg dialog;
     dialog.setMode(CLoginDlg::kLoginMode);
-    const QSettings ini(appConfigPath(), QSettings::IniFormat);
-    const bool save = ini.value(QLatin1String(kSaveKey), false).toBool();
-    bool automatic = save && ini.value(QLatin1String(kAutoLoginKey), false).toBool();
+    const bool save = AppConfig::SaveLogin.read();
+    bool automatic = save && AppConfig::AutoLogin.read();
     // A scheduled restart logs the operator it names in once, in place of
     // a lasting automatic login. The token is used up either way.
     QString tokenUser;
-    if (RestartToken::consume(&tokenUser) && save && tokenUser == ini.value(QLatin1String(kUserKey)).toString())
+    if (RestartToken::consume(&tokenUser) && save && tokenUser == AppConfig::LoginUser.read())
         automatic = true;
     if (automatic) {
         dialog.onAccept();
@@ -89,13 +80,15 @@ int FinishProgram(int exitCode, CMainFrame* frame)
 {
     const bool restart = exitCode == kScheduledRestartExitCode || exitCode == kLanguageChangeExitCode;
     // Read before the library writes its files; the key is the program's own.
-    const bool shutdown = !restart && operatorWantsShutdown();
+    const bool shutdown = !restart && OperatorConfig::Shutdown.read();
     if (frame) {
         frame->stopRecordStateReader();
         frame->stopWorkers();
     }
     CClient::destroyInstance();
     delete frame;
+    // The PTZ store belongs to the operator of this run.
+    CSqlPtzManager::destroyInstance();
     if (restart)
         platform::RestartProgram();
     else if (shutdown)
@@ -119,10 +112,7 @@ int RunProgram(QApplication& app)
 
     CClient::instance()->loadDevices();
     auto* frame = new CMainFrame();
-    // Without a window manager the full-screen state alone leaves the size
-    // as it was: the window takes the screen's geometry itself.
-    frame->setGeometry(QGuiApplication::primaryScreen()->geometry());
-    frame->showFullScreen();
+    FramelessPanel::showFullScreen(frame);
     frame->initStartup();
     return FinishProgram(app.exec(), frame);
 }

@@ -1,9 +1,11 @@
 #include "FramelessPanel.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -59,6 +61,12 @@ void filterPanelEvent(QWidget* overlay, QWidget* panel, QEvent* event)
     default:
         break;
     }
+}
+
+void showFullScreen(QWidget* window)
+{
+    window->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    window->showFullScreen();
 }
 
 } // namespace FramelessPanel

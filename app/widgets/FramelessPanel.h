@@ -22,6 +22,10 @@ void centreOn(QWidget* overlay, QWidget* panel);
 // The overlay's event-filter part for its panel: paints on Paint, masks and
 // re-centres on Resize. Returns nothing: the event always goes on to the panel.
 void filterPanelEvent(QWidget* overlay, QWidget* panel, QEvent* event);
+// Shows a top-level window full screen on the primary screen. Without a
+// window manager the full-screen state alone leaves the size as it was, so
+// the window takes the screen's geometry first.
+void showFullScreen(QWidget* window);
 
 } // namespace FramelessPanel
 

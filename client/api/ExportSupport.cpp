@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "AppDirs.h"
 #include "FixedText.h"
 #include "MessageHub.h"
 #include "UserInfoManager.h"
@@ -27,19 +28,8 @@ int PathGetSet(char* path, int set, const std::function<QString()>& get,
 
 bool IsUsableUserName(const char* name)
 {
-    if (!name)
-        return false;
-    const QByteArray text(name);
-    if (text.isEmpty() || text.size() > CUserInfoManager::kMaxNameBytes)
-        return false;
-    if (text.startsWith('.') || text.contains("..") || text.contains('/') || text.contains('\\'))
-        return false;
-    for (const char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f)
-            return false;
-    }
-    return true;
+    static_assert(kMaxOperatorNameBytes == CUserInfoManager::kMaxNameBytes, "an operator name fits the user record");
+    return name && IsUsableOperatorName(QByteArray(name));
 }
 
 void Raise(int32_t category, int32_t type, int32_t device, int32_t channel, int32_t value)

@@ -19,8 +19,9 @@ constexpr int kPathBufferBytes = 256;
 int PathGetSet(char* path, int set, const std::function<QString()>& get,
                const std::function<void(const QString&)>& store);
 
-// Whether a login name can name the operator's folder under "User": not
-// empty, at most 63 bytes, no "/", "\", "..", leading "." or control characters.
+// Whether a login name can name the operator's folder under "User": the
+// rule both deliverables share, IsUsableOperatorName (AppDirs.h): not empty,
+// at most 63 bytes, no "/", "\", "..", leading "." or control characters.
 bool IsUsableUserName(const char* name);
 
 // Raises (category, type, ...) to the caller's callback on this thread.

@@ -14,15 +14,12 @@ constexpr int kLoginFlag = 0;
 constexpr int kUnsupportedLoginFlag = 2;
 constexpr int32_t kOrdinaryUser = 1;
 
-// The operator folder of a login name: "<application directory>/User/<name>",
-// created when missing. Empty when the cleaned path would leave "User".
+// The operator folder of a login name, created when missing; empty for a
+// name that cannot name a folder under "User".
 QString OperatorFolderOf(const QByteArray& name)
 {
-    const QString users = QDir::cleanPath(ApplicationHomeDir() + "/User");
-    const QString folder = QDir::cleanPath(users + "/" + QString::fromLocal8Bit(name));
-    if (!folder.startsWith(users + "/") || folder.indexOf('/', users.size() + 1) >= 0)
-        return QString();
-    if (!QDir().mkpath(folder))
+    const QString folder = OperatorFolderPath(QString::fromLocal8Bit(name));
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         return QString();
     return folder;
 }

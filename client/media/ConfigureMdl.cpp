@@ -20,15 +20,7 @@
 
 namespace {
 
-// Operations of the connection's PTZ call.
-constexpr int32_t kPtzPresetSet = 17;
-constexpr int32_t kPtzPresetClear = 18;
-constexpr int32_t kPtzPresetGoto = 19;
-constexpr int32_t kPtzTourAddPoint = 26;
-constexpr int32_t kPtzTourRemovePoint = 27;
-constexpr int32_t kPtzTourStart = 28;
-constexpr int32_t kPtzTourStop = 29;
-constexpr int32_t kPtzTourClear = 30;
+// Operations of the connection's PTZ call: the interface's PTZ commands.
 constexpr int kTourOne = 1;
 
 // Raw configuration commands of requests 275-282 and their block sizes.
@@ -239,12 +231,12 @@ int CConfigureMdl::HandlePtz(const ModuleMessage& request)
         preset[3] = uint8_t(w[6]);
         const QByteArray name = MessageText(request, kPresetNameBytes);
         std::memcpy(preset + 4, name.constData(), size_t(name.size()));
-        return RunPtz(request, kPtzPresetSet, &params, preset, kPresetRecordBytes, true);
+        return RunPtz(request, PTZ_SET_PRESET, &params, preset, kPresetRecordBytes, true);
     }
     case MC_PTZ_PRESET_REMOVE:
     case MC_PTZ_PRESET_GOTO: {
         preset[kPresetRecordPreset] = uint8_t(w[11]);
-        const int32_t op = code == MC_PTZ_PRESET_REMOVE ? kPtzPresetClear : kPtzPresetGoto;
+        const int32_t op = code == MC_PTZ_PRESET_REMOVE ? PTZ_CLEAR_PRESET : PTZ_GOTO_PRESET;
         return RunPtz(request, op, &params, preset, kPresetRecordBytes, true, [&] {
             dc->RemovePtzPreset(key, w[11]);
             dc->RemovePresetFromTours(key, w[11]);
@@ -264,14 +256,14 @@ int CConfigureMdl::HandlePtz(const ModuleMessage& request)
         }
         if (code == MC_PTZ_TOUR_ADD_POINT) {
             tour[kTourRecordSpeed] = uint8_t(w[11]);
-            return RunPtz(request, kPtzTourAddPoint, &params, tour, kTourPointBytes, true);
+            return RunPtz(request, PTZ_ADD_TOUR_POINT, &params, tour, kTourPointBytes, true);
         }
-        return RunPtz(request, kPtzTourRemovePoint, &params, tour, kTourPointBytes, true,
+        return RunPtz(request, PTZ_DELETE_TOUR_POINT, &params, tour, kTourPointBytes, true,
                       [&] { dc->UpdatePtzTour(key, PtzTourPoint{uint8_t(w[6]), 0}, -1); });
     }
     case MC_PTZ_TOUR_CLEAR: {
         params.p1 = kTourOne;
-        return RunPtz(request, kPtzTourClear, &params, nullptr, 0, true,
+        return RunPtz(request, PTZ_CLEAR_TOUR, &params, nullptr, 0, true,
                       [&] { dc->ClearPtzTour(key, kTourOne); });
     }
     case MC_PTZ_DIRECTION:
@@ -286,7 +278,7 @@ int CConfigureMdl::HandlePtz(const ModuleMessage& request)
     case MC_PTZ_TOUR_RUN:
         if (NeedsLoginFirst(request))
             return 0;
-        if (w[5] == kPtzTourStart || w[5] == kPtzTourStop) {
+        if (w[5] == PTZ_START_TOUR || w[5] == PTZ_STOP_TOUR) {
             params.p1 = kTourOne;
             params.p2 = w[6];
         }

@@ -443,6 +443,8 @@ void CMonitorHandle::SendPTZCommand(int wndNo, int command, int value, int word3
     m.words[5] = command;
     m.words[6] = route.word6FromArg3 ? word3 : value;
     m.words[10] = state->deviceId;
+    // Direction and lens moves: word 3 is the stop flag.
+    m.words[12] = word3;
     if (route.word11FromArg3)
         m.words[11] = word3;
     if (route.word11FromArg4)

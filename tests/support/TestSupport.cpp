@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QThread>
 #include <QTemporaryFile>
 
@@ -37,6 +38,13 @@ void WriteLoopbackOnlyInstallSettings(const QString& folder)
         return;
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.write("[LanSearch]\nBroadcast=false\nMulticast=false\n");
+}
+
+void SetInitialAdminPassword(const QString& folder, const char* password)
+{
+    WriteLoopbackOnlyInstallSettings(folder);
+    QSettings ini(folder + QStringLiteral("/install.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Security/InitialAdminPassword"), QString::fromLatin1(password));
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)

@@ -26,6 +26,10 @@ private:
 // broadcast and multicast switched off. Leaves an existing file alone.
 void WriteLoopbackOnlyInstallSettings(const QString& folder);
 
+// Sets the built-in administrator's password of a new user store in the
+// install.ini of a test home (written loopback-only first when missing).
+void SetInitialAdminPassword(const QString& folder, const char* password);
+
 // Polls `done` until it holds or `timeoutMs` pass; true when it held. On the
 // application's thread it also delivers queued Qt events meanwhile.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);

@@ -297,6 +297,20 @@ TESSEL_ENUM(TesselEventType) {
     EVENT_DATABASE_OPEN_FAILED = 0,  // data1 = the database's error text
 };
 
+// Commands of Tessel_Client_SendPTZCommand besides the moves 0-7 (up, down,
+// left, right, up-left, down-left, up-right, down-right) and the lens moves
+// 8-13 (zoom out, in, focus near, far, iris open, close).
+TESSEL_ENUM(TesselPtzCommand) {
+    PTZ_SET_PRESET = 17,             // param = preset number from 1
+    PTZ_CLEAR_PRESET = 18,
+    PTZ_GOTO_PRESET = 19,
+    PTZ_ADD_TOUR_POINT = 26,         // param = preset number from 1, extra = dwell seconds
+    PTZ_DELETE_TOUR_POINT = 27,      // param = preset number from 1
+    PTZ_START_TOUR = 28,
+    PTZ_STOP_TOUR = 29,
+    PTZ_CLEAR_TOUR = 30,
+};
+
 // data1 of (3, 3) and (3, 5): the answer's 32 ints, valid only during the call.
 #define TESSEL_RATE_ANSWER_BYTES 128
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QWidget>
 
 #include "CClient.h"
 #include "CTimeBar.h"
@@ -18,6 +19,17 @@
 #include "TestSupport.h"
 
 namespace playback_test {
+
+// A native window the library's decoder draws into (a headless sink offscreen).
+class LiveTile : public QWidget {
+public:
+    LiveTile()
+    {
+        resize(320, 240);
+        show();
+    }
+    uintptr_t handle() { return uintptr_t(winId()); }
+};
 
 // The time bar's colours of the playback window, by record type.
 constexpr unsigned kSpanColor = 0xff1ed2a8;

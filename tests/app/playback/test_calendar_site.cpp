@@ -25,17 +25,6 @@ namespace {
 
 constexpr int kLiveKind = 0;
 
-// A native window the library's decoder draws into (a headless sink offscreen).
-class LiveTile : public QWidget {
-public:
-    LiveTile()
-    {
-        resize(320, 240);
-        show();
-    }
-    uintptr_t handle() { return uintptr_t(winId()); }
-};
-
 bool IsMarked(const CCalendar& calendar, const QDate& day)
 {
     const QTextCharFormat format = calendar.calendar()->dateTextFormat(day);

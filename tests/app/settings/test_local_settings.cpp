@@ -8,15 +8,16 @@
 #include <QCoreApplication>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTimer>
 
+#include "AboutSystem.h"
 #include "CCheckThread.h"
 #include "CClient.h"
 #include "CLocalSettingsDlg.h"
 #include "CStreamSettings.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
-#include "InstallSettings.h"
 #include "OperatorSettings.h"
 #include "TestSupport.h"
 
@@ -28,11 +29,7 @@ class LocalSettings : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        WriteLoopbackOnlyInstallSettings(home.path());
-        {
-            QSettings ini(InstallSettings::filePath(), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("Security/InitialAdminPassword"), QString::fromLatin1(kPassword));
-        }
+        SetInitialAdminPassword(home.path(), kPassword);
         FancyMessageBox::instance();
         ASSERT_EQ(1, CClient::instance()->userLogin(QStringLiteral("admin"), QString::fromLatin1(kPassword), 0));
         g_currentUserName = QStringLiteral("admin");
@@ -109,6 +106,16 @@ TEST_F(LocalSettings, TheStreamPageReportsAChannelWithoutDevice)
     EXPECT_TRUE(page->currentFlag());
     ASSERT_EQ(1, results.size());
     EXPECT_EQ(API_NO_DEVICE, results.at(0).at(0).toInt());
+}
+
+TEST_F(LocalSettings, TheLastTabIsTheAboutPage)
+{
+    CLocalSettingsDlg dialog;
+    auto* tabs = dialog.findChild<QTabWidget*>();
+    ASSERT_NE(nullptr, tabs);
+    const int last = tabs->count() - 1;
+    EXPECT_EQ(QStringLiteral("AboutSystem"), tabs->tabText(last));
+    EXPECT_NE(nullptr, qobject_cast<AboutSystem*>(tabs->widget(last)));
 }
 
 }  // namespace

@@ -2,14 +2,29 @@
 // The bridge on the real library with devices of the in-process simulator:
 // the operator "admin" is logged in, devices are added by address.
 
+#include <QWidget>
+
 #include <string>
 
 #include "BridgeTestSupport.h"
 #include "DeviceSimulator.h"
 #include "SimTestSite.h"
 
+// A native window the library's decoder draws into (a headless sink offscreen).
+class Tile : public QWidget {
+public:
+    Tile()
+    {
+        resize(320, 240);
+        show();
+    }
+    uintptr_t handle() { return uintptr_t(winId()); }
+};
+
 class BridgeSiteTest : public BridgeTest {
 protected:
+    static constexpr int kLivePlayWindow = 0;  // the kind of a live play window
+
     void SetUp() override
     {
         BridgeTest::SetUp();
@@ -61,6 +76,17 @@ protected:
         Tessel_Client_GetDeviceInfo(id, &info);
         return QString::fromLatin1(info.Clound) + QLatin1Char('_') + QString::fromLatin1(info.MAC);
     }
+
+    // Device `index` logged in and live in window `wnd`.
+    int32_t LiveDevice(int index, int wnd, Tile* tile)
+    {
+        const int32_t id = LoggedInDevice(index);
+        EXPECT_EQ(Tessel_Client_CreatePlayWindow(wnd, tile->handle(), kLivePlayWindow), 0);
+        client->startPreview(wnd, 0, 1);
+        EXPECT_TRUE(WaitUntil([&] { return sim.Observe(index).liveStreamsNow == 1; }, 5000));
+        return id;
+    }
+
 
     devsim::DeviceSimulator sim;
     devsim::SiteSpec site;

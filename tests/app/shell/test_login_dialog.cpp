@@ -44,7 +44,10 @@ TEST(GuiSettings, ThemeAndLanguageFromTheProgramsConfig)
     } cases[] = {
         {"night", "EN_US", "night", QStringLiteral("EN_US")},   // kept as written
         {"default", "zh_CN", "default", QStringLiteral("zh_CN")},
-        {"blue-2", "", "blue-2", QString()},                    // an empty value stays empty
+        {"blue-2", "", "blue-2", QLocale::system().name()},     // an empty value names no catalogue
+        {"default", "pt_BR", "default", QStringLiteral("pt_BR")},   // any language code as written
+        {"default", "en_us-x", "default", QLocale::system().name()},
+        {"default", "zh_CN/../../x", "default", QLocale::system().name()},
         {"../../etc", "../../../tmp/x", "default", QLocale::system().name()},
         {"a/b", "en us", "default", QLocale::system().name()},
     };

@@ -426,7 +426,7 @@ TEST_F(MainWindowFourDevices, RoundRobinRefusedChangesNothing)
 
 TEST_F(MainWindowActions, AutoBuildNetTwiceDeletesTheFirstCountdown)
 {
-    SetOperatorValue(QLatin1String(kWizardWaitTimeKey), 30);
+    SetOperatorValue(OperatorConfig::WizardWaitTime.key(), 30);
     RememberLogin(kStartupAdminPassword, true, true);
     QPointer<CWaitingWidget> first;
     CWaitingWidget* second = nullptr;

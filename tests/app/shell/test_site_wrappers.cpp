@@ -26,17 +26,6 @@ constexpr int kConvertWaiting = -2;
 constexpr int kConvertDone = 1000;
 constexpr int kLogPageSize = 128;
 
-// A native window the library's decoder draws into (a headless sink offscreen).
-class Tile : public QWidget {
-public:
-    Tile()
-    {
-        resize(320, 240);
-        show();
-    }
-    uintptr_t handle() { return uintptr_t(winId()); }
-};
-
 QDateTime TimeOf(const Tessel_LogInfo& e)
 {
     return QDateTime(QDate(e.Year, e.Month, e.Day), QTime(e.Hour, e.Minute, e.Second));
@@ -46,16 +35,6 @@ QDateTime TimeOf(const Tessel_LogInfo& e)
 
 class SiteWrapperTest : public BridgeSiteTest {
 protected:
-    // Device `index` logged in and live in window `wnd`.
-    int32_t LiveDevice(int index, int wnd, Tile* tile)
-    {
-        const int32_t id = LoggedInDevice(index);
-        EXPECT_EQ(Tessel_Client_CreatePlayWindow(wnd, tile->handle(), kLiveKind), 0);
-        client->startPreview(wnd, 0, 1);
-        EXPECT_TRUE(WaitUntil([&] { return sim.Observe(index).liveStreamsNow == 1; }, 5000));
-        return id;
-    }
-
     // Asks for window `wnd`'s record state every 250 ms until (2, 14) reports
     // `on` (answers already logged do not count).
     bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on)

@@ -174,7 +174,7 @@ TEST_F(StartupTest, ExitCodesRestartOrPowerOffOnceAfterTheLibraryEnded)
     RememberLogin(kStartupAdminPassword, true, true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        SetOperatorValue(QLatin1String(kShutdownKey), c.shutdownSet);
+        SetOperatorValue(OperatorConfig::Shutdown.key(), c.shutdownSet);
         // Written by the library only when it ends.
         SetOperatorValue(QStringLiteral("Path/RecordPath"), QVariant());
         ClearStarted();
@@ -215,7 +215,7 @@ TEST_F(StartupTest, WithoutDevicesTheStartupCountdownOrTheRightTipIsPrepared)
     // The administrator (every right) without devices: a countdown of the
     // operator's waiting time, not yet run.
     ASSERT_TRUE(QFile::remove(home.file(QStringLiteral("User/admin/devices.xml"))));
-    SetOperatorValue(QLatin1String(kWizardWaitTimeKey), 7);
+    SetOperatorValue(OperatorConfig::WizardWaitTime.key(), 7);
     RememberLogin(kStartupAdminPassword, true, true);
     int seconds = -1;
     EXPECT_EQ(0, Run(0, [&](CMainFrame* frame) {

@@ -301,6 +301,10 @@ TEST_F(OnvifConnectSite, PtzCommandsArriveTranslated)
     }
     EXPECT_EQ(seen[0].a, 8);  // full speed
     EXPECT_EQ(seen[3].a, 3);  // byte 1 of the preset record
+    // The camera's head: the zoom was moved and stopped, preset 3 is gone.
+    const devsim::PtzChannelView head = sim.Observe(0).ptzChannels.at(0);
+    EXPECT_EQ(head.moving, -1);
+    EXPECT_TRUE(head.presets.empty());
 
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(15), 14);
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(16), 15);

@@ -149,6 +149,7 @@ TEST_F(MonitorPosts, PtzCommandsBecomeTheirConfigurationRequests)
         EXPECT_EQ(m.words[6], c.word6);
         EXPECT_EQ(m.words[10], 7) << "device";
         EXPECT_EQ(m.words[11], c.word11);
+        EXPECT_EQ(m.words[12], word3) << "the stop flag of a move";
     }
     EXPECT_EQ(next, seen.size()) << "commands without a request posted something";
 }

@@ -1,0 +1,71 @@
+// The PTZ panel under a real X server, filled from a simulated camera: the
+// presets and tour points the operator set through it are listed, and a
+// grab of the shown panel is a picture, not a blank.
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cstdlib>
+
+#include "CPtzPresetWidget.h"
+#include "CPtzTourWidget.h"
+#include "LiveVideoTestSupport.h"
+#include "PtzTestSupport.h"
+
+namespace {
+
+class PtzPanelScreen : public PtzSite {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        PtzSite::SetUp();
+    }
+};
+
+TEST_F(PtzPanelScreen, ShowsTheCamerasPresetsAndTour)
+{
+    CPtzCtrlPanel panel;
+    panel.showForWnd(0, ids[0]);
+    CPtzPresetWidget* presets = panel.presetPage();
+    const char* names[] = {"Gate", "Yard", "Door"};
+    for (int i = 0; i < 3; ++i) {
+        presets->presetSelector()->setCurrentIndex(i);
+        presets->nameField()->setText(QString::fromLatin1(names[i]));
+        presets->addButton()->click();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Head().presets.size() == 3; }, 10000)) << "the camera's presets";
+    ASSERT_EQ(3, presets->model()->rowCount());
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible() && panel.windowHandle() && panel.windowHandle()->isExposed(); }));
+    QTest::qWait(200);
+    const QImage presetShot = QGuiApplication::primaryScreen()->grabWindow(panel.winId()).toImage();
+    EXPECT_FALSE(IsBlank(presetShot));
+    EXPECT_GE(presetShot.width(), 550);
+    EXPECT_GE(presetShot.height(), 200);
+
+    panel.tabs()->setCurrentIndex(1);
+    CPtzTourWidget* tour = panel.tourPage();
+    for (int i = 0; i < 3; ++i) {
+        tour->tourSelector()->setCurrentIndex(i);
+        tour->button(CPtzTourWidget::kAdd)->click();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Head().tour.size() == 3; }, 10000)) << "the camera's tour";
+    QTest::qWait(200);
+    const QImage tourShot = QGuiApplication::primaryScreen()->grabWindow(panel.winId()).toImage();
+    EXPECT_FALSE(IsBlank(tourShot));
+    EXPECT_NE(presetShot, tourShot);
+    if (const char* dir = std::getenv("HALVEX_SCREENSHOT_DIR")) {
+        presetShot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/ptz_panel_presets.png"));
+        tourShot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/ptz_panel_tour.png"));
+    }
+}
+
+}  // namespace
