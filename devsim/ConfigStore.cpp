@@ -48,13 +48,7 @@ bool WallSeconds(const devproto::WireTime& t, int64_t* seconds)
     if (t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour < 0 ||
         t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
         return false;
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
+    std::tm tm = devproto::BrokenDown(t);
     const std::time_t at = timegm(&tm);
     if (tm.tm_mday != t.day || tm.tm_mon != t.month - 1)
         return false;  // 31 April, 29 February of a common year

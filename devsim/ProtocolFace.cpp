@@ -43,14 +43,7 @@ std::string NextVersion(const std::string& version)
 
 time_t ToTime(const devproto::WireTime& t)
 {
-    struct tm tm {};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_isdst = -1;
+    std::tm tm = devproto::BrokenDown(t);
     return std::mktime(&tm);
 }
 

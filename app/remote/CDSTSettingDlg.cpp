@@ -56,12 +56,8 @@ CDSTSettingDlg::CDSTSettingDlg(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* ok = new QToolButton(this);
-    ok->setObjectName(QStringLiteral("toolButtonOK"));
-    ok->setText(tr("OK"));
-    auto* cancel = new QToolButton(this);
-    cancel->setObjectName(QStringLiteral("toolButtonCancel"));
-    cancel->setText(tr("Cancel"));
+    auto* ok = formToolButton(this, "toolButtonOK", tr("OK"));
+    auto* cancel = formToolButton(this, "toolButtonCancel", tr("Cancel"));
     for (QToolButton* b : {ok, cancel}) {
         b->setFixedSize(80, 25);
         buttons->addWidget(b);

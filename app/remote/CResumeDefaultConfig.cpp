@@ -74,12 +74,8 @@ CResumeDefaultConfig::CResumeDefaultConfig(QWidget* parent)
     connect(m_all, &QCheckBox::stateChanged, this, &CResumeDefaultConfig::onStateChangedAllDefault);
 
     outer->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 0);
-    auto* ok = new QToolButton(this);
-    ok->setObjectName(QStringLiteral("toolButtonOK"));
-    ok->setText(tr("OK"));
-    auto* cancel = new QToolButton(this);
-    cancel->setObjectName(QStringLiteral("toolButtonCancel"));
-    cancel->setText(tr("Cancel"));
+    auto* ok = formToolButton(this, "toolButtonOK", tr("OK"));
+    auto* cancel = formToolButton(this, "toolButtonCancel", tr("Cancel"));
     for (QToolButton* b : {ok, cancel})
         b->setMinimumSize(91, 31);
     outer->addWidget(ok, 2, 1);

@@ -142,9 +142,7 @@ CSystemConfig::CSystemConfig(QWidget* parent)
     auto* dst = new QCheckBox(tr("DST"), this);
     dst->setObjectName(QStringLiteral("checkBoxDST"));
     grid->addWidget(dst, 1, 3);
-    auto* dstSetting = new QToolButton(this);
-    dstSetting->setObjectName(QStringLiteral("toolButtonDSTSetting"));
-    dstSetting->setText(tr("Setting"));
+    auto* dstSetting = formToolButton(this, "toolButtonDSTSetting", tr("Setting"));
     dstSetting->setMaximumSize(60, 30);
     dstSetting->setEnabled(false);
     grid->addWidget(dstSetting, 1, 4);
@@ -174,9 +172,7 @@ CSystemConfig::CSystemConfig(QWidget* parent)
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 0);
 
     auto button = [&](const char* name, const QString& text, int column) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
+        auto* b = formToolButton(this, name, text);
         b->setMinimumSize(80, 35);
         grid->addWidget(b, 10, column);
         return b;

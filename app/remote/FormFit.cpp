@@ -1,6 +1,15 @@
 #include "FormFit.h"
 
+#include <QToolButton>
 #include <QWidget>
+
+QToolButton* formToolButton(QWidget* parent, const char* objectName, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(objectName));
+    b->setText(text);
+    return b;
+}
 
 void growToFit(std::initializer_list<QWidget*> widgets)
 {

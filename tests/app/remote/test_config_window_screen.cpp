@@ -52,25 +52,42 @@ int Colours(const QImage& shot, QRgb want, int* matching)
     return colours.size();
 }
 
-class ConfigWindowScreen : public RemoteSiteTest {};
+class ConfigWindowScreen : public RemoteSiteTest {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
+        RemoteSiteTest::SetUp();
+    }
+    void TearDown() override
+    {
+        qApp->setStyleSheet(QString());
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            RemoteSiteTest::TearDown();
+    }
+    // The window over the stand-in main window in the program's look (the
+    // skin's style sheet), bound to the simulated recorder.
+    void ShowWindowOnTheRecorder()
+    {
+        QFile style(skinPath() + QStringLiteral("/style.ss"));
+        ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        host->setWindowFlags(Qt::FramelessWindowHint);
+        host->setGeometry(0, 0, 900, 600);
+        host->show();
+        BindTo(0);
+        window->move(40, 40);
+        window->show();
+        window->raise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+        ASSERT_TRUE(WaitForCapabilities());
+    }
+};
 
 TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    // The program's look: the skin's style sheet.
-    QFile style(skinPath() + QStringLiteral("/style.ss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-    host->setWindowFlags(Qt::FramelessWindowHint);
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
-    BindTo(0);
-    window->move(40, 40);
-    window->show();
-    window->raise();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-    ASSERT_TRUE(WaitForCapabilities());
+    ASSERT_NO_FATAL_FAILURE(ShowWindowOnTheRecorder());
     QTest::qWait(300);
     const QImage strip = Grab(window);
     SaveShot(strip, QStringLiteral("remote_config_window.png"));
@@ -100,18 +117,7 @@ TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
 
 TEST_F(ConfigWindowScreen, GeneralDialogFilledFromTheDevice)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    QFile style(skinPath() + QStringLiteral("/style.ss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-    host->setWindowFlags(Qt::FramelessWindowHint);
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
-    BindTo(0);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-    ASSERT_TRUE(WaitForCapabilities());
+    ASSERT_NO_FATAL_FAILURE(ShowWindowOnTheRecorder());
     window->panel()->buttonPanel()->button(CDeviceConfigWidget::kGeneralFunction)->click();
     auto* dialog = qobject_cast<CGeneralConfig*>(window->functionDialog(CDeviceConfigWidget::kGeneralFunction));
     ASSERT_NE(nullptr, dialog);
@@ -130,7 +136,6 @@ TEST_F(ConfigWindowScreen, GeneralDialogFilledFromTheDevice)
         if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)))
             EXPECT_GE(w->width(), w->minimumSizeHint().width()) << qPrintable(w->objectName());
     dialog->onCancel();
-    qApp->setStyleSheet(QString());
 }
 
 }  // namespace
