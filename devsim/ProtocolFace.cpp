@@ -586,7 +586,7 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
                 result = stored;
             else
                 ++m_device.observed().configWrites;
-            m_device.log().Add("SaveConfig", std::to_string(command), std::time(nullptr));
+            m_device.log().Add("SaveConfig", DeviceLog::SavedConfigName(command), std::time(nullptr));
         }
         Answer(s, m, result);
         return true;

@@ -353,6 +353,8 @@ void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
 
 void CConfigPageBase::onSaveConfig()
 {
+    if (m_readOnly)
+        return;
     if (!isRecordLoaded()) {
         qInfo("page of type %d: no record read for the bound device; nothing saved", m_type);
         return;

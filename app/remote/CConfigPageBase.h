@@ -77,6 +77,9 @@ public:
     void setConfigBuffer(int type, int size);
     int configType() const { return m_type; }
     int configSize() const { return m_size; }
+    // A read-only page shows its record and never sends it back: its save does nothing.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     // The record: `configSize()` bytes, zeroed when first asked for.
     RecordView record();
@@ -188,6 +191,7 @@ private:
     QVector<Binding> m_pendingSaves;
     RecordFields m_fields;
     bool m_loaded = false;
+    bool m_readOnly = false;
     bool m_connected = false;
     Binding m_loadedFor{0, 0};
     // Set by the window's first signal of an answer for the Part slots that follow it.

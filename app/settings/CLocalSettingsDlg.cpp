@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "AboutSystem.h"
+#include "CAlarmSettings.h"
 #include "CCheckThread.h"
 #include "CClient.h"
 #include "CRecordSettings.h"
@@ -88,6 +89,8 @@ CLocalSettingsDlg::CLocalSettingsDlg(QWidget* parent)
     m_tabs->addTab(m_recordPage, tr("Record"));
     m_streamPage = new CStreamSettings(this);
     m_tabs->addTab(m_streamPage, tr("Stream Channel"));
+    m_alarmPage = new CAlarmSettings(this);
+    m_tabs->addTab(m_alarmPage, tr("AlarmSettings"));
     m_tabs->addTab(new AboutSystem(this), tr("AboutSystem"));
     auto* layout = new QVBoxLayout(m_window);
     layout->addWidget(m_tabs);

@@ -2,13 +2,14 @@
 // CLocalSettingsDlg: the local settings of the program. Tab 0 holds the
 // system page (scheduled restart, daily clock synchronisation, wizard,
 // shut-down, automatic login, language), tab 1 the record page, tab 2 the
-// stream page, the last tab the about page. Its values live in the two
+// stream page, tab 3 the alarm page, the last tab the about page. Its values live in the two
 // "Config.ini" files (OperatorSettings.h, GuiSettings.h); the restart and
 // synchronisation schedule also in g_checkSchedule, which the check thread
 // reads. A saved language change ends the event loop with 775.
 
 #include "CFancyDialog.h"
 
+class CAlarmSettings;
 class CRecordSettings;
 class CStreamSettings;
 class CWizardDlg;
@@ -25,6 +26,7 @@ class CLocalSettingsDlg : public CFancyDialog {
 public:
     static constexpr int kRecordTab = 1;
     static constexpr int kStreamTab = 2;
+    static constexpr int kAlarmTab = 3;
 
     explicit CLocalSettingsDlg(QWidget* parent = nullptr);
 
@@ -32,6 +34,7 @@ public:
     int currentTab() const;
     CStreamSettings* streamPage() const { return m_streamPage; }
     CRecordSettings* recordPage() const { return m_recordPage; }
+    CAlarmSettings* alarmPage() const { return m_alarmPage; }
     CWizardDlg* wizard() const { return m_wizard; }
 
     // Reads the operator's keys into the page and into g_checkSchedule.
@@ -53,6 +56,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     CRecordSettings* m_recordPage = nullptr;
     CStreamSettings* m_streamPage = nullptr;
+    CAlarmSettings* m_alarmPage = nullptr;
     CWizardDlg* m_wizard = nullptr;
     QCheckBox* m_restartOn = nullptr;
     QComboBox* m_restartDay = nullptr;

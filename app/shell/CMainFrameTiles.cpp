@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QSound>
 
 #include <cstring>
 
@@ -23,6 +22,7 @@
 #include "CVideoWnd.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
+#include "SoundPlayer.h"
 #include "TesselClient.h"
 
 namespace {
@@ -274,8 +274,7 @@ void CMainFrame::onAlarmTip(int wnd, int, bool on, const QDateTime&)
 
 void CMainFrame::onPlaySound(const QString& file)
 {
-    if (!file.isEmpty() && QFile::exists(file))
-        QSound::play(file);
+    soundPlayer()->play(file);
 }
 
 void CMainFrame::onMaximazeWindow(int wnd)

@@ -44,24 +44,38 @@ typedef struct SDK_SystemFunction {
 } SDK_SystemFunction;
 SETWERK_SIZE_CHECK(SDK_SystemFunction, 131);
 
+/* What the device reports about itself. Times are the device's local time. */
 typedef struct SYSTEM_VIRSION_INFO {
-    char deviceName[64];
-    char serialNo[64];
     char softwareVersion[64];
-    char hardwareVersion[64];
-    char buildTime[64];
-    char webVersion[64];
-    int32_t videoInChannels;
-    int32_t videoOutChannels;
+    int32_t videoChannels;   /* local video channels */
+    int32_t extraChannels;   /* further (digital) channels */
     int32_t alarmInChannels;
     int32_t alarmOutChannels;
-    int32_t talkInChannels;
-    int32_t talkOutChannels;
-    int32_t digitalChannels;
-    int32_t deviceKind; /* 0 camera, 1 recorder */
-    uint8_t reserved[216];
+    int32_t runningMinutes;  /* since the device started */
+    int32_t buildYear;
+    int32_t buildMonth;      /* 1-12 */
+    int32_t buildDay;
+    int32_t buildWeekday;
+    int32_t buildHour;
+    int32_t buildMinute;
+    int32_t buildSecond;
+    int32_t reserved1;
+    int32_t natState;        /* 0 disabled, 1 detecting DNS, 2 connecting, 3 connected */
+    char natText[64];        /* the NAT server the device reaches */
+    char cloudId[128];       /* the device's cloud identifier */
+    char cloudServer[128];   /* empty when the device has no cloud service */
+    char deviceName[64];
+    char serialNo[64];
+    char hardwareVersion[64];
 } SYSTEM_VIRSION_INFO;
 SETWERK_SIZE_CHECK(SYSTEM_VIRSION_INFO, 632);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, runningMinutes, 80);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, buildHour, 100);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, natState, 116);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, natText, 120);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, cloudId, 184);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, cloudServer, 312);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, deviceName, 440);
 
 /* ---- Network ----------------------------------------------------------------------------- */
 

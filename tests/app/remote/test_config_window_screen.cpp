@@ -1,56 +1,26 @@
 // Under a real X server: the remote-configuration window over a stand-in main
-// window, bound to a simulated recorder, and a function dialog whose page of
-// type 35 was filled from the device; both are read back from the screen,
-// written as PNG files and checked not to be blank.
+// window, bound to a simulated recorder, a function dialog whose page of
+// type 35 was filled from the device, and the general dialog opened from the
+// window's button; all are read back from the screen, written as PNG files
+// and checked not to be blank.
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QImage>
-#include <QScreen>
-#include <QSet>
-#include <QComboBox>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "CFancyDialog.h"
 #include "CFunctionDialog.h"
 #include "CGeneralConfig.h"
 #include "CSystemConfig.h"
-#include "GuiSettings.h"
 #include "RemoteSiteTest.h"
+#include "ScreenShots.h"
 #include "TestPages.h"
 
 namespace {
-
-QImage Grab(QWidget* w)
-{
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
-}
-
-void SaveShot(const QImage& shot, const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("HALVEX_SCREENSHOT_DIR") ? qEnvironmentVariable("HALVEX_SCREENSHOT_DIR")
-                                                                           : QDir::currentPath();
-    QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name)) << qPrintable(name);
-}
-
-int Colours(const QImage& shot, QRgb want, int* matching)
-{
-    QSet<QRgb> colours;
-    *matching = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
-            colours.insert(c);
-            *matching += c == (want & 0xFFFFFF);
-        }
-    return colours.size();
-}
 
 class ConfigWindowScreen : public RemoteSiteTest {
 protected:
@@ -66,13 +36,10 @@ protected:
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             RemoteSiteTest::TearDown();
     }
-    // The window over the stand-in main window in the program's look (the
-    // skin's style sheet), bound to the simulated recorder.
+    // The window over the stand-in main window in the program's look, bound to the simulated recorder.
     void ShowWindowOnTheRecorder()
     {
-        QFile style(skinPath() + QStringLiteral("/style.ss"));
-        ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        ASSERT_TRUE(UseSkin());
         host->setWindowFlags(Qt::FramelessWindowHint);
         host->setGeometry(0, 0, 900, 600);
         host->show();
@@ -112,7 +79,6 @@ TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
     EXPECT_GT(light, frame.width() * frame.height() / 4) << "the page on the frame's light ground";
     EXPECT_EQ(QString::fromStdString(sim.device(0).name),
               page->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->text());
-    qApp->setStyleSheet(QString());
 }
 
 TEST_F(ConfigWindowScreen, GeneralDialogFilledFromTheDevice)

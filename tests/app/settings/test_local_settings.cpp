@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "AboutSystem.h"
+#include "CAlarmSettings.h"
+#include "CRecordSettings.h"
 #include "CCheckThread.h"
 #include "CClient.h"
 #include "CLocalSettingsDlg.h"
@@ -116,6 +118,10 @@ TEST_F(LocalSettings, TheLastTabIsTheAboutPage)
     const int last = tabs->count() - 1;
     EXPECT_EQ(QStringLiteral("AboutSystem"), tabs->tabText(last));
     EXPECT_NE(nullptr, qobject_cast<AboutSystem*>(tabs->widget(last)));
+    EXPECT_EQ(QStringLiteral("Record"), tabs->tabText(CLocalSettingsDlg::kRecordTab));
+    EXPECT_EQ(dialog.recordPage(), tabs->widget(CLocalSettingsDlg::kRecordTab));
+    EXPECT_EQ(QStringLiteral("AlarmSettings"), tabs->tabText(CLocalSettingsDlg::kAlarmTab));
+    EXPECT_EQ(dialog.alarmPage(), tabs->widget(CLocalSettingsDlg::kAlarmTab));
 }
 
 }  // namespace

@@ -215,7 +215,9 @@ TEST_F(ConfigRecordSite, FactoryRecordsOfferChoices)
     EXPECT_GT(block->rightCount, 0);
 
     const auto version = ReadRecord(id, 0, 1, sizeof(SYSTEM_VIRSION_INFO));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(version.data())), d.name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(version.data())), d.version);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(version.data()) + offsetof(SYSTEM_VIRSION_INFO, cloudId)),
+              d.serial);
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 20, sizeof(SDK_NetWifiDeviceAll)), 0), 0);
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 32, sizeof(SDK_StorageDeviceInformationAll)), 0), 0);
     EXPECT_EQ(At<int32_t>(ReadRecord(id, 0, 47, sizeof(ALARM_OUT_CONFIG_INFO)), 12), d.alarmOut);
