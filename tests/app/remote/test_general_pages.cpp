@@ -83,14 +83,6 @@ QByteArray GeneralRecord()
     return r;
 }
 
-template <typename W>
-W* Child(QWidget& page, const char* name)
-{
-    W* w = page.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(nullptr, w) << name;
-    return w;
-}
-
 // The offsets the system page writes.
 bool WrittenBySystemPage(int offset)
 {

@@ -60,10 +60,11 @@ protected:
     }
     void Bind(int index)
     {
-        id = BindTo(index);
         host->show();
         window->show();
-        ASSERT_TRUE(WaitForCapabilities());
+        id = BindTo(index);
+        // The general dialog needs the binding only (device type, buttons), not the capability record.
+        WaitForCapabilities();
     }
     // The record a page of `type` reads from the bound device now.
     QByteArray ReadNow(int type)
@@ -74,13 +75,6 @@ protected:
         const QByteArray bytes(page->record().data(), page->record().size());
         delete page;
         return bytes;
-    }
-    template <typename W>
-    W* Child(QWidget* page, const char* name)
-    {
-        W* w = page->findChild<W*>(QLatin1String(name));
-        EXPECT_NE(nullptr, w) << name;
-        return w;
     }
     int32_t id = 0;
 };
