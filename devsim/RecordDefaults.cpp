@@ -172,6 +172,8 @@ void Network(const DeviceSpec& d, std::vector<uint8_t>* block)
     n.address = Address(d.address);
     n.mask = Address("255.0.0.0");
     n.gateway = n.dns = Address("127.0.0.1");
+    n.dns2 = Address("127.0.0.53");
+    n.dhcpOffered = 1;
     n.tcpPort = d.port;
     n.httpPort = 80;
     n.udpPort = d.port + 1;

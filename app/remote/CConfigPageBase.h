@@ -95,6 +95,7 @@ public:
         TwoOrZero,      // 2 enables, 0 disables, 1 changes nothing
         TwoElseOff,     // 2 enables, any other state disables
         IsChecked,      // the box's isChecked() decides
+        TwoDisables,    // 2 disables, any other state enables (a box that takes over the widgets)
     };
     // Connects the check box `checkBox` so that its state switches the
     // widgets named in `widgets` by `rule`. A page whose form must follow the
@@ -144,6 +145,9 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
+    // The page's own steps before its fields are filled (combo items that
+    // follow the device, say).
+    virtual void prepareForm(const RecordView& record) { Q_UNUSED(record); }
     // The page's own steps after its fields were filled from the record.
     virtual void fillForm(const RecordView& record) { Q_UNUSED(record); }
     // The page's own steps after its fields were stored into the record.

@@ -14,7 +14,7 @@
 #include "CDSTSettingDlg.h"
 #include "ConfigRecordSizes.h"
 #include "FormFit.h"
-#include "RangeValidator.h"
+#include "FormEdits.h"
 
 namespace {
 
@@ -166,7 +166,7 @@ CSystemConfig::CSystemConfig(QWidget* parent)
     auto* standby = new QLineEdit(this);
     standby->setObjectName(QStringLiteral("lineEditStandbyTime"));
     standby->setMaximumWidth(120);
-    standby->setValidator(new RangeValidator(0, 60, standby));
+    clampWhileTyping(standby, 0, 60);
     grid->addWidget(standby, 8, 1);
     label("label_10", tr("Minutes"), 8, 2);
     grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 9, 0);

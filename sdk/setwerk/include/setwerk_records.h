@@ -80,22 +80,33 @@ SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, deviceName, 440);
 /* ---- Network ----------------------------------------------------------------------------- */
 
 typedef struct NET_CONFIG_INFO {
-    char hostName[64];
-    int32_t dhcp;
+    uint8_t dhcpOffered;  /* non-zero: the device can take its address by DHCP */
+    char hostName[63];
+    int32_t reserved0;
     uint32_t address; /* IPv4, first octet in the lowest byte */
     uint32_t mask;
     uint32_t gateway;
-    uint32_t dns;
-    int32_t tcpPort;
     int32_t httpPort;
+    int32_t tcpPort;
     int32_t udpPort;
     int32_t maxLinks;
-    int32_t transferPolicy;
-    char mac[32];
-    uint8_t reserved[380];
+    uint8_t reserved1[12];
+    int32_t transferPolicy; /* 0 adaptive, 1 quality, 2 fluency, 3 transmission */
+    uint8_t highSpeedDownload;
+    char mac[35];
+    uint8_t dhcp;
+    uint8_t reserved2[131];
+    uint32_t dns;
+    uint32_t dns2;
+    uint8_t reserved3[228];
 } NET_CONFIG_INFO;
 SETWERK_SIZE_CHECK(NET_CONFIG_INFO, 516);
 SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, address, 68);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, httpPort, 80);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, transferPolicy, 108);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, mac, 113);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, dhcp, 148);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, dns, 280);
 SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, tcpPort, 84);
 
 typedef struct SDK_NetWifiDevice {

@@ -194,9 +194,10 @@ TEST_F(SystemPage, AFillShowsEveryFieldAndASaveWritesOnlyItsOwnOffsets)
     // Standby: only 0 to 60 can be typed; an empty field saves 0.
     auto* standby = Child<QLineEdit>(page, "lineEditStandbyTime");
     page.applyRecord(r.constData(), r.size());
-    standby->clear();
+    standby->selectAll();
     QTest::keyClicks(standby, QStringLiteral("75"));
-    EXPECT_EQ(QStringLiteral("7"), standby->text());
+    EXPECT_LE(standby->text().toInt(), 60) << standby->text().toStdString();
+    EXPECT_EQ(standby->text().toInt(), IntAt(SaveAgainst(page, r).record, 8732));
     standby->clear();
     EXPECT_EQ(0, IntAt(SaveAgainst(page, r).record, 8732));
 }

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString Toast()
-{
-    return FancyMessageBox::instance()->text();
-}
-
 class SystemInfoSite : public RemoteSiteTest {
 protected:
     // Opens the system function of the window as the operator does.

@@ -123,6 +123,11 @@ TEST_F(ConfigRecordSite, EveryIdAnswersAsItsRowSays)
         }
         // Reader and writer: the bytes written come back exactly.
         std::vector<uint8_t> written = Pattern(size_t(row->bytes), type);
+        if (type == CONFIG_NET_COMMON) {
+            // The device's own address and port: another one would move it.
+            std::copy(before.begin() + 68, before.begin() + 72, written.begin() + 68);
+            std::copy(before.begin() + 84, before.begin() + 88, written.begin() + 84);
+        }
         ASSERT_EQ(Write(id, channel, type, written.data(), row->bytes), API_SUCCESS);
         const std::vector<uint8_t> after = ReadRecord(id, channel, type, row->bytes, flag);
         if (type == CONFIG_DDNS) {
