@@ -14,6 +14,7 @@
 #include "NetUtil.h"
 #include "PrivateFrame.h"
 #include "SimDevice.h"
+#include "StreamSound.h"
 #include "setwerk_records.h"
 
 namespace devsim {
@@ -746,6 +747,10 @@ void ProtocolFace::SendFrame(Session& s, Sub& sub)
     const time_t when = sub.playback ? sub.base + time_t(number / kFps) : std::time(nullptr);
     std::vector<std::vector<uint8_t>> payloads;
     StreamPayloads(sub.handle, *sub.clip, index, number, when, &payloads);
+    // Live streams carry sound beside the video, one block per frame time.
+    const int codec = m_device.deviceSpec().audioCodec;
+    if (!sub.playback && codec != 0)
+        payloads.push_back(SoundPayload(sub.handle, uint8_t(codec)));
     for (const std::vector<uint8_t>& payload : payloads)
         s.conn->Send(MessageType::StreamData, 0, 0, payload);
 }
@@ -781,6 +786,17 @@ void ProtocolFace::StreamPayloads(uint32_t stream, const Clip& clip, size_t inde
     std::memcpy(payload.data(), head.bytes().data(), 12);
     WritePrivateFrame(&info, payload.data() + 12, kind, info.Length);
     payloads->push_back(std::move(payload));
+}
+
+std::vector<uint8_t> ProtocolFace::SoundPayload(uint32_t stream, uint8_t codec)
+{
+    const std::vector<uint8_t>& tone = ToneBlock(codec);
+    std::vector<uint8_t> framed(kPrivateFrameHeaderSize + tone.size());
+    WritePrivateAudioHeader(codec, int(tone.size()), framed.data());
+    std::memcpy(framed.data() + kPrivateFrameHeaderSize, tone.data(), tone.size());
+    PayloadWriter w;
+    w.u32(stream).i32(0).blob(framed.data(), framed.size());
+    return w.take();
 }
 
 void ProtocolFace::Tick(Clock::time_point now)

@@ -38,6 +38,9 @@ protected:
     // frame's time). Family 0: one block, behind its private frame header.
     virtual void StreamPayloads(uint32_t stream, const Clip& clip, size_t index, int64_t number, time_t when,
                                 std::vector<std::vector<uint8_t>>* payloads);
+    // The StreamData payload of one block of a live stream's sound (codec
+    // byte as the site gives it). Family 0: behind its private audio header.
+    virtual std::vector<uint8_t> SoundPayload(uint32_t stream, uint8_t codec);
     SimDevice& device() { return m_device; }
 
 private:

@@ -98,14 +98,6 @@ bool CConfigureMdl::Connection(int32_t deviceId, Tessel_DeviceInfo* device,
     return *connection != nullptr;
 }
 
-void CConfigureMdl::Answer(const ModuleMessage& request, int result)
-{
-    ModuleMessage response;
-    BuildResponse(request, &response, result);
-    if (Parent())
-        Parent()->PostMessage(response);
-}
-
 void CConfigureMdl::SendClientEvent(ModuleMessage& event)
 {
     event.words[kWordKind] = MSG_EVENT;

@@ -75,7 +75,6 @@ private:
     // 0 when the device has logged in before or a login request went out
     // (the request then runs again when the login answers); else -1.
     bool NeedsLoginFirst(const ModuleMessage& request);
-    void Answer(const ModuleMessage& request, int result);
     void SendClientEvent(ModuleMessage& event);
 
     // Progress of an upgrade of a device of `Family`: every family numbers
