@@ -10,6 +10,7 @@
 #include "FixedTextField.h"
 #include "GuiSettings.h"
 #include "QuestionRunner.h"
+#include "alarm/CVideoDetectConfig.h"
 #include "network/CNetworkConfig.h"
 #include "storage/CDiskSettingConfig.h"
 #include "users/CUserManagerConfig.h"
@@ -146,7 +147,13 @@ QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
         connect(this, &CDeviceConfigWidget::updateUserManagerInfo, d, &CUserManagerConfig::onUpdateUserManagerInfo);
         return d;
     }
-    // The general (18), encode (21), alarm (26) and system-information (31)
+    case kAlarmFunction: {
+        auto* d = new CVideoDetectConfig(this);
+        connect(d, &CVideoDetectConfig::catchPicture, this, &CDeviceConfigWidget::onCatchPicture);
+        connect(this, &CDeviceConfigWidget::updateCapturePic, d, &CVideoDetectConfig::updateCapturePic);
+        return d;
+    }
+    // The general (18), encode (21) and system-information (31)
     // dialogs are made here with their connections once they exist.
     default:
         return nullptr;
