@@ -26,13 +26,7 @@ namespace {
 
 using namespace AlarmLinkage;
 
-int32_t I32(const QByteArray& b, int offset)
-{
-    int32_t v = 0;
-    memcpy(&v, b.constData() + offset, 4);
-    return v;
-}
-void SetI32(QByteArray& b, int offset, int32_t v) { memcpy(b.data() + offset, &v, 4); }
+void SetInt32At(QByteArray& b, int offset, int32_t v) { memcpy(b.data() + offset, &v, 4); }
 int Field(int day, int section, int field) { return day * 168 + section * 28 + field * 4; }
 
 template <typename W>
@@ -61,11 +55,11 @@ protected:
         // Plausible times in the shown sections; the rest stays a pattern.
         for (int d = 0; d < 7; ++d)
             for (int s = 0; s < 4; ++s) {
-                SetI32(schedule, Field(d, s, 0), (d + s) % 2);
-                SetI32(schedule, Field(d, s, 1), d + s);
-                SetI32(schedule, Field(d, s, 2), 10 + s);
-                SetI32(schedule, Field(d, s, 4), 12 + d);
-                SetI32(schedule, Field(d, s, 5), 30);
+                SetInt32At(schedule, Field(d, s, 0), (d + s) % 2);
+                SetInt32At(schedule, Field(d, s, 1), d + s);
+                SetInt32At(schedule, Field(d, s, 2), 10 + s);
+                SetInt32At(schedule, Field(d, s, 4), 12 + d);
+                SetInt32At(schedule, Field(d, s, 5), 30);
             }
         editor.setAlarmPeriod(RecordView(schedule.data(), schedule.size()));
     }
@@ -79,7 +73,7 @@ protected:
             for (int s = 0; s < 6; ++s)
                 for (int f = 0; f < 7; ++f)
                     if (s >= 4 || f == 3 || f == 6)
-                        EXPECT_EQ(I32(schedule, Field(d, s, f)), I32(now, Field(d, s, f))) << d << s << f;
+                        EXPECT_EQ(Int32At(schedule, Field(d, s, f)), Int32At(now, Field(d, s, f))) << d << s << f;
     }
     QByteArray schedule;
     CAlarmPeriod editor;
@@ -114,11 +108,11 @@ TEST_F(ScheduleEditor, TimesAreNormalisedAndWrittenToTheShownDay)
     Edit("lineEditEndHour1")->setText(QString());
     EXPECT_EQ(QStringLiteral("0"), Edit("lineEditEndHour1")->text());
     const QByteArray& now = editor.alarmPeriod();
-    EXPECT_EQ(24, I32(now, Field(1, 1, 1)));
-    EXPECT_EQ(0, I32(now, Field(1, 1, 2)));
-    EXPECT_EQ(59, I32(now, Field(1, 2, 5)));
-    EXPECT_EQ(0, I32(now, Field(1, 0, 4)));
-    EXPECT_EQ(I32(schedule, Field(2, 1, 1)), I32(now, Field(2, 1, 1))) << "other days untouched";
+    EXPECT_EQ(24, Int32At(now, Field(1, 1, 1)));
+    EXPECT_EQ(0, Int32At(now, Field(1, 1, 2)));
+    EXPECT_EQ(59, Int32At(now, Field(1, 2, 5)));
+    EXPECT_EQ(0, Int32At(now, Field(1, 0, 4)));
+    EXPECT_EQ(Int32At(schedule, Field(2, 1, 1)), Int32At(now, Field(2, 1, 1))) << "other days untouched";
     ExpectCarriedThrough();
 }
 
@@ -129,15 +123,15 @@ TEST_F(ScheduleEditor, AllDaysWritesEveryDay)
     Find<QCheckBox>(&editor, "checkBoxTime1")->setChecked(!Find<QCheckBox>(&editor, "checkBoxTime1")->isChecked());
     const bool on = Find<QCheckBox>(&editor, "checkBoxTime1")->isChecked();
     for (int d = 0; d < 7; ++d) {
-        EXPECT_EQ(on ? 1 : 0, I32(editor.alarmPeriod(), Field(d, 0, 0))) << d;
-        EXPECT_EQ(I32(schedule, Field(d, 0, 4)), I32(editor.alarmPeriod(), Field(d, 0, 4))) << "times not written";
+        EXPECT_EQ(on ? 1 : 0, Int32At(editor.alarmPeriod(), Field(d, 0, 0))) << d;
+        EXPECT_EQ(Int32At(schedule, Field(d, 0, 4)), Int32At(editor.alarmPeriod(), Field(d, 0, 4))) << "times not written";
     }
     // An edit writes sections 1-4 of the shown (Sunday's) view into all days.
     Edit("lineEditBeginHour4")->setText(QStringLiteral("8"));
     for (int d = 0; d < 7; ++d)
         for (int s = 0; s < 4; ++s) {
-            EXPECT_EQ(s == 3 ? 8 : I32(schedule, Field(0, s, 1)), I32(editor.alarmPeriod(), Field(d, s, 1)));
-            EXPECT_EQ(I32(schedule, Field(0, s, 4)), I32(editor.alarmPeriod(), Field(d, s, 4)));
+            EXPECT_EQ(s == 3 ? 8 : Int32At(schedule, Field(0, s, 1)), Int32At(editor.alarmPeriod(), Field(d, s, 1)));
+            EXPECT_EQ(Int32At(schedule, Field(0, s, 4)), Int32At(editor.alarmPeriod(), Field(d, s, 4)));
         }
     ExpectCarriedThrough();
 }
@@ -152,7 +146,7 @@ TEST_F(ScheduleEditor, OkOnAllDaysCopiesSundayAndSignals)
     for (int d = 1; d < 7; ++d)
         for (int s = 0; s < 4; ++s)
             for (int f : {0, 1, 2, 4, 5})
-                EXPECT_EQ(I32(schedule, Field(0, s, f)), I32(editor.alarmPeriod(), Field(d, s, f)));
+                EXPECT_EQ(Int32At(schedule, Field(0, s, f)), Int32At(editor.alarmPeriod(), Field(d, s, f)));
     ExpectCarriedThrough();
 }
 
@@ -172,12 +166,12 @@ TEST_F(ScheduleEditor, CancelRestoresByteForByteAndSaysNothing)
 TEST_F(ScheduleEditor, TimeLinePaintsTheSectionSpan)
 {
     QByteArray one(CAlarmPeriod::kScheduleBytes, '\0');
-    SetI32(one, Field(1, 0, 0), 1);
-    SetI32(one, Field(1, 0, 1), 8);
-    SetI32(one, Field(1, 0, 4), 17);
-    SetI32(one, Field(2, 0, 0), 1);  // 22:00-02:00 paints nothing
-    SetI32(one, Field(2, 0, 1), 22);
-    SetI32(one, Field(2, 0, 4), 2);
+    SetInt32At(one, Field(1, 0, 0), 1);
+    SetInt32At(one, Field(1, 0, 1), 8);
+    SetInt32At(one, Field(1, 0, 4), 17);
+    SetInt32At(one, Field(2, 0, 0), 1);  // 22:00-02:00 paints nothing
+    SetInt32At(one, Field(2, 0, 1), 22);
+    SetInt32At(one, Field(2, 0, 4), 2);
     editor.setAlarmPeriod(RecordView(one.data(), one.size()));
     const QImage shot = editor.grab().toImage();
     const QRect line = editor.timeLine();
@@ -221,19 +215,19 @@ protected:
 
 TEST_F(LinkageControls, ChannelListMarksAChannelAndSetsItsBit)
 {
-    SetI32(block, kRecordMask, 0);
+    SetInt32At(block, kRecordMask, 0);
     Fill();
     ASSERT_EQ(4, linkage->comboBoxRecordChannel->count());
     linkage->comboBoxRecordChannel->setCurrentIndex(2);
     linkage->checkBoxEnableRecord->setChecked(true);
     EXPECT_EQ(QStringLiteral("Channel3 Enable"), linkage->comboBoxRecordChannel->itemText(2));
     QByteArray out = Stored();
-    EXPECT_EQ(4, I32(out, kRecordMask));
+    EXPECT_EQ(4, Int32At(out, kRecordMask));
     EXPECT_EQ(1, out[kRecordEnable]);
     linkage->checkBoxEnableRecord->setChecked(false);
     EXPECT_EQ(QStringLiteral("Channel3"), linkage->comboBoxRecordChannel->itemText(2));
     out = Stored();
-    EXPECT_EQ(0, I32(out, kRecordMask));
+    EXPECT_EQ(0, Int32At(out, kRecordMask));
     EXPECT_EQ(0, out[kRecordEnable]);
     EXPECT_EQ(1, out[kLinkFlag]);
 }
@@ -249,14 +243,14 @@ TEST_F(LinkageControls, PtzLinkKeepsItsNumberAcrossKinds)
     QTest::keyClicks(linkage->lineEditPTZActivitionParam, QStringLiteral("7"));
     EXPECT_EQ(QStringLiteral("Channel2-Preset-7"), links->itemText(1));
     QByteArray out = Stored();
-    EXPECT_EQ(1, I32(out, kPtzLinks + 8));
-    EXPECT_EQ(7, I32(out, kPtzLinks + 12));
+    EXPECT_EQ(1, Int32At(out, kPtzLinks + 8));
+    EXPECT_EQ(7, Int32At(out, kPtzLinks + 12));
     linkage->comboBoxPTZActionOpr->setCurrentIndex(0);
     EXPECT_EQ(QStringLiteral("Channel2-None"), links->itemText(1));
     EXPECT_FALSE(linkage->lineEditPTZActivitionParam->isVisibleTo(&page));
     out = Stored();
-    EXPECT_EQ(0, I32(out, kPtzLinks + 8));
-    EXPECT_EQ(7, I32(out, kPtzLinks + 12));
+    EXPECT_EQ(0, Int32At(out, kPtzLinks + 8));
+    EXPECT_EQ(7, Int32At(out, kPtzLinks + 12));
 }
 
 TEST_F(LinkageControls, UntouchedBytesTravelBackAndEnablesFollowTheMasks)
@@ -279,9 +273,9 @@ TEST_F(LinkageControls, UntouchedBytesTravelBackAndEnablesFollowTheMasks)
     EXPECT_EQ(1, out[kLinkFlag]);
     for (auto [mask, enable] : {std::pair{kRecordMask, kRecordEnable}, {kTourMask, kTourEnable},
                                 {kSnapshotMask, kSnapshotEnable}, {kAlarmOutMask, kAlarmOutEnable}})
-        EXPECT_EQ(I32(out, mask) != 0 ? 1 : 0, out[enable]) << mask;
+        EXPECT_EQ(Int32At(out, mask) != 0 ? 1 : 0, out[enable]) << mask;
     const int listed = (1 << head.channels) - 1;
-    EXPECT_EQ(I32(block, kRecordMask) & listed, I32(out, kRecordMask)) << "the listed channels' bits kept";
+    EXPECT_EQ(Int32At(block, kRecordMask) & listed, Int32At(out, kRecordMask)) << "the listed channels' bits kept";
 }
 
 TEST_F(LinkageControls, HeadDecidesWhatShows)
@@ -289,7 +283,7 @@ TEST_F(LinkageControls, HeadDecidesWhatShows)
     head.alarmOuts = 0;
     head.channels = 1;
     head.writeLog = true;
-    SetI32(block, kAlarmOutDelay, 123);
+    SetInt32At(block, kAlarmOutDelay, 123);
     Fill();
     EXPECT_FALSE(linkage->comboBoxAlarmOutChannel->isVisibleTo(&page));
     EXPECT_EQ(0, linkage->comboBoxAlarmOutChannel->count());
@@ -298,9 +292,9 @@ TEST_F(LinkageControls, HeadDecidesWhatShows)
     EXPECT_TRUE(linkage->onOffCombo[LinkageBlockController::WriteLog]->isVisibleTo(&page));
     EXPECT_TRUE(linkage->onOffCombo[LinkageBlockController::ShowMessage]->isVisibleTo(&page));
     QByteArray out = Stored();
-    EXPECT_EQ(0, I32(out, kAlarmOutMask));
+    EXPECT_EQ(0, Int32At(out, kAlarmOutMask));
     EXPECT_EQ(0, out[kAlarmOutEnable]);
-    EXPECT_EQ(123, I32(out, kAlarmOutDelay));
+    EXPECT_EQ(123, Int32At(out, kAlarmOutDelay));
     head.channels = 2;
     Fill();
     EXPECT_TRUE(linkage->comboBoxTourChannel->isVisibleTo(&page));
@@ -312,9 +306,9 @@ TEST_F(LinkageControls, HeadDecidesWhatShows)
 TEST_F(LinkageControls, AHeadOfMoreThanThirtyTwoChannelsNeverReachesTheSchedule)
 {
     QByteArray record(20 + kBlockBytes, '\0');
-    SetI32(record, 8, 40);
-    SetI32(record, 12, 40);
-    SetI32(record, 16, 1000);
+    SetInt32At(record, 8, 40);
+    SetInt32At(record, 12, 40);
+    SetInt32At(record, 16, 1000);
     head = LinkageHead::detection(RecordView(record.data(), record.size()));
     EXPECT_EQ(32, head.channels);
     EXPECT_EQ(32, head.alarmOuts);
@@ -351,7 +345,7 @@ TEST_F(LinkageControls, ScheduleIsTakenOnlyOnTheEditorsOk)
     Find<QComboBox>(editor, "comboBoxWeek")->setCurrentIndex(1);
     Find<QLineEdit>(editor, "lineEditBeginHour1")->setText(QStringLiteral("3"));
     Find<QToolButton>(editor, "toolButtonOK")->click();
-    EXPECT_EQ(3, I32(block, kSchedule + Field(1, 0, 1)));
+    EXPECT_EQ(3, Int32At(block, kSchedule + Field(1, 0, 1)));
     for (int offset : ChangedOffsets(before, block.mid(kSchedule, kScheduleBytes)))
         EXPECT_TRUE(ShownMondayField(offset)) << offset;
 }
@@ -381,14 +375,14 @@ TEST(BlindPage, SaveWritesOnlyItsFieldsAndTheBlocks)
     // A record as a device keeps it comes back as it was.
     QByteArray valid(1580, '\0');
     valid[1] = valid[2] = valid[4] = 1;
-    SetI32(valid, 8, 4);
-    SetI32(valid, 16, 1);
+    SetInt32At(valid, 8, 4);
+    SetInt32At(valid, 16, 1);
     valid[20] = 1;
-    SetI32(valid, 24, 4);
-    SetI32(valid, 28 + kRecordMask, 0x5);
+    SetInt32At(valid, 24, 4);
+    SetInt32At(valid, 28 + kRecordMask, 0x5);
     valid[28 + kRecordEnable] = 1;
-    SetI32(valid, 28 + kPtzLinks + 8, 2);
-    SetI32(valid, 28 + kPtzLinks + 12, 9);
+    SetInt32At(valid, 28 + kPtzLinks + 8, 2);
+    SetInt32At(valid, 28 + kPtzLinks + 12, 9);
     valid[28 + kLinkFlag] = 1;
     CVDBlindDetect page;
     const SaveResult r = SaveUntouched(page, valid);
@@ -402,7 +396,7 @@ TEST(BlindPage, EnableGovernsEveryOtherControl)
     ScopedBinding binding(11, 0, 0);
     CVDBlindDetect page;
     QByteArray record(1580, '\0');
-    SetI32(record, 24, 0);
+    SetInt32At(record, 24, 0);
     page.applyRecord(record.constData(), record.size());
     auto* enable = Find<QCheckBox>(&page, "checkBoxEnable");
     EXPECT_TRUE(enable->isEnabled());
@@ -414,11 +408,11 @@ TEST(BlindPage, EnableGovernsEveryOtherControl)
     EXPECT_TRUE(Find<QToolButton>(&page, "toolButtonPeriodSetting")->isEnabled());
     EXPECT_TRUE(Find<QComboBox>(&page, "comboBoxBuzzer")->isEnabled());
     SaveResult r = SaveAgainst(page, record);
-    EXPECT_EQ(0, I32(r.record, 24)) << "no sensitivity chosen";
+    EXPECT_EQ(0, Int32At(r.record, 24)) << "no sensitivity chosen";
     EXPECT_EQ(1, r.record[20]);
     Find<QComboBox>(&page, "comboBoxSensitivity")->setCurrentIndex(5);
     r = SaveAgainst(page, record);
-    EXPECT_EQ(6, I32(r.record, 24));
+    EXPECT_EQ(6, Int32At(r.record, 24));
 }
 
 TEST(BlindPage, ScheduleOkChangesTheRecordAtOnce)
@@ -433,7 +427,7 @@ TEST(BlindPage, ScheduleOkChangesTheRecordAtOnce)
     Find<QLineEdit>(editor, "lineEditEndHour2")->setText(QStringLiteral("6"));
     Find<QToolButton>(editor, "toolButtonOK")->click();
     const QByteArray now(page.record().data(), page.record().size());
-    EXPECT_EQ(6, I32(now, 316 + 168 + 28 + 16));
+    EXPECT_EQ(6, Int32At(now, 316 + 168 + 28 + 16));
     for (int offset : ChangedOffsets(record, now))
         EXPECT_TRUE(ShownMondayField(offset - 316)) << offset;
 }
