@@ -16,6 +16,8 @@
 using namespace AlarmLinkage;
 
 namespace {
+// Room a combo box needs beside its text: frame, padding and drop-down button.
+constexpr int kComboButtonRoom = 36;
 // The bytes of the on/off pairs, in LinkageBlockController::OnOff order.
 constexpr int kOnOffByte[LinkageBlockController::kOnOffCount] = {kShowMessage, kSendEmail, kWriteLog,
                                                                  kBuzzer,      kFtpUpload, kPhoneReport};
@@ -157,6 +159,16 @@ QString LinkageBlockController::ptzText(int index, int kind, const QString& numb
     return QStringLiteral("%1%2-%3-%4").arg(text("Channel")).arg(index + 1).arg(kindText(kind), number);
 }
 
+// A list as wide as its longest item and the drop-down button need, so that
+// items such as "Channel12 Enable" or "Channel2-Preset-255" are shown whole.
+static void fitItems(QComboBox* list)
+{
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i) + QStringLiteral("-255")));
+    list->setMinimumWidth(widest + kComboButtonRoom);
+}
+
 void LinkageBlockController::fillMaskList(QComboBox* list, uint32_t mask, int count)
 {
     list->clear();
@@ -165,6 +177,7 @@ void LinkageBlockController::fillMaskList(QComboBox* list, uint32_t mask, int co
         list->addItem(channelText(i, on), on);
     }
     list->setCurrentIndex(count > 0 ? 0 : -1);
+    fitItems(list);
 }
 
 void LinkageBlockController::selectChannel(QComboBox* list, QCheckBox* box, int index)
@@ -292,11 +305,14 @@ void LinkageBlockController::fill(const LinkageHead& head, RecordView block)
                                               uint32_t(kind) * 65536u + uint32_t(number));
     }
     comboBoxPTZActivitionChannel->setCurrentIndex(head.channels > 0 ? 0 : -1);
+    fitItems(comboBoxPTZActivitionChannel);
+    fitItems(comboBoxPTZActionOpr);
     lineEditPTZActivitionParam->hide();
 
     const bool pairShown[kOnOffCount] = {g_currentDevice.deviceType != 2, true, head.writeLog, true, head.ftp,
                                          head.phoneReport};
     for (int i = 0; i < kOnOffCount; ++i) {
+        fitItems(onOffCombo[i]);
         onOffLabel[i]->setVisible(pairShown[i]);
         onOffCombo[i]->setVisible(pairShown[i]);
     }
