@@ -57,19 +57,27 @@ int Colours(const QImage& shot, QRgb want, int* matching)
     return colours.size();
 }
 
-class ConfigWindowScreen : public RemoteSiteTest {};
+class ConfigWindowScreen : public RemoteSiteTest {
+protected:
+    // The program's look (the skin's style sheet) on the stand-in main window, shown.
+    bool ShowSkinnedHost()
+    {
+        QFile style(skinPath() + QStringLiteral("/style.ss"));
+        if (!style.open(QIODevice::ReadOnly))
+            return false;
+        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        host->setWindowFlags(Qt::FramelessWindowHint);
+        host->setGeometry(0, 0, 900, 600);
+        host->show();
+        return true;
+    }
+};
 
 TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    // The program's look: the skin's style sheet.
-    QFile style(skinPath() + QStringLiteral("/style.ss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-    host->setWindowFlags(Qt::FramelessWindowHint);
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
+    ASSERT_TRUE(ShowSkinnedHost());
     BindTo(0);
     window->move(40, 40);
     window->show();
@@ -107,12 +115,7 @@ TEST_F(ConfigWindowScreen, AlarmDialogAndScheduleEditorFilledFromTheDevice)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    QFile style(skinPath() + QStringLiteral("/style.ss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-    host->setWindowFlags(Qt::FramelessWindowHint);
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
+    ASSERT_TRUE(ShowSkinnedHost());
     BindTo(0);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
