@@ -13,6 +13,7 @@
 #include "alarm/CVideoDetectConfig.h"
 #include "network/CNetworkConfig.h"
 #include "storage/CDiskSettingConfig.h"
+#include "system/CSystemInfoConfig.h"
 #include "users/CUserManagerConfig.h"
 
 namespace {
@@ -147,14 +148,19 @@ QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
         connect(this, &CDeviceConfigWidget::updateUserManagerInfo, d, &CUserManagerConfig::onUpdateUserManagerInfo);
         return d;
     }
+    case kSystemFunction: {
+        auto* d = new CSystemInfoConfig(this);
+        connect(this, &CDeviceConfigWidget::clearLogInfo, d, &CSystemInfoConfig::clearLogInfo);
+        return d;
+    }
     case kAlarmFunction: {
         auto* d = new CVideoDetectConfig(this);
         connect(d, &CVideoDetectConfig::catchPicture, this, &CDeviceConfigWidget::onCatchPicture);
         connect(this, &CDeviceConfigWidget::updateCapturePic, d, &CVideoDetectConfig::updateCapturePic);
         return d;
     }
-    // The general (18), encode (21) and system-information (31)
-    // dialogs are made here with their connections once they exist.
+    // The general (18) and encode (21) dialogs are made here with their
+    // connections once they exist.
     default:
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "BridgeSiteSupport.h"
 #include "CDeviceConfigPanel.h"
 #include "CDeviceConfigWidget.h"
+#include "FancyMessageBox.h"
 #include "QuestionRunner.h"
 
 class RemoteSiteTest : public BridgeSiteTest {
@@ -80,11 +82,24 @@ protected:
         window->onBindDeviceChannel(wnd, id, channel);
         return id;
     }
+    // Shows the stand-in main window as the program's frameless 900 x 600
+    // window, binds it to device `index` and waits until it is on screen.
+    bool ShowHostBoundTo(int index)
+    {
+        host->setWindowFlags(Qt::FramelessWindowHint);
+        host->setGeometry(0, 0, 900, 600);
+        host->show();
+        BindTo(index);
+        return QTest::qWaitForWindowExposed(host.get());
+    }
     // Waits until the capability record of the bound device was applied.
     bool WaitForCapabilities()
     {
         return WaitUntil([this] { return window->panel()->isRecordLoaded(); }, 10000);
     }
+    // The program-wide toast's text; ClearToast sets it to "-".
+    static QString Toast() { return FancyMessageBox::instance()->text(); }
+    static void ClearToast() { showFancyMessage(QStringLiteral("-")); }
     int ReadsOfType(int type) const
     {
         int n = 0;
