@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTime>
 #include <QToolButton>
@@ -92,11 +91,19 @@ TEST_F(AlarmDialogSite, BlindDetectionSavedThroughTheDialogArmsTheDevice)
 
     // Covering the camera now raises the blind alarm the program shows.
     ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
-    QSignalSpy tips(client, &CClient::alarmTip);
+    // The library's thread announces alarms: they are counted on this thread.
+    struct Tip {
+        int type;
+        bool on;
+    };
+    QVector<Tip> tips;
+    QObject receiver;
+    QObject::connect(client, &CClient::alarmTip, &receiver,
+                     [&](int, int type, bool on, QDateTime) { tips.append({type, on}); });
     ASSERT_TRUE(sim.CoverCamera(0, 0, true));
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 1; }, 10000));
-    EXPECT_EQ(int(ALARM_BLIND), tips.first().at(1).toInt());
-    EXPECT_TRUE(tips.first().at(2).toBool());
+    EXPECT_EQ(int(ALARM_BLIND), tips.first().type);
+    EXPECT_TRUE(tips.first().on);
     ASSERT_TRUE(sim.CoverCamera(0, 0, false));
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 2; }, 10000));
 
