@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <thread>
 
 #include <QFile>
 
+#include "AlarmRules.h"
+#include "DeviceProtocol.h"
+#include "setwerk_records.h"
 #include "DeviceFace.h"
 #include "InstallSettings.h"
 
@@ -242,6 +246,26 @@ void DeviceSimulator::RaiseAlarm(int index, int channel, int type, int state)
     });
 }
 
+bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
+{
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) {
+        if (!d.online() || !d.face())
+            return;
+        std::vector<uint8_t> record;
+        if (d.config().Read(SETWERK_CMD_SHELTER_ALARM, channel, sizeof(SHELTER_ALARM_CONFIG_INFO), &record) != devproto::kOk)
+            return;
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        if (!DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, local))
+            return;
+        d.face()->PushAlarm(channel, kBlindAlarmType, covered ? 0 : 1);
+        raised = true;
+    });
+    return raised;
+}
+
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
 {
     auto it = m_clips.find({device, channel, streamType});
@@ -303,7 +327,8 @@ std::string DeviceSimulator::Control(const std::string& line)
     if (verb == "help")
         return "list | status DEV | refuse-login DEV ERROR (0 accepts again) | answer DEV on|off | drop DEV |\n"
                "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | refuse-upgrade DEV CODE |\n"
-               "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV\n"
+               "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV |\n"
+               "cover DEV CHANNEL begin|end (a blind-detection alarm, as the device's record and schedule allow)\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -374,6 +399,9 @@ std::string DeviceSimulator::Control(const std::string& line)
     } else if (verb == "alarm" && words.size() == 5 && number(2, &a) && number(3, &b) &&
                (words[4] == "begin" || words[4] == "end")) {
         RaiseAlarm(dev, a, b, words[4] == "begin" ? 0 : 1);
+    } else if (verb == "cover" && words.size() == 4 && number(2, &a) && (words[3] == "begin" || words[3] == "end")) {
+        if (!CoverCamera(dev, a, words[3] == "begin"))
+            return "ok (blind detection is off or outside its schedule: nothing reported)\n";
     } else {
         return "error: cannot read \"" + line + "\" (try help)\n";
     }

@@ -58,6 +58,11 @@ public:
     // The next link that switches alarms on gets an alarm start right
     // behind the confirmation (an alarm input that is already active).
     void RaiseAlarmOnSubscribe(int index, int channel, int type);
+    // The camera of `channel` is covered (or uncovered): the device reports a
+    // blind-detection alarm start (end) when its kept blind-detection record
+    // of that channel is enabled and its schedule covers the local time now.
+    // False when it reports nothing.
+    bool CoverCamera(int index, int channel, bool covered);
 
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").

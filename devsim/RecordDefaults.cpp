@@ -304,14 +304,26 @@ void AlarmIn(const DeviceSpec& d, int32_t channel, std::vector<uint8_t>* block)
     }
 }
 
-void Detection(size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
+// A detection record: the head (what the device supports, its channel and
+// alarm-output counts), detection on at a middle sensitivity, and the linkage.
+void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
 {
     Filler f(block, size);
-    f.Int(0, 1);  // enabled
-    f.Int(4, 3);  // sensitivity / level
+    for (size_t flag = 0; flag < 6; ++flag)  // phone report, record, snapshot, FTP, PTZ, log
+        f.Byte(flag, 1);
+    auto clamp32 = [](int n) { return int32_t(n < 0 ? 0 : (n > 32 ? 32 : n)); };
+    f.Int(8, clamp32(d.channels));
+    f.Int(12, clamp32(d.digitalChannels));
+    f.Int(16, clamp32(d.alarmOut));
+    const bool motion = size == sizeof(MOTION_ALARM_CONFIG_INFO);
+    f.Byte(motion ? 28 : 20, 1);  // enabled
+    if (size != sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO))
+        f.Int(motion ? 32 : 24, 3);  // sensitivity: middle
     Linkage(f, linkage, channel);
-    if (size == sizeof(MOTION_ALARM_CONFIG_INFO)) {
-        for (size_t row = 0; row < 18; ++row)  // the whole 22 x 18 grid
+    if (motion) {
+        f.Int(20, 18);  // a 22 x 18 grid, all of it watched
+        f.Int(24, 22);
+        for (size_t row = 0; row < 18; ++row)
             f.Int(36 + 4 * row, 0x3FFFFF);
         f.Byte(1716, 1);
     }
@@ -400,10 +412,10 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_PTZ: Ptz(block); return true;
     case SETWERK_CMD_CAMERA_PARAM: block->assign(sizeof(CAMERA_PARAM_INFO), 0); return true;
     case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(block); return true;
-    case SETWERK_CMD_MOTION_ALARM: Detection(sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
-    case SETWERK_CMD_SHELTER_ALARM: Detection(sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;
+    case SETWERK_CMD_MOTION_ALARM: Detection(d, sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
+    case SETWERK_CMD_SHELTER_ALARM: Detection(d, sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;
     case SETWERK_CMD_VIDEO_LOSS_ALARM:
-        Detection(sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO), 24, channel, block);
+        Detection(d, sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO), 24, channel, block);
         return true;
     case SETWERK_CMD_ALARM_IN_LOCAL:
     case SETWERK_CMD_ALARM_IN_NET: AlarmIn(d, channel, block); return true;
