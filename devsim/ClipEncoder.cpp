@@ -119,7 +119,7 @@ void Collect(AVCodecContext* codec, AVPacket* packet, Clip* clip)
 }  // namespace
 
 std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
-                                       int frameCount, std::string* error)
+                                       int frameCount, std::string* error, int kbps)
 {
     const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
     if (!encoder) {
@@ -135,7 +135,11 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
     codec->gop_size = fps;
     codec->keyint_min = fps;
     codec->max_b_frames = 0;
-    codec->bit_rate = int64_t(width) * height * 2;  // about 800 kbit/s main, 200 kbit/s sub
+    codec->bit_rate = kbps > 0 ? int64_t(kbps) * 1000 : int64_t(width) * height * 2;  // about 800 kbit/s D1
+    if (kbps > 0) {
+        codec->rc_max_rate = codec->bit_rate;
+        codec->rc_buffer_size = int(codec->bit_rate);
+    }
     codec->thread_count = 1;
     av_opt_set(codec->priv_data, "preset", "ultrafast", 0);
     av_opt_set(codec->priv_data, "tune", "zerolatency", 0);

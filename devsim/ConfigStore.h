@@ -34,6 +34,12 @@ public:
                                              uint32_t capacity);
 
     size_t writtenBlocks() const { return m_blocks.size(); }
+    // The block written for a command and channel; null while none was.
+    const std::vector<uint8_t>* Written(uint32_t command, int32_t channel) const
+    {
+        auto it = m_blocks.find({command, channel});
+        return it == m_blocks.end() ? nullptr : &it->second;
+    }
 
 private:
     std::string FileName(uint32_t command, int32_t channel) const;
