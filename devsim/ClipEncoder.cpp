@@ -137,6 +137,9 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
     codec->max_b_frames = 0;
     codec->bit_rate = kbps > 0 ? int64_t(kbps) * 1000 : int64_t(width) * height * 2;  // about 800 kbit/s D1
     if (kbps > 0) {
+        // A constant rate, filled where the picture needs less: the stream
+        // carries about the bit rate it was given.
+        codec->rc_min_rate = codec->bit_rate;
         codec->rc_max_rate = codec->bit_rate;
         codec->rc_buffer_size = int(codec->bit_rate);
     }
@@ -145,7 +148,8 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
     av_opt_set(codec->priv_data, "tune", "zerolatency", 0);
     av_opt_set(codec->priv_data, "profile", "baseline", 0);
     // Fixed key frames every second; no scene-cut key frames.
-    av_opt_set(codec->priv_data, "x264-params", "scenecut=0:repeat-headers=1:log=-1", 0);
+    av_opt_set(codec->priv_data, "x264-params",
+               kbps > 0 ? "scenecut=0:repeat-headers=1:log=-1:nal-hrd=cbr" : "scenecut=0:repeat-headers=1:log=-1", 0);
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0) {
         *error = "libx264 does not open for " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;
