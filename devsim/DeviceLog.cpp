@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "setwerk_records.h"
+
 namespace devsim {
 
 namespace {
@@ -43,24 +45,60 @@ const char* const kFile[] = {"FileAccessError", "FileSearch", "FileAccess", "Sea
 const KindTexts kKinds[] = {{1, kSystem}, {2, kConfig}, {3, kStorage}, {4, kAlarmEvent},
                             {5, kRecord}, {6, kAccount}, {7, kFile}};
 
-// History of a device: what a device that ran for a few days has seen.
+// History of a device: what a device that ran for a few days has seen, one
+// entry of every kind the client names (every system, storage, record,
+// account and file entry, every alarm event of every source, configuration
+// saves of several records).
 struct SeedEntry {
     const char* type;
     const char* data;
 };
 const SeedEntry kSeed[] = {
-    {"Reboot", ""},
-    {"LogIn", "admin"},
-    {"SaveConfig", "Encode"},
-    {"MotionDetect", "1"},
-    {"Record", "Timing"},
-    {"LogOut", "admin"},
-    {"SetTime", ""},
-    {"EventStart", "MotionDetect,1"},
-    {"EventStop", "MotionDetect,1"},
-    {"LossDetect", "1"},
-    {"Record", "Manual"},
-    {"TimeChanged", "2024-5-1 10:00:00, 1, M"},
+    {"Reboot", ""}, {"LogIn", "admin"},
+    {"ShutDown", ""}, {"TimeChanged", "TimeChanged"}, {"ModifyTime", "admin"}, {"RecoverTime", ""},
+    {"NTP", "ServerError"}, {"ClearLog", "admin"}, {"Upgrade", "V1.0.0"},
+    {"Update", "V1.0.0"}, {"SetTime", ""}, {"NatServer", "Connected"}, {"SaveSystemState", ""},
+    {"SaveConfig", "General"}, {"SaveConfig", "Encode"}, {"SaveConfig", "NetCommon"},
+    {"SaveConfig", "MotionDetect"}, {"SaveConfig", "GUISet"}, {"SaveConfig", "NetNTP"},
+    {"SaveConfig", "StorageNotExist"}, {"SaveConfig", "Record"}, {"AccountManual", ""},
+    {"SetDriverType", "sda"}, {"ClearDriver", "sda"}, {"DiskOver", ""}, {"DiskChanged", "sdb"},
+    {"StorageDeviceError", "sda"},
+    {"EventStart", "LocalAlarm,1"}, {"EventStart", "AlarmNet,1"}, {"EventStart", "AlarmManual,1"},
+    {"EventStart", "MotionDetect,1"}, {"EventStart", "LossDetect,1"}, {"EventStart", "BlindDetect,1"},
+    {"EventStart", "VideoSplit,"}, {"EventStart", "StorageFailure,sda"}, {"EventStart", "StorageLowSpace,sda"},
+    {"EventStart", "NetAbort,"}, {"EventStart", "StorageNotExist,"}, {"EventStart", "NetIPConflict,"},
+    {"EventStop", "LocalAlarm,1"}, {"EventStop", "AlarmNet,1"}, {"EventStop", "AlarmManual,1"},
+    {"EventStop", "MotionDetect,1"}, {"EventStop", "LossDetect,1"}, {"EventStop", "BlindDetect,1"},
+    {"EventStop", "VideoSplit,"}, {"EventStop", "StorageFailure,sda"}, {"EventStop", "StorageLowSpace,sda"},
+    {"EventStop", "NetAbort,"}, {"EventStop", "StorageNotExist,"}, {"EventStop", "NetIPConflict,"},
+    {"EventLatch", "LocalAlarm,1"}, {"EventLatch", "AlarmNet,1"}, {"EventLatch", "AlarmManual,1"},
+    {"EventLatch", "MotionDetect,1"}, {"EventLatch", "LossDetect,1"}, {"EventLatch", "BlindDetect,1"},
+    {"EventLatch", "VideoSplit,"}, {"EventLatch", "StorageFailure,sda"}, {"EventLatch", "StorageLowSpace,sda"},
+    {"EventLatch", "NetAbort,"}, {"EventLatch", "StorageNotExist,"}, {"EventLatch", "NetIPConflict,"},
+    {"Record", "Manual"}, {"Record", "Timing"}, {"Record", "Close"}, {"Record", "Snapshot"},
+    {"LogOut", "admin"}, {"AccountRestore", "admin"}, {"AddUser", "guest"},
+    {"ModifyUser", "guest"}, {"DeleteUser", "guest"}, {"ModifyPassword", "admin"}, {"AddGroup", "user"},
+    {"DeleteGroup", "user"}, {"ModifyGroup", "user"},
+    {"FileAccessError", ""}, {"FileSearch", ""}, {"FileAccess", ""},
+};
+
+// The configuration names the device logs a saved record under.
+struct SavedName {
+    uint32_t command;
+    const char* name;
+};
+const SavedName kSavedNames[] = {
+    {SETWERK_CMD_NET_COMMON, "NetCommon"},   {SETWERK_CMD_RECORD, "Record"},
+    {SETWERK_CMD_SNAPSHOT, "Snapshot"},      {SETWERK_CMD_GENERAL, "General"},
+    {SETWERK_CMD_ENCODE, "Encode"},          {SETWERK_CMD_DISPLAY, "GUISet"},
+    {SETWERK_CMD_PTZ, "RS485"},              {SETWERK_CMD_CAMERA_PARAM, "Param"},
+    {SETWERK_CMD_MOTION_ALARM, "MotionDetect"}, {SETWERK_CMD_SHELTER_ALARM, "BlindDetect"},
+    {SETWERK_CMD_VIDEO_LOSS_ALARM, "LossDetect"}, {SETWERK_CMD_ALARM_IN_LOCAL, "LocalAlarm"},
+    {SETWERK_CMD_ALARM_IN_NET, "NetAlarm"},  {SETWERK_CMD_ALARM_OUT, "AlarmOut"},
+    {SETWERK_CMD_USER_MANAGER, "AccountManual"}, {SETWERK_CMD_ADD_USER, "AccountManual"},
+    {SETWERK_CMD_ADD_GROUP, "AccountManual"}, {SETWERK_CMD_MODIFY_USER, "AccountManual"},
+    {SETWERK_CMD_MODIFY_GROUP, "AccountManual"}, {SETWERK_CMD_MODIFY_PASSWORD, "AccountManual"},
+    {SETWERK_CMD_DELETE_USER, "AccountManual"}, {SETWERK_CMD_DELETE_GROUP, "AccountManual"},
 };
 
 }  // namespace
@@ -70,6 +108,14 @@ devproto::WireTime DeviceLog::LocalTime(time_t when)
     struct tm tm {};
     localtime_r(&when, &tm);
     return devproto::WireTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string DeviceLog::SavedConfigName(uint32_t command)
+{
+    for (const SavedName& n : kSavedNames)
+        if (n.command == command)
+            return n.name;
+    return std::to_string(command);
 }
 
 int DeviceLog::KindOf(const std::string& type)

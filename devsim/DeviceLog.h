@@ -29,6 +29,9 @@ public:
     size_t size() const { return m_entries.size(); }
 
     static int KindOf(const std::string& type);
+    // The configuration name a saved record of `command` is logged under
+    // (its number for a record without one).
+    static std::string SavedConfigName(uint32_t command);
     static devproto::WireTime LocalTime(time_t when);
 
 private:

@@ -14,6 +14,7 @@
 #include "NetUtil.h"
 #include "PrivateFrame.h"
 #include "SimDevice.h"
+#include "setwerk_records.h"
 
 namespace devsim {
 
@@ -591,6 +592,19 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
             if (result == devproto::kErrTimeout)
                 return true;  // this write is never answered
         }
+        // A network record with another address or port: the device moves
+        // there and, as a real one does, never answers on the old link.
+        bool moves = false;
+        if (result >= 0 && command == SETWERK_CMD_NET_COMMON && size >= sizeof(NET_CONFIG_INFO)) {
+            NET_CONFIG_INFO net;
+            std::memcpy(&net, block, sizeof net);
+            uint32_t now = 0;
+            devproto::ParseIPv4(deviceSpec.address, &now);
+            if (net.address != now || net.tcpPort != deviceSpec.port) {
+                result = m_device.ChangeAddress(devproto::FormatIPv4(net.address), net.tcpPort);
+                moves = result >= 0;
+            }
+        }
         // A failed write keeps nothing; "takes effect after restart" keeps it.
         if (result >= 0 || result == devproto::kErrNeedsRestart) {
             const int32_t stored = m_device.config().Write(command, channel, block, size);
@@ -598,8 +612,10 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
                 result = stored;
             else
                 ++m_device.observed().configWrites;
-            m_device.log().Add("SaveConfig", std::to_string(command), std::time(nullptr));
+            m_device.log().Add("SaveConfig", DeviceLog::SavedConfigName(command), std::time(nullptr));
         }
+        if (moves && result >= 0)
+            return true;
         Answer(s, m, result);
         return true;
     }

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -126,22 +127,32 @@ void Encode(const DeviceSpec& d, std::vector<uint8_t>* block)
     }
 }
 
+// The build the simulated firmware reports, and when the simulator started.
+constexpr int32_t kBuild[6] = {2026, 1, 5, 10, 0, 0};
+
 void Version(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
+    static const time_t started = std::time(nullptr);
     SYSTEM_VIRSION_INFO v{};
-    std::strncpy(v.deviceName, d.name.c_str(), sizeof v.deviceName - 1);
-    std::strncpy(v.serialNo, d.serial.c_str(), sizeof v.serialNo - 1);
     std::strncpy(v.softwareVersion, d.version.c_str(), sizeof v.softwareVersion - 1);
-    std::strncpy(v.hardwareVersion, d.kind == 1 ? "HVX-R-1" : "HVX-C-1", sizeof v.hardwareVersion - 1);
-    std::strncpy(v.buildTime, "2026-01-05 10:00:00", sizeof v.buildTime - 1);
-    std::strncpy(v.webVersion, "V1.0.0", sizeof v.webVersion - 1);
-    v.videoInChannels = d.channels;
-    v.videoOutChannels = d.kind == 1 ? 1 : 0;
+    v.videoChannels = d.channels;
+    v.extraChannels = d.digitalChannels;
     v.alarmInChannels = d.alarmIn;
     v.alarmOutChannels = d.alarmOut;
-    v.talkInChannels = v.talkOutChannels = 1;
-    v.digitalChannels = d.digitalChannels;
-    v.deviceKind = d.kind;
+    v.runningMinutes = int32_t((std::time(nullptr) - started) / 60);
+    v.buildYear = kBuild[0];
+    v.buildMonth = kBuild[1];
+    v.buildDay = kBuild[2];
+    v.buildHour = kBuild[3];
+    v.buildMinute = kBuild[4];
+    v.buildSecond = kBuild[5];
+    v.natState = 3;
+    std::strncpy(v.natText, "NatServer", sizeof v.natText - 1);
+    std::strncpy(v.cloudId, d.serial.c_str(), sizeof v.cloudId - 1);
+    std::strncpy(v.cloudServer, "HalvexCloud", sizeof v.cloudServer - 1);
+    std::strncpy(v.deviceName, d.name.c_str(), sizeof v.deviceName - 1);
+    std::strncpy(v.serialNo, d.serial.c_str(), sizeof v.serialNo - 1);
+    std::strncpy(v.hardwareVersion, d.kind == 1 ? "HVX-R-1" : "HVX-C-1", sizeof v.hardwareVersion - 1);
     Copy(v, block);
 }
 
@@ -152,6 +163,8 @@ void Network(const DeviceSpec& d, std::vector<uint8_t>* block)
     n.address = Address(d.address);
     n.mask = Address("255.0.0.0");
     n.gateway = n.dns = Address("127.0.0.1");
+    n.dns2 = Address("127.0.0.53");
+    n.dhcpOffered = 1;
     n.tcpPort = d.port;
     n.httpPort = 80;
     n.udpPort = d.port + 1;

@@ -162,7 +162,7 @@ int32_t SimDevice::ChangeAddress(const std::string& address, int port)
         PowerOff();
         m_spec.address = address;
         m_spec.port = port;
-        m_log.Add("SaveConfig", "Network", std::time(nullptr));
+        m_log.Add("SaveConfig", "NetCommon", std::time(nullptr));
         std::string error;
         if (wasOnline && !PowerOn(&error))
             std::fprintf(stderr, "devsim: %s cannot move: %s\n", m_spec.name.c_str(), error.c_str());

@@ -147,6 +147,7 @@ void CConfigPageBase::switchWidgets(const EnableSwitch& s, int state)
         on = state == 2;
         break;
     case EnableRule::TwoElseOff: on = state == 2; break;
+    case EnableRule::TwoDisables: on = state != 2; break;
     case EnableRule::IsChecked: {
         auto* box = findChild<QCheckBox*>(s.checkBox);
         on = box && box->isChecked();
@@ -161,6 +162,7 @@ void CConfigPageBase::switchWidgets(const EnableSwitch& s, int state)
 void CConfigPageBase::refillForm()
 {
     RecordView r = record();
+    prepareForm(r);
     for (const RecordField& field : m_fields)
         field.fill(this, r);
     fillForm(r);
@@ -353,6 +355,8 @@ void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
 
 void CConfigPageBase::onSaveConfig()
 {
+    if (m_readOnly)
+        return;
     if (!isRecordLoaded()) {
         qInfo("page of type %d: no record read for the bound device; nothing saved", m_type);
         return;

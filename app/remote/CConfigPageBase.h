@@ -77,6 +77,9 @@ public:
     void setConfigBuffer(int type, int size);
     int configType() const { return m_type; }
     int configSize() const { return m_size; }
+    // A read-only page shows its record and never sends it back: its save does nothing.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     // The record: `configSize()` bytes, zeroed when first asked for.
     RecordView record();
@@ -92,6 +95,7 @@ public:
         TwoOrZero,      // 2 enables, 0 disables, 1 changes nothing
         TwoElseOff,     // 2 enables, any other state disables
         IsChecked,      // the box's isChecked() decides
+        TwoDisables,    // 2 disables, any other state enables (a box that takes over the widgets)
     };
     // Connects the check box `checkBox` so that its state switches the
     // widgets named in `widgets` by `rule`. A page whose form must follow the
@@ -141,6 +145,9 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
 
+    // The page's own steps before its fields are filled (combo items that
+    // follow the device, say).
+    virtual void prepareForm(const RecordView& record) { Q_UNUSED(record); }
     // The page's own steps after its fields were filled from the record.
     virtual void fillForm(const RecordView& record) { Q_UNUSED(record); }
     // The page's own steps after its fields were stored into the record.
@@ -188,6 +195,7 @@ private:
     QVector<Binding> m_pendingSaves;
     RecordFields m_fields;
     bool m_loaded = false;
+    bool m_readOnly = false;
     bool m_connected = false;
     Binding m_loadedFor{0, 0};
     // Set by the window's first signal of an answer for the Part slots that follow it.

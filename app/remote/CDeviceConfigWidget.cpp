@@ -12,6 +12,7 @@
 #include "QuestionRunner.h"
 #include "network/CNetworkConfig.h"
 #include "storage/CDiskSettingConfig.h"
+#include "system/CSystemInfoConfig.h"
 #include "users/CUserManagerConfig.h"
 
 namespace {
@@ -146,8 +147,13 @@ QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
         connect(this, &CDeviceConfigWidget::updateUserManagerInfo, d, &CUserManagerConfig::onUpdateUserManagerInfo);
         return d;
     }
-    // The general (18), encode (21), alarm (26) and system-information (31)
-    // dialogs are made here with their connections once they exist.
+    case kSystemFunction: {
+        auto* d = new CSystemInfoConfig(this);
+        connect(this, &CDeviceConfigWidget::clearLogInfo, d, &CSystemInfoConfig::clearLogInfo);
+        return d;
+    }
+    // The general (18), encode (21) and alarm (26) dialogs are made here
+    // with their connections once they exist.
     default:
         return nullptr;
     }

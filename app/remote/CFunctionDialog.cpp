@@ -75,6 +75,7 @@ void CFunctionDialog::onOK()
 void CFunctionDialog::onCancel()
 {
     closeFrame();
+    emit returnToMainPanel();
 }
 
 void CFunctionDialog::closeFrame()

@@ -28,12 +28,16 @@ public:
     // The page on the current tab; null without tabs.
     CConfigPageBase* currentPage() const;
 
+signals:
+    // Emitted on every Cancel, after the frame has closed.
+    void returnToMainPanel();
+
 public slots:
     // Saves the current tab's page, unless it is still loading its record.
     void onApply();
     // As Apply, then hides the frame and closes the dialog.
     void onOK();
-    // Hides the frame and closes the dialog; nothing is saved.
+    // Hides the frame and closes the dialog; nothing is saved. Then returnToMainPanel().
     void onCancel();
 
 protected:

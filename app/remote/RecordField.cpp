@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "FormEdits.h"
+
 RecordField RecordField::comboIndex(const char* widget, int offset, int add, int scale, int width)
 {
     RecordField f(Kind::ComboIndex, widget, offset, width);
@@ -57,6 +59,25 @@ RecordField RecordField::text(const char* widget, int offset, int width, TextWri
     return f;
 }
 
+RecordField RecordField::ipv4(const char* widget, int offset)
+{
+    return RecordField(Kind::Ipv4, widget, offset, 4);
+}
+
+RecordField RecordField::shownOnly() const
+{
+    RecordField f = *this;
+    f.m_shownOnly = true;
+    return f;
+}
+
+RecordField RecordField::keepWhenUnset() const
+{
+    RecordField f = *this;
+    f.m_keepWhenUnset = true;
+    return f;
+}
+
 int RecordField::readInt(const RecordView& record) const
 {
     return m_width == 1 ? int(record.u8(m_offset)) : int(record.i32(m_offset));
@@ -86,6 +107,7 @@ QWidget* RecordField::widgetIn(const QWidget* form) const
         return qobject_cast<QSpinBox*>(w) || qobject_cast<QAbstractSlider*>(w) ? w : nullptr;
     case Kind::LineNumber:
     case Kind::Text:
+    case Kind::Ipv4:
         return qobject_cast<QLineEdit*>(w);
     case Kind::Label:
         return qobject_cast<QLabel*>(w);
@@ -142,6 +164,9 @@ bool RecordField::fill(const QWidget* form, const RecordView& record) const
         label->setText(record.text(m_offset, m_width, m_codec));
         break;
     }
+    case Kind::Ipv4:
+        static_cast<QLineEdit*>(w)->setText(formatDottedIpv4(record.ipv4(m_offset)));
+        break;
     }
     return true;
 }
@@ -151,9 +176,13 @@ bool RecordField::store(const QWidget* form, RecordView& record) const
     QWidget* w = widgetIn(form);
     if (!w)
         return false;
+    if (m_shownOnly)
+        return true;
     switch (m_kind) {
     case Kind::ComboIndex: {
         const int index = static_cast<QComboBox*>(w)->currentIndex();
+        if (index < 0 && m_keepWhenUnset)
+            break;
         writeInt(record, index < 0 ? -1 : index * m_scale + m_add);
         break;
     }
@@ -188,6 +217,12 @@ bool RecordField::store(const QWidget* form, RecordView& record) const
         break;
     case Kind::Label:
         break;  // shown only
+    case Kind::Ipv4: {
+        uint32_t address = 0;  // a text that does not parse: 0.0.0.0
+        parseDottedIpv4(static_cast<QLineEdit*>(w)->text(), &address);
+        record.setIpv4(m_offset, address);
+        break;
+    }
     }
     return true;
 }

@@ -29,6 +29,8 @@ public:
         LineNumber,  // QLineEdit decimal text <-> integer
         Text,        // QLineEdit text <-> fixed text field
         Label,       // QLabel shows a fixed text field as plain text; never stored
+        Ipv4,        // QLineEdit dotted decimal text <-> IPv4 address (first octet lowest);
+                     // a text that is not four octets stores 0.0.0.0
     };
 
     // Integers are 4 bytes signed unless `width` is 1 (an unsigned byte).
@@ -41,6 +43,14 @@ public:
     static RecordField text(const char* widget, int offset, int width, TextWrite policy,
                             TextCodec codec = TextCodec::Local);
     static RecordField label(const char* widget, int offset, int width, TextCodec codec = TextCodec::Local);
+    static RecordField ipv4(const char* widget, int offset);
+
+    // The field as shown only: filled from the record, never stored (a
+    // read-only line edit, say).
+    RecordField shownOnly() const;
+    // A combo field whose combo box has no current item keeps the record's
+    // value on a save (instead of storing -1).
+    RecordField keepWhenUnset() const;
 
     QString widgetName() const { return m_widget; }
     int offset() const { return m_offset; }
@@ -71,6 +81,8 @@ private:
     NumberParse m_parse = NumberParse::Signed;
     TextWrite m_policy = TextWrite::Pad;
     TextCodec m_codec = TextCodec::Local;
+    bool m_shownOnly = false;
+    bool m_keepWhenUnset = false;
 };
 
 using RecordFields = QVector<RecordField>;

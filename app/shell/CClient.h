@@ -85,7 +85,9 @@ public:
     int addDevice(const QString& identifier, const QString& user, const QString& password, int type,
                   const QString& name);
     // Adds LAN rows with the installation's credentials of their device type:
-    // row -1 every row, else that row. 1, or the first failing result.
+    // row -1 every row (rows already added only leave the model; the first
+    // other refusal or a row without a serial stops) and returns 1; else that
+    // row, which stays when refused: 1, 0 without a serial, or the library's result.
     int addSearchedDevices(int row);
     // Removes the device of an added-devices row (below 0: all devices); the
     // outcome follows as (1, 2) or (1, 3).
@@ -231,6 +233,8 @@ private:
     void handleAlarm(int type, int32_t device, int32_t time, bool on);
     // Fills row `row` of the added-devices model from a library record.
     void setAddedDeviceRow(int row, const Tessel_DeviceInfo& device);
+    // Removes a LAN row and numbers the rows below it again.
+    void removeLanRow(int row);
     // Hands every LAN row to the latency tester again and starts it.
     void retestLanRows();
     QString statusTextOfWindow(int wnd) const;

@@ -244,6 +244,15 @@ int CClient::addDevice(const QString& identifier, const QString& user, const QSt
     return m_addedDevices->rowCount();
 }
 
+void CClient::removeLanRow(int row)
+{
+    m_lanSearch->removeRow(row);
+    // The rows below move up a number.
+    for (int r = row; r < m_lanSearch->rowCount(); ++r)
+        if (QStandardItem* number = m_lanSearch->item(r, 0))
+            number->setText(QString::number(r + 1));
+}
+
 int CClient::addSearchedDevices(int row)
 {
     // Row -1 adds every row: each added (or already added) row leaves the
@@ -253,22 +262,26 @@ int CClient::addSearchedDevices(int row)
         return API_INVALID_PARAM;
     while (m_lanSearch->rowCount() > 0) {
         const int at = all ? 0 : row;
+        // A row without a serial text ends the adding.
+        if (m_lanSearch->item(at, 2)->text().isEmpty())
+            return all ? 1 : 0;
         const int type = m_lanSearch->item(at, 0)->data(kValueRole).toInt();
         const DeviceCredentials credentials = InstallSettings::defaultCredentials(type);
         const QString name = m_lanSearch->item(at, 1)->text();
         const QString identifier = m_lanSearch->item(at, 2)->data(kValueRole).toString();
         const QString address = m_lanSearch->item(at, 3)->text();
         const int result = addDevice(identifier, credentials.user, credentials.password, type, name);
-        if (result == API_INVALID_PARAM) {
+        if (all && result == API_INVALID_PARAM) {
             qDebug("Repeated");
-            m_lanSearch->removeRow(at);
+            removeLanRow(at);
         } else if (result < 1) {
-            return result;
+            // The row the library refuses stays where it is, and ends the adding.
+            return all ? 1 : result;
         } else {
             const int added = m_addedDevices->rowCount() - 1;
             m_addedDevices->item(added, 1)->setText(name);
             m_addedDevices->item(added, 3)->setText(address);
-            m_lanSearch->removeRow(at);
+            removeLanRow(at);
         }
         if (!all)
             break;
@@ -292,19 +305,25 @@ int CClient::removeDevice(int row)
         m_removalIdle = true;
         return 0;
     }
-    return Tessel_Client_RemoveDeviceByID(identifier.toLocal8Bit().constData(), row) > 0;
+    const int result = Tessel_Client_RemoveDeviceByID(identifier.toLocal8Bit().constData(), row) > 0;
+    // Refused: the login states of the devices count again at once.
+    if (result < 1)
+        m_removalIdle = true;
+    return result;
 }
 
-void CClient::onUpdateRemoveDeviceResult(long, int channel, bool)
+// The end of a removal enables the manager's buttons; only a removal that
+// took place is announced as done.
+void CClient::onUpdateRemoveDeviceResult(long, int channel, bool ok)
 {
     m_removalIdle = true;
     loadDevices();
     retestLanRows();
     emit updateChannelStatus(channel, QString());
-    emit updateDeviceManagerBtnEnabled(true, true);
+    emit updateDeviceManagerBtnEnabled(true, ok);
 }
 
-void CClient::onUpdateRemoveAllDeviceResult(bool)
+void CClient::onUpdateRemoveAllDeviceResult(bool ok)
 {
     m_removalIdle = true;
     const int shown = m_addedDevices->rowCount();
@@ -312,7 +331,7 @@ void CClient::onUpdateRemoveAllDeviceResult(bool)
     retestLanRows();
     for (int wnd = 0; wnd < shown; ++wnd)
         emit updateChannelStatus(wnd, QString());
-    emit updateDeviceManagerBtnEnabled(true, true);
+    emit updateDeviceManagerBtnEnabled(true, ok);
 }
 
 void CClient::onUpdateDevice(long id)

@@ -6,6 +6,7 @@
 
 #include "CClient.h"
 #include "FancyMessageBox.h"
+#include "FormRows.h"
 #include "GuiSettings.h"
 
 namespace {
@@ -19,12 +20,6 @@ void SetUpField(QLineEdit* edit, const char* objectName)
     edit->setFont(font);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setMaxLength(CLoginDlg::kMaxFieldLength);
-}
-
-void SetUpButton(QToolButton* button, const char* objectName)
-{
-    button->setObjectName(QLatin1String(objectName));
-    button->setMinimumSize(85, 33);
 }
 
 }  // namespace
@@ -55,14 +50,7 @@ void Ui_CLoginDlg::setupUi(QWidget* form)
     isSaveBtn->setObjectName(QStringLiteral("isSaveBtn"));
     gridLayout->addWidget(isSaveBtn, 2, 0, 1, 2);
 
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setSpacing(6);
-    AcceptBtn = new QToolButton(form);
-    SetUpButton(AcceptBtn, "AcceptBtn");
-    horizontalLayout->addWidget(AcceptBtn);
-    CancelBtn = new QToolButton(form);
-    SetUpButton(CancelBtn, "CancelBtn");
-    horizontalLayout->addWidget(CancelBtn);
+    horizontalLayout = AcceptCancelRow(form, &AcceptBtn, &CancelBtn, 6);
     gridLayout->addLayout(horizontalLayout, 3, 0, 1, 2);
 
     retranslateUi(form);

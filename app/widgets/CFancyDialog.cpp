@@ -1,43 +1,19 @@
 #include "CFancyDialog.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-namespace {
-const int kTitleBarHeight = 35;
-}
-
 CWindow::CWindow(QWidget* parent)
     : QFrame(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setContentsMargins(6, kTitleBarHeight + 3, 6, 6);
+    setContentsMargins(6, FramelessPanel::kTitleBandHeight + 3, 6, 6);
 }
 
 void CWindow::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    const QRect titleBar(1, 1, width() - 2, kTitleBarHeight);
-    QLinearGradient grad(0, 0, 0, kTitleBarHeight);
-    grad.setColorAt(0, QColor(58, 58, 58));
-    grad.setColorAt(1, QColor(26, 26, 26));
-    p.fillRect(titleBar, grad);
-
-    p.setOpacity(0.6);
-    p.fillRect(QRect(1, kTitleBarHeight, width() - 2, 3), Qt::gray);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0, 0, width() - 1, height() - 1), 5, 5);
-
-    p.setOpacity(1);
-    QFont f = font();
-    f.setPointSize(11);
-    f.setWeight(QFont::Bold);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(titleBar, Qt::AlignCenter, windowTitle());
+    FramelessPanel::paintTitleFrame(this);
 }
 
 void CWindow::mousePressEvent(QMouseEvent* event)

@@ -13,8 +13,16 @@ class QWidget;
 
 namespace FramelessPanel {
 
+// Height of the painted title band of frameless panels and small dialogs.
+constexpr int kTitleBandHeight = 35;
+
 // Light grey rounded rectangle of radius 5 over the whole panel.
 void paintBackground(QWidget* panel);
+// The frame of a frameless panel or dialog: the dark title band from (1, 1)
+// down to 35, a grey strip under it at opacity 0.6, the rounded outline of
+// radius 5 along the edge (at `outlineOpacity`) and windowTitle() in bold
+// 11-point white, centred in the band.
+void paintTitleFrame(QWidget* widget, qreal outlineOpacity = 0.6);
 // Mask bitmap of `size` whose four corners are arcs of radius 6.
 QBitmap cornerMask(const QSize& size);
 // Moves `panel` (a top-level window) to the centre of `overlay`.

@@ -1,7 +1,82 @@
 #include "CNetworkConfig.h"
 
+#include <QTabWidget>
+
+#include "CConfigPageBase.h"
+#include "CDeviceConfigWidget.h"
+#include "CNetTCPIPConfig.h"
+#include "CurrentDevice.h"
+
+// The tabs, in the dialog's order. A page joins the dialog with one line:
+// its label, the capability byte that offers it, and its class.
+const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
+{
+    static const QVector<PageEntry> entries = {
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
+    };
+    return entries;
+}
+
 CNetworkConfig::CNetworkConfig(QWidget* parent)
-    : CFunctionDialog(tr("Network"), parent)
+    : CFunctionDialog(tr("NetWork Config"), parent)
 {
     setObjectName(QStringLiteral("CNetworkConfig"));
+    m_rebuildTabs = true;
+    m_pages.resize(pageEntries().size());
+}
+
+CConfigPageBase* CNetworkConfig::page(const char* label) const
+{
+    const QVector<PageEntry>& entries = pageEntries();
+    for (int i = 0; i < entries.size(); ++i)
+        if (qstrcmp(entries[i].label, label) == 0)
+            return m_pages.value(i);
+    return nullptr;
+}
+
+CConfigPageBase* CNetworkConfig::pageFor(int entry)
+{
+    if (!m_pages[entry]) {
+        m_pages[entry] = pageEntries()[entry].create(this);
+        connectRelays(m_pages[entry]);
+    }
+    return m_pages[entry];
+}
+
+void CNetworkConfig::connectRelays(QObject* page)
+{
+    // A page takes part in a relay by declaring the slot or signal of the
+    // table: the dialog passes the window's relays on to it, and its
+    // requests on to the window.
+    const QMetaObject* meta = page->metaObject();
+    const struct { const char* dialogSignal; const char* pageSlot; } in[] = {
+        {SIGNAL(updateNetEmailTestResult(long,int,int)), SLOT(onUpdateNetEmailTestResult(long,int,int))},
+        {SIGNAL(getSeviceWifiDevices(char*)), SLOT(onGetSeviceWifiDevices(char*))},
+        {SIGNAL(updateNetPMSClearPhoneInfoNum(int)), SLOT(onUpdateNetPMSClearPhoneInfoNum(int))},
+    };
+    for (const auto& r : in)
+        if (meta->indexOfSlot(QMetaObject::normalizedSignature(r.pageSlot + 1)) >= 0)
+            connect(this, r.dialogSignal, page, r.pageSlot);
+    const struct { const char* pageSignal; const char* dialogSignal; } out[] = {
+        {SIGNAL(emitSearchWifiDevices(char*)), SIGNAL(emitSearchWifiDevices(char*))},
+        {SIGNAL(emitclearPhoneInfoNum(int,char*,int)), SIGNAL(emitclearPhoneInfoNum(int,char*,int))},
+    };
+    for (const auto& r : out)
+        if (meta->indexOfSignal(QMetaObject::normalizedSignature(r.pageSignal + 1)) >= 0)
+            connect(page, r.pageSignal, this, r.dialogSignal);
+}
+
+void CNetworkConfig::rebuildTabs()
+{
+    QTabWidget* tabs = tabWidget();
+    tabs->clear();  // the pages stay alive
+    const QVector<PageEntry>& entries = pageEntries();
+    for (int i = 0; i < entries.size(); ++i) {
+        const PageEntry& e = entries[i];
+        const bool wanted = e.capability == kAlways ||
+                            (m_functionId == CDeviceConfigWidget::kNetworkFunction && currentDeviceOffers(e.capability));
+        if (wanted)
+            tabs->addTab(pageFor(i), tr(e.label));
+    }
+    tabs->setCurrentIndex(0);
 }

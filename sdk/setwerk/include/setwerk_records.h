@@ -44,44 +44,69 @@ typedef struct SDK_SystemFunction {
 } SDK_SystemFunction;
 SETWERK_SIZE_CHECK(SDK_SystemFunction, 131);
 
+/* What the device reports about itself. Times are the device's local time. */
 typedef struct SYSTEM_VIRSION_INFO {
-    char deviceName[64];
-    char serialNo[64];
     char softwareVersion[64];
-    char hardwareVersion[64];
-    char buildTime[64];
-    char webVersion[64];
-    int32_t videoInChannels;
-    int32_t videoOutChannels;
+    int32_t videoChannels;   /* local video channels */
+    int32_t extraChannels;   /* further (digital) channels */
     int32_t alarmInChannels;
     int32_t alarmOutChannels;
-    int32_t talkInChannels;
-    int32_t talkOutChannels;
-    int32_t digitalChannels;
-    int32_t deviceKind; /* 0 camera, 1 recorder */
-    uint8_t reserved[216];
+    int32_t runningMinutes;  /* since the device started */
+    int32_t buildYear;
+    int32_t buildMonth;      /* 1-12 */
+    int32_t buildDay;
+    int32_t buildWeekday;
+    int32_t buildHour;
+    int32_t buildMinute;
+    int32_t buildSecond;
+    int32_t reserved1;
+    int32_t natState;        /* 0 disabled, 1 detecting DNS, 2 connecting, 3 connected */
+    char natText[64];        /* the NAT server the device reaches */
+    char cloudId[128];       /* the device's cloud identifier */
+    char cloudServer[128];   /* empty when the device has no cloud service */
+    char deviceName[64];
+    char serialNo[64];
+    char hardwareVersion[64];
 } SYSTEM_VIRSION_INFO;
 SETWERK_SIZE_CHECK(SYSTEM_VIRSION_INFO, 632);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, runningMinutes, 80);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, buildHour, 100);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, natState, 116);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, natText, 120);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, cloudId, 184);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, cloudServer, 312);
+SETWERK_OFFSET_CHECK(SYSTEM_VIRSION_INFO, deviceName, 440);
 
 /* ---- Network ----------------------------------------------------------------------------- */
 
 typedef struct NET_CONFIG_INFO {
-    char hostName[64];
-    int32_t dhcp;
+    uint8_t dhcpOffered;  /* non-zero: the device can take its address by DHCP */
+    char hostName[63];
+    int32_t reserved0;
     uint32_t address; /* IPv4, first octet in the lowest byte */
     uint32_t mask;
     uint32_t gateway;
-    uint32_t dns;
-    int32_t tcpPort;
     int32_t httpPort;
+    int32_t tcpPort;
     int32_t udpPort;
     int32_t maxLinks;
-    int32_t transferPolicy;
-    char mac[32];
-    uint8_t reserved[380];
+    uint8_t reserved1[12];
+    int32_t transferPolicy; /* 0 adaptive, 1 quality, 2 fluency, 3 transmission */
+    uint8_t highSpeedDownload;
+    char mac[35];
+    uint8_t dhcp;
+    uint8_t reserved2[131];
+    uint32_t dns;
+    uint32_t dns2;
+    uint8_t reserved3[228];
 } NET_CONFIG_INFO;
 SETWERK_SIZE_CHECK(NET_CONFIG_INFO, 516);
 SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, address, 68);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, httpPort, 80);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, transferPolicy, 108);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, mac, 113);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, dhcp, 148);
+SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, dns, 280);
 SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, tcpPort, 84);
 
 typedef struct SDK_NetWifiDevice {

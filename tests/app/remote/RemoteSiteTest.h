@@ -14,6 +14,7 @@
 #include "BridgeSiteSupport.h"
 #include "CDeviceConfigPanel.h"
 #include "CDeviceConfigWidget.h"
+#include "FancyMessageBox.h"
 #include "QuestionRunner.h"
 
 class RemoteSiteTest : public BridgeSiteTest {
@@ -85,6 +86,9 @@ protected:
     {
         return WaitUntil([this] { return window->panel()->isRecordLoaded(); }, 10000);
     }
+    // The program-wide toast's text; ClearToast sets it to "-".
+    static QString Toast() { return FancyMessageBox::instance()->text(); }
+    static void ClearToast() { showFancyMessage(QStringLiteral("-")); }
     int ReadsOfType(int type) const
     {
         int n = 0;

@@ -17,36 +17,10 @@
 #include "CFunctionDialog.h"
 #include "GuiSettings.h"
 #include "RemoteSiteTest.h"
+#include "ScreenShots.h"
 #include "TestPages.h"
 
 namespace {
-
-QImage Grab(QWidget* w)
-{
-    const QPoint at = w->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
-}
-
-void SaveShot(const QImage& shot, const QString& name)
-{
-    const QString dir = qEnvironmentVariableIsSet("HALVEX_SCREENSHOT_DIR") ? qEnvironmentVariable("HALVEX_SCREENSHOT_DIR")
-                                                                           : QDir::currentPath();
-    QDir().mkpath(dir);
-    EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name)) << qPrintable(name);
-}
-
-int Colours(const QImage& shot, QRgb want, int* matching)
-{
-    QSet<QRgb> colours;
-    *matching = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
-            const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
-            colours.insert(c);
-            *matching += c == (want & 0xFFFFFF);
-        }
-    return colours.size();
-}
 
 class ConfigWindowScreen : public RemoteSiteTest {};
 
@@ -54,10 +28,7 @@ TEST_F(ConfigWindowScreen, WindowAndDialogFilledFromTheDevice)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    // The program's look: the skin's style sheet.
-    QFile style(skinPath() + QStringLiteral("/style.ss"));
-    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    ASSERT_TRUE(UseSkin());
     host->setWindowFlags(Qt::FramelessWindowHint);
     host->setGeometry(0, 0, 900, 600);
     host->show();

@@ -19,15 +19,6 @@
 
 namespace {
 
-QString Toast()
-{
-    return FancyMessageBox::instance()->text();
-}
-void ClearToast()
-{
-    showFancyMessage(QStringLiteral("-"));
-}
-
 class ConfigWindowSite : public RemoteSiteTest {
 protected:
     // A page of the window's host, shown once and waited for.

@@ -182,16 +182,23 @@ TEST_F(MainWindowActions, DeviceManagerOpensOnceAndComesBackUp)
     CDeviceManagerDlg* first = nullptr;
     CDeviceManagerDlg* second = nullptr;
     bool visible = false;
+    bool overTheBridge = false;
     Run(0, [&](CMainFrame* frame) {
         frame->onAction(0);
         first = frame->deviceManagerDlg();
         frame->onAction(0);
         second = frame->deviceManagerDlg();
-        visible = second && second->isVisible();
+        visible = second && second->isVisible() && second->fancyWindow()->isVisible();
+        // The manager over the bridge's two models, a child of the main window.
+        overTheBridge = second && second->parent() == frame &&
+                        second->fancyWindow()->windowTitle() == QStringLiteral("Device Manage") &&
+                        second->UsableDevices->model() == CClient::instance()->lanSearchModel() &&
+                        second->ExistingDevices->model() == CClient::instance()->addedDevicesModel();
     });
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, second);
     EXPECT_TRUE(visible);
+    EXPECT_TRUE(overTheBridge);
 }
 
 TEST_F(MainWindowActions, RecordAllSetsTheUsableDisksAndOnePlanPerDeviceAndRecordNoneDisablesThem)

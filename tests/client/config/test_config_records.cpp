@@ -120,6 +120,11 @@ TEST_F(ConfigRecordSite, EveryIdAnswersAsItsRowSays)
         }
         // Reader and writer: the bytes written come back exactly.
         std::vector<uint8_t> written = Pattern(size_t(row->bytes), type);
+        if (type == CONFIG_NET_COMMON) {
+            // The device's own address and port: another one would move it.
+            std::copy(before.begin() + 68, before.begin() + 72, written.begin() + 68);
+            std::copy(before.begin() + 84, before.begin() + 88, written.begin() + 84);
+        }
         ASSERT_EQ(Write(id, channel, type, written.data(), row->bytes), API_SUCCESS);
         const std::vector<uint8_t> after = ReadRecord(id, channel, type, row->bytes, flag);
         if (type == CONFIG_DDNS) {
@@ -208,7 +213,9 @@ TEST_F(ConfigRecordSite, FactoryRecordsOfferChoices)
     EXPECT_GT(block->rightCount, 0);
 
     const auto version = ReadRecord(id, 0, 1, sizeof(SYSTEM_VIRSION_INFO));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(version.data())), d.name);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(version.data())), d.version);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(version.data()) + offsetof(SYSTEM_VIRSION_INFO, cloudId)),
+              d.serial);
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 20, sizeof(SDK_NetWifiDeviceAll)), 0), 0);
     EXPECT_GT(At<int32_t>(ReadRecord(id, 0, 32, sizeof(SDK_StorageDeviceInformationAll)), 0), 0);
     EXPECT_EQ(At<int32_t>(ReadRecord(id, 0, 47, sizeof(ALARM_OUT_CONFIG_INFO)), 12), d.alarmOut);

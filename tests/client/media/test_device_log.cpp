@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <utility>
 
 #include "DeviceLogQuery.h"
 #include "LoginTestSite.h"
@@ -222,6 +224,16 @@ TEST_F(DeviceLogSite, ThreeHundredEntriesPageAs128And128And44)
     EXPECT_EQ(third.values, 44);
     EXPECT_EQ((std::vector<int>{third.previous, third.next}), (std::vector<int>{1, 0}));
 
+    // The history holds every type and sub-type the log page names.
+    std::set<std::pair<int, int>> kinds;
+    for (const Shown* page : {&first, &second, &third})
+        for (const Tessel_LogInfo& e : page->entries)
+            kinds.insert({e.SubLogType, e.DescrType});
+    const std::pair<int, int> subTypes[] = {{1, 12}, {2, 1}, {3, 5}, {4, 36}, {5, 4}, {6, 10}, {7, 3}};
+    for (const auto& type : subTypes)
+        for (int sub = 0; sub < type.second; ++sub)
+            EXPECT_EQ(1u, kinds.count({type.first, sub})) << type.first << "/" << sub;
+
     // After the last page: nothing new, the next button stays off.
     const Shown beyond = Query(id, CDeviceLogQuery::kNextPage);
     EXPECT_TRUE(beyond.entries.empty());
@@ -250,9 +262,9 @@ TEST_F(DeviceLogSite, ThreeHundredEntriesPageAs128And128And44)
 TEST_F(DeviceLogSite, ALogTypeAsksTheDeviceForThatTypeOnly)
 {
     const int32_t id = LoggedInDevice();
-    // Of every twelve entries of history one is a login and one a logout.
+    // Of every 79 entries of history ten are account entries: 31 of the 300.
     const Shown accounts = Query(id, CDeviceLogQuery::kNewSearch, 6);
-    ASSERT_EQ(accounts.entries.size(), 50u);
+    ASSERT_EQ(accounts.entries.size(), 31u);
     for (const Tessel_LogInfo& e : accounts.entries)
         EXPECT_EQ(e.SubLogType, 6);
     EXPECT_EQ((std::vector<int>{accounts.previous, accounts.next}), (std::vector<int>{0, 0}));

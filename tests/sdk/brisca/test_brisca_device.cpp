@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
+#include <string>
 
 #include "BriscaFixture.h"
 #include "NetUtil.h"
@@ -379,9 +381,11 @@ TEST_F(BriscaSite, TheDeviceLogComesInPagesOf128)
     query.Skip = 0;
     ASSERT_EQ(Brisca_GetDevConfigEx(login, &query, page.get(), sizeof *page, 4000), 1);
     ASSERT_GT(page->Count, 0);
+    const std::set<std::string> accountTypes = {"LogIn",     "LogOut",         "AccountRestore", "AddUser",
+                                                "ModifyUser", "DeleteUser",     "ModifyPassword", "AddGroup",
+                                                "DeleteGroup", "ModifyGroup"};
     for (int i = 0; i < page->Count; ++i)
-        EXPECT_TRUE(std::string(page->Entries[i].Type) == "LogIn" ||
-                    std::string(page->Entries[i].Type) == "LogOut");
+        EXPECT_EQ(1u, accountTypes.count(page->Entries[i].Type)) << page->Entries[i].Type;
 }
 
 TEST_F(BriscaSite, RecordedTimePlaysBackAndDownloadsToItsEndMarker)

@@ -1,0 +1,82 @@
+#include "FormEdits.h"
+
+#include <QIntValidator>
+#include <QLineEdit>
+#include <QStringList>
+
+bool parseDottedIpv4(const QString& text, uint32_t* address)
+{
+    const QStringList groups = text.split(QLatin1Char('.'));
+    if (groups.size() != 4)
+        return false;
+    uint32_t value = 0;
+    for (const QString& g : groups) {
+        if (g.isEmpty() || g.size() > 3)
+            return false;
+        for (QChar c : g)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        const uint32_t octet = g.toUInt();
+        if (octet > 255)
+            return false;
+        value = (value << 8) | octet;
+    }
+    *address = value;
+    return true;
+}
+
+QString formatDottedIpv4(uint32_t address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
+QValidator::State Ipv4Validator::validate(QString& input, int& pos) const
+{
+    Q_UNUSED(pos);
+    QString text = input;
+    text.remove(QLatin1Char(' '));
+    const QStringList groups = text.split(QLatin1Char('.'));
+    if (groups.size() > 4)
+        return Invalid;
+    bool complete = groups.size() == 4;
+    for (const QString& g : groups) {
+        if (g.size() > 3)
+            return Invalid;
+        for (QChar c : g)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return Invalid;
+        if (g.isEmpty())
+            complete = false;
+        else if (g.toUInt() > 255)
+            return Invalid;
+    }
+    return complete ? Acceptable : Intermediate;
+}
+
+void setupIpv4Edit(QLineEdit* edit, Ipv4Check check)
+{
+    edit->setInputMask(QStringLiteral("000.000.000.000"));
+    edit->setMaxLength(15);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    if (check == Ipv4Check::Octets)
+        edit->setValidator(new Ipv4Validator(edit));
+}
+
+void clampNumberText(QLineEdit* edit, int low, int high)
+{
+    const qlonglong value = edit->text().toLongLong();  // empty or no number: 0
+    if (value < low)
+        edit->setText(QString::number(low));
+    else if (value > high)
+        edit->setText(QString::number(high));
+}
+
+void clampWhileTyping(QLineEdit* edit, int low, int high)
+{
+    edit->setValidator(new QIntValidator(low, high, edit));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, low, high] { clampNumberText(edit, low, high); });
+}

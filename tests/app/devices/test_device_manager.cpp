@@ -1,0 +1,514 @@
+// The device manager on the real library and a simulated site: searching,
+// adding found devices and by serial number, channel information, removing,
+// the limit of 36 devices and the round-robin guard.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "CAddDeviceDlg.h"
+#include "CChannelStatusDlg.h"
+#include "CDeviceManagerDlg.h"
+#include "CModifyDeviceIP.h"
+#include "CRecordStateReader.h"
+#include "DeviceManagerSite.h"
+#include "WidgetTestSupport.h"
+
+namespace {
+
+QList<QPushButton*> RemovalButtons(CDeviceManagerDlg& m)
+{
+    return {m.AddBtn, m.AddAllBtn, m.RemoveBtn, m.RemoveAll};
+}
+
+bool AllEnabled(const QList<QPushButton*>& buttons, bool enabled)
+{
+    for (QPushButton* b : buttons)
+        if (b->isEnabled() != enabled)
+            return false;
+    return true;
+}
+
+void Select(QTableView* table, int row)
+{
+    table->setCurrentIndex(table->model()->index(row, 0));
+}
+
+}  // namespace
+
+class DeviceManager : public DeviceManagerSite {
+protected:
+    void SetUp() override
+    {
+        DeviceManagerSite::SetUp();
+        if (HasFatalFailure())
+            return;
+        parent.setGeometry(0, 0, 1280, 800);
+        manager = new CDeviceManagerDlg(&parent);
+        manager->show();
+    }
+    void TearDown() override
+    {
+        delete manager;
+        manager = nullptr;
+        DeviceManagerSite::TearDown();
+    }
+    // Runs `edit` on the channel information dialog that "Channel Info" opens
+    // for added row `row`, then confirms it with OK (or cancels it).
+    void ChannelInfo(int row, const std::function<void(CChannelStatusDlg*)>& edit, bool ok = true)
+    {
+        Select(manager->ExistingDevices, row);
+        bool seen = false;
+        WhenModalShown([&](QWidget* modal) {
+            auto* dialog = qobject_cast<CChannelStatusDlg*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            edit(dialog);
+            (ok ? dialog->form().OKBtn : dialog->form().ExitBtn)->click();
+        });
+        manager->StatusBtn->click();
+        EXPECT_TRUE(seen);
+    }
+
+    QWidget parent;
+    CDeviceManagerDlg* manager = nullptr;
+};
+
+TEST_F(DeviceManager, FormShowsTheBridgesModelsWithTheFixedLayout)
+{
+    CDeviceManagerDlg& m = *manager;
+    EXPECT_EQ(m.form()->objectName(), QStringLiteral("DeviceManagerDlg"));
+    EXPECT_EQ(m.fancyWindow()->windowTitle(), QStringLiteral("Device Manage"));
+    EXPECT_EQ(m.groupBox->title(), QStringLiteral("Has been discovered devices:"));
+    EXPECT_EQ(m.groupBox_2->title(), QStringLiteral("Has been added devices:"));
+    const struct {
+        QPushButton* button;
+        const char* name;
+        const char* text;
+        bool shown;
+    } buttons[] = {
+        {m.ReSearchBtn, "ReSearchBtn", "Search Again", true}, {m.RefreshBtn, "RefreshBtn", "Refresh Signal", false},
+        {m.AddBtn, "AddBtn", "Add", true},                     {m.AddAllBtn, "AddAllBtn", "Add All", true},
+        {m.RemoveBtn, "RemoveBtn", "Remove", true},            {m.RemoveAll, "RemoveAll", "Remove All", true},
+        {m.ModifyIPBtn, "ModifyIPBtn", "Modify IP", false},    {m.AddManualBtn, "AddManualBtn", "Manual Add", true},
+        {m.StatusBtn, "StatusBtn", "Channel Info", true},      {m.ExitBtn, "ExitBtn", "Quit", true},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(b.button->objectName(), QLatin1String(b.name));
+        EXPECT_EQ(b.button->text(), QLatin1String(b.text));
+        EXPECT_EQ(b.button->isVisible(), b.shown);
+    }
+    for (QPushButton* b : RemovalButtons(m)) {
+        EXPECT_GE(b->minimumWidth(), 70);
+        EXPECT_GE(b->minimumHeight(), 50);
+        EXPECT_EQ(b->maximumWidth(), 100);
+    }
+
+    EXPECT_EQ(m.UsableDevices->model(), client->lanSearchModel());
+    EXPECT_EQ(m.ExistingDevices->model(), client->addedDevicesModel());
+    for (QTableView* table : {m.UsableDevices, m.ExistingDevices}) {
+        SCOPED_TRACE(qPrintable(table->objectName()));
+        EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_EQ(table->selectionMode(), QAbstractItemView::SingleSelection);
+        EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
+        EXPECT_EQ(table->contextMenuPolicy(), Qt::NoContextMenu);
+        EXPECT_FALSE(table->verticalHeader()->isVisible());
+        EXPECT_EQ(table->verticalHeader()->defaultSectionSize(), 22);
+        EXPECT_TRUE(table->horizontalHeader()->stretchLastSection());
+        EXPECT_FALSE(table->horizontalHeader()->highlightSections());
+        EXPECT_EQ(table->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+        // The designed widths, or the header text's where it needs more.
+        for (int column : {0, 1, 2, 3})
+            EXPECT_EQ(table->columnWidth(column),
+                      std::max((QList<int>{30, 90, 125, 125}).at(column),
+                               table->horizontalHeader()->sectionSizeHint(column)));
+        EXPECT_EQ(table->columnWidth(1), 90);
+        EXPECT_EQ(table->columnWidth(2), 125);
+    }
+
+    const struct {
+        QSize desktop;
+        int box, table, width, boxHeight, tableHeight, height;
+    } fits[] = {
+        {{1024, 768}, 460, 442, 1024, 559, 494, 648},
+        {{1115, 648}, 505, 487, 1115, 559, 494, 648},
+        {{1920, 1080}, 505, 487, 1115, 559, 494, 648},
+        {{1280, 600}, 505, 487, 1115, 511, 446, 600},
+    };
+    for (const auto& f : fits) {
+        SCOPED_TRACE(f.desktop.width());
+        m.fitToDesktop(f.desktop);
+        EXPECT_EQ(m.groupBox->size(), QSize(f.box, f.boxHeight));
+        EXPECT_EQ(m.groupBox_2->size(), QSize(f.box, f.boxHeight));
+        EXPECT_EQ(m.UsableDevices->size(), QSize(f.table, f.tableHeight));
+        EXPECT_EQ(m.ExistingDevices->size(), QSize(f.table, f.tableHeight));
+        EXPECT_EQ(m.fancyWindow()->size(), QSize(f.width, f.height));
+        EXPECT_EQ(m.pos(), QPoint(0, 0));
+    }
+
+    // Quit only hides the dialog and its panel.
+    m.ExitBtn->click();
+    EXPECT_FALSE(m.isVisible());
+    EXPECT_FALSE(m.fancyWindow()->isVisible());
+    EXPECT_EQ(m.result(), int(QDialog::Accepted));
+}
+
+TEST_F(DeviceManager, SearchAddChannelInfoAndRemoveOnTheSimulatedSite)
+{
+    CDeviceManagerDlg& m = *manager;
+    QStandardItemModel* lan = client->lanSearchModel();
+    QStandardItemModel* added = client->addedDevicesModel();
+
+    // "Search Again" empties the left table at once and stays disabled for
+    // the whole search; the four devices arrive meanwhile.
+    lan->appendRow(new QStandardItem(QStringLiteral("left over")));
+    QElapsedTimer clock;
+    clock.start();
+    m.ReSearchBtn->click();
+    EXPECT_EQ(lan->rowCount(), 0);
+    EXPECT_FALSE(m.ReSearchBtn->isEnabled());
+    EXPECT_TRUE(m.searchTimer()->isActive());
+    EXPECT_EQ(m.searchTimer()->interval(), 6000);
+    ASSERT_TRUE(WaitUntil([&] { return lan->rowCount() == 4; }, 15000)) << lan->rowCount();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int row = LanRow(i);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(lan->item(row, 0)->data(CClient::kValueRole).toInt(), i == 3 ? DEV_FAC_ONVIF : DEV_FAC_SDK);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return m.ReSearchBtn->isEnabled(); }, 20000));
+    EXPECT_GE(clock.elapsed(), 6000);
+    EXPECT_FALSE(m.searchTimer()->isActive());
+
+    // Adding two found devices moves their rows over; both log in.
+    for (int i : {0, 1}) {
+        Select(m.UsableDevices, LanRow(i));
+        ClearToast();
+        m.AddBtn->click();
+        EXPECT_EQ(LanRow(i), -1);
+        EXPECT_GE(AddedRow(serial(i)), 0);
+        EXPECT_EQ(Toast(), QString());
+    }
+    EXPECT_EQ(lan->rowCount(), 2);
+    ASSERT_TRUE(WaitUntil([&] {
+        return AddedStatus(serial(0)) == QStringLiteral("Logined") &&
+               AddedStatus(serial(1)) == QStringLiteral("Logined");
+    }, 15000)) << qPrintable(AddedStatus(serial(0))) << " " << qPrintable(AddedStatus(serial(1)));
+
+    // Device 2 added by its serial with a wrong password shows its login result.
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CAddDeviceDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->CloudID->setText(serial(2));
+        dialog->UserName->setText(QStringLiteral("admin"));
+        dialog->Password->setText(QStringLiteral("wrong"));
+        dialog->AcceptBtn->click();
+    });
+    m.AddManualBtn->click();
+    ASSERT_GE(AddedRow(serial(2)), 0);
+    EXPECT_EQ(added->item(AddedRow(serial(2)), 2)->data(CClient::kValueRole).toString(),
+              serial(2) + QStringLiteral("_000000000000"));
+    ASSERT_TRUE(WaitUntil([&] { return AddedStatus(serial(2)) == QStringLiteral("Password Error"); }, 15000))
+        << qPrintable(AddedStatus(serial(2)));
+
+    // Channel Info with the right credentials: the device logs in again with them.
+    const int acceptedBefore = sim.Observe(2).loginsAccepted;
+    ChannelInfo(AddedRow(serial(2)), [&](CChannelStatusDlg* dialog) {
+        EXPECT_EQ(dialog->form().m_devSN->text(), serial(2));
+        EXPECT_EQ(dialog->userName(), QStringLiteral("admin"));
+        EXPECT_EQ(dialog->password(), QStringLiteral("wrong"));
+        dialog->form().m_devName->setText(QStringLiteral("Back door"));
+        dialog->form().m_passWord->setText(QString::fromLatin1(kOwnPassword));
+    });
+    const int row2 = AddedRow(serial(2));
+    EXPECT_EQ(added->item(row2, 1)->text(), QStringLiteral("Back door"));
+    EXPECT_EQ(added->item(row2, 1)->textAlignment(), Qt::AlignCenter);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(2).loginsAccepted > acceptedBefore; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return AddedStatus(serial(2)) == QStringLiteral("Logined"); }, 15000))
+        << qPrintable(AddedStatus(serial(2)));
+    Tessel_DeviceInfo info{};
+    ASSERT_EQ(Tessel_Client_GetDeviceByID((serial(2) + QStringLiteral("_000000000000")).toLatin1().constData(), &info), 1);
+    EXPECT_STREQ(info.PassWord, kOwnPassword);
+    EXPECT_STREQ(info.DevName, "Back door");
+
+    // Removing device 0: the four buttons stay disabled until the library's
+    // answer; it leaves the library's device list file.
+    ASSERT_TRUE(WaitUntil([&] { return FileText(OperatorFile(QStringLiteral("devices.xml"))).contains(serial(0).toLatin1()); }, 60000));
+    Select(m.ExistingDevices, AddedRow(serial(0)));
+    QSignalSpy buttons(client, &CClient::updateDeviceManagerBtnEnabled);
+    ClearToast();
+    m.RemoveBtn->click();
+    // The end of the removal comes queued: nothing has given the buttons back yet.
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), false));
+    ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1; }, 20000));
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
+    EXPECT_EQ(Toast(), QStringLiteral("Remove Device Success!"));
+    EXPECT_EQ(AddedRow(serial(0)), -1);
+    EXPECT_GE(AddedRow(serial(1)), 0);
+    EXPECT_EQ(Tessel_Client_GetDeviceByID((serial(0) + '_' + QString::fromStdString(sim.device(0).mac)).toLatin1().constData(), &info), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        const QByteArray xml = FileText(OperatorFile(QStringLiteral("devices.xml")));
+        return !xml.contains(serial(0).toLatin1()) && xml.contains(serial(1).toLatin1()) &&
+               xml.contains("Back door");
+    }, 60000));
+}
+
+TEST_F(DeviceManager, ARemovalTheLibraryRefusesGivesTheButtonsBackWithoutTheSuccessToast)
+{
+    CDeviceManagerDlg& m = *manager;
+    const int32_t id = Tessel_Client_AddDeviceByIP(0, sim.device(1).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                                   sim.device(1).address.c_str(), 0);
+    ASSERT_GE(id, 1);
+    client->loadDevices();
+    QStandardItemModel* added = client->addedDevicesModel();
+    ASSERT_EQ(added->rowCount(), 1);
+    // The row names a device the library does not have.
+    added->item(0, 2)->setData(QStringLiteral("FFFFFFFFFFFF_020000000001"), CClient::kValueRole);
+    // Emitted on the library's thread: logged as it reaches the GUI thread.
+    GuiSignalLog ended(client, &CClient::updateRemoveDeviceResult);
+    QSignalSpy buttons(client, &CClient::updateDeviceManagerBtnEnabled);
+    Select(m.ExistingDevices, 0);
+    ClearToast();
+    m.RemoveBtn->click();
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
+    EXPECT_TRUE(client->isRemovalIdle());
+    // The library's end-of-removal report for it does not announce success either.
+    ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1; }, 15000));
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_FALSE(ended.calls.first().at(2).toBool());
+    EXPECT_EQ(buttons.first(), (QList<QVariant>{true, false}));
+    EXPECT_NE(Toast(), QStringLiteral("Remove Device Success!"));
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
+    Tessel_DeviceInfo info{};
+    EXPECT_EQ(Tessel_Client_GetDeviceInfo(id, &info), 1);
+
+    // A row without an identifier is answered by the bridge at once.
+    added->item(0, 2)->setData(QString(), CClient::kValueRole);
+    m.RemoveBtn->click();
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
+    EXPECT_NE(Toast(), QStringLiteral("Remove Device Success!"));
+}
+
+TEST_F(DeviceManager, RemoveAllKeepsTheButtonsDisabledUntilTheLibraryIsDone)
+{
+    CDeviceManagerDlg& m = *manager;
+    for (int i : {0, 1})
+        ASSERT_GE(Tessel_Client_AddDeviceByIP(0, sim.device(i).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                              sim.device(i).address.c_str(), 0), 1);
+    client->loadDevices();
+    ASSERT_EQ(client->addedDevicesModel()->rowCount(), 2);
+    ClearToast();
+    m.RemoveAll->click();
+    EXPECT_TRUE(AllEnabled(RemovalButtons(m), false));
+    ASSERT_TRUE(WaitUntil([&] { return AllEnabled(RemovalButtons(m), true); }, 20000));
+    EXPECT_EQ(Toast(), QStringLiteral("Remove Device Success!"));
+    EXPECT_EQ(client->addedDevicesModel()->rowCount(), 0);
+    int count = -1;
+    Tessel_Client_GetDeviceList(1, nullptr, &count);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(DeviceManager, SelectionIsAskedForAndAddAllWithAnEmptyTableDoesNothing)
+{
+    CDeviceManagerDlg& m = *manager;
+    ClearToast();
+    m.AddBtn->click();
+    EXPECT_EQ(Toast(), QStringLiteral("Please select one item in the left!"));
+    for (QPushButton* b : {m.RemoveBtn, m.StatusBtn, m.ModifyIPBtn}) {
+        SCOPED_TRACE(qPrintable(b->objectName()));
+        ClearToast();
+        b->click();
+        EXPECT_EQ(Toast(), QStringLiteral("Please select one item in the right!"));
+        EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(m.modifyIPDialog(), nullptr);
+    ClearToast();
+    m.AddAllBtn->click();
+    EXPECT_EQ(Toast(), QString());
+    EXPECT_EQ(client->addedDevicesModel()->rowCount(), 0);
+}
+
+TEST_F(DeviceManager, AFoundDeviceAddedMeanwhileSaysItExistsAndKeepsItsRow)
+{
+    CDeviceManagerDlg& m = *manager;
+    ASSERT_TRUE(SearchAll());
+    QStandardItemModel* lan = client->lanSearchModel();
+    // Added by its serial after the search found it.
+    ASSERT_GE(Tessel_Client_AddDeviceByID((serial(2) + QStringLiteral("_000000000000")).toLatin1().constData(),
+                                          "admin", kOwnPassword, DEV_FAC_SDK, "Known", 0), 1);
+    Select(m.UsableDevices, LanRow(2));
+    ClearToast();
+    m.AddBtn->click();
+    EXPECT_EQ(Toast(), QStringLiteral("Device is exist!"));
+    EXPECT_GE(LanRow(2), 0);
+    EXPECT_EQ(lan->rowCount(), 4);
+    EXPECT_EQ(client->addedDevicesModel()->rowCount(), 0);
+
+    // Adding the first row numbers the rows below it again.
+    Select(m.UsableDevices, 0);
+    m.AddBtn->click();
+    ASSERT_EQ(lan->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(lan->item(r, 0)->text(), QString::number(r + 1));
+}
+
+TEST_F(DeviceManager, TheThirtySeventhDeviceIsRefused)
+{
+    CDeviceManagerDlg& m = *manager;
+    ASSERT_TRUE(SearchAll());
+    FillToLimit();
+    client->loadDevices();
+    QStandardItemModel* lan = client->lanSearchModel();
+    QStandardItemModel* added = client->addedDevicesModel();
+    ASSERT_EQ(added->rowCount(), 36);
+
+    Select(m.UsableDevices, LanRow(3));
+    ClearToast();
+    m.AddBtn->click();
+    EXPECT_EQ(Toast(), QStringLiteral("Only supports 36 channels!"));
+    EXPECT_EQ(lan->rowCount(), 4);
+    EXPECT_GE(LanRow(3), 0);
+    EXPECT_EQ(added->rowCount(), 36);
+
+    // By serial number too; the dialog stays open with its input.
+    bool stayedOpen = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CAddDeviceDlg*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->CloudID->setText(serial(2));
+        dialog->UserName->setText(QStringLiteral("admin"));
+        ClearToast();
+        dialog->AcceptBtn->click();
+        stayedOpen = dialog->isVisible() && dialog->CloudID->text() == serial(2);
+        EXPECT_EQ(Toast(), QStringLiteral("Only supports 36 channels!"));
+        dialog->CancelBtn->click();
+    });
+    m.AddManualBtn->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(added->rowCount(), 36);
+}
+
+TEST_F(DeviceManager, RoundRobinTourBlocksAddingAndRemovingButNotTheDialogs)
+{
+    CDeviceManagerDlg& m = *manager;
+    ASSERT_TRUE(SearchAll());
+    const int32_t id = Tessel_Client_AddDeviceByIP(0, sim.device(0).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                                   sim.device(0).address.c_str(), 0);
+    ASSERT_GE(id, 1);
+    client->loadDevices();
+    Select(m.UsableDevices, 0);
+    Select(m.ExistingDevices, 0);
+    g_roundRobinActive = true;
+    for (QPushButton* b : RemovalButtons(m)) {
+        SCOPED_TRACE(qPrintable(b->objectName()));
+        ClearToast();
+        b->click();
+        EXPECT_EQ(Toast(), QStringLiteral("Currently in the Round-Robin state, you can not add or remove devices!"));
+        EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
+    }
+    EXPECT_EQ(client->lanSearchModel()->rowCount(), 4);
+    EXPECT_EQ(client->addedDevicesModel()->rowCount(), 1);
+    EXPECT_TRUE(client->isRemovalIdle());
+
+    bool addOpened = false;
+    WhenModalShown([&](QWidget* modal) {
+        addOpened = qobject_cast<CAddDeviceDlg*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    m.AddManualBtn->click();
+    EXPECT_TRUE(addOpened);
+    ChannelInfo(0, [](CChannelStatusDlg*) {}, false);
+    g_roundRobinActive = false;
+    Tessel_DeviceInfo info{};
+    EXPECT_EQ(Tessel_Client_GetDeviceInfo(id, &info), 1);
+}
+
+TEST_F(DeviceManager, ChannelInfoEditsOnlyWhatChangedAndOnlyOnOk)
+{
+    // The device's name is longer than the dialog's field takes.
+    const QString longName = QStringLiteral("Warehouse north gate camera number 1");
+    const int32_t id = Tessel_Client_AddDeviceByIP(0, sim.device(1).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                                   sim.device(1).address.c_str(), 0);
+    ASSERT_GE(id, 1);
+    client->loadDevices();
+    const QString identifier = client->addedDevicesModel()->item(0, 2)->data(CClient::kValueRole).toString();
+    GuiSignalLog edited(client, &CClient::updateDevices);
+    ASSERT_EQ(client->editDevice(identifier, longName, QStringLiteral("admin"), QString::fromLatin1(kSharedPassword)), 1);
+    ASSERT_TRUE(WaitUntil([&] { return edited.count() == 1; }, 5000));
+    edited.calls.clear();
+
+    // OK without a change, and Cancel after changes, make no edit.
+    ChannelInfo(0, [&](CChannelStatusDlg* dialog) {
+        EXPECT_EQ(dialog->deviceName(), longName.left(31));
+    });
+    ChannelInfo(0, [](CChannelStatusDlg* dialog) {
+        dialog->form().m_devName->setText(QStringLiteral("Cancelled"));
+        dialog->form().m_userName->setText(QStringLiteral("nobody"));
+    }, false);
+    // A changed password keeps the name the field could not show whole.
+    ChannelInfo(0, [](CChannelStatusDlg* dialog) {
+        dialog->form().m_passWord->setText(QStringLiteral("new-pw"));
+    });
+    // The events of the library come in order: one edit, the last one.
+    ASSERT_TRUE(WaitUntil([&] { return edited.count() >= 1; }, 5000));
+    EXPECT_EQ(edited.count(), 1);
+    Tessel_DeviceInfo info{};
+    ASSERT_EQ(Tessel_Client_GetDeviceInfo(id, &info), 1);
+    EXPECT_EQ(QString::fromUtf8(info.DevName), longName);
+    EXPECT_STREQ(info.UserName, "admin");
+    EXPECT_STREQ(info.PassWord, "new-pw");
+
+    // An edit the library refuses (a name another device has) changes no cell.
+    ASSERT_GE(Tessel_Client_AddDeviceByIP(0, sim.device(0).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                          sim.device(0).address.c_str(), 0), 1);
+    client->loadDevices();
+    QStandardItemModel* added = client->addedDevicesModel();
+    ASSERT_EQ(added->rowCount(), 2);
+    ChannelInfo(1, [](CChannelStatusDlg* dialog) { dialog->form().m_devName->setText(QStringLiteral("Gate")); });
+    EXPECT_EQ(added->item(1, 1)->text(), QStringLiteral("Gate"));
+    const QString before = added->item(0, 1)->text();
+    ChannelInfo(0, [](CChannelStatusDlg* dialog) { dialog->form().m_devName->setText(QStringLiteral("Gate")); });
+    EXPECT_EQ(added->item(0, 1)->text(), before);
+    ASSERT_EQ(Tessel_Client_GetDeviceInfo(id, &info), 1);
+    EXPECT_EQ(QString::fromUtf8(info.DevName), longName);
+}
+
+TEST_F(DeviceManager, ModifyIPOpensOneDialogForTheSelectedDeviceWithItsLanRecord)
+{
+    CDeviceManagerDlg& m = *manager;
+    ASSERT_TRUE(SearchAll());
+    for (int i : {0, 1}) {
+        Select(m.UsableDevices, LanRow(i));
+        m.AddBtn->click();
+    }
+    QStandardItemModel* added = client->addedDevicesModel();
+    ASSERT_EQ(added->rowCount(), 2);
+
+    // The button is hidden; its slot still works.
+    Select(m.ExistingDevices, AddedRow(serial(1)));
+    m.ModifyIPBtn->click();
+    CModifyDeviceIP* dialog = m.modifyIPDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->parent(), &m);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    const Ui_CModifyDeviceIP& ui = dialog->form();
+    EXPECT_EQ(ui.lineEditIPAddress->text(), address(1));
+    EXPECT_EQ(ui.lineEditTcpPort->text(), QString::number(sim.device(1).port));
+    EXPECT_EQ(ui.lineEditMac->text(), QString::fromStdString(sim.device(1).mac));
+    EXPECT_FALSE(ui.lineEditNetMask->text().isEmpty());
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(dialog->pos(), QPoint((desktop.width() - dialog->width()) / 2, (desktop.height() - dialog->height()) / 2));
+
+    // Another device after Cancel: the same dialog, refilled at its showing.
+    ui.toolButtonCancel->click();
+    EXPECT_FALSE(dialog->isVisible());
+    Select(m.ExistingDevices, AddedRow(serial(0)));
+    m.ModifyIPBtn->click();
+    EXPECT_EQ(m.modifyIPDialog(), dialog);
+    EXPECT_EQ(ui.lineEditIPAddress->text(), address(0));
+}
