@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "CClient.h"
@@ -22,14 +23,14 @@
 
 namespace {
 
-// Fields within a 132-byte stream format.
-constexpr int kFmtCompression = 0;
-constexpr int kFmtResolution = 4;
-constexpr int kFmtBitControl = 8;
-constexpr int kFmtQuality = 12;
-constexpr int kFmtFrameRate = 16;
-constexpr int kFmtBitRate = 20;
-constexpr int kFmtIFrame = 24;
+// Fields within a 132-byte stream format (its first bytes are an SDK_VIDEO_FORMAT).
+constexpr int kFmtCompression = offsetof(SDK_VIDEO_FORMAT, compression);
+constexpr int kFmtResolution = offsetof(SDK_VIDEO_FORMAT, resolution);
+constexpr int kFmtBitControl = offsetof(SDK_VIDEO_FORMAT, bitControl);
+constexpr int kFmtQuality = offsetof(SDK_VIDEO_FORMAT, quality);
+constexpr int kFmtFrameRate = offsetof(SDK_VIDEO_FORMAT, frameRate);
+constexpr int kFmtBitRate = offsetof(SDK_VIDEO_FORMAT, bitRate);
+constexpr int kFmtIFrame = offsetof(SDK_VIDEO_FORMAT, gop);
 constexpr int kFmtVideo = ENC_STREAM_VIDEO_ON;
 constexpr int kFmtAudio = ENC_STREAM_AUDIO_ON;
 
