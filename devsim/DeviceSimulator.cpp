@@ -37,6 +37,7 @@ template <typename F> void DeviceSimulator::OnDevice(int index, F&& f) const
 
 bool DeviceSimulator::EncodeClips(const SiteSpec& site, std::string* error)
 {
+    m_clipSeconds = site.clipSeconds;
     struct Job {
         int device, channel, streamType;
         std::string label;
@@ -136,6 +137,10 @@ void DeviceSimulator::Stop()
     m_loop->Stop();
     m_loop.reset();
     m_clips.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_shapedLock);
+        m_shaped.clear();
+    }
 }
 
 DeviceSpec DeviceSimulator::device(int index) const
@@ -269,7 +274,27 @@ bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
 {
     auto it = m_clips.find({device, channel, streamType});
-    return it == m_clips.end() ? nullptr : it->second;
+    if (it == m_clips.end())
+        return nullptr;
+    StreamShape shape;
+    if (device < 0 || device >= int(m_devices.size()) ||
+        !encode_model::WrittenShape(m_devices[size_t(device)]->config(), channel, streamType, &shape))
+        return it->second;
+    const std::lock_guard<std::mutex> lock(m_shapedLock);
+    std::shared_ptr<const Clip>& shaped = m_shaped[{device, channel, streamType, shape}];
+    if (!shaped) {
+        std::string error;
+        shaped = EncodeClip("DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
+                                (streamType == 0 ? " MAIN" : " SUB"),
+                            shape.width, shape.height, shape.fps, m_clipSeconds * shape.fps, &error, shape.kbps);
+        if (!shaped) {
+            std::fprintf(stderr, "halvex-devsim: cannot encode a %dx%d clip: %s\n", shape.width, shape.height,
+                         error.c_str());
+            m_shaped.erase({device, channel, streamType, shape});
+            return it->second;
+        }
+    }
+    return shaped;
 }
 
 bool DeviceSimulator::EndpointFree(const std::string& address, int port, int exceptDevice) const

@@ -8,11 +8,13 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ClipEncoder.h"
+#include "EncodeModel.h"
 #include "PollLoop.h"
 #include "SimDevice.h"
 #include "SiteFile.h"
@@ -84,6 +86,10 @@ private:
     std::unique_ptr<devproto::PollLoop> m_loop;
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::map<std::tuple<int, int, int>, std::shared_ptr<const Clip>> m_clips;
+    // Clips of the shapes written encode records ask for, made on first use.
+    mutable std::mutex m_shapedLock;
+    mutable std::map<std::tuple<int, int, int, StreamShape>, std::shared_ptr<const Clip>> m_shaped;
+    int m_clipSeconds = 2;
     int m_derivedAddend = 0;
     uint64_t m_tickTimer = 0;
 };
