@@ -4,6 +4,9 @@
 
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
+#include "CNetFTPConfig.h"
+#include "CNetPPOEConfig.h"
+#include "CNetRTSPConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CurrentDevice.h"
 
@@ -13,6 +16,9 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
 {
     static const QVector<PageEntry> entries = {
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "FTP"), kCapFtp, &makeNetworkPage<CNetFTPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "PPPOE"), kCapPppoe, &makeNetworkPage<CNetPPOEConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "RTSP"), kCapRtsp, &makeNetworkPage<CNetRTSPConfig>},
     };
     return entries;
 }
