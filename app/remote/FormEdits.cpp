@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +114,18 @@ QLineEdit* addLabelledEdit(QGridLayout* grid, int row, const QString& text, cons
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     grid->addWidget(edit, row, 1);
     return edit;
+}
+
+void addUnitLabel(QGridLayout* grid, QLineEdit* edit, const QString& unit)
+{
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(edit), &row, &column, &rows, &columns);
+    grid->removeWidget(edit);
+    auto* box = new QHBoxLayout;
+    box->addWidget(edit);
+    box->addWidget(new QLabel(unit, grid->parentWidget()));
+    box->addStretch(1);
+    grid->addLayout(box, row, column);
 }
 
 QCheckBox* addRowCheck(QGridLayout* grid, int row, const QString& text, const char* name)

@@ -3,8 +3,6 @@
 #include <QCheckBox>
 #include <QDebug>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "ConfigRecordSizes.h"
@@ -42,12 +40,7 @@ CNetFTPConfig::CNetFTPConfig(QWidget* parent)
     QLineEdit* maxFile = addLabelledEdit(grid, 6, tr("Max File Len"), "lineEditMaxFileLen");
     maxFile->setFixedWidth(80);
     maxFile->setMaxLength(5);
-    grid->removeWidget(maxFile);
-    auto* maxFileRow = new QHBoxLayout;
-    maxFileRow->addWidget(maxFile);
-    maxFileRow->addWidget(new QLabel(tr("MB"), this));
-    maxFileRow->addStretch(1);
-    grid->addLayout(maxFileRow, 6, 1);
+    addUnitLabel(grid, maxFile, tr("MB"));
     addLabelledEdit(grid, 7, tr("Remote Path"), "lineEditRemotePath");
     grid->setRowStretch(8, 1);
 

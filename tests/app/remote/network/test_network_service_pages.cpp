@@ -1,4 +1,4 @@
-// The network dialog's service pages (FTP, PPPoE, RTSP): which bytes a fill
+// The network dialog's service pages (DAS, cloud, FTP, PPPoE, RTSP): which bytes a fill
 // reads and an untouched save writes, their enable switches and port clamps,
 // and the round trip against the record a simulated device keeps.
 
@@ -13,9 +13,11 @@
 #include <functional>
 #include <memory>
 
+#include "CNetDASConfig.h"
 #include "CNetFTPConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetRTSPConfig.h"
+#include "CNetZorvCloudConfig.h"
 #include "CNetworkConfig.h"
 #include "PageHarness.h"
 #include "RemoteSiteTest.h"
@@ -101,6 +103,22 @@ const QVector<PageCase>& Pages()
              PutInt(r, 72, 554);
          },
          Range(0, 1) + Range(72, 76)},
+        {"DAS", 3, 22, 264, [] { return std::make_unique<CNetDASConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 1;
+             PutText(r, 1, 64, "das.example.test");
+             PutInt(r, 68, 7000);
+             PutText(r, 72, 64, "registrar");
+             PutText(r, 136, 64, "k\xfcr");
+             PutText(r, 200, 64, "SN-0042");
+         },
+         Range(0, 65) + Range(68, 264)},
+        {"Cloud", 4, 25, 84, [] { return std::make_unique<CNetZorvCloudConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 0;
+             PutInt(r, 4, 576);
+         },
+         Range(0, 1) + Range(4, 8)},
     };
     return cases;
 }
@@ -235,6 +253,60 @@ TEST(RtspPage, DisabledServiceKeepsItsPort)
     EXPECT_TRUE(s.changed.isEmpty());
     Check(page, "checkBoxEnable")->setChecked(true);
     EXPECT_TRUE(Edit(page, "lineEditPort")->isEnabled());
+}
+
+TEST(DasPage, FullWidthAddressAndPortThatIsNoNumber)
+{
+    ScopedBinding bound(kDevice, 0, 1);
+    CNetDASConfig page;
+    QByteArray r = DeviceRecord(3, 8);
+    const QByteArray address(64, 'a');  // the whole field, no terminating zero
+    std::memcpy(r.data() + 1, address.constData(), 64);
+    r[0] = 0;
+    SaveResult s = SaveUntouched(page, r);
+    EXPECT_TRUE(s.changed.isEmpty());
+    EXPECT_EQ(QString(address), Edit(page, "lineEditServerAddress")->text()) << "read whole, not into the port";
+    EXPECT_EQ("7000", Edit(page, "lineEditServerPort")->text());
+    EXPECT_EQ(QString::fromLatin1("k\xfcr"), Edit(page, "lineEditPassword")->text());
+    EXPECT_EQ(QLineEdit::Password, Edit(page, "lineEditPassword")->echoMode());
+    const char* governed[] = {"lineEditSerialNO", "lineEditServerAddress", "lineEditServerPort", "lineEditUserName",
+                              "lineEditPassword"};
+    for (const char* name : governed)
+        EXPECT_FALSE(Edit(page, name)->isEnabled()) << name;
+    Check(page, "checkBoxEnable")->setChecked(true);
+    for (const char* name : governed)
+        EXPECT_TRUE(Edit(page, name)->isEnabled()) << name;
+    Edit(page, "lineEditServerPort")->setText(QStringLiteral("abc"));
+    s = SaveAgainst(page, r);
+    EXPECT_EQ(0, IntAt(s.record, 68));
+    page.applyRecord(s.record.constData(), s.record.size());
+    EXPECT_EQ("0", Edit(page, "lineEditServerPort")->text());
+}
+
+TEST(CloudPage, MtuRangeWhileTypingAndWhatASaveStores)
+{
+    ScopedBinding bound(kDevice, 0, 1);
+    CNetZorvCloudConfig page;
+    EXPECT_EQ("CZorvCloudConfig", page.windowTitle());
+    const QByteArray r = DeviceRecord(4, 2);
+    SaveResult s = SaveUntouched(page, r);
+    EXPECT_TRUE(s.changed.isEmpty());
+    QLineEdit* mtu = Edit(page, "lineEditMTU");
+    EXPECT_EQ("576", mtu->text());
+    EXPECT_FALSE(mtu->isEnabled());
+    Check(page, "checkBoxEnable")->setChecked(true);
+    ASSERT_TRUE(mtu->isEnabled());
+    mtu->clear();
+    mtu->setFocus();
+    QTest::keyClicks(mtu, QStringLiteral("14009"));
+    EXPECT_EQ("1400", mtu->text()) << "a keystroke above 1400 is refused";
+    const struct { const char* text; int32_t saved; } table[] = {{"50", 50}, {"", 0}, {"1400", 1400}};
+    for (const auto& row : table) {
+        mtu->setText(QString::fromLatin1(row.text));
+        s = SaveAgainst(page, r);
+        EXPECT_EQ(row.saved, IntAt(s.record, 4)) << row.text;
+        EXPECT_EQ(1, s.record[0]);
+    }
 }
 
 // With a simulated device: each page is filled from the record the device
