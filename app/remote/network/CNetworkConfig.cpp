@@ -5,6 +5,7 @@
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
 #include "CNetDASConfig.h"
+#include "CNetDDNSConfig.h"
 #include "CNetFTPConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetRTSPConfig.h"
@@ -21,6 +22,7 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DAS"), kCapDas, &makeNetworkPage<CNetDASConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Cloud"), kCapCloud, &makeNetworkPage<CNetZorvCloudConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "FTP"), kCapFtp, &makeNetworkPage<CNetFTPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "DDNS"), kCapDdns, &makeNetworkPage<CNetDDNSConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "PPPOE"), kCapPppoe, &makeNetworkPage<CNetPPOEConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "RTSP"), kCapRtsp, &makeNetworkPage<CNetRTSPConfig>},
     };

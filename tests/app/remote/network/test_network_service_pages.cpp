@@ -1,10 +1,11 @@
-// The network dialog's service pages (DAS, cloud, FTP, PPPoE, RTSP): which bytes a fill
+// The network dialog's service pages (DAS, cloud, DDNS, FTP, PPPoE, RTSP): which bytes a fill
 // reads and an untouched save writes, their enable switches and port clamps,
 // and the round trip against the record a simulated device keeps.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "CNetDASConfig.h"
+#include "CNetDDNSConfig.h"
 #include "CNetFTPConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetRTSPConfig.h"
@@ -119,6 +121,22 @@ const QVector<PageCase>& Pages()
              PutInt(r, 4, 576);
          },
          Range(0, 1) + Range(4, 8)},
+        {"DDNS", 8, 2, 2004, [] { return std::make_unique<CNetDDNSConfig>(); },
+         [](QByteArray& r) {
+             PutInt(r, 0, 3);
+             const char* const names[] = {"HX-DDNS", "CustomDDNS", "PrivateDDNS"};
+             for (int i = 0; i < 5; ++i)
+                 PutText(r, 4 + 64 * i, 64, i < 3 ? names[i] : "");
+             for (int i = 0; i < 5; ++i) {
+                 const int e = 324 + 336 * i;
+                 r[e] = i % 2;
+                 PutText(r, e + 66, 64, "cam" + QByteArray::number(i) + ".dyn.test");
+                 PutText(r, e + 204, 64, "user" + QByteArray::number(i));
+                 PutText(r, e + 268, 64, "pw\xf6" + QByteArray::number(i));
+             }
+         },
+         // the shown entry (type 0): its switch and its three texts
+         Range(324, 325) + Range(390, 454) + Range(528, 656)},
     };
     return cases;
 }
@@ -309,6 +327,62 @@ TEST(CloudPage, MtuRangeWhileTypingAndWhatASaveStores)
     }
 }
 
+class DdnsPage : public ::testing::Test {
+protected:
+    QComboBox* Types() { return NamedChild<QComboBox>(page, "comboBoxDDNSType"); }
+    ScopedBinding bound{kDevice, 0, 1};
+    CNetDDNSConfig page;
+    QByteArray r = DeviceRecord(5, 12);
+};
+
+TEST_F(DdnsPage, ListsTheDevicesTypesAndShowsTheFirst)
+{
+    page.applyRecord(r.constData(), r.size());
+    ASSERT_EQ(3, Types()->count());
+    EXPECT_EQ((QStringList{"HX-DDNS", "CustomDDNS", "PrivateDDNS"}),
+              (QStringList{Types()->itemText(0), Types()->itemText(1), Types()->itemText(2)}));
+    EXPECT_EQ(2, Types()->itemData(2).toInt());
+    EXPECT_EQ(0, Types()->currentIndex());
+    EXPECT_EQ("cam0.dyn.test", Edit(page, "lineEditDomain")->text());
+    EXPECT_EQ(QString::fromLatin1("pw\xf6" "0"), Edit(page, "lineEditPassword")->text());
+    EXPECT_FALSE(Check(page, "checkBoxEnable")->isChecked());
+    EXPECT_FALSE(Edit(page, "lineEditDomain")->isEnabled()) << "type 0 is off: texts shown, not editable";
+    EXPECT_EQ("CNETDDNSConfig", page.windowTitle());
+}
+
+TEST_F(DdnsPage, SwitchingDropsEditsAndASaveWritesOnlyTheShownEntry)
+{
+    page.applyRecord(r.constData(), r.size());
+    Check(page, "checkBoxEnable")->setChecked(true);
+    Edit(page, "lineEditDomain")->setText(QStringLiteral("edited.test"));
+    Types()->setCurrentIndex(1);
+    EXPECT_EQ("cam1.dyn.test", Edit(page, "lineEditDomain")->text());
+    EXPECT_TRUE(Edit(page, "lineEditDomain")->isEnabled());
+    Types()->setCurrentIndex(0);
+    EXPECT_EQ("cam0.dyn.test", Edit(page, "lineEditDomain")->text()) << "unsaved edits are dropped";
+
+    Types()->setCurrentIndex(1);
+    Edit(page, "lineEditUserName")->setText(QStringLiteral("someone"));
+    const SaveResult s = SaveAgainst(page, r);
+    ASSERT_TRUE(s.sent);
+    ASSERT_FALSE(s.changed.isEmpty());
+    for (int offset : s.changed)
+        EXPECT_TRUE(offset >= 660 && offset < 996) << "byte " << offset << " lies outside the second entry";
+    EXPECT_EQ(QByteArray("someone\0", 8), s.record.mid(660 + 204, 8));
+}
+
+TEST_F(DdnsPage, CountsOutsideTheTableStayInsideTheRecord)
+{
+    const struct { int32_t count; int items; } table[] = {{9, 5}, {5, 5}, {0, 0}, {-2, 0}, {0x7FFFFFFF, 5}};
+    for (const auto& row : table) {
+        PutInt(r, 0, row.count);
+        const SaveResult s = SaveUntouched(page, r);
+        EXPECT_EQ(row.items, Types()->count()) << row.count;
+        ASSERT_TRUE(s.sent) << row.count;
+        EXPECT_TRUE(s.changed.isEmpty()) << row.count << ": first moved byte " << s.changed.value(0);
+    }
+}
+
 // With a simulated device: each page is filled from the record the device
 // keeps, saved untouched, and the device keeps the same bytes.
 class ServicePagesSite : public RemoteSiteTest {};
@@ -342,7 +416,9 @@ TEST_F(ServicePagesSite, EachPageRoundTripsTheDevicesRecord)
         const uint32_t block = SETWERK_CMD_NET_SERVICE_BASE + 0x8000 + uint32_t(c.service);
         const QByteArray kept =
             KeptBlock(1, block, -1).isEmpty() ? KeptBlock(1, block, 0) : KeptBlock(1, block, -1);
-        EXPECT_EQ(answered, kept) << "the device keeps what it was sent";
+        // A record of two blocks (the DDNS types and their entries): the device keeps the entries.
+        EXPECT_EQ(answered.right(kept.size()), kept) << "the device keeps what it was sent";
+        EXPECT_FALSE(kept.isEmpty());
     }
     network->onCancel();
 }
