@@ -86,14 +86,6 @@ const ConfigKind kConfigKinds[] = {
     {43, int(sizeof(MOTION_ALARM_CONFIG_INFO)), "motion alarm"},
 };
 
-// A number of the simulator's status line of a device ("config writes 3, ...").
-int StatusNumber(const DevsimProcess& sim, int device, const QByteArray& label)
-{
-    const QByteArray status = sim.Command(QString("status %1").arg(device + 1));
-    const int at = status.indexOf(label + " ");
-    return at < 0 ? -1 : status.mid(at + label.size() + 1).split(',').first().split('/').first().trimmed().toInt();
-}
-
 int ConfigWrites(const DevsimProcess& sim, int device) { return StatusNumber(sim, device, "config writes"); }
 int DevsimLogins(const DevsimProcess& sim, int device) { return StatusNumber(sim, device, "logins"); }
 

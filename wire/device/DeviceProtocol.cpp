@@ -75,6 +75,7 @@ bool IsKnownType(uint16_t type)
     case MessageType::PlaybackStart: case MessageType::PlaybackControl:
     case MessageType::PlaybackStop: case MessageType::StreamData: case MessageType::Alarm:
     case MessageType::Status: case MessageType::TalkAudio: case MessageType::PlaybackProgress:
+    case MessageType::UpgradeProgress:
     case MessageType::Error: case MessageType::Search: case MessageType::NetChallenge:
     case MessageType::NetSet:
         return true;
@@ -114,6 +115,7 @@ const char* TypeName(MessageType type)
     case MessageType::Status: return "Status";
     case MessageType::TalkAudio: return "TalkAudio";
     case MessageType::PlaybackProgress: return "PlaybackProgress";
+    case MessageType::UpgradeProgress: return "UpgradeProgress";
     case MessageType::Error: return "Error";
     case MessageType::Search: return "Search";
     case MessageType::NetChallenge: return "NetChallenge";

@@ -91,6 +91,7 @@ enum class MessageType : uint16_t {
     Status = 0x0102,
     TalkAudio = 0x0103,
     PlaybackProgress = 0x0104,
+    UpgradeProgress = 0x0105,
     Error = 0x01FF,
     // Datagrams.
     Search = 0x0200,
