@@ -47,14 +47,7 @@ std::string NextVersion(const std::string& version)
 
 time_t ToTime(const devproto::WireTime& t)
 {
-    struct tm tm {};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_isdst = -1;
+    std::tm tm = devproto::BrokenDown(t);
     return std::mktime(&tm);
 }
 
@@ -346,6 +339,7 @@ bool ProtocolFace::HandleControl(Session& s, Message& m)
                            t.time.hour >= 0 && t.time.hour < 24 && t.time.minute >= 0 && t.time.minute < 60 &&
                            t.time.second >= 0 && t.time.second < 61;
         if (valid) {
+            m_device.config().SetClock(t.time, std::time(nullptr));
             m_device.observed().timeSets.push_back(t);
             m_device.log().Add("SetTime", "", std::time(nullptr));
         }

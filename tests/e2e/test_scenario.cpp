@@ -27,6 +27,7 @@ extern "C" {
 #include <QThread>
 
 #include "E2eSite.h"
+#include "GeneralRecordClock.h"
 #include "TestSupport.h"
 #include "TesselClient.h"
 #include "setwerk_records.h"
@@ -320,7 +321,10 @@ TEST_F(Scenario, OperatorDayThroughTheExports)
                 mark = events.Size();
                 ASSERT_EQ(Tessel_Client_GetDeviceConfig(ids[0], 0, kind.type, again.data(), kind.size, 0), 1);
                 EXPECT_EQ(answer(EVENT_CONFIG_READ, mark).extra, API_SUCCESS);
-                EXPECT_EQ(again, first) << "the record read after the write differs";
+                if (kind.type == 35)  // the device's clock runs on between the reads
+                    EXPECT_EQ(WithoutGeneralClock(again), WithoutGeneralClock(first));
+                else
+                    EXPECT_EQ(again, first) << "the record read after the write differs";
             }
             EXPECT_EQ(ConfigWrites(*sim, 0), writesBefore + int(std::size(kConfigKinds)));
         }))

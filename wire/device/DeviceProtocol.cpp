@@ -414,6 +414,19 @@ void WriteTime(PayloadWriter& w, const WireTime& t)
     w.i32(t.year).i32(t.month).i32(t.day).i32(t.hour).i32(t.minute).i32(t.second);
 }
 
+std::tm BrokenDown(const WireTime& t)
+{
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    return tm;
+}
+
 WireTime ReadTime(PayloadReader& r)
 {
     WireTime t;

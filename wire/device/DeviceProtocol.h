@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,8 @@ struct WireTime {
 };
 void WriteTime(PayloadWriter& w, const WireTime& t);
 WireTime ReadTime(PayloadReader& r);
+// The time's fields as a std::tm (not normalised; tm_isdst -1), for mktime and timegm.
+std::tm BrokenDown(const WireTime& t);
 
 // What a device tells about itself at login and in search answers.
 struct WireDeviceInfo {

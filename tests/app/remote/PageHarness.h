@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 #include <QVector>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 
@@ -51,3 +54,17 @@ T* NamedChild(QWidget& form, const char* name)
 SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record);
 // Saves `page` as it stands (after edits a test made), compared with `record`.
 SaveResult SaveAgainst(CConfigPageBase& page, const QByteArray& record);
+
+// The widget `name` of the form `form`; a test failure when the form has none of that kind.
+template <typename W>
+W* Child(const QWidget* form, const char* name)
+{
+    W* w = form->findChild<W*>(QLatin1String(name));
+    EXPECT_NE(nullptr, w) << name;
+    return w;
+}
+template <typename W>
+W* Child(const QWidget& form, const char* name)
+{
+    return Child<W>(&form, name);
+}
