@@ -9,31 +9,20 @@
 
 #include <QTest>
 
-#include "CFancyDialog.h"
-#include "CNetworkConfig.h"
-#include "RemoteSiteTest.h"
-#include "ScreenShots.h"
+#include "NetworkScreenTest.h"
 
 namespace {
 
-class NetworkConfigScreen : public RemoteSiteTest {};
+class NetworkConfigScreen : public NetworkScreenTest {};
 
 TEST_F(NetworkConfigScreen, TcpIpPageFilledFromTheDeviceOnScreen)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (WithoutX())
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    ASSERT_TRUE(UseSkin());
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
-    BindTo(0);
-    window->show();
-    ASSERT_TRUE(WaitForCapabilities());
-    window->onFunctionSelected(CDeviceConfigWidget::kModifyIpFunction);
-    auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kModifyIpFunction));
+    CNetworkConfig* network = OpenOnScreen(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, network);
     CConfigPageBase* page = network->page("TCP/IP");
     ASSERT_NE(nullptr, page);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(network->frame()));
     ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
     QTest::qWait(300);
 

@@ -7,29 +7,18 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "CFancyDialog.h"
-#include "CNetworkConfig.h"
-#include "RemoteSiteTest.h"
-#include "ScreenShots.h"
+#include "NetworkScreenTest.h"
 
 namespace {
 
-class NetworkServiceScreen : public RemoteSiteTest {};
+class NetworkServiceScreen : public NetworkScreenTest {};
 
 TEST_F(NetworkServiceScreen, EveryServiceTabFilledFromTheDeviceOnScreen)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (WithoutX())
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
-    ASSERT_TRUE(UseSkin());
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
-    BindTo(0);
-    window->show();
-    ASSERT_TRUE(WaitForCapabilities());
-    window->onFunctionSelected(CDeviceConfigWidget::kNetworkFunction);
-    auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kNetworkFunction));
+    CNetworkConfig* network = OpenOnScreen(CDeviceConfigWidget::kNetworkFunction);
     ASSERT_NE(nullptr, network);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(network->frame()));
     for (const char* label : {"DAS", "Cloud", "FTP", "DDNS", "PPPOE", "RTSP"}) {
         SCOPED_TRACE(label);
         CConfigPageBase* page = network->page(label);
