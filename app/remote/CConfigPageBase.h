@@ -200,6 +200,7 @@ private:
     Binding m_loadedFor{0, 0};
     // Set by the window's first signal of an answer for the Part slots that follow it.
     bool m_freshRecord = false;
+    Binding m_freshFor{0, 0};  // the binding the fresh record was read for
     bool m_readFailed = false;
     bool m_saveAnswered = false;
 };
