@@ -316,6 +316,33 @@ TEST_F(OnvifConnectSite, PtzCommandsArriveTranslated)
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(3), 3);
 }
 
+TEST_F(OnvifConnectSite, PresetsOfTheCameraKeepTheirNumbersAcrossLogins)
+{
+    PtzParams params;
+    uint8_t preset[68] = {};
+    auto ptz = [&](int32_t login, int command, int channel, int number) {
+        preset[kPresetRecordPreset] = uint8_t(number);
+        return connection->PTZControl(login, command, channel, &params, preset, 68, 0);
+    };
+    int32_t login = Login(1);
+    ASSERT_GT(login, 0);
+    EXPECT_TRUE(ptz(login, 17, 2, 9));   // set preset 9 on the third channel
+    EXPECT_TRUE(ptz(login, 17, 2, 4));
+    EXPECT_TRUE(ptz(login, 17, 0, 4));   // another channel, another head
+    EXPECT_TRUE(connection->DisconnectDevice(login));
+    EXPECT_FALSE(ptz(login, 19, 2, 9)) << "logged out";
+
+    login = Login(1);
+    ASSERT_GT(login, 0);
+    EXPECT_TRUE(ptz(login, 19, 2, 4));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 2) << "preset 4 of channel 2 is that head's second";
+    EXPECT_TRUE(ptz(login, 19, 2, 9));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 1);
+    EXPECT_TRUE(ptz(login, 19, 0, 4));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 1);
+    EXPECT_FALSE(ptz(login, 19, 1, 4)) << "the second channel has no presets";
+}
+
 TEST_F(OnvifConnectSite, SetTimeAndRebootReachTheDevice)
 {
     const int32_t login = Login(0);
