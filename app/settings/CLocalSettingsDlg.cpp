@@ -292,6 +292,11 @@ CLocalSettingsDlg::CLocalSettingsDlg(QWidget* parent)
     m_loadedLanguage = 0;
     m_cmbLanguage->addItem(tr("SimpChinese"), 0);
     m_cmbLanguage->addItem(tr("English"), 1);
+    // The skin's frame leaves the combo box's own hint short of its longest entry.
+    int widest = 0;
+    for (int i = 0; i < m_cmbLanguage->count(); ++i)
+        widest = qMax(widest, m_cmbLanguage->fontMetrics().horizontalAdvance(m_cmbLanguage->itemText(i)));
+    m_cmbLanguage->setMinimumWidth(qMax(m_cmbLanguage->sizeHint().width(), widest + 40));
 
     loadSettings();
     connect(OKBtn, &QToolButton::clicked, this, &CLocalSettingsDlg::onOK);

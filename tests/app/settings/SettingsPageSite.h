@@ -7,33 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QAbstractButton>
-#include <QTest>
 
 #include <string>
 
+#include "AnswerQuestion.h"
 #include "CClient.h"
-#include "CMessageBox.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
 #include "SimTestSite.h"
 #include "TestSupport.h"
 #include "Volumes.h"
-#include "WidgetTestSupport.h"
 
-// Answers the next question box with its button `button` (0 "Yes", 1 "No");
-// *asked becomes its title, '|' and its text.
-inline void AnswerQuestion(int button, QString* asked = nullptr)
-{
-    WhenModalShown([button, asked](QWidget* modal) {
-        auto* box = qobject_cast<CMessageBox*>(modal);
-        if (!box)
-            return;
-        if (asked)
-            *asked = modal->windowTitle() + QLatin1Char('|') + box->text();
-        QTest::mouseClick(box->customButtons().at(button), Qt::LeftButton);
-    });
-}
 
 class SettingsPageSite : public ::testing::Test {
 protected:

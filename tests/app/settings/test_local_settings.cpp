@@ -29,26 +29,18 @@
 #include "CRecordSettings.h"
 #include "CStreamSettings.h"
 #include "OperatorSettings.h"
+#include "PrivateAutostartFolders.h"
 #include "SettingsPageSite.h"
 
 namespace {
 
 class LocalSettings : public SettingsPageSite {
 protected:
-    void SetUp() override
-    {
-        // Both autostart folders in the test's own place, never the session's.
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.filePath(QStringLiteral("home"))));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(config.filePath(QStringLiteral("system"))));
-        SettingsPageSite::SetUp();
-    }
     void TearDown() override
     {
         CLocalSettingsDlg::SetFolderChooser({});
         SettingsPageSite::TearDown();
         g_checkSchedule.load(QString());
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_CONFIG_DIRS");
     }
     void SetOperator(const QString& key, const QVariant& value)
     {
@@ -75,7 +67,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    QTemporaryDir config;
+    PrivateAutostartFolders autostart;
 };
 
 TEST_F(LocalSettings, TheAdministratorAloneHasTheAccountTab)
@@ -237,7 +229,7 @@ TEST_F(LocalSettings, StartAtLogInIsTheSessionsAutostartEntry)
         << entry.toStdString();
     EXPECT_TRUE(entry.startsWith(QStringLiteral("[Desktop Entry]\n")));
     EXPECT_TRUE(platform::AutostartEntryPath(AutostartScope::CurrentUser)
-                    .startsWith(config.filePath(QStringLiteral("home/autostart/"))));
+                    .startsWith(autostart.userConfig() + QStringLiteral("/autostart/")));
     EXPECT_EQ(QStringLiteral("1"), App("Login/AutoLogin").toString());
     EXPECT_EQ(QStringLiteral("true"), Operator("Local/showwizard").toString());
     // All users: the system folder here is writable, so it gets the same entry.
