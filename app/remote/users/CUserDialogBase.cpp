@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <algorithm>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -42,6 +45,30 @@ QString CUserDialogBase::ownText(const char* text) const
     return QCoreApplication::translate(metaObject()->className(), text);
 }
 
+QLineEdit* CUserDialogBase::addEdit(QGridLayout* grid, const char* label, const char* labelName, const char* editName,
+                                    int row, int column, int span)
+{
+    auto* l = new QLabel(ownText(label), this);
+    l->setObjectName(QLatin1String(labelName));
+    grid->addWidget(l, row, column);
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QLatin1String(editName));
+    grid->addWidget(e, row, column + 1, 1, span);
+    return e;
+}
+
+QComboBox* CUserDialogBase::addCombo(QGridLayout* grid, const char* label, const char* labelName, const char* comboName,
+                                     int row, int column)
+{
+    auto* l = new QLabel(ownText(label), this);
+    l->setObjectName(QLatin1String(labelName));
+    grid->addWidget(l, row, column);
+    auto* c = new QComboBox(this);
+    c->setObjectName(QLatin1String(comboName));
+    grid->addWidget(c, row, column + 1);
+    return c;
+}
+
 void CUserDialogBase::addButtonRow(int row, const QString& okText)
 {
     auto* buttons = new QHBoxLayout;
@@ -60,8 +87,28 @@ void CUserDialogBase::addButtonRow(int row, const QString& okText)
     connect(m_cancel, &QToolButton::clicked, this, &CUserDialogBase::onbtnCancel);
 }
 
-void CUserDialogBase::setupChecklist(QTableView* view, QCheckBox* selectAll)
+QGridLayout* CUserDialogBase::addFieldGrid(int row)
 {
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+    m_outer->addLayout(grid, row, 0);
+    return grid;
+}
+
+QCheckBox* CUserDialogBase::addCheck(QGridLayout* grid, const char* text, const char* name, int row, int column,
+                                    int span)
+{
+    auto* box = new QCheckBox(ownText(text), this);
+    box->setObjectName(QLatin1String(name));
+    grid->addWidget(box, row, column, 1, span);
+    return box;
+}
+
+QTableView* CUserDialogBase::addChecklist(QGridLayout* grid, int row, int column, int columnSpan, QCheckBox* selectAll)
+{
+    auto* view = new QTableView(this);
+    view->setObjectName(QStringLiteral("rightsTable"));
+    grid->addWidget(view, row, column, 1, columnSpan);
     m_selectAll = selectAll;
     m_selectAll->setChecked(false);
     m_rightsModel = new QStandardItemModel(0, 2, this);
@@ -75,6 +122,13 @@ void CUserDialogBase::setupChecklist(QTableView* view, QCheckBox* selectAll)
     view->setColumnWidth(0, 70);
     view->setColumnWidth(1, 300);
     connect(m_selectAll, &QCheckBox::stateChanged, this, &CUserDialogBase::onIsSelectAll);
+    return view;
+}
+
+RecordView CUserDialogBase::zeroedRecord()
+{
+    m_record.clear();
+    return m_record.view();
 }
 
 void CUserDialogBase::beginOpening(long device, int channel, int type, const char* block, int recordBytes)
@@ -109,13 +163,18 @@ void CUserDialogBase::sendRecord(int type)
                                                         m_record.size());
 }
 
-void CUserDialogBase::reportResult(int result, const char* success, const char* otherwise,
-                                   std::initializer_list<ResultText> extra)
+void CUserDialogBase::finishWrite()
 {
     m_writePending = false;
     m_record.clear();
     if (m_ok)
         m_ok->setEnabled(true);
+}
+
+void CUserDialogBase::reportResult(int result, const char* success, const char* otherwise,
+                                   std::initializer_list<ResultText> extra)
+{
+    finishWrite();
     if (result > 0) {
         showFancyMessage(ownText(success));
         accept();

@@ -19,6 +19,8 @@
 #include "UserBlock.h"
 
 class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QGridLayout;
 class QStandardItemModel;
 class QTableView;
@@ -65,9 +67,11 @@ protected:
     QGridLayout* outerGrid() const { return m_outer; }
     // The last row: `okText` and "Cancel", 91 x 31 at least, centred.
     void addButtonRow(int row, const QString& okText);
-    // The checklist's view (two columns "No." and "Authority") and its
-    // "SelectAll" box, made by the dialog's form.
-    void setupChecklist(QTableView* view, QCheckBox* selectAll);
+    // A grid of the form's fields (spacing 6) at `row` of the outer grid.
+    QGridLayout* addFieldGrid(int row);
+    // The checklist: its view "rightsTable" (two columns "No." and
+    // "Authority") at `row`, `column` of `grid`, and its "SelectAll" box.
+    QTableView* addChecklist(QGridLayout* grid, int row, int column, int columnSpan, QCheckBox* selectAll);
 
     // An opening: device, channel and type kept, a copy of the block and a
     // zeroed working record of `recordBytes` in place of the earlier ones.
@@ -75,6 +79,9 @@ protected:
     RecordView blockView() { return m_block.view(); }
     RecordView recordView() { return m_record.view(); }
 
+    // The name check's refusal in the two user dialogs.
+    static constexpr const char* kUserNameRefusal =
+        QT_TR_NOOP("user name can not contain .[ ] %\\  can not begin with &, also can not be empty");
     // The account name check; on refusal it shows `refusal` (in the dialog's
     // translation context) and returns false.
     bool checkName(const QString& name, const char* refusal);
@@ -85,6 +92,10 @@ protected:
     // record is wiped and OK is usable again.
     void reportResult(int result, const char* success, const char* otherwise,
                       std::initializer_list<UserBlock::ResultText> extra = {});
+    // The working record, zeroed for the next OK (a null view before the first opening).
+    RecordView zeroedRecord();
+    // The end of a write (its result came): the record wiped, OK usable again.
+    void finishWrite();
     // Password edits are emptied whenever the dialog closes.
     virtual void forgetSecrets() {}
 
@@ -96,13 +107,19 @@ protected:
     // rights list (count at `countAt`, entries from `listAt`).
     void collectRights(RecordView& record, int countAt, int listAt, const UserBlock::RightsList& source);
 
+    // `text` translated in the context of the dialog's own class.
+    QString ownText(const char* text) const;
+    // A line edit (with its label) on `grid`, the form's widgets by object name.
+    QLineEdit* addEdit(QGridLayout* grid, const char* label, const char* labelName, const char* editName, int row,
+                       int column, int span = 1);
+    QCheckBox* addCheck(QGridLayout* grid, const char* text, const char* name, int row, int column, int span = 1);
+    QComboBox* addCombo(QGridLayout* grid, const char* label, const char* labelName, const char* comboName, int row,
+                        int column);
+
     UserBlock::RightNameLists m_names;
     QCheckBox* m_selectAll = nullptr;
 
 private:
-    // `text` translated in the context of the dialog's own class.
-    QString ownText(const char* text) const;
-
     long m_device = 0;
     int m_channel = 0;
     int m_type = 0;

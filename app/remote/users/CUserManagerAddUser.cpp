@@ -16,47 +16,19 @@ CUserManagerAddUser::CUserManagerAddUser(QWidget* parent)
     : CUserDialogBase(parent, tr("CUserManagerAddUser"), QSize(531, 505))
 {
     setObjectName(QStringLiteral("CUserManagerAddUser"));
-    auto* inner = new QGridLayout;
-    inner->setSpacing(6);
-    auto label = [&](const char* name, const QString& text, int row, int column) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(QLatin1String(name));
-        inner->addWidget(l, row, column);
-    };
-    auto edit = [&](const char* name, int row, int column, int span = 1) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        inner->addWidget(e, row, column, 1, span);
-        return e;
-    };
-    label("labelUserName", tr("UserName"), 0, 0);
-    m_name = edit("userNameEdit", 0, 1);
-    m_sharable = new QCheckBox(tr("Sharable"), this);
-    m_sharable->setObjectName(QStringLiteral("sharableCheck"));
-    inner->addWidget(m_sharable, 0, 2);
-    label("labelPassword", tr("UserPassword"), 1, 0);
-    m_password = edit("passwordEdit", 1, 1);
-    label("labelConfirm", tr("ConfirmPassword"), 1, 2);
-    m_confirm = edit("confirmEdit", 1, 3);
+    QGridLayout* inner = addFieldGrid(0);
+    m_name = addEdit(inner, QT_TR_NOOP("UserName"), "labelUserName", "userNameEdit", 0, 0);
+    m_sharable = addCheck(inner, QT_TR_NOOP("Sharable"), "sharableCheck", 0, 2);
+    m_password = addEdit(inner, QT_TR_NOOP("UserPassword"), "labelPassword", "passwordEdit", 1, 0);
+    m_confirm = addEdit(inner, QT_TR_NOOP("ConfirmPassword"), "labelConfirm", "confirmEdit", 1, 2);
     for (QLineEdit* e : {m_password, m_confirm})
         e->setEchoMode(QLineEdit::Password);
-    label("labelMemo", tr("Memo"), 2, 0);
-    m_memo = edit("memoEdit", 2, 1, 3);
-    label("labelGroup", tr("Group"), 3, 0);
-    m_group = new QComboBox(this);
-    m_group->setObjectName(QStringLiteral("groupCombo"));
-    inner->addWidget(m_group, 3, 1);
-    auto* selectAll = new QCheckBox(tr("SelectAll"), this);
-    selectAll->setObjectName(QStringLiteral("selectAllCheck"));
-    inner->addWidget(selectAll, 4, 0, 1, 2);
-    outerGrid()->addLayout(inner, 0, 0);
-    m_rights = new QTableView(this);
-    m_rights->setObjectName(QStringLiteral("rightsTable"));
-    outerGrid()->addWidget(m_rights, 1, 0);
+    m_memo = addEdit(inner, QT_TR_NOOP("Memo"), "labelMemo", "memoEdit", 2, 0, 3);
+    m_group = addCombo(inner, QT_TR_NOOP("Group"), "labelGroup", "groupCombo", 3, 0);
+    QCheckBox* selectAll = addCheck(inner, QT_TR_NOOP("SelectAll"), "selectAllCheck", 4, 0, 2);
+    m_rights = addChecklist(outerGrid(), 1, 0, 1, selectAll);
     addButtonRow(2, tr("OK"));
-
     m_sharable->setChecked(true);
-    setupChecklist(m_rights, selectAll);
     connect(m_group, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CUserManagerAddUser::onGroupNameChanged);
 }
@@ -102,16 +74,15 @@ void CUserManagerAddUser::onGroupNameChanged(int index)
 
 void CUserManagerAddUser::onbtnOK()
 {
-    if (writePending() || !checkName(m_name->text(), QT_TR_NOOP("user name can not contain .[ ] %\\  can not begin with &, also can not be empty")))
+    if (writePending() || !checkName(m_name->text(), kUserNameRefusal))
         return;
     if (m_password->text() != m_confirm->text()) {
         showFancyMessage(tr("The Password is not the same with the Confirm Password !"));
         return;
     }
-    RecordView record = recordView();
+    RecordView record = zeroedRecord();
     if (record.isNull())
         return;
-    std::fill(record.data(), record.data() + record.size(), 0);
     setText(record, kUserMemo, m_memo->text());
     setText(record, kUserName, m_name->text());
     setSecret(record, kUserPassword, m_password->text());

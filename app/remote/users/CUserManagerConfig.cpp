@@ -10,7 +10,11 @@
 
 #include "CDeviceConfigWidget.h"
 #include "CFancyDialog.h"
+#include "CUserManagerAddGroup.h"
 #include "CUserManagerAddUser.h"
+#include "CUserManagerDeleteGroup.h"
+#include "CUserManagerModifyPassword.h"
+#include "CUserManagerModifyUser.h"
 #include "FancyMessageBox.h"
 #include "FormFit.h"
 #include "QuestionRunner.h"
@@ -71,12 +75,27 @@ CUserManagerConfig::CUserManagerConfig(QWidget* parent)
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
 
+    m_group = new CUserManagerAddGroup(this);
     m_addUser = new CUserManagerAddUser(this);
-    addDialog(m_addUser);
+    m_deleteGroup = new CUserManagerDeleteGroup(this);
+    m_password = new CUserManagerModifyPassword(this);
+    m_modifyUser = new CUserManagerModifyUser(this);
+    for (CUserDialogBase* d : std::initializer_list<CUserDialogBase*>{m_group, m_addUser, m_deleteGroup, m_password,
+                                                                      m_modifyUser})
+        addDialog(d);
     m_names = makeRightNameLists();
 
     connect(m_table, &QTableView::clicked, this, &CUserManagerConfig::onClickedRow);
+    connect(this, &CUserManagerConfig::updateDeleteGroupResult, m_deleteGroup,
+            &CUserManagerDeleteGroup::onUpdateDeleteGroupResult);
     connect(this, &CUserManagerConfig::updateAddUserResult, m_addUser, &CUserManagerAddUser::onUpdateAddUserResult);
+    connect(this, &CUserManagerConfig::updateAddGroupResult, m_group, &CUserManagerAddGroup::onUpdateAddGroupResult);
+    connect(this, &CUserManagerConfig::updateModifyGroupResult, m_group,
+            &CUserManagerAddGroup::onUpdateModifyGroupResult);
+    connect(this, &CUserManagerConfig::updateModifyUserResult, m_modifyUser,
+            &CUserManagerModifyUser::onUpdateModifyUserResult);
+    connect(this, &CUserManagerConfig::updateModifyPasswordResult, m_password,
+            &CUserManagerModifyPassword::onUpdateModifyPasswordResult);
     auto* window = qobject_cast<CDeviceConfigWidget*>(parent);
     if (!window)
         window = CDeviceConfigWidget::current();
@@ -219,10 +238,32 @@ void CUserManagerConfig::onUpdateUserManagerResult(long device, int channel, int
 
 void CUserManagerConfig::passResult(int type, int result)
 {
+    // A failure goes to its dialog at once; a success only to a dialog still shown.
+    auto shown = [result](const QWidget* d) { return result <= 0 || d->isVisible(); };
     switch (type) {
     case kAddUser:
-        if (result <= 0 || m_addUser->isVisible())
+        if (shown(m_addUser))
             emit updateAddUserResult(result);
+        break;
+    case kAddGroup:
+        if (shown(m_group) && (result <= 0 || m_group->mode() == kAddGroup))
+            emit updateAddGroupResult(result);
+        break;
+    case kModifyUser:
+        if (shown(m_modifyUser))
+            emit updateModifyUserResult(result);
+        break;
+    case kModifyGroup:
+        if (shown(m_group) && (result <= 0 || m_group->mode() == kModifyGroup))
+            emit updateModifyGroupResult(result);
+        break;
+    case kModifyPassword:
+        if (shown(m_password))
+            emit updateModifyPasswordResult(result);
+        break;
+    case kDeleteGroup:
+        if (shown(m_deleteGroup))
+            emit updateDeleteGroupResult(result);
         break;
     default:
         break;
@@ -242,21 +283,52 @@ void CUserManagerConfig::onAddUser()
     m_addUser->initUserManagerDialog(m_device, m_channel, kAddUser, m_block.data(), &m_names);
 }
 
+void CUserManagerConfig::openDialog(CUserDialogBase* dialog, const char* title, const std::function<int()>& fill)
+{
+    if (!mayOpenDialog() || fill() <= 0)
+        return;
+    dialog->setWindowTitle(tr(title));
+    dialog->show();
+}
+
 void CUserManagerConfig::onAddGroup()
 {
     if (groupCount(m_block.view()) >= kGroupsMax - 1) {
         showFancyMessage(tr("The number of groups isn't more than 50 !"));
         return;
     }
+    openDialog(m_group, QT_TR_NOOP("Add Group Dlg"), [this] {
+        return m_group->initUserManagerDialog(m_device, m_channel, kAddGroup, m_block.data(), &m_names);
+    });
 }
 
-void CUserManagerConfig::onModifyUser() {}
+void CUserManagerConfig::onModifyUser()
+{
+    openDialog(m_modifyUser, QT_TR_NOOP("Modify User Dlg"), [this] {
+        return m_modifyUser->initUserManagerDialog(m_device, m_channel, kModifyUser, m_block.data(), &m_names);
+    });
+}
 
-void CUserManagerConfig::onModifyGroup() {}
+void CUserManagerConfig::onModifyGroup()
+{
+    openDialog(m_group, QT_TR_NOOP("Modify Group Dlg"), [this] {
+        return m_group->initUserManagerDialog(m_device, m_channel, kModifyGroup, m_block.data(), &m_names);
+    });
+}
 
-void CUserManagerConfig::onModifyPassword() {}
+void CUserManagerConfig::onModifyPassword()
+{
+    openDialog(m_password, QT_TR_NOOP("Modify Password Dlg"), [this] {
+        return m_password->initUserManagerDialog(m_device, m_channel, kModifyPassword, m_block.data());
+    });
+}
 
-void CUserManagerConfig::onDeleteGroup() {}
+void CUserManagerConfig::onDeleteGroup()
+{
+    openDialog(m_deleteGroup, QT_TR_NOOP("Delete Group Dlg"), [this] {
+        return m_deleteGroup->initUserManagerDialog(m_device, m_channel, kDeleteGroup, m_block.data());
+    });
+}
 
 void CUserManagerConfig::onDeleteUser()
 {

@@ -12,6 +12,7 @@
 
 #include <QModelIndex>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -20,7 +21,11 @@
 #include "UserBlock.h"
 
 class CUserDialogBase;
+class CUserManagerAddGroup;
 class CUserManagerAddUser;
+class CUserManagerDeleteGroup;
+class CUserManagerModifyPassword;
+class CUserManagerModifyUser;
 class QStandardItemModel;
 class QTableView;
 class QToolButton;
@@ -33,7 +38,11 @@ public:
 
     QStandardItemModel* usersModel() const { return m_users; }
     QTableView* usersTable() const { return m_table; }
+    CUserManagerAddGroup* groupDialog() const { return m_group; }
     CUserManagerAddUser* addUserDialog() const { return m_addUser; }
+    CUserManagerDeleteGroup* deleteGroupDialog() const { return m_deleteGroup; }
+    CUserManagerModifyPassword* passwordDialog() const { return m_password; }
+    CUserManagerModifyUser* modifyUserDialog() const { return m_modifyUser; }
     // The block the table shows (the device's accounts as last read).
     const UserBlock::SecretBuffer& block() const { return m_block; }
     long device() const { return m_device; }
@@ -94,10 +103,17 @@ private:
     // True when the user-dialog buttons may open a dialog now.
     bool mayOpenDialog() const;
     void addDialog(CUserDialogBase* dialog);
+    // Fills `dialog` (`fill`) and shows it under `title` when the buttons may
+    // open a dialog now and the fill succeeded.
+    void openDialog(CUserDialogBase* dialog, const char* title, const std::function<int()>& fill);
 
     long m_device = 0;
     int m_channel = 0;
+    CUserManagerAddGroup* m_group = nullptr;
     CUserManagerAddUser* m_addUser = nullptr;
+    CUserManagerDeleteGroup* m_deleteGroup = nullptr;
+    CUserManagerModifyPassword* m_password = nullptr;
+    CUserManagerModifyUser* m_modifyUser = nullptr;
     std::vector<CUserDialogBase*> m_dialogs;
     bool m_hideDefaultUser = false;
     UserBlock::RightNameLists m_names;

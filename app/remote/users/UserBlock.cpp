@@ -49,6 +49,22 @@ void setSecret(RecordView& record, int offset, const QString& secret)
     wipe(bytes.data(), size_t(bytes.size()));
 }
 
+int findGroup(const RecordView& block, const QString& name)
+{
+    for (int g = 0; g < groupCount(block); ++g)
+        if (text(group(block, g), kGroupName) == name)
+            return g;
+    return -1;
+}
+
+int findUser(const RecordView& block, const QString& name)
+{
+    for (int u = 0; u < userCount(block); ++u)
+        if (text(user(block, u), kUserName) == name)
+            return u;
+    return -1;
+}
+
 QString RightNameLists::rightText(const QString& name) const
 {
     const int at = rightNameIndex(name);
@@ -92,7 +108,8 @@ bool acceptableName(const QString& name)
     return true;
 }
 
-QString failureText(const char* context, int result, const char* otherwise, std::initializer_list<ResultText> extra)
+QString failureText(const char* context, int result, const char* otherwise, std::initializer_list<ResultText> extra,
+                    bool common)
 {
     static const ResultText kCommon[] = {
         {kUnknownError, QT_TRANSLATE_NOOP("UserBlock", "Unknown Error!")},
@@ -104,7 +121,7 @@ QString failureText(const char* context, int result, const char* otherwise, std:
     };
     const char* chosen = otherwise;
     for (const ResultText& r : kCommon)
-        if (r.code == result)
+        if (common && r.code == result)
             chosen = r.text;
     for (const ResultText& r : extra)
         if (r.code == result)

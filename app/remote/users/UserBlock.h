@@ -86,6 +86,10 @@ inline int userCount(const RecordView& block) { return block.count(kUserCount, k
 inline RecordView group(const RecordView& block, int g) { return block.entry(kGroups, kGroupBytes, g, kGroupsMax); }
 inline RecordView user(const RecordView& block, int u) { return block.entry(kUsers, kUserBytes, u, kUsersMax); }
 
+// The index of the first group (user) of the block with that name, or -1.
+int findGroup(const RecordView& block, const QString& name);
+int findUser(const RecordView& block, const QString& name);
+
 // A rights list: `count` names of kText bytes from `at` (a count clamped to 0..128 first).
 struct RightsList {
     RecordView record;
@@ -135,7 +139,8 @@ struct ResultText {
     int code;
     const char* text;
 };
-QString failureText(const char* context, int result, const char* otherwise, std::initializer_list<ResultText> extra = {});
+QString failureText(const char* context, int result, const char* otherwise, std::initializer_list<ResultText> extra = {},
+                    bool common = true);
 // The -10009 "ErrorName!" entry, named by the add-user and add-group dialogs.
 constexpr ResultText kBadNameText{kBadName, "ErrorName!"};
 

@@ -1,9 +1,11 @@
 // Under a real X server: the device user manager opened from the
 // remote-configuration window on a simulated device, listing its accounts,
-// with the add-user dialog over it filled from the device's groups; both
+// with each of its dialogs over it filled from the device's block; all
 // read back from the screen, written as PNG files and checked not to be blank.
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -11,7 +13,11 @@
 #include "CFancyDialog.h"
 #include "RemoteSiteTest.h"
 #include "ScreenShots.h"
+#include "users/CUserManagerAddGroup.h"
 #include "users/CUserManagerAddUser.h"
+#include "users/CUserManagerDeleteGroup.h"
+#include "users/CUserManagerModifyPassword.h"
+#include "users/CUserManagerModifyUser.h"
 #include "users/CUserManagerConfig.h"
 
 namespace {
@@ -50,6 +56,36 @@ TEST_F(UserManagerScreen, ManagerAndAddUserFilledFromTheDevice)
     EXPECT_GT(Colours(dialog, qRgb(0x1a, 0x1a, 0x1a), &band), 20);
     EXPECT_NE(list, dialog);
     EXPECT_GE(add->width(), 531);
+    add->cancelButton()->click();
+
+    // The other four dialogs, each filled from the device's block.
+    const struct {
+        const char* button;
+        CUserDialogBase* dialog;
+        const char* shot;
+        QSize size;
+    } others[] = {
+        {"btnModUser", m->modifyUserDialog(), "user_manager_modify_user.png", {491, 480}},
+        {"btnModGroup", m->groupDialog(), "user_manager_modify_group.png", {523, 509}},
+        {"btnAddGroup", m->groupDialog(), "user_manager_add_group.png", {523, 509}},
+        {"btnModPassword", m->passwordDialog(), "user_manager_password.png", {401, 273}},
+        {"btnDeleteGroup", m->deleteGroupDialog(), "user_manager_delete_group.png", {382, 233}},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.button);
+        m->frame()->findChild<QToolButton*>(QLatin1String(o.button))->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(o.dialog));
+        QTest::qWait(200);
+        const QImage shot = Grab(o.dialog);
+        SaveShot(shot, QLatin1String(o.shot));
+        EXPECT_GT(Colours(shot, qRgb(0x1a, 0x1a, 0x1a), &band), 10);
+        EXPECT_GE(o.dialog->width(), o.size.width());
+        EXPECT_GE(o.dialog->height(), o.size.height());
+        for (QWidget* w : o.dialog->findChildren<QWidget*>())
+            if (w->isVisible() && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)))
+                EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+        o.dialog->cancelButton()->click();
+    }
     qApp->setStyleSheet(QString());
 }
 
