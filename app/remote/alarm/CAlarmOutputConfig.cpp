@@ -62,14 +62,6 @@ CAlarmOutputConfig::CAlarmOutputConfig(QWidget* parent) : CConfigPageBase(parent
     connect(modeButton(0, Closed), &QRadioButton::clicked, this, &CAlarmOutputConfig::onbtnRadio3);
 }
 
-void CAlarmOutputConfig::onUpdateConfig(int nType, long lDeviceID, int nChannel)
-{
-    CConfigPageBase::onUpdateConfig(nType, lDeviceID, nChannel);
-    // A record that describes no output is not shown: the page stays under its overlay.
-    if (nType == kType && isRecordLoaded() && m_shown == 0)
-        setEnabled(false);
-}
-
 void CAlarmOutputConfig::fillForm(const RecordView& record)
 {
     const int count = record.i32(kOutputCount);

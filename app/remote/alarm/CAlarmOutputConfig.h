@@ -10,7 +10,6 @@
 
 #include "CConfigPageBase.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QRadioButton;
@@ -31,7 +30,6 @@ public:
     int shownOutputs() const { return m_shown; }
 
 public slots:
-    void onUpdateConfig(int nType, long lDeviceID, int nChannel) override;
     void onbtnRadio1();
     void onbtnRadio2();
     void onbtnRadio3();
@@ -39,6 +37,8 @@ public slots:
 protected:
     void fillForm(const RecordView& record) override;
     void storeForm(RecordView& record) override;
+    // A record of no outputs (fewer than 1) is not shown.
+    bool showsRecord() const override { return m_shown > 0; }
 
 private:
     void checkAll(int mode);
