@@ -242,14 +242,7 @@ TEST_F(MotionPage, SaveWritesOnlyItsFieldsAndAPlausibleRecordComesBackAsItWas)
 {
     EXPECT_TRUE(page.unboundFields().isEmpty());
     EXPECT_EQ(QStringLiteral("CVDMotionDetect"), page.objectName());
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        CVDMotionDetect fresh;
-        const SaveResult r = SaveUntouched(fresh, PatternRecord(1720, seed));
-        ASSERT_TRUE(r.sent);
-        EXPECT_EQ(43, r.type);
-        for (int offset : r.changed)
-            EXPECT_TRUE(MotionPageWrites(offset)) << "seed " << seed << " offset " << offset;
-    }
+    ExpectPatternSavesWriteOnly<CVDMotionDetect>(43, 1720, MotionPageWrites);
     // A plausible record: an 18 x 22 grid, rows beyond it zero, comes back unchanged.
     QByteArray valid = MotionRecord(18, 22, true);
     for (int i = 0; i < 32; ++i)
@@ -356,15 +349,7 @@ bool VideoLossPageWrites(int offset)
 TEST(VideoLossPage, SaveWritesOnlyTheEnableAndTheBlock)
 {
     ScopedBinding binding(11, 0, 2);
-    for (uint32_t seed : {4u, 5u, 6u}) {
-        CVDVideoLoss page;
-        EXPECT_TRUE(page.unboundFields().isEmpty());
-        const SaveResult r = SaveUntouched(page, PatternRecord(1576, seed));
-        ASSERT_TRUE(r.sent);
-        EXPECT_EQ(45, r.type);
-        for (int offset : r.changed)
-            EXPECT_TRUE(VideoLossPageWrites(offset)) << "seed " << seed << " offset " << offset;
-    }
+    ExpectPatternSavesWriteOnly<CVDVideoLoss>(45, 1576, VideoLossPageWrites, {4, 5, 6});
     // A device of type 2: "Show Message" hidden, its byte still written from its box.
     CVDVideoLoss page;
     QByteArray record(1576, '\0');
