@@ -11,7 +11,8 @@ CDetectionPage::CDetectionPage(QWidget* parent, int type, int enableAt, int link
 {
     setConfigBuffer(type, configRecordSize(type));
     m_linkage = new LinkageBlockController(this, names);
-    m_enable = new QCheckBox(QCoreApplication::translate(names.context, "Enable"), this);
+    const char* context = names.context ? names.context : metaObject()->className();
+    m_enable = new QCheckBox(QCoreApplication::translate(context, "Enable"), this);
     m_enable->setObjectName(QStringLiteral("checkBoxEnable"));
     connect(m_enable, &QCheckBox::stateChanged, this, [this](int state) { onEnableCheckStatusChanged(state); });
 }
