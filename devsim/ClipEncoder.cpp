@@ -77,6 +77,13 @@ void DrawText(AVFrame* f, const std::string& text, int x, int y, int scale)
     }
 }
 
+// The picture's layout: the box's size and row, the texts' scale.
+int BoxSize(int height) { return height / 6; }
+int BoxTop(int height) { return height - BoxSize(height) - BoxSize(height) / 2; }
+int TextScale(int width) { return width >= 640 ? 4 : 2; }
+const std::string kFramePrefix = "FRAME ";
+constexpr int kMaxFrameDigits = 5;
+
 // Colour bars, the moving box and the texts for frame `n` of `count`.
 void DrawPicture(AVFrame* f, const std::string& label, int n, int count)
 {
@@ -85,14 +92,14 @@ void DrawPicture(AVFrame* f, const std::string& label, int n, int count)
     const int barWidth = (f->width + 6) / 7;
     for (int b = 0; b < 7; ++b)
         FillRect(f, b * barWidth, 0, barWidth, f->height, bars[b][0], bars[b][1], bars[b][2]);
-    const int box = f->height / 6;
+    const int box = BoxSize(f->height);
     const int travel = f->width - box;
     const int x = count > 1 ? travel * n / (count - 1) : 0;
-    FillRect(f, x, f->height - box - box / 2, box, box, 235, 128, 128);
-    const int scale = f->width >= 640 ? 4 : 2;
+    FillRect(f, x, BoxTop(f->height), box, box, 235, 128, 128);
+    const int scale = TextScale(f->width);
     FillRect(f, 0, scale * 4, f->width, scale * 22, 16, 128, 128);
     DrawText(f, label, scale * 4, scale * 6, scale);
-    DrawText(f, "FRAME " + std::to_string(n), scale * 4, scale * 16, scale);
+    DrawText(f, kFramePrefix + std::to_string(n), scale * 4, scale * 16, scale);
 }
 
 struct CodecDeleter {
@@ -186,6 +193,15 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
         return nullptr;
     }
     return clip;
+}
+
+std::vector<PictureRect> MovingParts(int width, int height)
+{
+    const int scale = TextScale(width);
+    PictureRect band{0, BoxTop(height), width, BoxSize(height)};
+    PictureRect digits{scale * 4 + 6 * scale * int(kFramePrefix.size()), scale * 16, 6 * scale * kMaxFrameDigits,
+                       7 * scale};
+    return {band, digits};
 }
 
 std::vector<uint8_t> StampedFrame(const std::vector<uint8_t>& frame, uint64_t stamp)

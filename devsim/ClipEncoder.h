@@ -29,6 +29,18 @@ struct Clip {
 std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
                                        int frameCount, std::string* error, int kbps = 0);
 
+// Where the picture of a width x height clip changes from frame to frame:
+// the band the box travels along (the whole width) and the frame number's
+// digits. Rectangles in pixels, right and bottom edges excluded.
+struct PictureRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Intersects(const PictureRect& o) const
+    {
+        return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+    }
+};
+std::vector<PictureRect> MovingParts(int width, int height);
+
 // `frame` behind an H.264 SEI message that stamps it with `stamp` (the
 // player's picture stamp, tovarin.h: TOVARIN_STAMP_UUID), so a receiver on
 // this machine can tell when the picture left.

@@ -271,6 +271,27 @@ bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
     return raised;
 }
 
+bool DeviceSimulator::LoseVideo(int index, int channel, bool lost)
+{
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) { raised = d.detection().LoseVideo(channel, lost); });
+    return raised;
+}
+
+std::vector<DetectionWatch::Output> DeviceSimulator::AlarmOutputs(int index) const
+{
+    std::vector<DetectionWatch::Output> outputs;
+    OnDevice(index, [&](SimDevice& d) { outputs = d.detection().AlarmOutputs(); });
+    return outputs;
+}
+
+bool DeviceSimulator::InMotion(int index, int channel) const
+{
+    bool moving = false;
+    OnDevice(index, [&](SimDevice& d) { moving = d.detection().inMotion(channel); });
+    return moving;
+}
+
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
 {
     auto it = m_clips.find({device, channel, streamType});
@@ -354,6 +375,8 @@ std::string DeviceSimulator::Control(const std::string& line)
                "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | refuse-upgrade DEV CODE |\n"
                "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV |\n"
                "cover DEV CHANNEL begin|end (a blind-detection alarm, as the device's record and schedule allow)\n"
+               "video-loss DEV CHANNEL begin|end (the channel's signal goes and comes back; the video-loss alarm\n"
+               "  as the device's record and schedule allow) | outputs DEV (alarm outputs: mode and state)\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -399,6 +422,16 @@ std::string DeviceSimulator::Control(const std::string& line)
     }
     if (verb == "ptz" && words.size() == 2)
         return DescribePtz(Observe(dev)) + "ok\n";
+    if (verb == "outputs" && words.size() == 2) {
+        static const char* const kModes[] = {"auto", "manual", "closed"};
+        std::ostringstream out;
+        const std::vector<DetectionWatch::Output> outputs = AlarmOutputs(dev);
+        for (size_t k = 0; k < outputs.size(); ++k)
+            out << "output " << k + 1 << ": "
+                << (outputs[k].mode >= 0 && outputs[k].mode <= 2 ? kModes[outputs[k].mode] : "unknown") << ", "
+                << (outputs[k].on ? "on" : "off") << "\n";
+        return out.str() + "ok\n";
+    }
     if (verb == "refuse-login" && words.size() == 3 && number(2, &a)) {
         RefuseLogins(dev, a);
     } else if (verb == "answer" && words.size() == 3 && onOff(2, &flag)) {
@@ -427,6 +460,10 @@ std::string DeviceSimulator::Control(const std::string& line)
     } else if (verb == "cover" && words.size() == 4 && number(2, &a) && (words[3] == "begin" || words[3] == "end")) {
         if (!CoverCamera(dev, a, words[3] == "begin"))
             return "ok (blind detection is off or outside its schedule: nothing reported)\n";
+    } else if (verb == "video-loss" && words.size() == 4 && number(2, &a) &&
+               (words[3] == "begin" || words[3] == "end")) {
+        if (!LoseVideo(dev, a, words[3] == "begin"))
+            return "ok (video-loss alarms are off or outside their schedule: nothing reported)\n";
     } else {
         return "error: cannot read \"" + line + "\" (try help)\n";
     }

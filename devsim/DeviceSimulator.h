@@ -65,6 +65,15 @@ public:
     // of that channel is enabled and its schedule covers the local time now.
     // False when it reports nothing.
     bool CoverCamera(int index, int channel, bool covered);
+    // The camera of `channel` loses (or gets back) its signal: its streams
+    // stop (resume), and the device reports a video-loss alarm start (end)
+    // when its kept video-loss record of that channel is enabled and its
+    // schedule covers the local time now. False when it reports nothing.
+    bool LoseVideo(int index, int channel, bool lost);
+    // The device's alarm outputs: mode and whether each is on (DetectionWatch).
+    std::vector<DetectionWatch::Output> AlarmOutputs(int index) const;
+    // True while the device reports a motion alarm on `channel`.
+    bool InMotion(int index, int channel) const;
 
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").

@@ -297,7 +297,7 @@ void AlarmIn(const DeviceSpec& d, int32_t channel, std::vector<uint8_t>* block)
 }
 
 // A detection record: the head (what the device supports, its channel and
-// alarm-output counts), detection on at a middle sensitivity, and the linkage.
+// alarm-output counts), a middle sensitivity, and the linkage.
 void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
 {
     Filler f(block, size);
@@ -308,7 +308,9 @@ void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel
     f.Int(12, clamp32(d.digitalChannels));
     f.Int(16, clamp32(d.alarmOut));
     const bool motion = size == sizeof(MOTION_ALARM_CONFIG_INFO);
-    f.Byte(motion ? 28 : 20, 1);  // enabled
+    // Blind and video-loss detection on; motion detection off until an operator
+    // turns it on (its region watches the whole picture, which always moves).
+    f.Byte(motion ? 28 : 20, motion ? 0 : 1);
     if (size != sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO))
         f.Int(motion ? 32 : 24, 3);  // sensitivity: middle
     Linkage(f, linkage, channel);
