@@ -20,6 +20,7 @@ QComboBox* combo(QWidget* page, const char* name, const QStringList& items)
     auto* c = new QComboBox(page);
     c->setObjectName(QLatin1String(name));
     c->addItems(items);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);  // never narrower than its longest text
     return c;
 }
 
@@ -36,6 +37,7 @@ QLineEdit* edit(QWidget* page, const char* name, const QString& pattern)
     auto* e = new QLineEdit(page);
     e->setObjectName(QLatin1String(name));
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    e->setMaximumWidth(100);
     return e;
 }
 
@@ -102,6 +104,7 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             grid->addWidget(rows[r][c], r, c);
+    grid->setColumnStretch(7, 1);
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(grid);
@@ -120,7 +123,9 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
         auto* row = new QHBoxLayout;
         for (const auto& s : line) {
             row->addWidget(label(this, tr(s.text)));
-            row->addWidget(combo(this, s.box, offOn));
+            QComboBox* box = combo(this, s.box, offOn);
+            box->setMinimumWidth(70);  // "OFF" whole under the skin's padding
+            row->addWidget(box);
         }
         row->addStretch();
         outer->addLayout(row);

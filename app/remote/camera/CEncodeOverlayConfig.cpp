@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kTitleHeight = 24;
-constexpr int kPixelsPerByte = 8;
 constexpr int kBitmapRoom = int(sizeof(OUTPUT_MODE_CONFIG_INFO)) - DISP_TITLE_BITMAP_BITS;
 
 // A record place (1/8192 of the picture) as a page pixel, and back.
@@ -197,13 +195,13 @@ void CEncodeOverlayConfig::placeTitleLabel(int kind, const RecordView& record)
     COverplayOSDWidget* label = title(kind);
     const QString text = kind == kChannelTitleLabel ? record.text(DISP_TITLE_TEXT, kTitleTextBytes)
                                                     : timeTitleText(record.sub(kGeneral, int(sizeof(GENERAL_CONFIG_INFO))));
-    label->resize(kPixelsPerByte * localBytes(text), kTitleHeight);
+    label->resize(kPixelsPerTitleByte * localBytes(text), kTitleLabelHeight);
     const QRect p = previewRect();
     const int at = titleOffset(kind);
     int x = std::max(0, toPage(record.i32(at), 0, p.width()));
     int y = std::max(0, toPage(record.i32(at + 4), 0, p.height()));
     x = std::min(x, p.width() - label->width());
-    y = std::min(y, p.height() - kTitleHeight);
+    y = std::min(y, p.height() - kTitleLabelHeight);
     label->move(p.x() + x, p.y() + y);
     label->setOsd(p.x(), p.y(), p.width(), p.height(), text);
     label->setVisible(findChild<QCheckBox*>(QLatin1String(titleBox(kind)))->isChecked());
@@ -230,7 +228,7 @@ void CEncodeOverlayConfig::placeRegionMasks(const RecordView& record)
 void CEncodeOverlayConfig::showChannelTitle(const QString& text)
 {
     COverplayOSDWidget* label = title(kChannelTitleLabel);
-    label->resize(kPixelsPerByte * localBytes(text), kTitleHeight);
+    label->resize(kPixelsPerTitleByte * localBytes(text), kTitleLabelHeight);
     const QRect p = previewRect();
     label->setOsd(p.x(), p.y(), p.width(), p.height(), text);
 }

@@ -1,5 +1,7 @@
 #include "COverplayOSDWidget.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,6 +36,15 @@ COverplayOSDWidget::COverplayOSDWidget(QWidget* parent, int kind) : QWidget(pare
         font.setItalic(false);
         // The title goes to the device as a 1-bit bitmap of this label: whole black pixels only.
         font.setStyleStrategy(QFont::NoAntialias);
+        // The label gives 8 pixels to a byte of the title. Where this platform
+        // has no such font, a fixed-pitch one stands in, at the largest size
+        // whose characters fit 8 pixels.
+        font.setStyleHint(QFont::TypeWriter);
+        for (int pixels = QFontInfo(font).pixelSize(); pixels > 8; --pixels) {
+            if (QFontMetrics(font).horizontalAdvance(QLatin1Char('W')) <= kPixelsPerTitleByte)
+                break;
+            font.setPixelSize(pixels - 1);
+        }
         m_label->setFont(font);
     }
 }

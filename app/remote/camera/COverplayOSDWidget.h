@@ -13,6 +13,8 @@
 class QLabel;
 
 enum OsdLabelKind { kChannelTitleLabel = 0, kTimeTitleLabel = 1 };
+// A title label is 8 pixels wide per byte of its text (local 8-bit code) and 24 high.
+constexpr int kPixelsPerTitleByte = 8, kTitleLabelHeight = 24;
 
 class COverplayOSDWidget : public QWidget {
     Q_OBJECT
