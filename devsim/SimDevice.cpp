@@ -105,6 +105,16 @@ int32_t SimDevice::MoveHead(const PtzCommand& c)
     return m_ptz.Command(c, devproto::Clock::now());
 }
 
+PtzChannelView SimDevice::Head(int channel)
+{
+    return m_ptz.ChannelAt(channel, devproto::Clock::now());
+}
+
+void SimDevice::PlaceHead(int channel, const PtzPosition& position)
+{
+    m_ptz.Place(channel, position, devproto::Clock::now());
+}
+
 bool SimDevice::PowerOn(std::string* error)
 {
     if (m_online)

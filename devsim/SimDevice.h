@@ -118,6 +118,8 @@ public:
     int32_t Ptz(const PtzCommand& command);
     // The head alone, for a face that records its requests itself.
     int32_t MoveHead(const PtzCommand& command);
+    PtzChannelView Head(int channel);
+    void PlaceHead(int channel, const PtzPosition& position);
 
     bool PowerOn(std::string* error);
     void PowerOff();
