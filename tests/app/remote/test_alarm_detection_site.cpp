@@ -32,7 +32,7 @@ struct Tip {
 
 class AlarmDetectionSite : public RemoteSiteTest {
 protected:
-    void shapeSite(devsim::SiteSpec& s) override
+    void AdjustSite(devsim::SiteSpec& s) override
     {
         s.devices[kOutputDevice].deviceType = 2;
         s.devices[kOutputDevice].alarmOut = 10;
