@@ -39,6 +39,7 @@ protected:
     {
         BridgeTest::SetUp();
         site = FourDeviceSite(stateFolder());
+        adjustSite(site);
         StartSiteAndLogIn(sim, site, client);
     }
     void TearDown() override
@@ -47,6 +48,8 @@ protected:
         sim.Stop();
     }
 
+    // Changes the four-device site before it starts (a test that needs other devices).
+    virtual void adjustSite(devsim::SiteSpec& site) { Q_UNUSED(site); }
     // Where the simulated devices keep what is written to them; empty: in memory only.
     virtual std::string stateFolder() { return std::string(); }
 
