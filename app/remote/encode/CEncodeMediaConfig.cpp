@@ -103,11 +103,7 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
             pair->addWidget(*box);
         }
         grid->addLayout(pair, 11, column);
-        for (const char* q : kQualityNames)
-            s.quality->addItem(tr(q));
-        s.streamCtrl->addItems({tr("CBR"), tr("VBR")});
-        for (int i = 2; i <= 12; ++i)
-            s.iFrame->addItem(QString::number(i));
+        s.fillFixedLists("CEncodeMediaConfig");
     }
     m_streams[kMain].video->setChecked(true);
     auto* separator = new QFrame(this);
@@ -124,17 +120,7 @@ CEncodeMediaConfig::CEncodeMediaConfig(QWidget* parent)
     growToFit({m_streams[kMain].compression, m_profile});
     setMinimumSize(minimumSizeHint().expandedTo(QSize(639, 387)));
 
-    const auto changed = QOverload<int>::of(&QComboBox::currentIndexChanged);
-    const Stream &main = m_streams[kMain], &sub = m_streams[kSub];
-    connect(main.resolution, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexResolutionMain);
-    connect(main.quality, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexQualityMain);
-    connect(main.fps, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexFPSMain);
-    connect(main.streamCtrl, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexStreamCtrlMain);
-    connect(sub.resolution, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexResolutionExtra);
-    connect(sub.quality, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexQualityExtra);
-    connect(sub.fps, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexFPSExtra);
-    connect(sub.streamCtrl, changed, this, &CEncodeMediaConfig::onChangeCurrentIndexStreamCtrlExtra);
-    connect(sub.video, &QCheckBox::stateChanged, this, &CEncodeMediaConfig::onExtraVideoCheckStateChanged);
+    connectStreamEdits(this, m_streams[kMain], m_streams[kSub]);
 }
 
 RecordView CEncodeMediaConfig::block(int stream)

@@ -16,9 +16,8 @@
 #include <QByteArray>
 
 #include "CConfigPageBase.h"
+#include "EncodeRules.h"
 
-class QComboBox;
-class QCheckBox;
 class QLabel;
 
 class CEncodeMediaConfig : public CConfigPageBase {
@@ -66,17 +65,7 @@ protected:
     void storeForm(RecordView& record) override;
 
 private:
-    struct Stream {
-        QComboBox* compression = nullptr;
-        QComboBox* resolution = nullptr;
-        QComboBox* quality = nullptr;
-        QComboBox* fps = nullptr;
-        QComboBox* streamCtrl = nullptr;
-        QComboBox* bitRate = nullptr;
-        QComboBox* iFrame = nullptr;
-        QCheckBox* video = nullptr;
-        QCheckBox* audio = nullptr;
-    };
+    using Stream = EncodeRules::StreamControls;
     RecordView block(int stream);
     int resolutionFlags(int stream) const;
     void applyStreamControl(int stream, int index);

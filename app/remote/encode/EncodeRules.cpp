@@ -1,6 +1,7 @@
 #include "EncodeRules.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,15 @@ const char* const kCodecNames[kCodecs] = {
 };
 
 const char* const kQualityNames[kQualities] = {"Worst", "Worse", "General", "Good", "Better", "Best"};
+
+void StreamControls::fillFixedLists(const char* context) const
+{
+    for (const char* q : kQualityNames)
+        quality->addItem(QCoreApplication::translate(context, q));
+    streamCtrl->addItems({QCoreApplication::translate(context, "CBR"), QCoreApplication::translate(context, "VBR")});
+    for (int i = 2; i <= 12; ++i)
+        iFrame->addItem(QString::number(i));
+}
 
 uint32_t resolutionCost(int index)
 {

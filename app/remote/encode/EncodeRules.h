@@ -7,14 +7,14 @@
 // the record's own power fields do; every count and index read from the
 // record is held to the record's tables.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QVector>
 
 #include <cstdint>
 
 #include "RecordView.h"
 #include "setwerk_records.h"
-
-class QComboBox;
 
 namespace EncodeRules {
 
@@ -49,6 +49,39 @@ struct ResolutionEntry {
 extern const ResolutionEntry kResolutionTable[kResolutions];
 extern const char* const kCodecNames[kCodecs];        // untranslated
 extern const char* const kQualityNames[kQualities];   // "Worst" .. "Best", untranslated
+
+// The controls of one stream on a page that edits it.
+struct StreamControls {
+    QComboBox* compression = nullptr;
+    QComboBox* resolution = nullptr;
+    QComboBox* quality = nullptr;
+    QComboBox* fps = nullptr;
+    QComboBox* streamCtrl = nullptr;
+    QComboBox* bitRate = nullptr;
+    QComboBox* iFrame = nullptr;
+    QCheckBox* video = nullptr;
+    QCheckBox* audio = nullptr;
+    // Fills the lists that never change: the qualities, "CBR" and "VBR", and
+    // the I-frame intervals 2..12; texts translated in the page's `context`.
+    void fillFixedLists(const char* context) const;
+};
+
+// Connects the edits of both streams to the page's change handlers (the
+// slots every encode page names alike).
+template <class Page>
+void connectStreamEdits(Page* page, const StreamControls& main, const StreamControls& sub)
+{
+    const auto changed = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    QObject::connect(main.resolution, changed, page, &Page::onChangeCurrentIndexResolutionMain);
+    QObject::connect(main.quality, changed, page, &Page::onChangeCurrentIndexQualityMain);
+    QObject::connect(main.fps, changed, page, &Page::onChangeCurrentIndexFPSMain);
+    QObject::connect(main.streamCtrl, changed, page, &Page::onChangeCurrentIndexStreamCtrlMain);
+    QObject::connect(sub.resolution, changed, page, &Page::onChangeCurrentIndexResolutionExtra);
+    QObject::connect(sub.quality, changed, page, &Page::onChangeCurrentIndexQualityExtra);
+    QObject::connect(sub.fps, changed, page, &Page::onChangeCurrentIndexFPSExtra);
+    QObject::connect(sub.streamCtrl, changed, page, &Page::onChangeCurrentIndexStreamCtrlExtra);
+    QObject::connect(sub.video, &QCheckBox::stateChanged, page, &Page::onExtraVideoCheckStateChanged);
+}
 
 // The cost of a resolution index; 0 outside the table.
 uint32_t resolutionCost(int index);
