@@ -136,6 +136,40 @@ TEST_F(EncodeSite, TheMediaPageOffersWhatTheDeviceEncodesAndASavedSubStreamReach
     Tessel_Client_StopPreview(kWnd);
 }
 
+// The same camera with the encoding power of one channel at full size.
+class EncodeSiteOfLittlePower : public EncodeSite {
+protected:
+    void adjustSite(devsim::SiteSpec& s) override
+    {
+        EncodeSite::adjustSite(s);
+        s.devices[kCamera].encodeChannels = 1;
+    }
+};
+
+TEST_F(EncodeSiteOfLittlePower, AMainStreamThatTakesMostOfThePowerLeavesTheSubStreamFewFrames)
+{
+    host->show();
+    BindTo(kCamera);
+    ASSERT_TRUE(WaitForCapabilities());
+    CEncodeConfig* dialog = OpenEncodeDialog();
+    ASSERT_NE(nullptr, dialog);
+    CEncodeMediaConfig* page = dialog->mediaPage();
+    ASSERT_EQ(25, Combo(page, "comboBoxFPSExtra")->count());
+    // 61,977,600 less three channels of D1 and CIF at 25 less 720P at 25
+    // leaves 920,000: nine CIF frames a second, no sub resolution above 960H.
+    Combo(page, "comboBoxResolutionMain")->setCurrentIndex(2);
+    ASSERT_TRUE(WaitUntil([&] { return Combo(page, "comboBoxFPSExtra")->count() == 9; }, 10000))
+        << Combo(page, "comboBoxFPSExtra")->count();
+    EXPECT_EQ(QStringList({"D1", "CIF", "QCIF"}), Items(Combo(page, "comboBoxResolutionExtra")));
+    EXPECT_EQ(QStringLiteral("CIF"), Combo(page, "comboBoxResolutionExtra")->currentText());
+    EXPECT_EQ(9, page->record().i32(ENC_STREAM_BLOCK(0, 1) + EncodeRules::kFrameRate));
+
+    // Saved, the device keeps the narrowed sub stream.
+    dialog->okButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return KeptSub().frameRate == 9; }, 10000));
+    EXPECT_EQ(kCif, KeptSub().resolution);
+}
+
 TEST_F(EncodeSite, AMainResolutionThatAllowsFewerSubStreamsNarrowsTheSubStreamAndCancelKeepsTheDevice)
 {
     host->show();
