@@ -155,6 +155,8 @@ TEST_F(EncodeSiteOfLittlePower, AMainStreamThatTakesMostOfThePowerLeavesTheSubSt
     ASSERT_NE(nullptr, dialog);
     CEncodeMediaConfig* page = dialog->mediaPage();
     ASSERT_EQ(25, Combo(page, "comboBoxFPSExtra")->count());
+    // Edited off screen: the rebuilt lists post no paint requests of their own meanwhile.
+    dialog->frame()->hide();
     // 61,977,600 less three channels of D1 and CIF at 25 less 720P at 25
     // leaves 920,000: nine CIF frames a second, no sub resolution above 960H.
     Combo(page, "comboBoxResolutionMain")->setCurrentIndex(2);
