@@ -111,6 +111,7 @@ TEST_F(EncodeSite, TheMediaPageOffersWhatTheDeviceEncodesAndASavedSubStreamReach
     // QCIF first, so that the change to CIF at 15 is one the tile can see.
     Combo(page, "comboBoxResolutionExtra")->setCurrentIndex(2);
     dialog->applyButton()->click();
+    EXPECT_TRUE(dialog->frame()->isVisible()) << "Apply keeps the dialog open";
     ASSERT_TRUE(WaitUntil([&] { return KeptSub().resolution == kQcif; }, 10000));
     ASSERT_TRUE(WaitUntil([&] { return !sizes.seen.isEmpty() && sizes.seen.last() == QSize(176, 144); }, 15000))
         << "the tile's sub stream did not change to QCIF";
