@@ -53,6 +53,7 @@
 #include "E2eSite.h"
 #include "FancyMessageBox.h"
 #include "InstallSettings.h"
+#include "LiveVideoTestSupport.h"
 #include "ProgramRunner.h"
 #include "QuestionRunner.h"
 #include "RecordField.h"
@@ -170,6 +171,18 @@ int WindowOfAddress(const std::string& address)
             return wnd;
     }
     return -1;
+}
+
+// True when the tile of window `wnd` shows a moving picture: two looks at
+// it a moment apart, neither blank, differ.
+bool Plays(CVideoWnd* grid, int wnd)
+{
+    if (wnd < 0)
+        return false;
+    const QImage before = ScreenshotOf(grid->getWndHandle(wnd));
+    WaitUntil([] { return false; }, 500);
+    const QImage after = ScreenshotOf(grid->getWndHandle(wnd));
+    return !IsBlank(before) && !IsBlank(after) && before != after;
 }
 
 // What the grid's first windows show: "window: device ID, family, online".
@@ -483,15 +496,47 @@ void OperatorDay::DeviceManager(CMainFrame* frame)
 
 void OperatorDay::Live(CMainFrame* frame)
 {
-    // Every added device shows in a window of the grid and logs in there.
-    for (int i = 0; i < sim->DeviceCount(); ++i) {
-        SCOPED_TRACE(qPrintable(Serial(i)));
-        EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(Tessel_Client_GetDeviceIDByWnd(Window(i))); }, kSlowMs))
-            << "no window shows device " << i + 1 << " (family " << sim->Device(i).family << ") online ("
-            << GridDevices() << ")";
-    }
+    // Every added device shows its moving picture in a window of the grid.
+    CVideoWnd* grid = frame->videoWnd();
+    auto everyDevicePlays = [&] {
+        for (int i = 0; i < sim->DeviceCount(); ++i) {
+            SCOPED_TRACE(qPrintable(Serial(i)));
+            EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(Tessel_Client_GetDeviceIDByWnd(Window(i))); }, kSlowMs))
+                << "no window shows device " << i + 1 << " (family " << sim->Device(i).family << ") online ("
+                << GridDevices() << ")";
+            EXPECT_TRUE(WaitUntil([&] { return Plays(grid, Window(i)); }, kSlowMs))
+                << "the window of device " << i + 1 << " shows no moving picture";
+        }
+    };
+    everyDevicePlays();
     frame->activateWindow();
     GrabScreen(QStringLiteral("operator_day_live.png"));
+    // The layout menu: 9, 16, then 4 windows again; the pictures go on.
+    int chosen = 0;
+    CMainFrame::SetMenuRunner([&chosen](QMenu* menu) {
+        std::function<QAction*(QMenu*)> find = [&](QMenu* m) -> QAction* {
+            for (QAction* a : m->actions()) {
+                if (a->menu()) {
+                    if (QAction* inner = find(a->menu()))
+                        return inner;
+                } else if (a->data().isValid() && a->data().toInt() == chosen) {
+                    return a;
+                }
+            }
+            return nullptr;
+        };
+        if (QAction* item = find(menu))
+            item->trigger();
+    });
+    for (int layout : {9, 16, 4}) {
+        SCOPED_TRACE(layout);
+        chosen = layout;
+        frame->onAction(4);
+        everyDevicePlays();
+        if (layout == 16)
+            GrabScreen(QStringLiteral("operator_day_live_16.png"));
+    }
+    CMainFrame::SetMenuRunner({});
 }
 
 void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name)
@@ -656,17 +701,19 @@ void OperatorDay::RemoteConfiguration(CMainFrame* frame)
 
 void OperatorDay::PowerCycle(CMainFrame* frame)
 {
-    Q_UNUSED(frame);
     const int wnd = Window(kRecorder);
     ASSERT_GE(wnd, 0);
     const int32_t id = Tessel_Client_GetDeviceIDByWnd(wnd);
     ASSERT_TRUE(WaitUntil([&] { return DeviceOnline(id); }, kSlowMs));
     ASSERT_TRUE(sim->Command(QStringLiteral("power %1 off").arg(kRecorder + 1)).endsWith("ok\n"));
     EXPECT_TRUE(WaitUntil([&] { return !DeviceOnline(id); }, 60000)) << "the loss was not seen";
+    EXPECT_TRUE(WaitUntil([&] { return !Plays(frame->videoWnd(), wnd); }, 60000)) << "the tile plays on";
     EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(kRecorder)) != QStringLiteral("Logined"); }, 60000));
     GrabScreen(QStringLiteral("operator_day_device_lost.png"));
     ASSERT_TRUE(sim->Command(QStringLiteral("power %1 on").arg(kRecorder + 1)).endsWith("ok\n"));
     EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(id); }, 90000)) << "the device did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return Plays(frame->videoWnd(), Window(kRecorder)); }, 60000))
+        << "the tile does not play again";
     EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(kRecorder)) == QStringLiteral("Logined"); }, 60000));
 }
 
