@@ -296,7 +296,7 @@ protected:
     {
         WriteLoopbackOnlyInstallSettings(home.path());
         sim = std::make_unique<DevsimProcess>(home.file(QStringLiteral("devsim")),
-                                              std::vector<SiteDevice>{{0, 34567, 1, 1, "admin", ""},
+                                              std::vector<SiteDevice>{{0, 34567, 1, 1, "admin", "", 2},
                                                                       {1, 8000, 1, 1, "admin", ""},
                                                                       {5, 34567, 1, 1, "admin", ""}});
         QString why;
