@@ -39,6 +39,7 @@ protected:
     {
         BridgeTest::SetUp();
         site = FourDeviceSite(stateFolder());
+        shapeSite(site);
         StartSiteAndLogIn(sim, site, client);
     }
     void TearDown() override
@@ -47,6 +48,8 @@ protected:
         sim.Stop();
     }
 
+    // Changes a test makes to the four-device site before it starts.
+    virtual void shapeSite(devsim::SiteSpec& site) { Q_UNUSED(site); }
     // Where the simulated devices keep what is written to them; empty: in memory only.
     virtual std::string stateFolder() { return std::string(); }
 
