@@ -70,6 +70,17 @@ void WholeWeek(Filler& f, size_t at)
     }
 }
 
+// The weekly schedule of the record and snapshot settings: section 0 of
+// every day from 00:00 to the end of the day, written as 24:00.
+void WholeWeekToMidnight(Filler& f, size_t at)
+{
+    for (size_t day = 0; day < 7; ++day) {
+        const size_t s = at + day * 6 * 28;
+        f.Int(s, 1);
+        f.Int(s + 16, 24);
+    }
+}
+
 // An alarm linkage block: record and snapshot on, whole-week schedule.
 constexpr size_t kLinkageSchedule = 288;
 constexpr size_t kLinkageEnables = 1464;
@@ -365,7 +376,7 @@ void Recording(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(8, 5);                    // pre-record seconds
     f.Int(16, 60);                  // file length, minutes
     f.Int(20, 2);                   // automatic
-    WholeWeek(f, 24);
+    WholeWeekToMidnight(f, 24);
     for (size_t day = 0; day < 7; ++day)
         f.Int(1200 + 24 * day, 1 | 2 | 4);  // general, alarm and detection recording
 }
@@ -376,7 +387,7 @@ void Snapshots(std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(SDK_SnapshotConfig));
     f.Int(8, 0);  // off
-    WholeWeek(f, 12);
+    WholeWeekToMidnight(f, 12);
     for (size_t day = 0; day < 7; ++day)
         f.Int(1188 + 24 * day, 2 | 4);
 }
