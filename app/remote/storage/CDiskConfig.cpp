@@ -88,9 +88,7 @@ CDiskConfig::CDiskConfig(QWidget* parent)
     for (int c = 0; c < 7; ++c)
         m_model->setHorizontalHeaderItem(c, new QStandardItem(tr(headers[c])));
     m_table->setModel(m_model);
-    const int widths[] = {60, 80, 80, 70, 70, 130, 130};
-    for (int c = 0; c < 7; ++c)
-        m_table->setColumnWidth(c, widths[c]);
+    fitColumns();
     QHeaderView* header = m_table->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     header->setSortIndicatorShown(true);
@@ -150,4 +148,14 @@ void CDiskConfig::fillForm(const RecordView& record)
     }
     allTotal->setData(sizeText(total), Qt::EditRole);
     allFree->setData(sizeText(free), Qt::EditRole);
+    fitColumns();
+}
+
+void CDiskConfig::fitColumns()
+{
+    // The columns' widths, grown where a header or a cell would be cut in this platform's fonts.
+    const int widths[] = {60, 80, 80, 70, 70, 130, 130};
+    for (int c = 0; c < 7; ++c)
+        m_table->setColumnWidth(c, qMax(widths[c], qMax(m_table->horizontalHeader()->sectionSizeHint(c),
+                                                        static_cast<QAbstractItemView*>(m_table)->sizeHintForColumn(c))));
 }

@@ -37,6 +37,8 @@ protected:
     void fillForm(const RecordView& record) override;
 
 private:
+    void fitColumns();
+
     QTableView* m_table = nullptr;
     QStandardItemModel* m_model = nullptr;
 };

@@ -93,6 +93,7 @@ int CScheduleConfigPage::addScheduleRows(int row)
                                 "All days"};
     for (int i = 0; i <= kAllDays; ++i)
         m_week->addItem(text(days[i]), i);
+    m_week->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_grid->addWidget(m_week, row, kBeginColumn);
     const char* const headings[] = {"General", "Detect", "Alarm"};
     QLabel* headingLabels[3] = {};
@@ -116,6 +117,7 @@ int CScheduleConfigPage::addScheduleRows(int row)
             edit->setObjectName(QStringLiteral("timeEdit%1%2").arg(end ? QStringLiteral("End") : QStringLiteral("Begin")).arg(s + 1));
             edit->setDisplayFormat(QStringLiteral("HH:mm"));
             edit->setContextMenuPolicy(Qt::NoContextMenu);
+            edit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             (end ? m_ends : m_begins).append(edit);
             m_grid->addWidget(edit, row, end ? kEndColumn : kBeginColumn);
         }
@@ -135,6 +137,7 @@ int CScheduleConfigPage::addScheduleRows(int row)
         }
     }
     m_grid->setRowStretch(row++, 1);
+    m_grid->setColumnStretch(kColumns, 1);  // the columns keep their own widths
 
     // The form's own buttons: the dialog's are used instead.
     QToolButton* apply = formToolButton(this, "toolButtonApply", text("Apply"));
