@@ -22,7 +22,7 @@ namespace {
 
 class DiskConfigScreen : public RemoteSiteTest {
 protected:
-    void shapeSite(devsim::SiteSpec& s) override
+    void AdjustSite(devsim::SiteSpec& s) override
     {
         s.devices[1].deviceType = CDiskSettingConfig::kStorageDeviceType;
         s.devices[1].disksGiven = true;

@@ -31,7 +31,7 @@ constexpr int kCamera = 1;  // the site's device of type 2
 
 class DiskConfigSite : public RemoteSiteTest {
 protected:
-    void shapeSite(devsim::SiteSpec& s) override
+    void AdjustSite(devsim::SiteSpec& s) override
     {
         devsim::DeviceSpec& camera = s.devices[kCamera];
         camera.deviceType = CDiskSettingConfig::kStorageDeviceType;
