@@ -112,7 +112,7 @@ void Encode(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(ENC_CHANNEL_COUNT, channels);
     f.Int(ENC_MAX_MAIN_FPS, kMaxFps);
     f.Int(ENC_MAX_EXTRA_FPS, kMaxFps);
-    f.Int(ENC_TOTAL_CAPACITY, int32_t(uint32_t(channels) * ChannelCapacity()));
+    f.Int(ENC_TOTAL_CAPACITY, int32_t(EncodingPower(d, channels)));
     f.Int(ENC_FRAME_STANDARD, kFrameStandard);
     for (int c : {ENC_CODEC_H264, ENC_CODEC_H265}) {
         f.Int(ENC_MAIN_CODEC_FLAGS + 4 * size_t(c), 1);

@@ -30,6 +30,7 @@
 //                             # as total/free MB and a type (rw, ro, redundant, snapshot; rw when
 //                             # left out); "disk = none" for a device without disks. Without a
 //                             # disk line a camera has one disk and a recorder two.
+//   encode_channels = 4       # channels the encoding power carries at full size (default: all)
 //
 // Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
 
@@ -72,6 +73,7 @@ struct DeviceSpec {
     int audioCodec = 14;       // codec byte of the live streams' sound (14 A-law, 10 mu-law), 0 none
     bool disksGiven = false;   // false: the disks of the device's kind
     std::vector<std::vector<PartitionSpec>> disks;  // physical disk n, its partitions
+    int encodeChannels = -1;   // channels the encoding power carries at full size; -1 every channel
 
     int totalChannels() const { return channels + digitalChannels; }
 };

@@ -50,7 +50,7 @@ protected:
 
     // Where the simulated devices keep what is written to them; empty: in memory only.
     virtual std::string stateFolder() { return std::string(); }
-    // Changes the four-device site before it starts (device types, say).
+    // Changes the four-device site before it starts (device types, channels, say).
     virtual void AdjustSite(devsim::SiteSpec&) {}
 
     // Adds simulated device `index` by its address, with `password` (its own
