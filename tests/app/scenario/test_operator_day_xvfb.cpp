@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,8 @@
 #include "CFunctionDialog.h"
 #include "CLocalSettingsDlg.h"
 #include "CLoginDlg.h"
+#include "users/CUserManagerAddUser.h"
+#include "users/CUserManagerConfig.h"
 #include "CMainFrame.h"
 #include "CVideoWnd.h"
 #include "CWaitingWidget.h"
@@ -380,6 +383,9 @@ protected:
     void Live(CMainFrame* frame);
     void RemoteConfiguration(CMainFrame* frame);
     void PowerCycle(CMainFrame* frame);
+    void AddDeviceUser(CDeviceConfigWidget* window);
+    // Channel information of `device` in the manager: `edit` changes the form, then OK.
+    void EditChannelInfo(CDeviceManagerDlg* m, int device, const std::function<void(CChannelStatusDlg*)>& edit);
     void WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name);
 
     TempHome home;
@@ -388,6 +394,24 @@ protected:
     QuestionRunner previousQuestions;
     int walkedPages = 0, changedPages = 0;
 };
+
+void OperatorDay::EditChannelInfo(CDeviceManagerDlg* m, int device, const std::function<void(CChannelStatusDlg*)>& edit)
+{
+    const int row = AddedRow(device);
+    ASSERT_GE(row, 0);
+    m->ExistingDevices->setCurrentIndex(m->ExistingDevices->model()->index(row, 0));
+    m->ExistingDevices->selectRow(row);
+    bool seen = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* status = qobject_cast<CChannelStatusDlg*>(modal);
+        ASSERT_NE(nullptr, status);
+        seen = true;
+        edit(status);
+        status->form().OKBtn->click();
+    }, kSlowMs);
+    m->StatusBtn->click();
+    EXPECT_TRUE(seen) << "the channel information dialog showed";
+}
 
 void OperatorDay::FirstStart(CMainFrame* frame)
 {
@@ -473,19 +497,9 @@ void OperatorDay::DeviceManager(CMainFrame* frame)
         << qPrintable(AddedStatus(AddedRow(kCamera)));
     EXPECT_EQ(sim->DeviceCount(), added->rowCount());
     // The recorder's channel information: a name of the operator's own.
-    const int row = AddedRow(kRecorder);
-    ASSERT_GE(row, 0);
-    select(m->ExistingDevices, row);
-    bool seen = false;
-    WhenModalShown([&](QWidget* modal) {
-        auto* status = qobject_cast<CChannelStatusDlg*>(modal);
-        ASSERT_NE(nullptr, status);
-        seen = true;
+    EditChannelInfo(m, kRecorder, [](CChannelStatusDlg* status) {
         status->form().m_devName->setText(QStringLiteral("Front gate"));
-        status->form().OKBtn->click();
-    }, kSlowMs);
-    m->StatusBtn->click();
-    EXPECT_TRUE(seen) << "the channel information dialog showed";
+    });
     EXPECT_TRUE(WaitUntil([&] {
         const int r = AddedRow(kRecorder);
         return r >= 0 && CClient::instance()->addedDevicesModel()->item(r, 1)->text() == QStringLiteral("Front gate");
@@ -659,6 +673,63 @@ void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* butto
     WaitUntil([&] { return shownDialog() == nullptr; }, kSlowMs);
 }
 
+// A device account added in the user manager, then the recorder's channel
+// information switched to it: the device logs in with the new account.
+void OperatorDay::AddDeviceUser(CDeviceConfigWidget* window)
+{
+    SCOPED_TRACE("a device user");
+    CUserManagerConfig* users = nullptr;
+    window->onFunctionSelected(CDeviceConfigWidget::kUserFunction);
+    WaitUntil([&] {
+        for (CUserManagerConfig* m : window->findChildren<CUserManagerConfig*>())
+            if (m->isVisible())
+                users = m;
+        return users != nullptr;
+    }, kSlowMs);
+    ASSERT_NE(nullptr, users) << "the device's user manager did not open";
+    auto names = [users] {
+        QStringList list;
+        for (int r = 0; r < users->usersModel()->rowCount(); ++r)
+            if (QStandardItem* item = users->usersModel()->item(r, 1))
+                list << item->text();
+        return list;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("admin")); }, kSlowMs)) << "the users list";
+    users->frame()->findChild<QToolButton*>(QStringLiteral("btnAddUser"))->click();
+    CUserManagerAddUser* add = users->addUserDialog();
+    ASSERT_TRUE(WaitUntil([&] { return add->isVisible(); }, kSlowMs));
+    add->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(QStringLiteral("night"));
+    add->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("night-pw"));
+    add->findChild<QLineEdit*>(QStringLiteral("confirmEdit"))->setText(QStringLiteral("night-pw"));
+    for (int r = 0; r < add->rightsModel()->rowCount(); ++r)
+        add->rightsModel()->item(r, 0)->setCheckState(Qt::Checked);
+    GrabScreen(QStringLiteral("operator_day_device_user.png"));
+    ClearToast();
+    add->okButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("night")); }, kSlowMs))
+        << "the users list after adding: " << qPrintable(names().join(", ")) << "; toast \"" << qPrintable(Toast())
+        << "\"";
+    users->onClose();
+
+    // The recorder's channel information takes the new account.
+    CMainFrame* frame = g_mainFrame;
+    frame->onAction(0);
+    CDeviceManagerDlg* m = frame->deviceManagerDlg();
+    const int loginsBefore = e2e::StatusNumber(*sim, kRecorder, "logins");
+    EditChannelInfo(m, kRecorder, [](CChannelStatusDlg* status) {
+        status->form().m_userName->setText(QStringLiteral("night"));
+        status->form().m_passWord->setText(QStringLiteral("night-pw"));
+    });
+    const int32_t id = Tessel_Client_GetDeviceIDByWnd(Window(kRecorder));
+    EXPECT_TRUE(WaitUntil([&] {
+        Tessel_DeviceInfo info{};
+        return Tessel_Client_GetDeviceInfo(id, &info) == 1 && std::string(info.UserName) == "night" &&
+               info.LoginHandle > 0 && e2e::StatusNumber(*sim, kRecorder, "logins") > loginsBefore;
+    }, 60000)) << "the recorder did not log in with the new account (" << qPrintable(AddedStatus(AddedRow(kRecorder)))
+               << ")";
+    m->ExitBtn->click();
+}
+
 void OperatorDay::RemoteConfiguration(CMainFrame* frame)
 {
     CMainFrame::SetMenuRunner([](QMenu* menu) {
@@ -695,6 +766,7 @@ void OperatorDay::RemoteConfiguration(CMainFrame* frame)
     }
     std::printf("[  remote  ] %d pages walked, %d changed, kept and read back\n", walkedPages, changedPages);
     EXPECT_GT(changedPages, 0);
+    AddDeviceUser(window);
     if (dropOut)
         dropOut->click();
 }
