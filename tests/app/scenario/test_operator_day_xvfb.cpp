@@ -39,6 +39,7 @@
 
 #include "CAccountRightSetting.h"
 #include "CAccountSettings.h"
+#include "CCaptureDialog.h"
 #include "CChannelStatusDlg.h"
 #include "CClient.h"
 #include "CConfigPageBase.h"
@@ -348,7 +349,7 @@ protected:
         QTimer guard;  // a run that hangs ends with 99
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(280000);
+        guard.start(140000);
         return RunProgram(*static_cast<QApplication*>(QCoreApplication::instance()));
     }
 
@@ -551,6 +552,30 @@ void OperatorDay::Live(CMainFrame* frame)
             GrabScreen(QStringLiteral("operator_day_live_16.png"));
     }
     CMainFrame::SetMenuRunner({});
+
+    // A snapshot of the recorder's window, kept.
+    const QString pictures = CCaptureDialog::captureFolder();
+    ASSERT_FALSE(pictures.isEmpty());
+    const QStringList before = QDir(pictures).entryList(QDir::Files);
+    grid->SetActiveWnd(grid->getWndHandle(Window(kRecorder)), true);
+    frame->onActiveWnd(grid->getWndHandle(Window(kRecorder)));
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (CCaptureDialog* dialog = Shown<CCaptureDialog>()) {
+            asked = true;
+            answer.stop();
+            GrabScreen(QStringLiteral("operator_day_snapshot.png"));
+            dialog->accept();
+        }
+    });
+    answer.start();
+    ClearToast();
+    frame->onAction(2);
+    EXPECT_TRUE(WaitUntil([&] { return asked; }, kSlowMs)) << "no snapshot dialog (toast \"" << qPrintable(Toast()) << "\")";
+    EXPECT_TRUE(WaitUntil([&] { return QDir(pictures).entryList(QDir::Files).size() > before.size(); }, kSlowMs))
+        << "no snapshot kept in " << qPrintable(pictures);
 }
 
 void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name)
