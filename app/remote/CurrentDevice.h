@@ -28,6 +28,8 @@ enum CapabilityByte {
     kCapVideoLoss = 8,
     kCapAlarmOutput = 9,
     kCapAlarmInput = 10,
+    kCapUpnp = 14,
+    kCapMobile = 13,
     kCapDdns = 21,
     kCapEmail = 22,
     kCapPppoe = 25,

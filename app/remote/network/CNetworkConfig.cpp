@@ -4,7 +4,9 @@
 
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
+#include "CNetMobileConfig.h"
 #include "CNetTCPIPConfig.h"
+#include "CNetUPNPConfig.h"
 #include "CurrentDevice.h"
 
 // The tabs, in the dialog's order. A page joins the dialog with one line:
@@ -13,6 +15,8 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
 {
     static const QVector<PageEntry> entries = {
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "UPnP"), kCapUpnp, &makeNetworkPage<CNetUPNPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Mobile"), kCapMobile, &makeNetworkPage<CNetMobileConfig>},
     };
     return entries;
 }

@@ -1,5 +1,9 @@
 #include "PageHarness.h"
 
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
 ScopedBinding::ScopedBinding(int32_t device, int channel, int deviceType)
     : m_before(g_currentDevice)
 {
@@ -55,4 +59,11 @@ SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record)
 {
     page.applyRecord(record.constData(), record.size());
     return SaveAgainst(page, record);
+}
+
+QLineEdit* Edit(QWidget& page, const char* name)
+{
+    auto* e = page.findChild<QLineEdit*>(QLatin1String(name));
+    EXPECT_NE(nullptr, e) << name;
+    return e;
 }

@@ -12,6 +12,9 @@
 #include "CConfigPageBase.h"
 #include "CurrentDevice.h"
 
+class QLineEdit;
+class QWidget;
+
 // Binds g_currentDevice to a device and channel for its lifetime.
 class ScopedBinding {
 public:
@@ -40,3 +43,6 @@ struct SaveResult {
 SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record);
 // Saves `page` as it stands (after edits a test made), compared with `record`.
 SaveResult SaveAgainst(CConfigPageBase& page, const QByteArray& record);
+
+// The line edit `name` of a page's form; a test failure when there is none.
+QLineEdit* Edit(QWidget& page, const char* name);

@@ -1,0 +1,130 @@
+// The UPnP and mobile tabs of the network dialog on the real library with
+// simulated devices: shown where the capability record offers them, filled
+// from the device, and a save the device keeps byte for byte.
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <cstring>
+
+#include "CNetworkConfig.h"
+#include "CurrentDevice.h"
+#include "PageHarness.h"
+#include "RemoteSiteTest.h"
+#include "setwerk_records.h"
+
+namespace {
+
+class NetworkServiceSite : public RemoteSiteTest {
+protected:
+    QStringList Tabs() const
+    {
+        QStringList labels;
+        for (int i = 0; i < network->tabWidget()->count(); ++i)
+            labels.append(network->tabWidget()->tabText(i));
+        return labels;
+    }
+    void Open()
+    {
+        window->onFunctionSelected(CDeviceConfigWidget::kNetworkFunction);
+        network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kNetworkFunction));
+        ASSERT_NE(nullptr, network);
+    }
+    // Selects the tab `label` and waits for its page's record.
+    CConfigPageBase* Select(const char* label)
+    {
+        const int index = Tabs().indexOf(QLatin1String(label));
+        EXPECT_GE(index, 0) << label;
+        if (index < 0)
+            return nullptr;
+        network->tabWidget()->setCurrentIndex(index);
+        CConfigPageBase* page = network->page(label);
+        EXPECT_TRUE(page && WaitUntil([&] { return page->isRecordLoaded(); }, 10000)) << label << " " << Toast().toStdString();
+        return page;
+    }
+    // Saves the current page and returns what the device then keeps.
+    QByteArray SaveAndKeep(int device, int32_t service)
+    {
+        ClearToast();
+        network->onApply();
+        EXPECT_TRUE(WaitUntil([&] { return Toast().endsWith(QStringLiteral("Save Config Success")); }, 15000))
+            << Toast().toStdString();
+        const uint32_t command = Setwerk_NetServiceCommand(service);
+        QByteArray kept;
+        WaitUntil([&] {
+            kept = KeptBlock(device, command, -1);
+            if (kept.isEmpty())
+                kept = KeptBlock(device, command, 0);
+            return !kept.isEmpty();
+        }, 10000);
+        return kept;
+    }
+
+    CNetworkConfig* network = nullptr;
+};
+
+TEST_F(NetworkServiceSite, UpnpAndMobileRoundTripThroughTheDevice)
+{
+    host->show();
+    window->show();
+    ASSERT_NE(0, BindTo(1));
+    ASSERT_TRUE(WaitForCapabilities());
+    Open();
+    const QStringList tabs = Tabs();
+    EXPECT_TRUE(tabs.contains("UPnP") && tabs.contains("Mobile")) << tabs.join(',').toStdString();
+
+    CConfigPageBase* upnp = Select("UPnP");
+    ASSERT_NE(nullptr, upnp);
+    const QByteArray upnpRead(upnp->record().data(), upnp->record().size());
+    ASSERT_EQ(16, upnpRead.size());
+    auto* enable = upnp->findChild<QCheckBox*>("checkBoxEnable");
+    enable->setChecked(!enable->isChecked());
+    upnp->findChild<QLineEdit*>("lineEditHttpPort")->setText(QStringLiteral("4321"));
+    const QByteArray upnpKept = SaveAndKeep(1, 11);
+    ASSERT_EQ(16, upnpKept.size());
+    EXPECT_EQ(QVector<int>{0}, ChangedOffsets(upnpRead, upnpKept)) << "only the switch; ports never saved";
+    EXPECT_EQ(enable->isChecked() ? 1 : 0, upnpKept[0]);
+
+    CConfigPageBase* mobile = Select("Mobile");
+    ASSERT_NE(nullptr, mobile);
+    const QByteArray mobileRead(mobile->record().data(), mobile->record().size());
+    ASSERT_EQ(208, mobileRead.size());
+    mobile->findChild<QCheckBox*>("checkBoxEnable")->setChecked(true);
+    mobile->findChild<QLineEdit*>("lineEditPort")->setText(QStringLiteral("34599"));
+    const QByteArray mobileKept = SaveAndKeep(1, 10);
+    ASSERT_EQ(208, mobileKept.size());
+    QByteArray expected = mobileRead;
+    expected[0] = 1;
+    const int32_t port = 34599;
+    std::memcpy(expected.data() + 72, &port, 4);
+    EXPECT_TRUE(ChangedOffsets(expected, mobileKept).isEmpty());
+    network->onCancel();
+
+    // Read again from the device: the kept values come back into the form.
+    Open();
+    mobile = Select("Mobile");
+    ASSERT_NE(nullptr, mobile);
+    EXPECT_EQ("34599", mobile->findChild<QLineEdit*>("lineEditPort")->text());
+    network->onCancel();
+}
+
+TEST_F(NetworkServiceSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
+{
+    host->show();
+    window->show();
+    ASSERT_NE(0, BindTo(2));
+    ASSERT_TRUE(WaitForCapabilities());
+    // The device's answer with its UPnP and mobile bytes cleared.
+    auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
+    ASSERT_NE(nullptr, caps);
+    caps[kCapUpnp] = 0;
+    caps[kCapMobile] = 0;
+    Open();
+    EXPECT_FALSE(Tabs().contains("UPnP"));
+    EXPECT_FALSE(Tabs().contains("Mobile"));
+    EXPECT_EQ("TCP/IP", Tabs().value(0));
+    network->onCancel();
+}
+
+}  // namespace
