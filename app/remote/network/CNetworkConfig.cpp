@@ -4,6 +4,7 @@
 
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
+#include "CNet3GConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
@@ -17,6 +18,7 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "UPnP"), kCapUpnp, &makeNetworkPage<CNetUPNPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Mobile"), kCapMobile, &makeNetworkPage<CNetMobileConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "3G"), kCap3g, &makeNetworkPage<CNet3GConfig>},
     };
     return entries;
 }

@@ -1,14 +1,16 @@
-// The UPnP, mobile, DHCP and multicast pages without a device: what a page
+// The UPnP, mobile, 3G, DHCP and multicast pages without a device: what a page
 // shows of a record and which bytes a save writes.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QValidator>
 
 #include <cstring>
 
+#include "CNet3GConfig.h"
 #include "CNetDHCPConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetUPNPConfig.h"
@@ -125,6 +127,104 @@ TEST(MobilePage, PortFollowsTheSwitchAndAnEmptyBoxSavesZero)
     EXPECT_EQ(0, Get(s.record, 72));
     for (int offset : s.changed)
         EXPECT_TRUE(offset >= 72 && offset < 76) << offset;
+}
+
+// A 3G record as a device sends it: texts terminated, a valid type and address.
+QByteArray DialUpRecord(uint32_t seed)
+{
+    QByteArray r = PatternRecord(268, seed);
+    r[0] = 1;
+    Put(r, 4, 3);
+    const char* texts[] = {"cmnet", "*99#", "user\xe9", "secret"};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray t(texts[i]);
+        std::memcpy(r.data() + 8 + 64 * i, t.constData(), size_t(t.size()) + 1);
+    }
+    const uint8_t ip[4] = {10, 64, 0, 9};
+    std::memcpy(r.data() + 264, ip, 4);
+    return r;
+}
+
+TEST(DialUpPage, FillsAndSavesEveryFieldAtItsOffset)
+{
+    ScopedBinding bound(kDevice, 0);
+    CNet3GConfig page;
+    EXPECT_TRUE(page.unboundFields().isEmpty());
+    const QByteArray r = DialUpRecord(2);
+    const SaveResult s = SaveUntouched(page, r);
+    ASSERT_TRUE(s.sent);
+    EXPECT_EQ(16, s.type);
+    EXPECT_EQ(268, s.record.size());
+    EXPECT_TRUE(s.changed.isEmpty()) << s.changed.size() << " bytes moved, first at " << s.changed.value(0);
+    auto* type = page.findChild<QComboBox*>("comboBoxType");
+    EXPECT_EQ(6, type->count());
+    EXPECT_EQ("CDMA1X", type->currentText());
+    EXPECT_EQ("cmnet", Edit(page, "lineEditAP")->text());
+    EXPECT_EQ("*99#", Edit(page, "lineEditDialNum")->text());
+    EXPECT_EQ(QString::fromLatin1("user\xe9"), Edit(page, "lineEditUserName")->text());
+    EXPECT_EQ("secret", Edit(page, "lineEditPassword")->text());
+    EXPECT_EQ(QLineEdit::Password, Edit(page, "lineEditPassword")->echoMode());
+    EXPECT_EQ("10.64.0.9", Edit(page, "lineEditIP")->text());
+    EXPECT_EQ(Qt::NoContextMenu, Edit(page, "lineEditAP")->contextMenuPolicy());
+
+    // Noise: only the switch (0/1), the type outside the items and what no longer parses may move.
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
+        const SaveResult n = SaveUntouched(page, PatternRecord(268, seed));
+        for (int offset : n.changed)
+            EXPECT_TRUE(offset == 0 || (offset >= 4 && offset < 8) || (offset >= 8 && offset < 264 && (offset - 8) % 64 == 63) ||
+                        offset >= 264)
+                << "seed " << seed << " moved byte " << offset;
+    }
+}
+
+TEST(DialUpPage, SwitchTypeAndTextEdges)
+{
+    ScopedBinding bound(kDevice, 0);
+    CNet3GConfig page;
+    QByteArray r = DialUpRecord(5);
+    const QStringList inputs{"comboBoxType", "lineEditAP", "lineEditDialNum", "lineEditUserName", "lineEditPassword", "lineEditIP"};
+    auto enabled = [&] {
+        int n = 0;
+        for (const QString& name : inputs)
+            n += page.findChild<QWidget*>(name)->isEnabled();
+        return n;
+    };
+    auto* enable = page.findChild<QCheckBox*>("checkBoxEnable");
+
+    // Off: the inputs are disabled, their contents saved all the same.
+    r[0] = 0;
+    SaveResult s = SaveUntouched(page, r);
+    EXPECT_FALSE(enable->isChecked());
+    EXPECT_EQ(0, enabled());
+    EXPECT_TRUE(s.changed.isEmpty());
+    enable->setCheckState(Qt::PartiallyChecked);
+    EXPECT_EQ(0, enabled()) << "a partial state changes nothing";
+    enable->setCheckState(Qt::Checked);
+    EXPECT_EQ(inputs.size(), enabled());
+
+    // 2 is shown checked and saved as 1; a type outside the items selects nothing and saves -1.
+    r[0] = 2;
+    Put(r, 4, 6);
+    s = SaveUntouched(page, r);
+    EXPECT_TRUE(enable->isChecked());
+    EXPECT_EQ(1, s.record[0]);
+    EXPECT_EQ(-1, page.findChild<QComboBox*>("comboBoxType")->currentIndex());
+    EXPECT_EQ(-1, Get(s.record, 4));
+
+    // A long text is cut at 63 bytes and terminated; an empty address saves 0.0.0.0.
+    page.applyRecord(r.constData(), r.size());
+    Edit(page, "lineEditAP")->setText(QString(80, QLatin1Char('a')));
+    Edit(page, "lineEditIP")->setText(QString());
+    s = SaveAgainst(page, r);
+    EXPECT_EQ(QByteArray(63, 'a'), s.record.mid(8, 63));
+    EXPECT_EQ(0, s.record[71]);
+    EXPECT_EQ(r.mid(72, 64), s.record.mid(72, 64)) << "the dial number after it is untouched";
+    EXPECT_EQ(QByteArray(4, 0), s.record.mid(264, 4));
+
+    // An answer for another device leaves the form alone.
+    Edit(page, "lineEditAP")->setText(QStringLiteral("typed"));
+    page.onUpdateConfig(16, kDevice + 1, 0);
+    EXPECT_EQ("typed", Edit(page, "lineEditAP")->text());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The UPnP and mobile tabs of the network dialog on the real library with
+// The UPnP, mobile and 3G tabs of the network dialog on the real library with
 // simulated devices: shown where the capability record offers them, filled
 // from the device, and a save the device keeps byte for byte.
 
@@ -64,7 +64,7 @@ protected:
     CNetworkConfig* network = nullptr;
 };
 
-TEST_F(NetworkServiceSite, UpnpAndMobileRoundTripThroughTheDevice)
+TEST_F(NetworkServiceSite, PagesRoundTripThroughTheDevice)
 {
     host->show();
     window->show();
@@ -72,7 +72,8 @@ TEST_F(NetworkServiceSite, UpnpAndMobileRoundTripThroughTheDevice)
     ASSERT_TRUE(WaitForCapabilities());
     Open();
     const QStringList tabs = Tabs();
-    EXPECT_TRUE(tabs.contains("UPnP") && tabs.contains("Mobile")) << tabs.join(',').toStdString();
+    for (const char* label : {"UPnP", "Mobile", "3G"})
+        EXPECT_TRUE(tabs.contains(QLatin1String(label))) << label << " in " << tabs.join(',').toStdString();
 
     CConfigPageBase* upnp = Select("UPnP");
     ASSERT_NE(nullptr, upnp);
@@ -99,6 +100,19 @@ TEST_F(NetworkServiceSite, UpnpAndMobileRoundTripThroughTheDevice)
     const int32_t port = 34599;
     std::memcpy(expected.data() + 72, &port, 4);
     EXPECT_TRUE(ChangedOffsets(expected, mobileKept).isEmpty());
+
+    CConfigPageBase* dialUp = Select("3G");
+    ASSERT_NE(nullptr, dialUp);
+    const QByteArray dialUpRead(dialUp->record().data(), dialUp->record().size());
+    ASSERT_EQ(268, dialUpRead.size());
+    dialUp->findChild<QLineEdit*>("lineEditAP")->setText(QStringLiteral("cmnet"));
+    dialUp->findChild<QLineEdit*>("lineEditIP")->setText(QStringLiteral("10.64.0.9"));
+    const QByteArray dialUpKept = SaveAndKeep(1, 9);
+    ASSERT_EQ(268, dialUpKept.size());
+    EXPECT_EQ(QByteArray("cmnet", 6), dialUpKept.mid(8, 6));
+    EXPECT_EQ(QByteArray("\x0A\x40\x00\x09", 4), dialUpKept.mid(264, 4));
+    for (int offset : ChangedOffsets(dialUpRead, dialUpKept))
+        EXPECT_TRUE((offset >= 8 && offset < 14) || offset >= 264) << "3G byte " << offset << " moved";
     network->onCancel();
 
     // Read again from the device: the kept values come back into the form.
@@ -115,14 +129,14 @@ TEST_F(NetworkServiceSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
     window->show();
     ASSERT_NE(0, BindTo(2));
     ASSERT_TRUE(WaitForCapabilities());
-    // The device's answer with its UPnP and mobile bytes cleared.
+    // The device's answer with the bytes of these services cleared.
     auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
     ASSERT_NE(nullptr, caps);
-    caps[kCapUpnp] = 0;
-    caps[kCapMobile] = 0;
+    for (int byte : {kCapUpnp, kCapMobile, kCap3g})
+        caps[byte] = 0;
     Open();
-    EXPECT_FALSE(Tabs().contains("UPnP"));
-    EXPECT_FALSE(Tabs().contains("Mobile"));
+    for (const char* label : {"UPnP", "Mobile", "3G"})
+        EXPECT_FALSE(Tabs().contains(QLatin1String(label))) << label;
     EXPECT_EQ("TCP/IP", Tabs().value(0));
     network->onCancel();
 }
