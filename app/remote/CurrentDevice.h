@@ -31,6 +31,8 @@ enum CapabilityByte {
     kCapMobile = 13,
     kCapUpnp = 14,
     kCap3g = 15,
+    kCapPhone = 16,
+    kCapMms = 17,
     kCapDdns = 21,
     kCapEmail = 22,
     kCapPppoe = 25,

@@ -30,9 +30,7 @@ CNet3GConfig::CNet3GConfig(QWidget* parent)
     setupNetForm(this, "CNet3GConfig", 668, 429);
     setConfigBuffer(kType, configRecordSize(kType));
 
-    auto* grid = new QGridLayout(this);
-    grid->setVerticalSpacing(15);
-    grid->setContentsMargins(40, 40, 0, 0);
+    QGridLayout* grid = spacedFormGrid(this);
     addEnableBox(grid, tr("Enable"));
     auto addLabel = [&](const QString& text, int row) {
         auto* label = new QLabel(text, this);

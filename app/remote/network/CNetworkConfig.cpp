@@ -6,6 +6,8 @@
 #include "CDeviceConfigWidget.h"
 #include "CNet3GConfig.h"
 #include "CNetMobileConfig.h"
+#include "CNetPhoneConfig.h"
+#include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
 #include "CurrentDevice.h"
@@ -19,6 +21,8 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "UPnP"), kCapUpnp, &makeNetworkPage<CNetUPNPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Mobile"), kCapMobile, &makeNetworkPage<CNetMobileConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "3G"), kCap3g, &makeNetworkPage<CNet3GConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Phone"), kCapPhone, &makeNetworkPage<CNetPhoneConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "MMS"), kCapMms, &makeNetworkPage<CNetPhoneMultiMediaMsgConfig>},
     };
     return entries;
 }

@@ -23,6 +23,14 @@ QGridLayout* netFormGrid(QWidget* form)
     return grid;
 }
 
+QGridLayout* spacedFormGrid(QWidget* form)
+{
+    auto* grid = new QGridLayout(form);
+    grid->setVerticalSpacing(15);
+    grid->setContentsMargins(40, 40, 0, 0);
+    return grid;
+}
+
 QCheckBox* addEnableBox(QGridLayout* grid, const QString& text)
 {
     auto* enable = new QCheckBox(text, grid->parentWidget());
@@ -40,4 +48,43 @@ QLineEdit* addPortEdit(QGridLayout* grid, const char* name, const QString& label
     edit->setValidator(new QIntValidator(1, 65535, edit));
     grid->addWidget(edit, row, 1);
     return edit;
+}
+
+QLineEdit* addLineEditRow(QGridLayout* grid, const char* name, const QString& label, int row, int maxWidth)
+{
+    QWidget* form = grid->parentWidget();
+    grid->addWidget(new QLabel(label, form), row, 0);
+    auto* edit = new QLineEdit(form);
+    edit->setObjectName(QLatin1String(name));
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setMaximumWidth(maxWidth);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
+namespace {
+constexpr int kPhoneNumberWidth = 16;
+const struct { const char* name; const char* text; int offset; } kPhoneNumbers[] = {
+    {"lineEditPhoneNum1", "PhoneNum1", 1},
+    {"lineEditPhoneNum2", "PhoneNum2", 17},
+    {"lineEditPhoneNum3", "PhoneNum3", 33},
+};
+}  // namespace
+
+QStringList addPhoneNumberRows(QGridLayout* grid, const char* context, int row)
+{
+    QStringList names;
+    for (const auto& p : kPhoneNumbers) {
+        addLineEditRow(grid, p.name, QCoreApplication::translate(context, p.text), row++, 150);
+        names.append(QLatin1String(p.name));
+    }
+    return names;
+}
+
+RecordFields phoneNumberFields()
+{
+    RecordFields fields;
+    for (const auto& p : kPhoneNumbers)
+        fields.append(RecordField::text(p.name, p.offset, kPhoneNumberWidth, TextWrite::TermKeepTail));
+    return fields;
 }

@@ -3,6 +3,9 @@
 // grid it is laid out in, its "Enable" box and its port boxes.
 
 #include <QString>
+#include <QStringList>
+
+#include "RecordField.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -13,7 +16,18 @@ class QWidget;
 void setupNetForm(QWidget* form, const char* className, int width, int height);
 // The form's grid: spacing 10, margins 20.
 QGridLayout* netFormGrid(QWidget* form);
+// A grid of vertical spacing 15 with left and top margins 40.
+QGridLayout* spacedFormGrid(QWidget* form);
 // The "Enable" check box ("checkBoxEnable") across the first row.
 QCheckBox* addEnableBox(QGridLayout* grid, const QString& text);
 // A label and a port line edit on `row`; typed input is 1-65535.
 QLineEdit* addPortEdit(QGridLayout* grid, const char* name, const QString& label, int row);
+// A label and a line edit (no context menu, at most `maxWidth` wide) on `row`.
+QLineEdit* addLineEditRow(QGridLayout* grid, const char* name, const QString& label, int row, int maxWidth);
+
+// The three phone numbers of the phone and MMS records: 16-byte texts at 1,
+// 17 and 33, written in the local codec with a terminating zero.
+// Rows "PhoneNum1"-"PhoneNum3" from `row`, labels in the form's translation
+// context; the names of their edits.
+QStringList addPhoneNumberRows(QGridLayout* grid, const char* context, int row);
+RecordFields phoneNumberFields();

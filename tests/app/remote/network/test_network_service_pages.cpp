@@ -1,4 +1,4 @@
-// The UPnP, mobile, 3G, DHCP and multicast pages without a device: what a page
+// The UPnP, mobile, 3G, phone, MMS, DHCP and multicast pages without a device: what a page
 // shows of a record and which bytes a save writes.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include "CNet3GConfig.h"
 #include "CNetDHCPConfig.h"
 #include "CNetMobileConfig.h"
+#include "CNetPhoneConfig.h"
+#include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetUPNPConfig.h"
 #include "PageHarness.h"
 
@@ -225,6 +227,111 @@ TEST(DialUpPage, SwitchTypeAndTextEdges)
     Edit(page, "lineEditAP")->setText(QStringLiteral("typed"));
     page.onUpdateConfig(16, kDevice + 1, 0);
     EXPECT_EQ("typed", Edit(page, "lineEditAP")->text());
+}
+
+// A record with its three phone numbers, the first of them 16 bytes without a zero byte.
+QByteArray PhoneRecord(int size, uint32_t seed)
+{
+    QByteArray r = PatternRecord(size, seed);
+    r[0] = 1;
+    std::memcpy(r.data() + 1, "1234567890123456", 16);
+    std::memcpy(r.data() + 17, "555\0", 4);
+    std::memcpy(r.data() + 33, "\0", 1);
+    return r;
+}
+
+TEST(PhonePages, NumbersAreCutAtTheirFieldsAndTheSwitchCoversTheInputs)
+{
+    ScopedBinding bound(kDevice, 0);
+    CNetPhoneConfig phone;
+    CNetPhoneMultiMediaMsgConfig mms;
+    const struct { CConfigPageBase* page; int type; int size; QStringList inputs; } pages[] = {
+        {&phone, 24, 56, {"lineEditPhoneNum1", "lineEditPhoneNum2", "lineEditPhoneNum3", "lineEditSendTimes"}},
+        {&mms, 25, 140, {"lineEditPhoneNum1", "lineEditPhoneNum2", "lineEditPhoneNum3", "lineEditGateWayDomain",
+                         "lineEditGateWayPort", "lineEditMmscDomain", "lineEditMmscPort"}},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.type);
+        CConfigPageBase& page = *p.page;
+        EXPECT_TRUE(page.unboundFields().isEmpty());
+        const QByteArray r = PhoneRecord(p.size, 3);
+        SaveResult s = SaveUntouched(page, r);
+        ASSERT_TRUE(s.sent);
+        EXPECT_EQ(p.type, s.type);
+        EXPECT_EQ(p.size, s.record.size());
+        EXPECT_EQ("1234567890123456", Edit(page, "lineEditPhoneNum1")->text()) << "16 bytes, not into the next number";
+        EXPECT_EQ("555", Edit(page, "lineEditPhoneNum2")->text());
+        EXPECT_EQ("", Edit(page, "lineEditPhoneNum3")->text());
+        // The unterminated number is cut to 15 bytes and its zero byte.
+        for (int offset : s.changed)
+            EXPECT_TRUE(offset == 16 || (p.type == 25 && offset != 0 && offset >= 49)) << "byte " << offset;
+        EXPECT_EQ(QByteArray("123456789012345\0", 16), s.record.mid(1, 16));
+        for (const QString& name : p.inputs)
+            EXPECT_TRUE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
+
+        // Off: greyed out, values kept and saved with the switch at 0.
+        page.findChild<QCheckBox*>("checkBoxEnable")->setChecked(false);
+        for (const QString& name : p.inputs)
+            EXPECT_FALSE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
+        Edit(page, "lineEditPhoneNum3")->setText(QStringLiteral("13800138000"));
+        s = SaveAgainst(page, r);
+        EXPECT_EQ(0, s.record[0]);
+        EXPECT_EQ(QByteArray("13800138000\0", 12), s.record.mid(33, 12));
+        EXPECT_EQ(QByteArray("555\0", 4), s.record.mid(17, 4));
+
+        // An emptied number is a zero byte at the start of its field.
+        Edit(page, "lineEditPhoneNum2")->clear();
+        s = SaveAgainst(page, r);
+        EXPECT_EQ(0, s.record[17]);
+
+        // Any notification refills the form from the page's own record; only its own type enables the page.
+        page.applyRecord(r.constData(), r.size());
+        Edit(page, "lineEditPhoneNum2")->setText(QStringLiteral("typed"));
+        page.setEnabled(false);
+        page.onUpdateConfig(2, kDevice, 0);
+        EXPECT_EQ("555", Edit(page, "lineEditPhoneNum2")->text());
+        EXPECT_FALSE(page.isEnabled());
+    }
+    EXPECT_EQ(16, Edit(phone, "lineEditPhoneNum1")->maxLength());
+    EXPECT_EQ(32767, Edit(mms, "lineEditPhoneNum1")->maxLength()) << "no length limit";
+}
+
+TEST(PhonePages, NumbersAndPortsAreSavedAsTyped)
+{
+    ScopedBinding bound(kDevice, 0);
+    CNetPhoneConfig phone;
+    QByteArray r = PhoneRecord(56, 7);
+    Put(r, 52, -1);
+    SaveResult s = SaveUntouched(phone, r);
+    EXPECT_EQ("-1", Edit(phone, "lineEditSendTimes")->text());
+    EXPECT_EQ(-1, Get(s.record, 52));
+    Edit(phone, "lineEditSendTimes")->setText(QStringLiteral("three"));
+    EXPECT_EQ(0, Get(SaveAgainst(phone, r).record, 52));
+
+    CNetPhoneMultiMediaMsgConfig mms;
+    r = PhoneRecord(140, 8);
+    std::memcpy(r.data() + 49, "mms.example\0", 12);
+    Put(r, 92, 80);
+    std::memcpy(r.data() + 96, "mmsc\0", 5);
+    Put(r, 136, 8080);
+    s = SaveUntouched(mms, r);
+    EXPECT_EQ(QVector<int>{16}, s.changed);
+    EXPECT_EQ("mms.example", Edit(mms, "lineEditGateWayDomain")->text());
+    EXPECT_EQ("80", Edit(mms, "lineEditGateWayPort")->text());
+    EXPECT_EQ("mmsc", Edit(mms, "lineEditMmscDomain")->text());
+    EXPECT_EQ("8080", Edit(mms, "lineEditMmscPort")->text());
+    // Widths 42 and 39 with their zero bytes; ports as typed, empty 0.
+    Edit(mms, "lineEditGateWayDomain")->setText(QString(60, QLatin1Char('g')));
+    Edit(mms, "lineEditMmscDomain")->setText(QString(60, QLatin1Char('m')));
+    Edit(mms, "lineEditGateWayPort")->setText(QStringLiteral("70000"));
+    Edit(mms, "lineEditMmscPort")->clear();
+    s = SaveAgainst(mms, r);
+    EXPECT_EQ(QByteArray(42, 'g') + QByteArray(1, 0), s.record.mid(49, 43));
+    EXPECT_EQ(QByteArray(39, 'm') + QByteArray(1, 0), s.record.mid(96, 40));
+    EXPECT_EQ(70000, Get(s.record, 92));
+    EXPECT_EQ(0, Get(s.record, 136));
+    Edit(mms, "lineEditGateWayPort")->setText(QStringLiteral("-5"));
+    EXPECT_EQ(-5, Get(SaveAgainst(mms, r).record, 92));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The UPnP, mobile and 3G tabs of the network dialog on the real library with
+// The UPnP, mobile, 3G, phone and MMS tabs of the network dialog on the real library with
 // simulated devices: shown where the capability record offers them, filled
 // from the device, and a save the device keeps byte for byte.
 
@@ -72,7 +72,7 @@ TEST_F(NetworkServiceSite, PagesRoundTripThroughTheDevice)
     ASSERT_TRUE(WaitForCapabilities());
     Open();
     const QStringList tabs = Tabs();
-    for (const char* label : {"UPnP", "Mobile", "3G"})
+    for (const char* label : {"UPnP", "Mobile", "3G", "Phone", "MMS"})
         EXPECT_TRUE(tabs.contains(QLatin1String(label))) << label << " in " << tabs.join(',').toStdString();
 
     CConfigPageBase* upnp = Select("UPnP");
@@ -113,6 +113,21 @@ TEST_F(NetworkServiceSite, PagesRoundTripThroughTheDevice)
     EXPECT_EQ(QByteArray("\x0A\x40\x00\x09", 4), dialUpKept.mid(264, 4));
     for (int offset : ChangedOffsets(dialUpRead, dialUpKept))
         EXPECT_TRUE((offset >= 8 && offset < 14) || offset >= 264) << "3G byte " << offset << " moved";
+
+    // The phone and MMS pages: a typed number at 33 is what the device keeps, nothing else moves.
+    const struct { const char* label; int size; int32_t service; } phones[] = {{"Phone", 56, 20}, {"MMS", 140, 21}};
+    for (const auto& p : phones) {
+        CConfigPageBase* page = Select(p.label);
+        ASSERT_NE(nullptr, page) << p.label;
+        const QByteArray read(page->record().data(), page->record().size());
+        ASSERT_EQ(p.size, read.size()) << p.label;
+        page->findChild<QLineEdit*>("lineEditPhoneNum3")->setText(QStringLiteral("13800138000"));
+        const QByteArray kept = SaveAndKeep(1, p.service);
+        ASSERT_EQ(p.size, kept.size()) << p.label;
+        QByteArray expected = read;
+        std::memcpy(expected.data() + 33, "13800138000", 12);
+        EXPECT_TRUE(ChangedOffsets(expected, kept).isEmpty()) << p.label;
+    }
     network->onCancel();
 
     // Read again from the device: the kept values come back into the form.
@@ -132,10 +147,10 @@ TEST_F(NetworkServiceSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
     // The device's answer with the bytes of these services cleared.
     auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
     ASSERT_NE(nullptr, caps);
-    for (int byte : {kCapUpnp, kCapMobile, kCap3g})
+    for (int byte : {kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms})
         caps[byte] = 0;
     Open();
-    for (const char* label : {"UPnP", "Mobile", "3G"})
+    for (const char* label : {"UPnP", "Mobile", "3G", "Phone", "MMS"})
         EXPECT_FALSE(Tabs().contains(QLatin1String(label))) << label;
     EXPECT_EQ("TCP/IP", Tabs().value(0));
     network->onCancel();
