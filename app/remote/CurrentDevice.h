@@ -28,6 +28,7 @@ enum CapabilityByte {
     kCapVideoLoss = 8,
     kCapAlarmOutput = 9,
     kCapAlarmInput = 10,
+    kCapNtp = 12,
     kCapMobile = 13,
     kCapUpnp = 14,
     kCap3g = 15,

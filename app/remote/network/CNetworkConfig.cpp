@@ -6,6 +6,7 @@
 #include "CDeviceConfigWidget.h"
 #include "CNet3GConfig.h"
 #include "CNetMobileConfig.h"
+#include "CNetNTPConfig.h"
 #include "CNetPhoneConfig.h"
 #include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetTCPIPConfig.h"
@@ -18,6 +19,7 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
 {
     static const QVector<PageEntry> entries = {
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "NTP"), kCapNtp, &makeNetworkPage<CNetNTPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "UPnP"), kCapUpnp, &makeNetworkPage<CNetUPNPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Mobile"), kCapMobile, &makeNetworkPage<CNetMobileConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "3G"), kCap3g, &makeNetworkPage<CNet3GConfig>},

@@ -1,4 +1,4 @@
-// The UPnP, mobile, 3G, phone, MMS, DHCP and multicast pages without a device: what a page
+// The NTP, UPnP, mobile, 3G, phone, MMS, DHCP and multicast pages without a device: what a page
 // shows of a record and which bytes a save writes.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "CNet3GConfig.h"
 #include "CNetDHCPConfig.h"
 #include "CNetMobileConfig.h"
+#include "CNetNTPConfig.h"
 #include "CNetPhoneConfig.h"
 #include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetUPNPConfig.h"
@@ -332,6 +333,63 @@ TEST(PhonePages, NumbersAndPortsAreSavedAsTyped)
     EXPECT_EQ(0, Get(s.record, 136));
     Edit(mms, "lineEditGateWayPort")->setText(QStringLiteral("-5"));
     EXPECT_EQ(-5, Get(SaveAgainst(mms, r).record, 92));
+}
+
+TEST(NtpPage, ServerZoneAndIntervalRoundTrip)
+{
+    ScopedBinding bound(kDevice, 0);
+    CNetNTPConfig page;
+    EXPECT_TRUE(page.unboundFields().isEmpty());
+    QByteArray r = PatternRecord(216, 6);
+    r[0] = 1;
+    std::memcpy(r.data() + 4, "127.0.0.1\0", 10);
+    Put(r, 72, 123);
+    Put(r, 208, 60);
+    Put(r, 212, 13);
+    SaveResult s = SaveUntouched(page, r);
+    ASSERT_TRUE(s.sent);
+    EXPECT_EQ(14, s.type);
+    EXPECT_EQ(216, s.record.size());
+    EXPECT_TRUE(s.changed.isEmpty()) << s.changed.size() << " bytes moved, first at " << s.changed.value(0);
+    auto* zone = page.findChild<QComboBox*>("comboBoxTimeZone");
+    EXPECT_EQ(33, zone->count());
+    EXPECT_EQ("GMT+08:00", zone->currentText());
+    EXPECT_EQ("GMT-12:00", zone->itemText(32));
+    EXPECT_EQ("127.0.0.1", Edit(page, "lineEditAddress")->text());
+    EXPECT_EQ("123", Edit(page, "lineEditPort")->text());
+    EXPECT_EQ("60", Edit(page, "lineEditUpdateInterval")->text());
+
+    // A zone outside the list selects nothing and saves -1; off disables the four inputs.
+    const QStringList inputs{"lineEditAddress", "lineEditPort", "comboBoxTimeZone", "lineEditUpdateInterval"};
+    for (int32_t stored : {33, -1}) {
+        r[0] = 0;
+        Put(r, 212, stored);
+        s = SaveUntouched(page, r);
+        EXPECT_EQ(-1, zone->currentIndex()) << stored;
+        EXPECT_EQ(-1, Get(s.record, 212)) << stored;
+        for (const QString& name : inputs)
+            EXPECT_FALSE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
+    }
+    page.findChild<QCheckBox*>("checkBoxEnable")->setChecked(true);
+    for (const QString& name : inputs)
+        EXPECT_TRUE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
+
+    // An empty port saves 0, an interval as typed or 0, a typed address with its zero byte.
+    Edit(page, "lineEditPort")->clear();
+    Edit(page, "lineEditUpdateInterval")->setText(QStringLiteral("-5"));
+    Edit(page, "lineEditAddress")->setText(QStringLiteral("10.1.2.3"));
+    s = SaveAgainst(page, r);
+    EXPECT_EQ(1, s.record[0]);
+    EXPECT_EQ(0, Get(s.record, 72));
+    EXPECT_EQ(-5, Get(s.record, 208));
+    EXPECT_EQ(QByteArray("10.1.2.3\0", 9), s.record.mid(4, 9));
+    EXPECT_EQ(r.mid(13, 59), s.record.mid(13, 59)) << "the bytes after the terminator";
+    Edit(page, "lineEditUpdateInterval")->setText(QStringLiteral("6o"));
+    EXPECT_EQ(0, Get(SaveAgainst(page, r).record, 208));
+    // No server: an empty text, not the mask's dots.
+    Edit(page, "lineEditAddress")->clear();
+    s = SaveAgainst(page, r);
+    EXPECT_EQ(0, s.record[4]);
 }
 
 }  // namespace

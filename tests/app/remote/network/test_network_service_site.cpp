@@ -1,4 +1,4 @@
-// The UPnP, mobile, 3G, phone and MMS tabs of the network dialog on the real library with
+// The NTP, UPnP, mobile, 3G, phone and MMS tabs of the network dialog on the real library with
 // simulated devices: shown where the capability record offers them, filled
 // from the device, and a save the device keeps byte for byte.
 
@@ -72,8 +72,20 @@ TEST_F(NetworkServiceSite, PagesRoundTripThroughTheDevice)
     ASSERT_TRUE(WaitForCapabilities());
     Open();
     const QStringList tabs = Tabs();
-    for (const char* label : {"UPnP", "Mobile", "3G", "Phone", "MMS"})
+    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS"})
         EXPECT_TRUE(tabs.contains(QLatin1String(label))) << label << " in " << tabs.join(',').toStdString();
+
+    CConfigPageBase* ntp = Select("NTP");
+    ASSERT_NE(nullptr, ntp);
+    const QByteArray ntpRead(ntp->record().data(), ntp->record().size());
+    ASSERT_EQ(216, ntpRead.size());
+    ntp->findChild<QLineEdit*>("lineEditUpdateInterval")->setText(QStringLiteral("30"));
+    const QByteArray ntpKept = SaveAndKeep(1, 5);
+    ASSERT_EQ(216, ntpKept.size());
+    QByteArray ntpExpected = ntpRead;
+    const int32_t interval = 30;
+    std::memcpy(ntpExpected.data() + 208, &interval, 4);
+    EXPECT_TRUE(ChangedOffsets(ntpExpected, ntpKept).isEmpty()) << "first moved " << ChangedOffsets(ntpExpected, ntpKept).value(0);
 
     CConfigPageBase* upnp = Select("UPnP");
     ASSERT_NE(nullptr, upnp);
@@ -147,10 +159,10 @@ TEST_F(NetworkServiceSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
     // The device's answer with the bytes of these services cleared.
     auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
     ASSERT_NE(nullptr, caps);
-    for (int byte : {kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms})
+    for (int byte : {kCapNtp, kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms})
         caps[byte] = 0;
     Open();
-    for (const char* label : {"UPnP", "Mobile", "3G", "Phone", "MMS"})
+    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS"})
         EXPECT_FALSE(Tabs().contains(QLatin1String(label))) << label;
     EXPECT_EQ("TCP/IP", Tabs().value(0));
     network->onCancel();
