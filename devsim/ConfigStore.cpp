@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "AccountBlock.h"
@@ -25,11 +27,76 @@ void PutInt(std::vector<uint8_t>& block, size_t offset, int32_t value)
     std::memcpy(block.data() + offset, &value, sizeof value);
 }
 
+int32_t GetInt(const uint8_t* block, size_t offset)
+{
+    int32_t value = 0;
+    std::memcpy(&value, block + offset, sizeof value);
+    return value;
+}
+
+// The host's local time minus UTC, in seconds.
+int64_t LocalOffset(std::time_t now)
+{
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_gmtoff;
+}
+
+// A wall time as seconds since 1970 (read as UTC); false when it is no valid date and time.
+bool WallSeconds(const devproto::WireTime& t, int64_t* seconds)
+{
+    if (t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.hour < 0 ||
+        t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+        return false;
+    std::tm tm = devproto::BrokenDown(t);
+    const std::time_t at = timegm(&tm);
+    if (tm.tm_mday != t.day || tm.tm_mon != t.month - 1)
+        return false;  // 31 April, 29 February of a common year
+    *seconds = int64_t(at);
+    return true;
+}
+
+devproto::WireTime ClockOf(const uint8_t* general)
+{
+    devproto::WireTime t;
+    t.year = GetInt(general, GEN_CLOCK_DATE);
+    t.month = GetInt(general, GEN_CLOCK_DATE + 4);
+    t.day = GetInt(general, GEN_CLOCK_DATE + 8);
+    t.hour = GetInt(general, GEN_CLOCK_TIME);
+    t.minute = GetInt(general, GEN_CLOCK_TIME + 4);
+    t.second = GetInt(general, GEN_CLOCK_TIME + 8);
+    return t;
+}
+
 }  // namespace
 
 ConfigStore::ConfigStore(const DeviceSpec& deviceSpec, std::string folder)
-    : m_spec(deviceSpec), m_folder(std::move(folder))
+    : m_spec(deviceSpec), m_folder(std::move(folder)), m_clockOffset(LocalOffset(std::time(nullptr)))
 {
+}
+
+devproto::WireTime ConfigStore::ClockAt(std::time_t now) const
+{
+    const std::time_t wall = std::time_t(int64_t(now) + m_clockOffset);
+    std::tm tm{};
+    gmtime_r(&wall, &tm);
+    devproto::WireTime t;
+    t.year = tm.tm_year + 1900;
+    t.month = tm.tm_mon + 1;
+    t.day = tm.tm_mday;
+    t.hour = tm.tm_hour;
+    t.minute = tm.tm_min;
+    t.second = tm.tm_sec;
+    return t;
+}
+
+bool ConfigStore::SetClock(const devproto::WireTime& t, std::time_t now)
+{
+    int64_t wall = 0;
+    if (!WallSeconds(t, &wall))
+        return false;
+    m_clockOffset = wall - int64_t(now);
+    return true;
 }
 
 std::string ConfigStore::FileName(uint32_t command, int32_t channel) const
@@ -63,6 +130,10 @@ bool ConfigStore::Load(std::string* error)
         }
         const QByteArray bytes = file.readAll();
         m_blocks[{command, channel}] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+        // The clock was set when the general record was written, and ran on since.
+        if (command == SETWERK_CMD_GENERAL && bytes.size() >= GEN_CLOCK_END)
+            SetClock(ClockOf(reinterpret_cast<const uint8_t*>(bytes.constData())),
+                     std::time_t(QFileInfo(file).lastModified().toSecsSinceEpoch()));
     }
     return true;
 }
@@ -74,6 +145,14 @@ int32_t ConfigStore::Read(uint32_t command, int32_t channel, uint32_t capacity,
     *block = it != m_blocks.end() ? it->second : DefaultBlock(m_spec, command, channel, capacity);
     if (command == SETWERK_CMD_USER_MANAGER)
         *block = WithoutPasswords(std::move(*block));  // a device never gives passwords out
+    if (command == SETWERK_CMD_GENERAL && block->size() >= GEN_CLOCK_END) {
+        const devproto::WireTime t = ClockAt(std::time(nullptr));
+        const int32_t clock[] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
+        for (size_t i = 0; i < 3; ++i) {
+            PutInt(*block, GEN_CLOCK_DATE + 4 * i, clock[i]);
+            PutInt(*block, GEN_CLOCK_TIME + 4 * i, clock[3 + i]);
+        }
+    }
     if (block->size() > capacity) {
         block->clear();
         return devproto::kErrBadArgument;  // the caller's buffer is too small
@@ -90,6 +169,17 @@ int32_t ConfigStore::Write(uint32_t command, int32_t channel, const uint8_t* dat
     }
     if (command == SETWERK_CMD_RESUME_DEFAULT)
         return Restore(data, size);
+    if (command == SETWERK_CMD_GENERAL) {
+        // The record sets the clock: a record without a valid one is refused whole.
+        const std::time_t now = std::time(nullptr);
+        int64_t wall = 0;
+        if (size < GEN_CLOCK_END || !WallSeconds(ClockOf(data), &wall))
+            return devproto::kErrBadArgument;
+        const int32_t kept = Keep(command, channel, std::vector<uint8_t>(data, data + size));
+        if (kept == devproto::kOk)
+            SetClock(ClockOf(data), now);
+        return kept;
+    }
     return Keep(command, channel, std::vector<uint8_t>(data, data + size));
 }
 

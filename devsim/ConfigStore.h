@@ -1,17 +1,22 @@
 #pragma once
 // The configuration blocks of one simulated device, by command and channel.
 // Account edits change the user block; a restore of defaults drops the
-// written blocks of the groups it names.
+// written blocks of the groups it names. The device's clock runs at the
+// host's pace from what it was last set to (a written general record or the
+// time command; the host's local time from the factory); every read of the
+// general record carries it, and a restore leaves it running.
 // What was written is kept in a folder (one file per block, replaced
 // atomically) and read back after a restart; a block never written gets its
 // default.
 
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "DeviceProtocol.h"
 #include "SiteFile.h"
 
 namespace devsim {
@@ -35,6 +40,11 @@ public:
 
     size_t writtenBlocks() const { return m_blocks.size(); }
 
+    // The device's clock at `now` (seconds since 1970 on the host).
+    devproto::WireTime ClockAt(std::time_t now) const;
+    // Sets the clock to `t` at `now`; false (clock unchanged) for no valid date and time.
+    bool SetClock(const devproto::WireTime& t, std::time_t now);
+
 private:
     std::string FileName(uint32_t command, int32_t channel) const;
     // The block as it stands: the written one, else the factory one.
@@ -46,6 +56,8 @@ private:
 
     const DeviceSpec& m_spec;
     std::string m_folder;
+    // The device's wall time minus the host's time since 1970, in seconds.
+    int64_t m_clockOffset = 0;
     std::map<std::pair<uint32_t, int32_t>, std::vector<uint8_t>> m_blocks;
 };
 

@@ -199,6 +199,11 @@ void DeviceSimulator::AnswerNextWrite(int index, int32_t result)
     });
 }
 
+void DeviceSimulator::RefuseNextUpgrade(int index, int32_t code)
+{
+    OnDevice(index, [&](SimDevice& d) { d.faults().upgradeRefusal = code; });
+}
+
 void DeviceSimulator::RaiseAlarmOnSubscribe(int index, int channel, int type)
 {
     OnDevice(index, [&](SimDevice& d) {
@@ -297,8 +302,8 @@ std::string DeviceSimulator::Control(const std::string& line)
     const std::string& verb = words[0];
     if (verb == "help")
         return "list | status DEV | refuse-login DEV ERROR (0 accepts again) | answer DEV on|off | drop DEV |\n"
-               "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | reboot DEV |\n"
-               "power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV\n"
+               "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | refuse-upgrade DEV CODE |\n"
+               "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -357,6 +362,8 @@ std::string DeviceSimulator::Control(const std::string& line)
         StampFrames(dev, flag);
     } else if (verb == "next-write" && words.size() == 3 && number(2, &a)) {
         AnswerNextWrite(dev, a);
+    } else if (verb == "refuse-upgrade" && words.size() == 3 && number(2, &a)) {
+        RefuseNextUpgrade(dev, a);
     } else if (verb == "reboot" && words.size() == 2) {
         Reboot(dev);
     } else if (verb == "power" && words.size() == 3 && onOff(2, &flag)) {

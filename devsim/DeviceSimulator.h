@@ -48,6 +48,8 @@ public:
     void StampFrames(int index, bool on);
     // The next configuration write answers `result` (kErrTimeout: no answer).
     void AnswerNextWrite(int index, int32_t result);
+    // The next firmware is refused with `code` while it is written (0: taken again).
+    void RefuseNextUpgrade(int index, int32_t code);
     void Reboot(int index);
     void PowerOff(int index);
     bool PowerOn(int index);

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "PrivateFrame.h"
+#include "StreamSound.h"
+
 namespace devsim {
 
 namespace {
-
-constexpr size_t kAudioBytes = 8000;  // one second at 8000 Hz
-constexpr uint8_t kAlawSilence = 0xD5;
 
 std::vector<uint8_t> Block(uint32_t stream, int32_t kind, const void* data, size_t size)
 {
@@ -30,10 +30,13 @@ void P2PFace::StreamPayloads(uint32_t stream, const Clip& clip, size_t index, in
     const bool lastBeforeKey = clip.frames[(index + 1) % clip.frames.size()].key;
     const int32_t kind = frame.key ? kKeyFrame : lastBeforeKey ? kLastFrame : kVideoFrame;
     payloads->push_back(Block(stream, kind, frame.data.data(), frame.data.size()));
-    if (frame.key) {
-        const std::vector<uint8_t> silence(kAudioBytes, kAlawSilence);
-        payloads->push_back(Block(stream, kAudio, silence.data(), silence.size()));
-    }
+}
+
+std::vector<uint8_t> P2PFace::SoundPayload(uint32_t stream, uint8_t)
+{
+    // Bare blocks name no codec: the client takes them for A-law.
+    const std::vector<uint8_t>& tone = ToneBlock(PRIVATE_AUDIO_ALAW);
+    return Block(stream, kAudio, tone.data(), tone.size());
 }
 
 }  // namespace devsim

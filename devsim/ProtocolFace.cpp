@@ -14,6 +14,7 @@
 #include "NetUtil.h"
 #include "PrivateFrame.h"
 #include "SimDevice.h"
+#include "StreamSound.h"
 #include "setwerk_records.h"
 
 namespace devsim {
@@ -32,6 +33,8 @@ constexpr size_t kMaxQueuedBytes = 2u << 20;  // a slower reader loses frames up
 constexpr size_t kDownloadQueue = 1u << 20;
 constexpr int kMaxCatchUp = 10;               // frames; more behind skips ahead
 constexpr uint32_t kMaxUpgradeBytes = 256u << 20;
+constexpr milliseconds kWriteStep(100);       // writing a firmware takes five steps
+constexpr int kWritePercentStep = 20;
 constexpr int kMaxSpanSeconds = 24 * 3600;
 
 std::string NextVersion(const std::string& version)
@@ -44,14 +47,7 @@ std::string NextVersion(const std::string& version)
 
 time_t ToTime(const devproto::WireTime& t)
 {
-    struct tm tm {};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    tm.tm_isdst = -1;
+    std::tm tm = devproto::BrokenDown(t);
     return std::mktime(&tm);
 }
 
@@ -136,6 +132,9 @@ void ProtocolFace::Close()
         }
     }
     DropLinks();
+    if (m_writing.timer)
+        loop.CancelTimer(m_writing.timer);
+    m_writing = Writing{};
     m_upgrading = false;
 }
 
@@ -340,6 +339,7 @@ bool ProtocolFace::HandleControl(Session& s, Message& m)
                            t.time.hour >= 0 && t.time.hour < 24 && t.time.minute >= 0 && t.time.minute < 60 &&
                            t.time.second >= 0 && t.time.second < 61;
         if (valid) {
+            m_device.config().SetClock(t.time, std::time(nullptr));
             m_device.observed().timeSets.push_back(t);
             m_device.log().Add("SetTime", "", std::time(nullptr));
         }
@@ -694,14 +694,41 @@ bool ProtocolFace::HandleUpgrade(Session& s, Message& m)
         }
         s.upgradeId = 0;
         Answer(s, m, devproto::kOk);
-        const std::string version = NextVersion(m_device.deviceSpec().version);
-        SimDevice* device = &m_device;
-        m_device.host().loop().AddTimer(milliseconds(300), [device, version] { device->FinishUpgrade(version); });
+        // The device writes what it took, telling the link how far it is.
+        m_writing.link = m_sessions[&s];
+        m_writing.upgrade = id;
+        m_writing.percent = 0;
+        m_writing.refusal = m_device.faults().upgradeRefusal;
+        m_device.faults().upgradeRefusal = 0;
+        m_writing.timer = m_device.host().loop().AddTimer(kWriteStep, [this] { WriteFirmwareStep(); }, kWriteStep);
         return true;
     }
     default:
         return false;
     }
+}
+
+void ProtocolFace::WriteFirmwareStep()
+{
+    m_writing.percent += kWritePercentStep;
+    // A refused firmware stops part of the way, with the device's reason.
+    const bool refused = m_writing.refusal != 0 && m_writing.percent >= 2 * kWritePercentStep;
+    const bool written = !refused && m_writing.percent >= 100;
+    if (auto s = m_writing.link.lock()) {
+        PayloadWriter w;
+        w.u32(m_writing.upgrade).i32(refused ? m_writing.refusal : std::min(m_writing.percent, 100));
+        s->conn->Send(MessageType::UpgradeProgress, 0, 0, w.take());
+    }
+    if (!refused && !written)
+        return;
+    m_device.host().loop().CancelTimer(m_writing.timer);
+    m_writing = Writing{};
+    m_upgrading = false;
+    if (refused)
+        return;
+    const std::string version = NextVersion(m_device.deviceSpec().version);
+    SimDevice* device = &m_device;
+    m_device.host().loop().AddTimer(milliseconds(300), [device, version] { device->FinishUpgrade(version); });
 }
 
 void ProtocolFace::NotifyGoingDown()
@@ -752,6 +779,10 @@ void ProtocolFace::SendFrame(Session& s, Sub& sub)
     const time_t when = sub.playback ? sub.base + time_t(number / kFps) : std::time(nullptr);
     std::vector<std::vector<uint8_t>> payloads;
     StreamPayloads(sub.handle, *sub.clip, index, number, when, &payloads);
+    // Live streams carry sound beside the video, one block per frame time.
+    const int codec = m_device.deviceSpec().audioCodec;
+    if (!sub.playback && codec != 0)
+        payloads.push_back(SoundPayload(sub.handle, uint8_t(codec)));
     for (const std::vector<uint8_t>& payload : payloads)
         s.conn->Send(MessageType::StreamData, 0, 0, payload);
 }
@@ -787,6 +818,17 @@ void ProtocolFace::StreamPayloads(uint32_t stream, const Clip& clip, size_t inde
     std::memcpy(payload.data(), head.bytes().data(), 12);
     WritePrivateFrame(&info, payload.data() + 12, kind, info.Length);
     payloads->push_back(std::move(payload));
+}
+
+std::vector<uint8_t> ProtocolFace::SoundPayload(uint32_t stream, uint8_t codec)
+{
+    const std::vector<uint8_t>& tone = ToneBlock(codec);
+    std::vector<uint8_t> framed(kPrivateFrameHeaderSize + tone.size());
+    WritePrivateAudioHeader(codec, int(tone.size()), framed.data());
+    std::memcpy(framed.data() + kPrivateFrameHeaderSize, tone.data(), tone.size());
+    PayloadWriter w;
+    w.u32(stream).i32(0).blob(framed.data(), framed.size());
+    return w.take();
 }
 
 void ProtocolFace::Tick(Clock::time_point now)

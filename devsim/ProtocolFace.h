@@ -38,6 +38,9 @@ protected:
     // frame's time). Family 0: one block, behind its private frame header.
     virtual void StreamPayloads(uint32_t stream, const Clip& clip, size_t index, int64_t number, time_t when,
                                 std::vector<std::vector<uint8_t>>* payloads);
+    // The StreamData payload of one block of a live stream's sound (codec
+    // byte as the site gives it). Family 0: behind its private audio header.
+    virtual std::vector<uint8_t> SoundPayload(uint32_t stream, uint8_t codec);
     SimDevice& device() { return m_device; }
 
 private:
@@ -64,6 +67,15 @@ private:
     std::map<Session*, std::shared_ptr<Session>> m_sessions;
     std::map<devproto::Nonce, devproto::Clock::time_point> m_netNonces;
     bool m_upgrading = false;
+    // The firmware being written after the whole file came, step by step.
+    struct Writing {
+        std::weak_ptr<Session> link;
+        uint32_t upgrade = 0;
+        int percent = 0;
+        int32_t refusal = 0;
+        uint64_t timer = 0;
+    } m_writing;
+    void WriteFirmwareStep();
 };
 
 }  // namespace devsim

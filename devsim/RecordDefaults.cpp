@@ -268,11 +268,7 @@ void General(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(8424, 2);
     f.Text(8428, 64, "PAL");
     f.Text(8492, 64, "NTSC");
-    const int32_t clock[] = {2026, 12, 27, 0, 10, 30, 0};  // date, (unused), time
-    for (size_t i = 0; i < 3; ++i)
-        f.Int(8620 + 4 * i, clock[i]);
-    for (size_t i = 0; i < 3; ++i)
-        f.Int(8636 + 4 * i, clock[4 + i]);
+    // The clock (GEN_CLOCK_DATE, GEN_CLOCK_TIME) is the device's own: every read fills it in.
     f.Int(8656, 1);   // overwrite when the disk is full
     f.Int(8732, 10);  // standby minutes
     f.Int(8736, 0);   // PAL

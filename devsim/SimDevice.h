@@ -37,6 +37,9 @@ struct DeviceFaults {
     // Not a fault: every frame a family-0 device sends carries its send time
     // (StampedFrame), for measurements of the time to the window.
     bool stampFrames = false;
+    // Non-zero: the next firmware the device takes is refused with this
+    // code while it is being written (e.g. -11810, a version it does not take).
+    int32_t upgradeRefusal = 0;
 };
 
 // op kPtzOnvif: a camera web-service PTZ request, with command in the

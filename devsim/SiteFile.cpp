@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "NetUtil.h"
+#include "PrivateFrame.h"
 
 namespace devsim {
 
@@ -98,6 +99,12 @@ bool ApplyDeviceKey(DeviceSpec& d, const std::string& key, const std::string& va
         if (value == "yes") d.searchSerial = true;
         else if (value == "no") d.searchSerial = false;
         else { *why = "is yes or no"; return false; }
+    }
+    else if (key == "audio") {
+        if (value == "alaw") d.audioCodec = PRIVATE_AUDIO_ALAW;
+        else if (value == "mulaw") d.audioCodec = PRIVATE_AUDIO_MULAW;
+        else if (value == "none") d.audioCodec = 0;
+        else { *why = "is alaw, mulaw or none"; return false; }
     }
     else { *why = "is not a device setting"; return false; }
     return true;

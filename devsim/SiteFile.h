@@ -24,6 +24,7 @@
 //   version = V1.0.0
 //   reboot_delay_ms = 3000
 //   search_serial = yes       # no: search answers carry no serial (older firmware)
+//   audio = alaw              # sound of the live streams: alaw, mulaw or none
 //
 // Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
 
@@ -54,6 +55,7 @@ struct DeviceSpec {
     std::string version = "V1.0.0";
     int rebootDelayMs = 3000;
     bool searchSerial = true;  // false: the serial is left out of search answers
+    int audioCodec = 14;       // codec byte of the live streams' sound (14 A-law, 10 mu-law), 0 none
 
     int totalChannels() const { return channels + digitalChannels; }
 };

@@ -1,5 +1,6 @@
 #include "AppDirs.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,14 +25,45 @@ QString ApplicationHomeDir()
     return ProgramDir();
 }
 
+namespace {
+
+// Drops the rights of group and others from an existing file or folder.
+void KeepOwnerRightsOnly(const QByteArray& path)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        ::chmod(path.constData(), st.st_mode & 0700);
+}
+
+}  // namespace
+
 void EnsurePrivateFile(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
+    const QByteArray local = QFile::encodeName(path);
+    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0)
         ::close(fd);
+    else
+        KeepOwnerRightsOnly(local);
+}
+
+bool EnsurePrivateFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    // Each missing level is made owner-only from the start.
+    int from = 1;
+    while (from <= folder.size()) {
+        int cut = folder.indexOf(QLatin1Char('/'), from);
+        if (cut < 0)
+            cut = folder.size();
+        const QByteArray level = QFile::encodeName(folder.left(cut));
+        if (::mkdir(level.constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        from = cut + 1;
     }
+    KeepOwnerRightsOnly(QFile::encodeName(folder));
+    return QFileInfo(folder).isDir();
 }
 
 bool IsUsableOperatorName(const QByteArray& name)

@@ -24,6 +24,13 @@ bool IsUsableOperatorName(const QByteArray& name);
 // IsUsableOperatorName accepts; empty for any other. Creates nothing.
 QString OperatorFolderPath(const QString& name);
 
-// Creates `path` (and its folder) when missing and gives it mode 0600, so
-// that a settings file is private before anything is written to it.
+// Creates `path` (and its folder) when missing with mode 0600, so that a
+// settings file is private before anything is written to it; an existing
+// file loses every right of group and others (0644 becomes 0600, a
+// read-only 0444 file 0400).
 void EnsurePrivateFile(const QString& path);
+
+// Creates the folder `path` with every missing level (mode 0700) and makes
+// the folder itself owner-only, also when it was there before. False when
+// it does not exist afterwards.
+bool EnsurePrivateFolder(const QString& path);

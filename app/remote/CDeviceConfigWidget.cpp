@@ -5,6 +5,7 @@
 
 #include "CClient.h"
 #include "CDeviceConfigPanel.h"
+#include "CGeneralConfig.h"
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "FixedTextField.h"
@@ -125,6 +126,13 @@ void CDeviceConfigWidget::onBindDeviceChannel(int wnd, long device, int channel)
 QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
 {
     switch (id) {
+    case kGeneralFunction: {
+        auto* d = new CGeneralConfig(this);
+        connect(d, &CGeneralConfig::catchPicture, this, &CDeviceConfigWidget::onCatchPicture);
+        connect(this, &CDeviceConfigWidget::updateCapturePic, d, &CGeneralConfig::updateCapturePic);
+        connect(d, &CGeneralConfig::saveBuf, this, &CDeviceConfigWidget::onSaveBuf);
+        return d;
+    }
     case kNetworkFunction:
     case kModifyIpFunction: {
         auto* d = new CNetworkConfig(this);
@@ -152,8 +160,8 @@ QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
         connect(this, &CDeviceConfigWidget::clearLogInfo, d, &CSystemInfoConfig::clearLogInfo);
         return d;
     }
-    // The general (18), encode (21) and alarm (26) dialogs are made here
-    // with their connections once they exist.
+    // The encode (21) and alarm (26) dialogs are made here with their
+    // connections once they exist.
     default:
         return nullptr;
     }

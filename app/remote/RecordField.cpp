@@ -71,6 +71,13 @@ RecordField RecordField::shownOnly() const
     return f;
 }
 
+RecordField RecordField::storeOnly() const
+{
+    RecordField f(*this);
+    f.m_storeOnly = true;
+    return f;
+}
+
 RecordField RecordField::keepWhenUnset() const
 {
     RecordField f = *this;
@@ -120,6 +127,8 @@ bool RecordField::fill(const QWidget* form, const RecordView& record) const
     QWidget* w = widgetIn(form);
     if (!w)
         return false;
+    if (m_storeOnly)
+        return true;
     switch (m_kind) {
     case Kind::ComboIndex: {
         auto* combo = static_cast<QComboBox*>(w);

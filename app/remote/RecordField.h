@@ -52,6 +52,11 @@ public:
     // value on a save (instead of storing -1).
     RecordField keepWhenUnset() const;
 
+    // The field as stored only: written by a save, never filled from the
+    // record, so its widget keeps the operator's choice across reads (a
+    // request the page sends, not a setting it reads back).
+    RecordField storeOnly() const;
+
     QString widgetName() const { return m_widget; }
     int offset() const { return m_offset; }
     int width() const { return m_width; }
@@ -59,7 +64,8 @@ public:
 
     // The widget of the field in `form` (by object name); null when the form has none of a fitting kind.
     QWidget* widgetIn(const QWidget* form) const;
-    // Shows the record's value in the field's widget; false without a widget.
+    // Shows the record's value in the field's widget (nothing for a
+    // store-only field); false without a widget.
     bool fill(const QWidget* form, const RecordView& record) const;
     // Writes the widget's value into the record; false without a widget.
     bool store(const QWidget* form, RecordView& record) const;
@@ -83,6 +89,7 @@ private:
     TextCodec m_codec = TextCodec::Local;
     bool m_shownOnly = false;
     bool m_keepWhenUnset = false;
+    bool m_storeOnly = false;
 };
 
 using RecordFields = QVector<RecordField>;

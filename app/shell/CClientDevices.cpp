@@ -355,7 +355,15 @@ void CClient::onUpdateDeviceStatus(long id, int, int state, QString)
         m_addedDevices->item(row, 4)->setText(text);
         emit updateChannelStatus(row, text);
     }
-    emit updateDeviceStateForUpgradeDlg(int(id), state);
+    // The upgrade window's rows are places in the library's device list.
+    int count = 0;
+    Tessel_Client_GetDeviceList(1, nullptr, &count);
+    for (int place = 0; place < count; ++place) {
+        if (Tessel_Client_GetDeviceIDByWnd(place) == int32_t(id)) {
+            emit updateDeviceStateForUpgradeDlg(place, state);
+            return;
+        }
+    }
 }
 
 void CClient::onUpdateDeviceStatusByChangedWnd(int from, int to, int state)

@@ -307,7 +307,7 @@ void CMainFrame::onPictureCaptured(long device, int, int channel, const QString&
 {
     m_captureDlg->setCaptureInfo(int32_t(device), 0, channel, file);
     if (m_captureDlg->exec() != QDialog::Accepted && !file.isEmpty())
-        QFile::remove(file);
+        CCaptureDialog::removeDroppedSnapshot(file, CCaptureDialog::captureFolder());
 }
 
 void CMainFrame::onSwitchWindow(int sourceWnd, int targetWnd)

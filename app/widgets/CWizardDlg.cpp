@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QSettings>
 
+#include "AppDirs.h"
+
 #include "CWaitingWidget.h"
 
 namespace {
@@ -72,6 +74,7 @@ void CWizardDlg::setSubWidgetVisible(bool visible)
 void CWizardDlg::onNext()
 {
     if (m_dontShow->isChecked() && !m_operatorIni.isEmpty()) {
+        EnsurePrivateFile(m_operatorIni);
         QSettings ini(m_operatorIni, QSettings::IniFormat);
         ini.setValue(kShowWizardKey, false);
         ini.sync();

@@ -1,5 +1,6 @@
 // Exported functions of the operator login and the local users.
 #include <QDir>
+#include <QFileInfo>
 
 #include "AppDirs.h"
 #include "DataCenter.h"
@@ -14,12 +15,12 @@ constexpr int kLoginFlag = 0;
 constexpr int kUnsupportedLoginFlag = 2;
 constexpr int32_t kOrdinaryUser = 1;
 
-// The operator folder of a login name, created when missing; empty for a
-// name that cannot name a folder under "User".
+// The operator folder of a login name, created owner-only (with "User")
+// when missing; empty for a name that cannot name a folder under "User".
 QString OperatorFolderOf(const QByteArray& name)
 {
     const QString folder = OperatorFolderPath(QString::fromLocal8Bit(name));
-    if (folder.isEmpty() || !QDir().mkpath(folder))
+    if (folder.isEmpty() || !EnsurePrivateFolder(QFileInfo(folder).path()) || !EnsurePrivateFolder(folder))
         return QString();
     return folder;
 }
@@ -105,6 +106,10 @@ TESSEL_API int TESSEL_CALL Tessel_Client_EditUser(const char* name, const char* 
     Tessel_UserInfo current{};
     if (!users->FindUserByName(QByteArray(name), &current))
         return API_NO_USER;
+    // Names stay unique: a removal by name would otherwise take both accounts.
+    Tessel_UserInfo holder{};
+    if (users->FindUserByName(QByteArray(newName), &holder) && holder.ID != current.ID)
+        return API_USER_NAME_EXISTS;
     return users->EditUser(current.ID, NewUserRecord(newName, password, rights));
 }
 

@@ -2,6 +2,10 @@
 
 #include "LogicMdl.h"
 
+#include <QDebug>
+
+#include <chrono>
+
 namespace {
 std::atomic<CMessageHub*> g_hub{nullptr};
 std::atomic<CModuleFactory*> g_moduleFactory{nullptr};
@@ -89,16 +93,54 @@ void CMessageHub::WaitForEvent(int timeoutMs)
         m_eventArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs));
 }
 
+namespace {
+
+std::atomic<int64_t (*)()> g_pendingClock{nullptr};
+
+int64_t PendingNow()
+{
+    if (int64_t (*clock)() = g_pendingClock.load())
+        return clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void CMessageHub::SetPendingClockForTest(int64_t (*clock)())
+{
+    g_pendingClock = clock;
+}
+
 void CMessageHub::AddPendingRequest(ClientMessage& request)
 {
     const int id = m_sequenceCounter.fetchAndAddOrdered(1) + 1;
     request.words[kWordSequence] = id;
-    m_pending.Insert(id, request);
+    const int64_t now = PendingNow();
+    m_pending.Insert(id, PendingRequest{request, now});
+    // At most one sweep a minute drops the requests that outlived their life.
+    int64_t last = m_lastPendingSweep.load();
+    if ((now >= last && now - last < 60) || !m_lastPendingSweep.compare_exchange_strong(last, now))
+        return;
+    m_pending.WithMap([now](QMap<int, PendingRequest>& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (now - it->since > kPendingLifeSeconds) {
+                qDebug("CMessageHub: request %d (sequence %d) was never answered", it->request.Code(), it.key());
+                it = map.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    });
 }
 
 int CMessageHub::TakePendingRequest(int sequenceId, ClientMessage* out)
 {
-    return m_pending.Take(sequenceId, out);
+    PendingRequest pending;
+    if (m_pending.Take(sequenceId, &pending) != 0)
+        return -1;
+    *out = pending.request;
+    return 0;
 }
 
 void CMessageHub::CreateLiveWnd(quintptr handle, int wndNo)

@@ -46,9 +46,16 @@ public:
     void WaitForEvent(int timeoutMs);
 
     // Requests of the API side: gives the message the next sequence id
-    // (written into `request`) and remembers a copy.
+    // (written into `request`) and remembers a copy until its answer comes,
+    // for at most kPendingLifeSeconds (the longest device wait is 300 s):
+    // a request that is never answered does not stay for ever.
+    static constexpr int64_t kPendingLifeSeconds = 900;
     void AddPendingRequest(ClientMessage& request);
     int TakePendingRequest(int sequenceId, ClientMessage* out);
+    int PendingRequestCount() const { return m_pending.Size(); }
+    // Replaces the clock of the pending requests' life (seconds, monotonic);
+    // null restores the real one.
+    static void SetPendingClockForTest(int64_t (*clock)());
 
     // Live windows (registered by the API side).
     void CreateLiveWnd(quintptr handle, int wndNo);
@@ -94,7 +101,12 @@ private:
     QMap<int, ClientMessage> m_events;
     QAtomicInt m_eventCounter{0};
 
-    LockedMap<int, ClientMessage> m_pending;  // requests of the API side, by sequence id
+    struct PendingRequest {
+        ClientMessage request;
+        int64_t since = 0;  // seconds of the pending clock
+    };
+    LockedMap<int, PendingRequest> m_pending;  // requests of the API side, by sequence id
+    std::atomic<int64_t> m_lastPendingSweep{0};
     QAtomicInt m_sequenceCounter{0};
 
     std::mutex m_logicMutex;

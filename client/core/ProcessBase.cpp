@@ -82,6 +82,14 @@ int CProcessBase::TakeOwnRequest(int key, ModuleMessage* out)
     return m_own.Take(key, out);
 }
 
+void CProcessBase::Answer(const ModuleMessage& request, int result)
+{
+    ModuleMessage response;
+    BuildResponse(request, &response, result);
+    if (m_parent)
+        m_parent->PostMessage(response);
+}
+
 void CProcessBase::BuildResponse(const ModuleMessage& request, ModuleMessage* response, int result)
 {
     ModuleMessage r = ModuleMessage::FromClient(request.ToClient());

@@ -49,6 +49,8 @@ public:
     // The response to `request`: its words 0-142 and slots, source and target
     // exchanged, kind response, `result` in word 3.
     static void BuildResponse(const ModuleMessage& request, ModuleMessage* response, int result);
+    // Posts the response to `request` with `result` to the parent.
+    void Answer(const ModuleMessage& request, int result);
 
     // 1 when the queue is empty, else handles one message and returns 0.
     int ProcessOneMessage();

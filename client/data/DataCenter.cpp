@@ -106,6 +106,7 @@ QByteArray LocalPath(const QString& path)
 // stale copy.
 bool WriteConfigKeys(const QString& path, std::initializer_list<std::pair<const char*, QVariant>> keys)
 {
+    EnsurePrivateFile(path);  // kept owner-only by every later rewrite
     QSettings ini(path, QSettings::IniFormat);
     for (const auto& key : keys)
         ini.setValue(QLatin1String(key.first), key.second);
@@ -482,6 +483,12 @@ QString CDataCenter::RecordPath() const
 {
     std::lock_guard<std::mutex> lock(m_settingsMutex);
     return m_recordPath;
+}
+
+QString CDataCenter::ManualRecordRoot() const
+{
+    const QString path = RecordPath();
+    return path.isEmpty() ? ApplicationHomeDir() + QStringLiteral("/Records") : path;
 }
 
 void CDataCenter::SetRecordPath(const QString& path)
@@ -878,6 +885,9 @@ bool CDataCenter::RemoveDeviceByID(const char* identifier, int)
         ++position;
     }
 
+    // The removed device's own links go, as a removal of all devices does.
+    if (removedPosition >= 0)
+        PostLogouts(removed);
     monitor->PostRemoveDevice(removedPosition >= 0 ? removed.ID : 0, 0, result ? 1 : 0);
     qDebug("after   CDataCenter::RemoveDeviceByID");
     return result;

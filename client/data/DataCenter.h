@@ -137,6 +137,9 @@ public:
     void SetCapturePath(const QString& path);
     QString RecordPath() const;
     void SetRecordPath(const QString& path);
+    // The root of manual recordings: the record path, or without one the
+    // application directory's "Records" folder.
+    QString ManualRecordRoot() const;
     int RoundRobinTime() const;
     void SetRoundRobinTime(int seconds);
 

@@ -2,7 +2,11 @@
 
 #include <atomic>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
+
+#include "AppDirs.h"
 
 namespace {
 
@@ -55,6 +59,10 @@ QSqlDatabase SqliteConnections::Connection(QString* errorText)
     if (QSqlDatabase::contains(name)) {
         database = QSqlDatabase::database(name, false);
     } else {
+        // The database is created owner-only; a missing folder stays missing,
+        // so the open fails as it would have.
+        if (QFileInfo(m_filePath).absoluteDir().exists())
+            EnsurePrivateFile(m_filePath);
         database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         database.setDatabaseName(m_filePath);
         database.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));

@@ -63,7 +63,7 @@ CUserInfoManager* CUserInfoManager::Instance()
 CUserInfoManager::CUserInfoManager(const QString& userFolder, QObject* parent) : QObject(parent)
 {
     const QString folder = QDir(userFolder).absolutePath();
-    QDir().mkpath(folder);
+    EnsurePrivateFolder(folder);
     m_connections =
         std::make_unique<SqliteConnections>(QStringLiteral("users"), folder + "/users.db");
     QString error;

@@ -1,5 +1,7 @@
 #include "XMLDeviceInfo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,8 +103,14 @@ void DeclareUtf8(TiXmlDocument* document)
 bool WriteDocumentFile(const TiXmlDocument& document, const QByteArray& fileName)
 {
     const QByteArray temporary = fileName + ".saving";
-    FILE* file = std::fopen(temporary.constData(), "w");
+    // The list holds credentials: the file is owner-only from its creation.
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
     if (!file) {
+        if (fd >= 0)
+            ::close(fd);
         std::fprintf(stderr, "device list: cannot write %s: %s\n", temporary.constData(),
                      std::strerror(errno));
         return false;
@@ -112,9 +120,6 @@ bool WriteDocumentFile(const TiXmlDocument& document, const QByteArray& fileName
     written = ::fsync(fileno(file)) == 0 && written;
     const int savedErrno = errno;
     written = std::fclose(file) == 0 && written;
-    const QString target = QFile::decodeName(fileName);
-    if (written && QFile::exists(target))
-        QFile::setPermissions(QFile::decodeName(temporary), QFile::permissions(target));
     if (written && std::rename(temporary.constData(), fileName.constData()) == 0)
         return true;
     std::fprintf(stderr, "device list: cannot write %s: %s\n", fileName.constData(),

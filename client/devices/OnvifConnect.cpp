@@ -367,8 +367,9 @@ int32_t COnvifConnect::SyncDeviceTime(int32_t loginHandle)
     t.Minute = utc.tm_min;
     t.Second = utc.tm_sec;
     t.BiasMinutes = int32_t(local.tm_gmtoff / 60);
-    m_api.DeviceCommand(loginHandle, PARTOLA_COMMAND_SET_TIME, &t, sizeof t);
-    return 1;
+    // The camera's answer: 1 when it took the time, else its failure.
+    const int32_t result = m_api.DeviceCommand(loginHandle, PARTOLA_COMMAND_SET_TIME, &t, sizeof t);
+    return result >= 1 ? 1 : result < 0 ? result : -1;
 }
 
 bool COnvifConnect::SetOnOff(int32_t loginHandle, bool on)

@@ -614,6 +614,11 @@ int32_t CSDKConnect::SyncDeviceTime(int32_t loginHandle)
     return m_sdk.SetDeviceTime(loginHandle, &now);
 }
 
+// The device library's progress words are the interface's (3, 1) words.
+static_assert(BRISCA_UPGRADE_WRITING_TOTAL == TESSEL_UPGRADE_PERCENT_TOTAL, "");
+static_assert(BRISCA_UPGRADE_SENT_DONE == TESSEL_UPGRADE_SENT_DONE, "");
+static_assert(BRISCA_UPGRADE_SENT_FAILED == TESSEL_UPGRADE_SENT_FAILED, "");
+
 int32_t CSDKConnect::StartUpgrade(int32_t loginHandle, UpgradeProgressCallback progress,
                                   const char* filePath, void* user)
 {

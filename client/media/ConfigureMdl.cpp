@@ -68,6 +68,26 @@ CConfigureMdl::~CConfigureMdl()
 {
     CLanSearch::Forget(this);
     CDeviceLogQuery::Forget(this);
+    std::vector<std::pair<ISocketInterFace*, int32_t>> upgrades;
+    {
+        std::lock_guard<std::mutex> lock(m_upgradesMutex);
+        upgrades.swap(m_upgrades);
+    }
+    // Outside the lock: a close waits for a progress report that runs now.
+    for (const auto& u : upgrades)
+        u.first->CloseUpgradeHandle(u.second);
+}
+
+bool CConfigureMdl::ForgetUpgrade(ISocketInterFace* connection, int32_t upgradeHandle)
+{
+    std::lock_guard<std::mutex> lock(m_upgradesMutex);
+    for (auto it = m_upgrades.begin(); it != m_upgrades.end(); ++it) {
+        if (it->first == connection && it->second == upgradeHandle) {
+            m_upgrades.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 int CConfigureMdl::RouteMessage(const ModuleMessage&)
@@ -96,14 +116,6 @@ bool CConfigureMdl::Connection(int32_t deviceId, Tessel_DeviceInfo* device,
         return false;
     *connection = GetSocketInterFace(device->DevType, device->DevFac);
     return *connection != nullptr;
-}
-
-void CConfigureMdl::Answer(const ModuleMessage& request, int result)
-{
-    ModuleMessage response;
-    BuildResponse(request, &response, result);
-    if (Parent())
-        Parent()->PostMessage(response);
 }
 
 void CConfigureMdl::SendClientEvent(ModuleMessage& event)
@@ -323,28 +335,38 @@ void CConfigureMdl::StartUpgrade(const ModuleMessage& event)
         handle = connection->StartUpgrade(device.LoginHandle, progress, path.constData(), this);
     // A start that cannot happen or is refused is reported, so the upgrade
     // window does not wait for ever.
-    if (handle == 0)
-        Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, deviceId, 0, 0, kUpgradeFailedState);
+    if (handle == 0) {
+        Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, deviceId, 0, TESSEL_UPGRADE_SENT_FAILED,
+              kUpgradeFailedState);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_upgradesMutex);
+    m_upgrades.push_back({connection, handle});
 }
 
 template <int32_t Family>
 void CConfigureMdl::OnUpgradeProgress(int32_t loginHandle, int32_t upgradeHandle, int32_t a,
-                                      int32_t b, void*)
+                                      int32_t b, void* user)
 {
     CDataCenter* dc = CDataCenter::Instance();
     Tessel_DeviceInfo device{};
     {
         auto lock = dc->LockDevices();
         const Tessel_DeviceInfo* found = dc->GetDeviceByLoginHandle(loginHandle, Family);
-        if (!found)
-            return;
-        device = *found;
+        if (found)
+            device = *found;
     }
-    ISocketInterFace* connection = GetSocketInterFace(device.DevType, device.DevFac);
+    ISocketInterFace* connection = device.ID ? GetSocketInterFace(device.DevType, device.DevFac) : nullptr;
     if (!connection)
         return;
     const int32_t state = connection->GetUpgradeState(upgradeHandle);
     Raise(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS, device.ID, a, b, state);
+    // The end releases the upgrade in the device library (from its own report,
+    // so the close does not wait for it).
+    auto* module = static_cast<CConfigureMdl*>(user);
+    if ((b == TESSEL_UPGRADE_SENT_DONE || b == TESSEL_UPGRADE_SENT_FAILED) && module &&
+        module->ForgetUpgrade(connection, upgradeHandle))
+        connection->CloseUpgradeHandle(upgradeHandle);
 }
 
 // ---- Events ----------------------------------------------------------------------------------

@@ -11,7 +11,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ProcessBase.h"
 #include "TesselTypes.h"
@@ -75,7 +78,6 @@ private:
     // 0 when the device has logged in before or a login request went out
     // (the request then runs again when the login answers); else -1.
     bool NeedsLoginFirst(const ModuleMessage& request);
-    void Answer(const ModuleMessage& request, int result);
     void SendClientEvent(ModuleMessage& event);
 
     // Progress of an upgrade of a device of `Family`: every family numbers
@@ -83,6 +85,12 @@ private:
     template <int32_t Family>
     static void TESSEL_CALL OnUpgradeProgress(int32_t loginHandle, int32_t upgradeHandle, int32_t a,
                                               int32_t b, void* user);
+
+    // Upgrades whose end the device library has not reported yet: closed
+    // with the module, so no progress of theirs runs after it.
+    std::mutex m_upgradesMutex;
+    std::vector<std::pair<ISocketInterFace*, int32_t>> m_upgrades;
+    bool ForgetUpgrade(ISocketInterFace* connection, int32_t upgradeHandle);
 
     QMutex m_bridgeMutex;
     std::map<std::string, std::unique_ptr<CSetwerkBridge>> m_bridges;

@@ -18,14 +18,6 @@ int CDevTalkMdl::RouteMessage(const ModuleMessage&)
     return 0;
 }
 
-void CDevTalkMdl::Answer(const ModuleMessage& request, int result)
-{
-    ModuleMessage response;
-    BuildResponse(request, &response, result);
-    if (Parent())
-        Parent()->PostMessage(response);
-}
-
 int CDevTalkMdl::HandleRequest(const ModuleMessage& request)
 {
     switch (request.Code()) {

@@ -37,7 +37,6 @@ private:
     // -1 when a talk of another device exists; else ends the talk, if any; 0.
     int StopTalk(int32_t deviceId);
     void EndTalk();
-    void Answer(const ModuleMessage& request, int result);
 
     std::unique_ptr<CDevTalkSession> m_session;
     std::atomic<int32_t> m_talkDevice{0};

@@ -250,8 +250,10 @@ int CDeviceLogQuery::Handle(CProcessBase& module, const ModuleMessage& request)
         return -1;
     Tessel_DeviceInfo device{};
     if (!CDataCenter::Instance()->CopyDeviceByID(request.words[10], &device) || device.LoginHandle < 1 ||
-        !GetSocketInterFace(device.DevType, device.DevFac))
+        !GetSocketInterFace(device.DevType, device.DevFac)) {
+        SendSearchFailed(module, request.words[10]);
         return -1;
+    }
     int result = 0;
     switch (page) {
     case kNewSearch:
@@ -264,12 +266,8 @@ int CDeviceLogQuery::Handle(CProcessBase& module, const ModuleMessage& request)
         PreviousPage(module, request.words[10]);
         break;
     }
-    if (result == 0) {
-        ModuleMessage response;
-        CProcessBase::BuildResponse(request, &response, 0);
-        if (module.Parent())
-            module.Parent()->PostMessage(response);
-    }
+    if (result == 0)
+        module.Answer(request, 0);
     return result;
 }
 
@@ -292,8 +290,10 @@ int CDeviceLogQuery::NewSearch(CProcessBase& module, const ModuleMessage& reques
     }
     std::vector<Tessel_LogInfo> page;
     const int result = ReadPage(&page);
-    if (result != 1)
-        return result == 0 ? 0 : result;  // a device answer of 0 is answered and shows nothing
+    if (result != 1) {
+        SendSearchFailed(module, m_device);
+        return result == 0 ? 0 : result;  // a device answer of 0 is answered
+    }
     m_pages.push_back(std::move(page));
     m_currentPage = 0;
     if (m_pages[0].size() < size_t(kPageEntries))
@@ -318,8 +318,10 @@ int CDeviceLogQuery::NextPage(CProcessBase& module, const ModuleMessage& request
     if (m_currentPage + 1 >= int(m_pages.size())) {
         std::vector<Tessel_LogInfo> page;
         const int result = ReadPage(&page);
-        if (result != 1)
+        if (result != 1) {
+            SendSearchFailed(module, device);
             return result == 0 ? 0 : result;
+        }
         if (page.empty()) {
             // The page shown was the last one after all.
             m_lastPage = m_currentPage;
@@ -387,6 +389,13 @@ void CDeviceLogQuery::ShowPage(CProcessBase& module, int index)
         std::memcpy(&copy.words[14], &entry, sizeof entry);
         module.SendMessage(copy);
     }
+}
+
+void CDeviceLogQuery::SendSearchFailed(CProcessBase& module, int32_t device)
+{
+    ModuleMessage event = ClientEvent(MC_DEVICE_LOG, device);
+    event.words[4] = 0;
+    module.SendMessage(event);
 }
 
 void CDeviceLogQuery::SendButtons(CProcessBase& module, int32_t device, bool previous, bool next)

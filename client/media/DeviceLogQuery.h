@@ -47,6 +47,9 @@ private:
     int ReadPage(std::vector<Tessel_LogInfo>* page);
     void ShowPage(CProcessBase& module, int index);
     void SendButtons(CProcessBase& module, int32_t device, bool previous, bool next);
+    // One event 267 with the value 0 and no record: the search ended without
+    // a page (device unknown, offline or refusing), so the caller stops waiting.
+    static void SendSearchFailed(CProcessBase& module, int32_t device);
     bool IsLastPage(int index) const { return m_lastPage >= 0 && index >= m_lastPage; }
 
     int32_t m_device = 0;

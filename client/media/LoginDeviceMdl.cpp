@@ -281,10 +281,10 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
     // The message thread (request 202) and the login loop never log the
     // same device in twice at once.
     std::lock_guard<std::mutex> serial(m_loginMutex);
-    if (dc->GetLoginState(deviceId) == kStateLoggedIn) {
-        dc->SetLoginState(deviceId, kStateLoggedIn);
+    // A logged-in device is left as it is: setting its state again would
+    // open its video once more.
+    if (dc->GetLoginState(deviceId) == kStateLoggedIn)
         return 1;
-    }
     Tessel_DeviceInfo* record = dc->RetainDeviceByID(deviceId);
     if (!record)
         return -1;
@@ -563,15 +563,11 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         const int result = LoginDevice(deviceId, &changed);
         // Every outcome is answered, failures too: the requester's parked
         // open or configuration request then gets its failure.
-        ModuleMessage response;
-        BuildResponse(request, &response, result);
-        if (Parent())
-            Parent()->PostMessage(response);
-        if (result == 0 || result == 1) {
-            SendClientEvent(MC_DEVICE_STATUS, deviceId, 0);
-            if (result == 0)
-                RemoveFromQueues(deviceId);
-        }
+        Answer(request, result);
+        // A login that ran has told the caller its state; the answer tells
+        // the requester the rest (no second report here).
+        if (result == 0)
+            RemoveFromQueues(deviceId);
         if (changed)
             SendClientEvent(MC_DEVICE_RECORD_CHANGED, deviceId);
         return 0;
@@ -585,18 +581,27 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         return -1;
     }
     case MC_ROBIN_LOGIN: {
+        // Answered whatever happens (nobody waits: the answer only ends the
+        // request): 0 with a round-robin login, -1 without one.
         Tessel_DeviceInfo device{};
-        if (!dc->CopyDeviceByID(deviceId, &device) || device.RobinLoginHandle >= 1)
+        if (!dc->CopyDeviceByID(deviceId, &device))
+            return -1;
+        if (device.RobinLoginHandle >= 1) {
+            Answer(request, 0);
             return 0;
+        }
         ISocketInterFace* connection = LoginConnection(device);
         if (!connection)
-            return 0;
+            return -1;
         Tessel_DeviceInfo result = device;
         const int32_t handle = connection->ConnectDevice(device, &result);
         qDebug("CLoginDeviceMdl::LoginDevice   lDeviceID:%d , loginHandleForRobin:%d", deviceId, handle);
-        auto lock = dc->LockDevices();
-        if (Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId))
-            record->RobinLoginHandle = handle;
+        {
+            auto lock = dc->LockDevices();
+            if (Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId))
+                record->RobinLoginHandle = handle;
+        }
+        Answer(request, handle >= 1 ? 0 : -1);
         return 0;
     }
     default:

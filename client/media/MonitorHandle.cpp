@@ -350,7 +350,7 @@ void CMonitorHandle::StartManualRecord(PlayWndState* state, const char* recordFo
 {
     QByteArray folder = recordFolder ? QByteArray(recordFolder) : QByteArray();
     if (folder.isEmpty())
-        folder = CDataCenter::Instance()->RecordPath().toLocal8Bit();
+        folder = CDataCenter::Instance()->ManualRecordRoot().toLocal8Bit();
     ClientMessage m = NewMessage(MC_MANUAL_RECORD_START, MSG_REQUEST);
     m.words[4] = state->channel;
     m.words[10] = state->deviceId;
@@ -563,12 +563,13 @@ int CMonitorHandle::HandleResponse(const ClientMessage& request, const ClientMes
     const int32_t channel = request.words[4];
     const int32_t result = response.Result();
     switch (response.Code()) {
-    case MC_LOGIN_DEVICE: {
-        // 0 (logged in now) and 1 (already) both mean the device is logged in.
-        const int32_t state = result == 0 || result == 1 ? int32_t(LOGIN_STATE_LOGGED_IN) : result;
-        hub->NotifyCaller(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, deviceId, 0, state, 0, 0, 0);
+    case MC_LOGIN_DEVICE:
+        // A login that ran (0, -2) has reported its real state already; a
+        // device logged in before (1) or unknown (-1) is reported here, once.
+        if (result == 1 || result == -1)
+            hub->NotifyCaller(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, deviceId, 0,
+                              result == 1 ? int32_t(LOGIN_STATE_LOGGED_IN) : result, 0, 0, 0);
         break;
-    }
     case MC_CLOSE_BY_WINDOW:
         OnCloseVideoResult(request, response);
         break;
@@ -600,10 +601,7 @@ int CMonitorHandle::HandleResponse(const ClientMessage& request, const ClientMes
         break;
     case MC_PLAN_RECORD_START:
     case MC_PLAN_RECORD_STOP:
-        // Nobody waits for these; a refusal is at least on record.
-        if (result != 0)
-            qWarning("CMonitorHandle: scheduled recording request %d for device %d, window %d answered %d",
-                     response.Code(), deviceId, request.words[5], result);
+        NotePlanAnswer(request, response);
         break;
     case MC_SNAPSHOT:
         hub->NotifyCaller(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, deviceId, request.words[7], result,
@@ -631,6 +629,24 @@ void CMonitorHandle::OnCloseVideoResult(const ClientMessage& request, const Clie
     qDebug("is removeDevice %d", request.words[13]);
     if (request.words[13] != 0)
         dc->ReleaseCloseSemaphore(1);
+}
+
+void CMonitorHandle::NotePlanAnswer(const ClientMessage& request, const ClientMessage& response)
+{
+    const int32_t deviceId = request.words[10];
+    const int32_t result = response.Result();
+    if (result == 0) {
+        m_planRefusals.Remove(deviceId);
+        return;
+    }
+    const std::pair<int32_t, int32_t> refusal(response.Code(), result);
+    std::pair<int32_t, int32_t> last;
+    if (m_planRefusals.Get(deviceId, &last) && last == refusal)
+        return;
+    m_planRefusals.Insert(deviceId, refusal);
+    // Nobody waits for these; a refusal is at least on record.
+    qWarning("CMonitorHandle: scheduled recording request %d for device %d, window %d answered %d",
+             response.Code(), deviceId, request.words[5], result);
 }
 
 void CMonitorHandle::ReopenParkedVideo(const ClientMessage& request)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <utility>
 
 #include "LockedMap.h"
 #include "ModuleMessage.h"
@@ -162,8 +163,13 @@ private:
     void OnCloseVideoResult(const ClientMessage& request, const ClientMessage& response);
     // Answer 282: reopens the video of the parked message named by word 142.
     void ReopenParkedVideo(const ClientMessage& request);
+    // Answers 161/162: the plan check repeats its request every few seconds,
+    // so a refusal is logged once per device until the answer changes.
+    void NotePlanAnswer(const ClientMessage& request, const ClientMessage& response);
 
     CMonitorProcess* m_process = nullptr;
+    // Per device: the code and result of the last refusal logged.
+    LockedMap<int32_t, std::pair<int32_t, int32_t>> m_planRefusals;
     LockedMap<int, ClientMessage> m_parked;
     QAtomicInt m_parkCounter{0};
 };

@@ -91,14 +91,6 @@ void CPlayBackMdl::RemoveSession(int deviceId, int channel)
     delete session;  // stops it (its threads report without the module's lock)
 }
 
-void CPlayBackMdl::Answer(const ModuleMessage& request, int result)
-{
-    ModuleMessage response;
-    BuildResponse(request, &response, result);
-    if (Parent())
-        Parent()->PostMessage(response);
-}
-
 int CPlayBackMdl::HandleRequest(const ModuleMessage& request)
 {
     // Every request but the record query is answered here, whatever its result.

@@ -46,7 +46,6 @@ private:
     bool JobTarget(const ModuleMessage& request, int* deviceId, int* channel) const;
     CPlayBackSession* SessionFor(int deviceId, int channel, bool create);
     void RemoveSession(int deviceId, int channel);
-    void Answer(const ModuleMessage& request, int result);
 
     mutable std::mutex m_sessionMutex;
     QMap<QString, CPlayBackSession*> m_sessions;

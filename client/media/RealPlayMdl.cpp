@@ -161,6 +161,12 @@ void CRealPlayMdl::PostVolume(int32_t channel, int32_t level, int32_t deviceId)
 
 void CRealPlayMdl::PostRecordFinished(const CRealPlaySession& session, bool manual, bool continues)
 {
+    ModuleMessage e = RecordFinishedEvent(session, manual, continues);
+    SendClientEvent(e);
+}
+
+ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues)
+{
     ModuleMessage e;
     e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
     e.words[4] = session.Channel();
@@ -171,7 +177,7 @@ void CRealPlayMdl::PostRecordFinished(const CRealPlaySession& session, bool manu
     e.words[12] = int32_t(manual ? session.ManualEnd() : session.PlanEnd());
     SetTextAt(&e, 14, 64, manual ? session.ManualFileName() : session.PlanFileName());
     SetTextAt(&e, 78, 64, manual ? session.ManualRoot() : session.PlanRoot());
-    SendClientEvent(e);
+    return e;
 }
 
 void CRealPlayMdl::StopManual(CRealPlaySession* session, bool continues)
@@ -186,14 +192,6 @@ bool CRealPlayMdl::StopPlan(CRealPlaySession* session, bool continues)
     if (stopped)
         PostRecordFinished(*session, false, continues);
     return stopped;
-}
-
-void CRealPlayMdl::Answer(const ModuleMessage& request, int result)
-{
-    ModuleMessage response;
-    BuildResponse(request, &response, result);
-    if (Parent())
-        Parent()->PostMessage(response);
 }
 
 // ---- Dispatch --------------------------------------------------------------
@@ -412,12 +410,16 @@ void CRealPlayMdl::OnLoginDeviceResponse(const ModuleMessage& response, const Mo
     if (result != 0 && result != 1) {
         if (parked.Code() == MC_OPEN_VIDEO)
             PostOpenResult(-1, parked.words[12], parked.words[4], parked.words[10]);
+        else if (parked.Code() == MC_SNAPSHOT)
+            Answer(parked, kSnapshotFailed);
         return;
     }
     if (CDataCenter::Instance()->GetLoginState(parked.words[10]) != kLoginStateLoggedIn) {
         // Answered as logged in, yet not in state 2 (logged out again since):
         // running the message again would only ask for another login.
         qDebug("OnLoginDeviceResponse, device %d not logged in", parked.words[10]);
+        if (parked.Code() == MC_SNAPSHOT)
+            Answer(parked, kSnapshotFailed);
         return;
     }
     if (parked.Code() == MC_OPEN_VIDEO) {
@@ -429,9 +431,7 @@ void CRealPlayMdl::OnLoginDeviceResponse(const ModuleMessage& response, const Mo
         else
             qDebug("OnLoginDeviceResponse, WndNO=%d, playStatus=%d", parked.words[12], int(state->playState));
     } else if (parked.Code() == MC_SNAPSHOT) {
-        const int answer = HandleSnapshot(parked);
-        if (answer != 0)
-            Answer(parked, answer);
+        HandleSnapshot(parked);
     }
 }
 
@@ -593,11 +593,35 @@ void CRealPlayMdl::HandleChangedWndNo(const ModuleMessage& event)
         return;
     }
     const int32_t deviceId = event.words[10];
+    const QString key = LiveKey(deviceId, 0);
     std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
-    if (CRealPlaySession* session = FindSession(LiveKey(deviceId, 0))) {
-        qDebug("CRealPlayMdl::HandleChangedWndNo devID=%d, wndNo=%d", deviceId, event.words[4]);
-        session->ChangeWindow(event.words[4], event.words[5] != 0);
+    CRealPlaySession* session = FindSession(key);
+    if (!session)
+        return;
+    qDebug("CRealPlayMdl::HandleChangedWndNo devID=%d, wndNo=%d", deviceId, event.words[4]);
+    // The files of the old window end as a stop ends them (reported for the
+    // index from the old window's folder); the recordings go on in the new
+    // window's folder.
+    const bool manual = session->IsManualRecording();
+    const QByteArray manualRoot = session->ManualRoot();
+    ModuleMessage manualClosed;
+    if (manual) {
+        session->StopManualRecord();
+        manualClosed = RecordFinishedEvent(*session, true, false);
     }
+    const bool plan = session->IsPlanFlagSet();
+    const QByteArray planRoot = session->PlanRoot();
+    if (plan)
+        StopPlan(session, false);
+    session->ChangeWindow(event.words[4], event.words[5] != 0);
+    if (manual) {
+        const bool goesOn = session->StartManualRecord(0, manualRoot);
+        manualClosed.words[5] = goesOn ? 1 : 0;
+        SendClientEvent(manualClosed);
+        CDataCenter::Instance()->SetChannelFlag(key, goesOn);
+    }
+    if (plan)
+        session->StartPlanRecord(0, planRoot);
 }
 
 // ---- Snapshot and recording -----------------------------------------------
@@ -613,8 +637,8 @@ int CRealPlayMdl::HandleSnapshot(const ModuleMessage& request)
     }
     const QString key = CMessageHub::Instance()->robinActive ? RobinKey(deviceId, channel) : LiveKey(deviceId, channel);
     CRealPlaySession* session = FindSession(key);
-    if (session && session->CapturePicture(TextAt(request, 14)))
-        Answer(request, 0);
+    // Every snapshot is answered: a failure reaches the caller as (2, 3) -1.
+    Answer(request, session && session->CapturePicture(TextAt(request, 14)) ? 0 : kSnapshotFailed);
     return 0;
 }
 
@@ -633,7 +657,10 @@ int CRealPlayMdl::StartManualRecord(const ModuleMessage& request)
     CRealPlaySession* session = FindSession(key);
     if (!session || session->IsManualRecording())
         return -1;
-    const bool started = session->StartManualRecord(0, TextAt(request, 14));
+    QByteArray root = TextAt(request, 14);
+    if (root.isEmpty())
+        root = CDataCenter::Instance()->ManualRecordRoot().toLocal8Bit();
+    const bool started = session->StartManualRecord(0, root);
     CDataCenter::Instance()->SetChannelFlag(key, started);
     if (!started)
         return -1;
@@ -700,7 +727,7 @@ void CRealPlayMdl::RunRecordWorker()
 void CRealPlayMdl::CheckRecordDiskSpace()
 {
     const LiveRecordEnvironment env = Environment();
-    const QString folder = CDataCenter::Instance()->RecordPath();
+    const QString folder = CDataCenter::Instance()->ManualRecordRoot();
     uint32_t freeMb = 0;
     const bool readable = env.freeSpaceMb ? env.freeSpaceMb(folder, &freeMb)
                                           : GetDiskSpace(&freeMb, folder.toLocal8Bit().constData(), 1);

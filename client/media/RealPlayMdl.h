@@ -38,6 +38,9 @@ class CRealPlayMdl : public CProcessBase {
 public:
     // Below this many free MB in the record folder manual recordings stop.
     static constexpr uint32_t kMinRecordSpaceMb = 101;
+    // The answer of a snapshot that could not be taken (no stream, no
+    // picture, a file that cannot be written, a login that failed).
+    static constexpr int kSnapshotFailed = -1;
 
     explicit CRealPlayMdl(CProcessBase* parent);
     ~CRealPlayMdl() override;
@@ -91,7 +94,6 @@ private:
 
     // Sends request 202 for the device of `message` and parks `message` until the answer.
     void LoginFirst(const ModuleMessage& message);
-    void Answer(const ModuleMessage& request, int result);
     void RemoveSession(const QString& key);
     void CloseAllSessions();
 
@@ -104,6 +106,8 @@ private:
     void PostRobinOpenResult(int32_t result, int32_t wndNo, int32_t deviceId, int32_t streamType);
     void PostVolume(int32_t channel, int32_t level, int32_t deviceId);
     // Event 10 for the file the session just closed (manual or scheduled).
+    // Event 10 of a closed file of the session (manual or scheduled).
+    static ModuleMessage RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues);
     void PostRecordFinished(const CRealPlaySession& session, bool manual, bool continues);
     // Stops the session's manual / scheduled recording and reports it.
     void StopManual(CRealPlaySession* session, bool continues);

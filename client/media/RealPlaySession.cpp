@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <ctime>
@@ -192,9 +193,17 @@ void CRealPlaySession::CloseVideoForRobin(int32_t check, int32_t)
     m_decodeIndex = -1;
 }
 
-QByteArray CRealPlaySession::NewFileName()
+QByteArray CRealPlaySession::NewFileName(const QByteArray& folder)
 {
-    return QDateTime::currentDateTime().toString("yyyyMMddhhmmsszzz").toLocal8Bit() + ".h264";
+    // Two files started in the same millisecond (a manual and a scheduled
+    // recording moved to a new window together) never share a name.
+    QDateTime start = QDateTime::currentDateTime();
+    QByteArray name;
+    do {
+        name = start.toString("yyyyMMddhhmmsszzz").toLocal8Bit() + ".h264";
+        start = start.addMSecs(1);
+    } while (QFileInfo::exists(QString::fromLocal8Bit(folder + "/" + name)));
+    return name;
 }
 
 QByteArray CRealPlaySession::RecordFolder(const QByteArray& root) const
@@ -213,7 +222,7 @@ bool CRealPlaySession::StartManualRecord(int32_t recordType, const QByteArray& r
     CDecodeChannel* decode = DecodeChannel();
     if (!CDataCenter::Instance()->CopyDeviceByID(m_deviceId, &device) || !decode)
         return false;
-    const QByteArray name = NewFileName();
+    const QByteArray name = NewFileName(folder);
     const QByteArray path = folder + "/" + name;
     m_manualRecording = decode->StartManualRecord(0, path.constData(), recordType);
     if (m_manualRecording) {
@@ -249,7 +258,7 @@ bool CRealPlaySession::StartPlanRecord(int32_t, const QByteArray& root)
     CDecodeChannel* decode = DecodeChannel();
     if (!decode)
         return false;
-    const QByteArray name = NewFileName();
+    const QByteArray name = NewFileName(folder);
     const QByteArray path = folder + "/" + name;
     m_planRecording = decode->StartRecord(0, path.constData());
     if (m_planRecording) {

@@ -102,7 +102,8 @@ private:
     void OnStreamData(const uint8_t* data, int32_t length, int32_t frameType);
     // root/(window+1), created when missing.
     QByteArray RecordFolder(const QByteArray& root) const;
-    static QByteArray NewFileName();
+    // "yyyyMMddhhmmsszzz.h264" of now, a millisecond later while `folder` has that file.
+    static QByteArray NewFileName(const QByteArray& folder);
 
     const int32_t m_deviceId;
     const int32_t m_channel;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "G711.h"
+
 // The codec word of a talk request.
 enum TalkCodec : int32_t {
     TALK_CODEC_PCM = 0,
@@ -18,11 +20,6 @@ enum TalkCodec : int32_t {
 constexpr int kTalkFrameHeaderBytes = 8;
 // The outgoing frame buffer of a session.
 constexpr int kTalkFrameBytes = 4096;
-
-// G.711 of one 16-bit sample; a negative sample is coded by its magnitude
-// (at most 32767) with the sign bit cleared.
-uint8_t G711ALawEncode(int16_t sample);
-uint8_t G711MuLawEncode(int16_t sample);
 
 // Bytes of captured audio per block: 1024 for PCM, 960 for A-law, 320 otherwise.
 int TalkCaptureBlockBytes(int32_t codec);

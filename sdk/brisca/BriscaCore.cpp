@@ -535,6 +535,14 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
         });
         return;
     }
+    case MessageType::UpgradeProgress: {
+        const int32_t upgrade = int32_t(r.u32());
+        const int32_t value = r.i32();
+        if (!r.done())
+            break;
+        OnUpgradeWritten(link->handle, upgrade, value);
+        return;
+    }
     case MessageType::Error: {
         const int32_t code = r.i32();
         const std::string text = r.text();
@@ -564,6 +572,16 @@ void Library::OnLinkClosed(const std::shared_ptr<Link>& link, const std::string&
     if (!link->loggedIn || link->closing)
         return;
     const int32_t login = link->handle;
+    // A firmware whose writing the device never finished on this link.
+    std::vector<int32_t> unfinished;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& u : m_upgrades)
+            if (u.second.login == login && u.second.state == BRISCA_UPGRADE_WRITING)
+                unfinished.push_back(u.first);
+    }
+    for (int32_t upgrade : unfinished)
+        OnUpgradeWritten(login, upgrade, BRISCA_UPGRADE_SENT_FAILED);
     const int32_t port = link->port;
     m_threads.callbacks->Post(kNoticeTag, [this, login, port] {
         Brisca_DisconnectCallback callback;
@@ -814,22 +832,22 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
         return 0;
     }
     const int32_t handle = NewHandle();
+    const int32_t total = int32_t(image.size());
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_upgrades[handle] = BRISCA_UPGRADE_SENDING;
+        m_upgrades[handle] = UpgradeRun{BRISCA_UPGRADE_SENDING, login, total, callback, user};
     }
-    auto finish = [&](int32_t state, int32_t error) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_upgrades[handle] = state;
+    // A failed upgrade is not handed out: nothing of it is reported afterwards.
+    auto fail = [&](int32_t error) {
+        CloseUpgrade(handle);
         SetLastError(error);
     };
     const std::string name = std::string(path).substr(std::string(path).find_last_of('/') + 1);
-    const int32_t total = int32_t(image.size());
     PayloadWriter begin;
     begin.u32(uint32_t(handle)).u32(uint32_t(total)).text(name);
     Answer answer = Call(login, MessageType::UpgradeBegin, begin.take(), kControlWaitMs);
     if (answer.result < 0) {
-        finish(BRISCA_UPGRADE_FAILED, answer.result);
+        fail(answer.result);
         return 0;
     }
     for (int32_t offset = 0; offset < total;) {
@@ -840,12 +858,12 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
         PayloadReader r = answer.body();
         const int32_t accepted = answer.result >= 0 ? int32_t(r.u32()) : 0;
         if (answer.result < 0 || !r.done() || accepted != offset + chunk) {
-            finish(BRISCA_UPGRADE_FAILED, answer.result < 0 ? answer.result : BRISCA_ERR_PROTOCOL);
+            fail(answer.result < 0 ? answer.result : BRISCA_ERR_PROTOCOL);
             return 0;
         }
         offset = accepted;
         if (callback) {
-            m_threads.callbacks->Post(kNoticeTag, [callback, login, handle, total, accepted, user] {
+            m_threads.callbacks->Post(UpgradeTag(handle), [callback, login, handle, total, accepted, user] {
                 callback(login, handle, total, accepted, user);
             });
         }
@@ -854,24 +872,73 @@ int32_t Library::Upgrade(int32_t login, const char* path, Brisca_UpgradeCallback
     end.u32(uint32_t(handle));
     answer = Call(login, MessageType::UpgradeEnd, end.take(), 10000);
     if (answer.result < 0) {
-        finish(BRISCA_UPGRADE_FAILED, answer.result);
+        fail(answer.result);
         return 0;
     }
-    finish(BRISCA_UPGRADE_DONE, 0);
+    {
+        // The device may already have told how its writing went.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        UpgradeRun& u = m_upgrades[handle];
+        if (u.state == BRISCA_UPGRADE_SENDING)
+            u.state = BRISCA_UPGRADE_WRITING;
+        SetLastError(0);
+    }
     return handle;
+}
+
+void Library::OnUpgradeWritten(int32_t login, int32_t upgrade, int32_t value)
+{
+    UpgradeRun u;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_upgrades.find(upgrade);
+        if (it == m_upgrades.end() || it->second.login != login ||
+            (it->second.state != BRISCA_UPGRADE_SENDING && it->second.state != BRISCA_UPGRADE_WRITING))
+            return;
+        if (value < 0)
+            it->second.state = BRISCA_UPGRADE_FAILED;
+        else if (value >= 100)
+            it->second.state = BRISCA_UPGRADE_DONE;
+        u = it->second;
+    }
+    if (!u.callback)
+        return;
+    const int32_t total = u.total;
+    Brisca_UpgradeCallback callback = u.callback;
+    void* user = u.user;
+    m_threads.callbacks->Post(UpgradeTag(upgrade), [callback, login, upgrade, total, value, user] {
+        if (value < 0) {
+            if (value != BRISCA_UPGRADE_SENT_FAILED)
+                callback(login, upgrade, 0, value, user);
+            callback(login, upgrade, total, BRISCA_UPGRADE_SENT_FAILED, user);
+            return;
+        }
+        callback(login, upgrade, BRISCA_UPGRADE_WRITING_TOTAL, value < 100 ? value : 100, user);
+        if (value >= 100)
+            callback(login, upgrade, total, BRISCA_UPGRADE_SENT_DONE, user);
+    });
 }
 
 int32_t Library::UpgradeState(int32_t upgrade)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_upgrades.find(upgrade);
-    return it == m_upgrades.end() ? BRISCA_ERR_NO_HANDLE : it->second;
+    return it == m_upgrades.end() ? BRISCA_ERR_NO_HANDLE : it->second.state;
 }
 
 int Library::CloseUpgrade(int32_t upgrade)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_upgrades.erase(upgrade) ? 1 : 0;
+    bool known;
+    devproto::CallbackQueue* queue;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        known = m_upgrades.erase(upgrade) != 0;
+        queue = m_threads.callbacks.get();
+    }
+    // After the close no progress of the upgrade runs (a running one is waited for).
+    if (known && queue)
+        queue->Cancel(UpgradeTag(upgrade));
+    return known ? 1 : 0;
 }
 
 }  // namespace brisca

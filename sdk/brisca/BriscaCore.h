@@ -172,13 +172,23 @@ private:
     std::map<int32_t, std::shared_ptr<Link>> m_links;
     std::map<int32_t, Stream> m_streams;
     std::map<int32_t, Talk> m_talks;
-    std::map<int32_t, int32_t> m_upgrades;  // handle -> state
+    struct UpgradeRun {
+        int32_t state = BRISCA_UPGRADE_SENDING;
+        int32_t login = 0;
+        int32_t total = 0;
+        Brisca_UpgradeCallback callback = nullptr;
+        void* user = nullptr;
+    };
+    std::map<int32_t, UpgradeRun> m_upgrades;  // by upgrade handle
+    // The device's word on the firmware it writes (socket loop thread).
+    void OnUpgradeWritten(int32_t login, int32_t upgrade, int32_t value);
 };
 
 // Tags of the callback queues: the kind in the top bits, the handle below.
 inline uint64_t StreamTag(int32_t handle) { return (1ull << 40) | uint32_t(handle); }
 inline uint64_t LoginTag(int32_t handle) { return (2ull << 40) | uint32_t(handle); }
 inline uint64_t TalkTag(int32_t handle) { return (3ull << 40) | uint32_t(handle); }
+inline uint64_t UpgradeTag(int32_t handle) { return (4ull << 40) | uint32_t(handle); }
 constexpr uint64_t kNoticeTag = 4ull << 40;
 
 // LAN search and network change (BriscaSearch.cpp).

@@ -77,6 +77,11 @@ extern "C" {
 #define BRISCA_UPGRADE_SENDING   1
 #define BRISCA_UPGRADE_DONE      2   // the device has the whole file and restarts with it
 #define BRISCA_UPGRADE_FAILED   (-1)
+#define BRISCA_UPGRADE_WRITING   3   // the device has the whole file and writes it
+// Words of the upgrade callback (see Brisca_UpgradeCallback).
+#define BRISCA_UPGRADE_WRITING_TOTAL (-1)
+#define BRISCA_UPGRADE_SENT_DONE     (-1)
+#define BRISCA_UPGRADE_SENT_FAILED   (-2)
 
 // Playback control actions.
 #define BRISCA_PLAY_PAUSE   0
@@ -237,7 +242,12 @@ typedef void (BRISCA_CALL *Brisca_RealDataCallback)(int32_t streamHandle, int32_
 // Audio of the device during a talk (frames 00 00 01 F0 ...).
 typedef void (BRISCA_CALL *Brisca_TalkCallback)(int32_t talkHandle, const char* buf, int32_t len,
                                                 int32_t codec, void* user);
-// Upgrade progress: total bytes of the file and bytes the device has taken.
+// Upgrade progress, in the order it comes:
+//   (total bytes, bytes the device has taken) while the file is sent;
+//   (BRISCA_UPGRADE_WRITING_TOTAL, percent written) while the device writes it;
+//   (total, BRISCA_UPGRADE_SENT_DONE) when it is written (the device restarts);
+//   (0, the device's refusal code) when the device refuses the firmware, then
+//   (total, BRISCA_UPGRADE_SENT_FAILED), also when the link goes while writing.
 typedef void (BRISCA_CALL *Brisca_UpgradeCallback)(int32_t loginHandle, int32_t upgradeHandle,
                                                    int32_t total, int32_t sent, void* user);
 // Playback or download progress in milliseconds of the span; done == -1
@@ -341,11 +351,13 @@ BRISCA_API int32_t BRISCA_CALL Brisca_StopAlarmListen(int32_t loginHandle);
 
 // Firmware upgrade: sends the file, reporting progress, and returns the
 // upgrade handle when the device has it (0 on failure); the device then
-// restarts with it, which drops the link.
+// writes it (state BRISCA_UPGRADE_WRITING, progress through the callback)
+// and restarts with it (BRISCA_UPGRADE_DONE), which drops the link.
 BRISCA_API int32_t BRISCA_CALL Brisca_Upgrade(int32_t loginHandle, const char* filePath,
                                               int32_t reserved, Brisca_UpgradeCallback callback,
                                               void* user);
 BRISCA_API int32_t BRISCA_CALL Brisca_GetUpgradeState(int32_t upgradeHandle);
+// Forgets the upgrade; once it returns, no progress of it is reported.
 BRISCA_API int BRISCA_CALL Brisca_CloseUpgradeHandle(int32_t upgradeHandle);
 
 // Restarts the device: its link drops and it answers again after its delay.

@@ -13,6 +13,8 @@ extern "C" {
 #include <cctype>
 #include <cstdlib>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +22,8 @@ extern "C" {
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "OnvifWire.h"
@@ -47,6 +51,7 @@ struct Profile {
 };
 
 struct Session {
+    bool lost = false;  // reported unreachable (under the library mutex)
     std::string deviceUrl, mediaUrl, ptzUrl;
     Credentials credentials;
     PARTOLA_DEVICEINFO info{};
@@ -68,6 +73,106 @@ Library& Lib()
 {
     static Library library;
     return library;
+}
+
+// The reachability watch: every kProbeIntervalMs one clock read (the
+// cheapest call a device answers, without a login) per session; a session
+// whose device nobody answers for is reported once through the event
+// callback. Held while the callback runs, so that no callback runs after
+// Partola_SetEventCallback has replaced it.
+constexpr int kProbeIntervalMs = 5000;
+struct Watch {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::thread thread;
+    bool stop = false;
+    std::mutex callbackMutex;
+};
+
+Watch& TheWatch()
+{
+    static Watch watch;
+    return watch;
+}
+
+void ReportLost(int32_t handle)
+{
+    Watch& w = TheWatch();
+    std::lock_guard<std::mutex> calling(w.callbackMutex);
+    Partola_EventCallback callback = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(Lib().mutex);
+        callback = Lib().eventCallback;
+        user = Lib().eventUser;
+    }
+    if (callback)
+        callback(handle, 0, 0, user);
+}
+
+void WatchSessions()
+{
+    Watch& w = TheWatch();
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(w.mutex);
+            if (w.wake.wait_for(lock, std::chrono::milliseconds(kProbeIntervalMs), [&] { return w.stop; }))
+                return;
+        }
+        std::vector<std::pair<int32_t, std::shared_ptr<Session>>> watched;
+        int connectMs = 0;
+        {
+            std::lock_guard<std::mutex> lock(Lib().mutex);
+            for (const auto& s : Lib().sessions)
+                if (!s.second->lost)
+                    watched.emplace_back(s.first, s.second);
+            connectMs = Lib().connectMs;
+        }
+        for (const auto& s : watched) {
+            {
+                std::lock_guard<std::mutex> lock(w.mutex);
+                if (w.stop)
+                    return;
+            }
+            const SoapResult r = SoapCall(s.second->deviceUrl, "<tds:GetSystemDateAndTime/>", nullptr, connectMs);
+            if (r.code != PARTOLA_ERR_NOT_FOUND)
+                continue;  // an answer of any kind: the device is there
+            {
+                std::lock_guard<std::mutex> lock(Lib().mutex);
+                auto it = Lib().sessions.find(s.first);
+                if (it == Lib().sessions.end() || it->second != s.second || s.second->lost)
+                    continue;
+                s.second->lost = true;
+            }
+            std::fprintf(stderr, "partola: %s does not answer: login %d lost\n", s.second->deviceUrl.c_str(),
+                         int(s.first));
+            ReportLost(s.first);
+        }
+    }
+}
+
+void StartWatch()
+{
+    Watch& w = TheWatch();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.thread.joinable())
+        return;
+    w.stop = false;
+    w.thread = std::thread(&WatchSessions);
+}
+
+void StopWatch()
+{
+    Watch& w = TheWatch();
+    std::thread ended;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.stop = true;
+        ended.swap(w.thread);
+    }
+    w.wake.notify_all();
+    if (ended.joinable())
+        ended.join();
 }
 
 thread_local int32_t t_lastError = 0;
@@ -273,6 +378,7 @@ int32_t Partola_Init(void)
 
 void Partola_Cleanup(void)
 {
+    StopWatch();
     std::map<int32_t, std::shared_ptr<RtspStream>> streams;
     {
         std::lock_guard<std::mutex> lock(Lib().mutex);
@@ -285,6 +391,7 @@ void Partola_Cleanup(void)
 
 int32_t Partola_SetEventCallback(Partola_EventCallback callback, void* user)
 {
+    std::lock_guard<std::mutex> calling(TheWatch().callbackMutex);  // waits out a running report
     std::lock_guard<std::mutex> lock(Lib().mutex);
     Lib().eventCallback = callback;
     Lib().eventUser = user;
@@ -319,8 +426,11 @@ int32_t Partola_Login(const char* address, int32_t port, const char* user, const
     if (rc != 0)
         return err = rc;
     const int32_t handle = NewHandle();
-    std::lock_guard<std::mutex> lock(Lib().mutex);
-    Lib().sessions[handle] = s;
+    {
+        std::lock_guard<std::mutex> lock(Lib().mutex);
+        Lib().sessions[handle] = s;
+    }
+    StartWatch();
     err = 0;
     return handle;
 }

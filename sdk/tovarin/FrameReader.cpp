@@ -21,7 +21,7 @@ uint32_t ReadWord(const uint8_t* p)
 
 bool IsPrivateType(uint8_t type)
 {
-    return type == 0xFC || type == 0xFD || type == 0xFA;
+    return type == 0xFC || type == 0xFD || type == 0xFA || type == 0xF0;
 }
 
 // Index of the next 00 00 01 at or after `from`, or kNotFound.
@@ -188,12 +188,13 @@ bool FrameReader::TakeFramed(Unit& unit, const uint8_t* p, size_t n)
         header = 8;
         length = ReadWord(p + 4);
         break;
-    default:  // 0xFA
+    default:  // 0xFA, 0xF0
         if (n < 8)
             return false;
         header = 8;
         length = uint32_t(p[6]) | uint32_t(p[7]) << 8;
         unit.kind = Unit::Audio;
+        unit.audioCodec = p[4];
         break;
     }
     if (length > kMaxFrameBytes) {

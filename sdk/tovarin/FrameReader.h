@@ -2,11 +2,12 @@
 // Reading side of the recording format: splits a byte stream into frames.
 //
 // The stream is a sequence of blocks. A block that starts with 00 00 01 FC
-// (key frame, 16-byte header), 00 00 01 FD (other video, 8 bytes) or
-// 00 00 01 FA (audio, 8 bytes) carries one frame whose length its header
-// gives. Anything else is bare H.264 Annex B, cut into access units at the
-// usual boundaries. The three header bytes FC, FD and FA can never start a
-// NAL unit (their forbidden bit is set), so the two kinds mix freely.
+// (key frame, 16-byte header), 00 00 01 FD (other video, 8 bytes),
+// 00 00 01 FA (audio, 8 bytes) or 00 00 01 F0 (a talk frame: audio with the
+// same header) carries one frame whose length its header gives. Anything
+// else is bare H.264 Annex B, cut into access units at the usual
+// boundaries. The header bytes FC, FD, FA and F0 can never start a NAL unit
+// (their forbidden bit is set), so the two kinds mix freely.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@ struct Unit {
     uint64_t offset = 0;  // of data, counted from the first byte pushed
     bool key = false;     // holds an IDR picture (or came behind FC)
     bool framed = false;  // came behind a private header
+    uint8_t audioCodec = 0;  // of audio: the header's codec byte (PRIVATE_AUDIO_*)
     // From a key-frame header only.
     bool hasHeaderInfo = false;
     int64_t time = 0;  // seconds since 1970, local date and time of the header

@@ -9,6 +9,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "PrivateFrame.h"
+#include "Sound.h"
+
 namespace tovarin {
 
 using Clock = std::chrono::steady_clock;
@@ -39,6 +42,8 @@ constexpr auto kMaxLag = std::chrono::milliseconds(500);
 // State that only the port's thread touches.
 struct Port::Worker {
     H264Decoder decoder;
+    SoundDecoder sound;
+    std::vector<int16_t> samples;
     ColorAdjuster colour;
     std::unique_ptr<RenderTarget> target;
     FrameReader reader;
@@ -438,8 +443,10 @@ void Port::RunStream(Worker& w)
 
 void Port::DecodeStreamUnit(Worker& w, const Unit& unit)
 {
-    if (unit.kind != Unit::Video)
-        return;  // sound is switched on and off only; there is no audio device
+    if (unit.kind == Unit::Audio) {
+        PlaySoundUnit(w, unit);
+        return;
+    }
     if (unit.hasHeaderInfo) {
         w.keyTime = unit.time;
         w.sinceKey = 0;
@@ -473,6 +480,17 @@ void Port::DecodeStreamUnit(Worker& w, const Unit& unit)
         }
         Present(w, picture, picture->pts, -1);
     }
+}
+
+void Port::PlaySoundUnit(Worker& w, const Unit& unit)
+{
+    // Sound off: nothing is decoded, nothing reaches the output.
+    if (!sound.load() && !talkSound.load())
+        return;
+    if (!w.sound.Decode(unit.audioCodec, unit.data, unit.size, w.samples))
+        return;
+    ScaleSamples(w.samples, volume.load());
+    DeliverSound(number, w.samples.data(), w.samples.size(), kPrivateAudioRate);
 }
 
 Port::Wait Port::WaitUntil(Clock::time_point due, uint64_t epoch)

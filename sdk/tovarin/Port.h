@@ -63,7 +63,9 @@ public:
     int SourceRemain() const;
     void ResetDecoder();
 
+    int32_t number = -1;  // the port's number, set before it is published
     std::atomic<bool> sound{false};
+    std::atomic<bool> talkSound{false};
     std::atomic<uint16_t> volume{0xFFFF};
     std::atomic<int> options{0};
 
@@ -78,6 +80,7 @@ private:
     void RunStream(Worker& w);
     void RunFile(Worker& w);
     void DecodeStreamUnit(Worker& w, const Unit& unit);
+    void PlaySoundUnit(Worker& w, const Unit& unit);
     void ShowFilePictures(Worker& w);
     Wait WaitUntil(std::chrono::steady_clock::time_point due, uint64_t epoch);
     void Present(Worker& w, const AVFrame* picture, int64_t timeMs, int64_t index);

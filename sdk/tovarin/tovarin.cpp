@@ -13,6 +13,7 @@
 #include "Converter.h"
 #include "Port.h"
 #include "Render.h"
+#include "Sound.h"
 
 using tovarin::ColorSettings;
 using tovarin::Port;
@@ -159,6 +160,7 @@ int Open(int32_t port, const std::shared_ptr<Port>& opened)
         std::weak_ptr<Port> which = opened;
         opened->SetEndNotifier([port, which] { Notifier::Instance().Post(port, which); });
     }
+    opened->number = port;
     slot.port = opened;
     slot.endCallback = nullptr;
     slot.endUser = nullptr;
@@ -351,17 +353,35 @@ int Tovarin_StopSound(int32_t port)
     });
 }
 
+// One port at a time plays talk sound.
+void SetTalkSound(int32_t port, bool on)
+{
+    if (const std::shared_ptr<Port> p = ValidPort(port) ? Find(port) : nullptr)
+        p->talkSound = on;
+}
+
 int Tovarin_PlayTalkSound(int32_t port)
 {
-    return WithPort(port, [&](Port&) {
-        g_talkPort = port;
+    return WithPort(port, [&](Port& p) {
+        const int32_t before = g_talkPort.exchange(port);
+        if (before != port)
+            SetTalkSound(before, false);
+        p.talkSound = true;
         return TOVARIN_OK;
     });
 }
 
 int Tovarin_StopTalkSound(void)
 {
-    return g_talkPort.exchange(-1) >= 0 ? 1 : 0;
+    const int32_t port = g_talkPort.exchange(-1);
+    SetTalkSound(port, false);
+    return port >= 0 ? 1 : 0;
+}
+
+int Tovarin_SetSoundSink(Tovarin_SoundSink sink, void* user)
+{
+    tovarin::SetSoundSink(sink, user);
+    return 1;
 }
 
 int Tovarin_SetVolume(int32_t port, uint16_t volume)

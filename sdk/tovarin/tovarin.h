@@ -6,7 +6,8 @@
 // is not an X11 window.
 //
 // Input is H.264 (Annex B) behind the private frame headers of the recording
-// files (00 00 01 FC / FD / FA, little-endian), or bare Annex B.
+// files (00 00 01 FC / FD / FA, little-endian), or bare Annex B; audio frames
+// (FA) are played while the port's sound is on.
 //
 // Unless stated otherwise a call returns non-zero for success and 0 for
 // failure; Tovarin_GetLastError tells why the last call on a port failed.
@@ -106,12 +107,26 @@ TOVARIN_API float Tovarin_GetPlayPos(int32_t port);
 TOVARIN_API uint32_t Tovarin_GetPlayedTime(int32_t port);
 
 // --- sound -----------------------------------------------------------------
+// Stream ports decode the audio frames of their input (00 00 01 FA, and the
+// talk frames 00 00 01 F0 on a talk port: G.711 A-law, mu-law, 8-bit or
+// 16-bit PCM by the frame's codec byte, 8000 Hz mono) while their sound or
+// talk sound is on, scale them by the port's volume and play them through
+// the default output device (nothing when there is none).
 TOVARIN_API int Tovarin_PlaySound(int32_t port);
 TOVARIN_API int Tovarin_StopSound(int32_t port);
 TOVARIN_API int Tovarin_PlayTalkSound(int32_t port);
 TOVARIN_API int Tovarin_StopTalkSound(void);
 TOVARIN_API int Tovarin_SetVolume(int32_t port, uint16_t volume);
 TOVARIN_API uint16_t Tovarin_GetVolume(int32_t port);
+// Receives the sound that would go to the output: signed 16-bit samples of
+// one channel at `rate` samples a second, volume applied, on the port's
+// thread.
+typedef void(TOVARIN_CALL* Tovarin_SoundSink)(int32_t port, const int16_t* samples, uint32_t count,
+                                              int32_t rate, void* user);
+// Sends all sound to the sink in place of the output device (null: the
+// output device again). Once it returns, the sink it replaced is not called
+// any more.
+TOVARIN_API int Tovarin_SetSoundSink(Tovarin_SoundSink sink, void* user);
 // Port option switches (talk path 6; play options 1 and 3). Values 0..15.
 TOVARIN_API int Tovarin_SetOption(int32_t port, int32_t option);
 

@@ -4,11 +4,15 @@
 
 #include <QFile>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "ConfigStore.h"
 #include "DeviceProtocol.h"
+#include "GeneralRecordClock.h"
 #include "TestSupport.h"
 #include "setwerk_records.h"
 
@@ -137,7 +141,9 @@ TEST_F(RecordStore, CountsOfAKeptBlockAreHeldToItsCapacity)
 
 TEST_F(RecordStore, RestoringDefaultsForgetsTheNamedGroupsOnly)
 {
-    const std::vector<uint8_t> general(sizeof(GENERAL_CONFIG_INFO), 0x33), ptz(sizeof(PTZ_CONFIG_INFO), 0x44);
+    std::vector<uint8_t> general(sizeof(GENERAL_CONFIG_INFO), 0x33);
+    const std::vector<uint8_t> ptz(sizeof(PTZ_CONFIG_INFO), 0x44);
+    SetGeneralClock(general.data(), 2030, 1, 2, 3, 4, 5);
     ASSERT_EQ(store->Write(SETWERK_CMD_GENERAL, -1, general.data(), general.size()), devproto::kOk);
     ASSERT_EQ(store->Write(SETWERK_CMD_PTZ, -1, ptz.data(), ptz.size()), devproto::kOk);
     ASSERT_EQ(store->Write(Setwerk_NetServiceCommand(12), -1, ptz.data(), 472), devproto::kOk);
@@ -155,6 +161,62 @@ TEST_F(RecordStore, RestoringDefaultsForgetsTheNamedGroupsOnly)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()) + 2), "Gate");
     ASSERT_EQ(store->Read(SETWERK_CMD_PTZ, -1, sizeof(PTZ_CONFIG_INFO), &out), devproto::kOk);
     EXPECT_EQ(out, ptz);
+}
+
+TEST_F(RecordStore, TheClockRunsFromWhatTheGeneralRecordSetAlsoAfterARestart)
+{
+    auto clockOf = [](const std::vector<uint8_t>& general) {
+        int32_t f[6] = {};
+        std::memcpy(f, general.data() + GEN_CLOCK_DATE, 12);
+        std::memcpy(f + 3, general.data() + GEN_CLOCK_TIME, 12);
+        std::tm tm{};
+        tm.tm_year = f[0] - 1900;
+        tm.tm_mon = f[1] - 1;
+        tm.tm_mday = f[2];
+        tm.tm_hour = f[3];
+        tm.tm_min = f[4];
+        tm.tm_sec = f[5];
+        return int64_t(timegm(&tm));
+    };
+    std::vector<uint8_t> general;
+    ASSERT_EQ(store->Read(SETWERK_CMD_GENERAL, -1, sizeof(GENERAL_CONFIG_INFO), &general), devproto::kOk);
+    // From the factory: the host's local time.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_LE(std::llabs(clockOf(general) - (int64_t(now) + local.tm_gmtoff)), 2);
+
+    // A record without a valid clock is refused whole.
+    for (const auto& bad : std::vector<std::array<int32_t, 6>>{
+             {2030, 2, 29, 1, 2, 3}, {2030, 13, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {2030, 1, 1, 24, 0, 0}}) {
+        std::vector<uint8_t> wrong = general;
+        SetGeneralClock(wrong.data(), bad[0], bad[1], bad[2], bad[3], bad[4], bad[5]);
+        EXPECT_EQ(store->Write(SETWERK_CMD_GENERAL, -1, wrong.data(), wrong.size()), devproto::kErrBadArgument);
+    }
+    EXPECT_EQ(store->Write(SETWERK_CMD_GENERAL, -1, general.data(), 100), devproto::kErrBadArgument);
+    EXPECT_EQ(store->writtenBlocks(), 0u);
+
+    SetGeneralClock(general.data(), 2031, 12, 31, 23, 59, 50);
+    const int64_t set = clockOf(general);
+    const std::time_t writtenAt = std::time(nullptr);
+    ASSERT_EQ(store->Write(SETWERK_CMD_GENERAL, -1, general.data(), general.size()), devproto::kOk);
+    std::vector<uint8_t> out;
+    for (bool restarted : {false, true}) {
+        if (restarted)
+            Reopen();
+        ASSERT_EQ(store->Read(SETWERK_CMD_GENERAL, -1, sizeof(GENERAL_CONFIG_INFO), &out), devproto::kOk);
+        const int64_t ran = clockOf(out) - set;
+        EXPECT_GE(ran, -1) << "restarted " << restarted;  // the file's time has whole seconds
+        EXPECT_LE(ran, int64_t(std::time(nullptr) - writtenAt) + 1) << "restarted " << restarted;
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + GEN_CLOCK_DATE, general.begin()));
+    }
+    // A restore of the general settings keeps the clock running.
+    RESUME_DEFAULT_INFO restore{};
+    restore.flags[3] = 1;
+    ASSERT_EQ(store->Write(SETWERK_CMD_RESUME_DEFAULT, -1, restore.flags, sizeof restore), devproto::kOk);
+    ASSERT_EQ(store->Read(SETWERK_CMD_GENERAL, -1, sizeof(GENERAL_CONFIG_INFO), &out), devproto::kOk);
+    EXPECT_GE(clockOf(out) - set, -1);
+    EXPECT_LE(clockOf(out) - set, int64_t(std::time(nullptr) - writtenAt) + 1);
 }
 
 }  // namespace

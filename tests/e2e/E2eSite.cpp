@@ -239,4 +239,11 @@ int Today()
     return QDate::currentDate().toString("yyyyMMdd").toInt();
 }
 
+int StatusNumber(const DevsimProcess& sim, int device, const QByteArray& label)
+{
+    const QByteArray status = sim.Command(QString("status %1").arg(device + 1));
+    const int at = status.indexOf(label + " ");
+    return at < 0 ? -1 : status.mid(at + label.size() + 1).split(',').first().split('/').first().trimmed().toInt();
+}
+
 }  // namespace e2e

@@ -111,4 +111,8 @@ QString ThreadNames();
 // Today as yyyymmdd (local time, as the recording index counts days).
 int Today();
 
+// A number of the simulator's status line of a device (0-based), e.g. the
+// label "links" or "config writes"; -1 when the line lacks it.
+int StatusNumber(const DevsimProcess& sim, int device, const QByteArray& label);
+
 }  // namespace e2e

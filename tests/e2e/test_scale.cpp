@@ -1,14 +1,17 @@
 // 36 devices at once through the exported interface: every window previews
 // its device's sub stream with the decode range over all of them while each
-// records by hand and the log database takes rows, for 30 seconds; then
-// every window is closed and the library ended. Nothing may arrive after a
-// close, no thread of the library may be left, and every recording and log
-// row must be found again after a fresh start.
+// records by hand and the log database takes rows, for 30 seconds, with one
+// device removed half-way (the devices after it move one window down and
+// record on there); then every window is closed and the library ended.
+// Nothing may arrive after a close, no thread of the library may be left,
+// the removed device keeps no link, and every recording file and log row
+// must be found again after a fresh start.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QList>
 #include <QThread>
@@ -36,6 +40,11 @@ constexpr int kSubStream = 1;
 constexpr int32_t kLogDevice = 777;  // the log rows of this test
 constexpr int kLogRows = 300;
 constexpr int kProcessWideWorkers = 2;
+constexpr int kRemoved = 10;  // the device (and window) removed half-way
+constexpr int kShownAfterRemoval = kWindows - 1;
+// Every device records one file per window it was shown in: the devices
+// after the removed one have a file in their old window and one in the next.
+constexpr int kRecordings = kWindows + (kWindows - 1 - kRemoved);
 
 uintptr_t Handle(int wnd) { return 0x5CA1E000u + uintptr_t(wnd); }
 
@@ -130,15 +139,30 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     QElapsedTimer running;
     running.start();
     int rows = 0;
+    bool removed = false;
     while (running.elapsed() < 30000) {
         const int due = int(qMin<qint64>(kLogRows, running.elapsed() * kLogRows / 30000 + 1));
         for (; rows < due; ++rows)
             ASSERT_EQ(Tessel_Client_WriteLocalLogInfo(AlarmRow(rows)), 1);
+        if (!removed && running.elapsed() >= 15000) {
+            Tessel_DeviceInfo device{};
+            ASSERT_EQ(Tessel_Client_GetDeviceInfo(ids[kRemoved], &device), 1);
+            const QByteArray identifier = QByteArray(device.Clound) + "_" + QByteArray(device.MAC);
+            ASSERT_EQ(Tessel_Client_RemoveDeviceByID(identifier.constData(), 0), 1);
+            removed = true;
+        }
         QThread::msleep(50);
     }
     for (; rows < kLogRows; ++rows)
         ASSERT_EQ(Tessel_Client_WriteLocalLogInfo(AlarmRow(rows)), 1);
-    for (int w = 0; w < kWindows; ++w)
+    ASSERT_TRUE(events.WaitFor(
+        [&](const Event& e) {
+            return e.category == EVENT_CAT_DEVICE && e.type == EVENT_DEVICE_REMOVED && e.device == ids[kRemoved];
+        },
+        1, 0, 60000));
+    EXPECT_TRUE(WaitUntil([&] { return StatusNumber(sim, kRemoved, "links") == 0; }, 30000))
+        << "the removed device still has links: " << sim.Command(QString("status %1").arg(kRemoved + 1)).constData();
+    for (int w = 0; w < kShownAfterRemoval; ++w)
         EXPECT_GT(Tovarin_SinkFrameCount(Handle(w)), shownAtStart[size_t(w)]) << "window " << w << " stood still";
 
     // Close everything; then nothing more may come for the windows.
@@ -146,14 +170,14 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     ASSERT_EQ(Tessel_Client_StopManualRecord(-1), 1);
     for (int w = 0; w < kWindows; ++w)
         ASSERT_EQ(Tessel_Client_StopPreview(w), 1);
-    for (int w = 0; w < kWindows; ++w)
+    for (int w = 0; w < kShownAfterRemoval; ++w)
         EXPECT_TRUE(events.WaitFor(
             [&](const Event& e) {
                 return e.category == EVENT_CAT_VIDEO && e.type == EVENT_VIDEO_CLOSED && e.value == w;
             },
             1, mark, 60000))
             << "window " << w << " was not reported closed";
-    ASSERT_TRUE(WaitUntil([&] { return Tessel_Client_CountRecordByDate(Today()) >= recordsBefore + kWindows; },
+    ASSERT_TRUE(WaitUntil([&] { return Tessel_Client_CountRecordByDate(Today()) >= recordsBefore + kRecordings; },
                           60000))
         << Tessel_Client_CountRecordByDate(Today()) - recordsBefore << " recordings indexed";
     const size_t closed = events.Size();
@@ -167,22 +191,39 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     for (int w = 0; w < kWindows; ++w)
         EXPECT_EQ(Tovarin_SinkFrameCount(Handle(w)), shownAtClose[size_t(w)]) << "window " << w << " drew after its close";
 
-    // Every window's recording is indexed, whole and on disk.
+    // Every recording is indexed, whole and on disk: one per device and
+    // window it was shown in, and no file under the record root is left out.
     Tessel_RecordInfo* records = nullptr;
     const int count = Tessel_Client_QureyRecordByDate(Today(), &records);
-    ASSERT_EQ(count, recordsBefore + kWindows);
-    std::vector<int> perWindow(kWindows);
+    ASSERT_EQ(count, recordsBefore + kRecordings);
+    std::vector<std::vector<int32_t>> devicesOfWindow(kWindows);
+    QStringList indexed;
     for (int i = 0; i < count; ++i) {
         const Tessel_RecordInfo& r = records[i];
         ASSERT_TRUE(r.WndNo >= 0 && r.WndNo < kWindows) << r.FilePath;
-        ++perWindow[size_t(r.WndNo)];
-        EXPECT_EQ(r.DeviceID, ids[size_t(r.WndNo)]);
+        devicesOfWindow[size_t(r.WndNo)].push_back(r.DeviceID);
+        indexed << QFileInfo(QString::fromLocal8Bit(r.FilePath)).canonicalFilePath();
         EXPECT_GT(QFileInfo(QString::fromLocal8Bit(r.FilePath)).size(), 1024) << r.FilePath;
-        EXPECT_GE(r.EndTime - r.StartTime, 20) << r.FilePath;
+        EXPECT_GE(r.EndTime - r.StartTime, 5) << r.FilePath;
     }
     delete[] records;
-    for (int w = 0; w < kWindows; ++w)
-        EXPECT_EQ(perWindow[size_t(w)], 1) << "recordings of window " << w;
+    for (int w = 0; w < kWindows; ++w) {
+        std::vector<int32_t> expected{ids[size_t(w)]};
+        if (w >= kRemoved && w + 1 < kWindows)
+            expected.push_back(ids[size_t(w + 1)]);
+        std::vector<int32_t>& found = devicesOfWindow[size_t(w)];
+        std::sort(found.begin(), found.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected) << "recordings of window " << w;
+    }
+    QDirIterator files(QString::fromLocal8Bit(root), {"*.h264"}, QDir::Files, QDirIterator::Subdirectories);
+    int onDisk = 0;
+    while (files.hasNext()) {
+        const QString file = QFileInfo(files.next()).canonicalFilePath();
+        ++onDisk;
+        EXPECT_TRUE(indexed.contains(file)) << file.toStdString() << " is not in the index";
+    }
+    EXPECT_EQ(onDisk, kRecordings);
 
     // The library's end leaves no thread of its own behind.
     ASSERT_EQ(Tessel_Client_UnInit(), 0);
@@ -199,7 +240,7 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     // A fresh start finds every recording and every log row.
     ASSERT_EQ(Tessel_Client_Init(0, &EventLog::Callback, &events), 0);
     ASSERT_EQ(Tessel_Client_UserLogin("admin", "", 0), 1);
-    EXPECT_EQ(Tessel_Client_CountRecordByDate(Today()), recordsBefore + kWindows);
+    EXPECT_EQ(Tessel_Client_CountRecordByDate(Today()), recordsBefore + kRecordings);
     QList<Tessel_LogInfo> logged;
     const int64_t now = int64_t(std::time(nullptr));
     Tessel_Client_QueryLocalLogInfoByKey(kLogDevice, 1, 2, now - 86400, now + 86400, &logged);

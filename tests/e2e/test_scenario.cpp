@@ -27,6 +27,7 @@ extern "C" {
 #include <QThread>
 
 #include "E2eSite.h"
+#include "GeneralRecordClock.h"
 #include "TestSupport.h"
 #include "TesselClient.h"
 #include "setwerk_records.h"
@@ -85,14 +86,6 @@ const ConfigKind kConfigKinds[] = {
     {41, int(sizeof(CAMERA_PARAM_INFO)), "camera"},
     {43, int(sizeof(MOTION_ALARM_CONFIG_INFO)), "motion alarm"},
 };
-
-// A number of the simulator's status line of a device ("config writes 3, ...").
-int StatusNumber(const DevsimProcess& sim, int device, const QByteArray& label)
-{
-    const QByteArray status = sim.Command(QString("status %1").arg(device + 1));
-    const int at = status.indexOf(label + " ");
-    return at < 0 ? -1 : status.mid(at + label.size() + 1).split(',').first().split('/').first().trimmed().toInt();
-}
 
 int ConfigWrites(const DevsimProcess& sim, int device) { return StatusNumber(sim, device, "config writes"); }
 int DevsimLogins(const DevsimProcess& sim, int device) { return StatusNumber(sim, device, "logins"); }
@@ -328,7 +321,10 @@ TEST_F(Scenario, OperatorDayThroughTheExports)
                 mark = events.Size();
                 ASSERT_EQ(Tessel_Client_GetDeviceConfig(ids[0], 0, kind.type, again.data(), kind.size, 0), 1);
                 EXPECT_EQ(answer(EVENT_CONFIG_READ, mark).extra, API_SUCCESS);
-                EXPECT_EQ(again, first) << "the record read after the write differs";
+                if (kind.type == 35)  // the device's clock runs on between the reads
+                    EXPECT_EQ(WithoutGeneralClock(again), WithoutGeneralClock(first));
+                else
+                    EXPECT_EQ(again, first) << "the record read after the write differs";
             }
             EXPECT_EQ(ConfigWrites(*sim, 0), writesBefore + int(std::size(kConfigKinds)));
         }))

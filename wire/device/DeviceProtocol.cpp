@@ -75,6 +75,7 @@ bool IsKnownType(uint16_t type)
     case MessageType::PlaybackStart: case MessageType::PlaybackControl:
     case MessageType::PlaybackStop: case MessageType::StreamData: case MessageType::Alarm:
     case MessageType::Status: case MessageType::TalkAudio: case MessageType::PlaybackProgress:
+    case MessageType::UpgradeProgress:
     case MessageType::Error: case MessageType::Search: case MessageType::NetChallenge:
     case MessageType::NetSet:
         return true;
@@ -114,6 +115,7 @@ const char* TypeName(MessageType type)
     case MessageType::Status: return "Status";
     case MessageType::TalkAudio: return "TalkAudio";
     case MessageType::PlaybackProgress: return "PlaybackProgress";
+    case MessageType::UpgradeProgress: return "UpgradeProgress";
     case MessageType::Error: return "Error";
     case MessageType::Search: return "Search";
     case MessageType::NetChallenge: return "NetChallenge";
@@ -410,6 +412,19 @@ void RandomFill(uint8_t* out, size_t size)
 void WriteTime(PayloadWriter& w, const WireTime& t)
 {
     w.i32(t.year).i32(t.month).i32(t.day).i32(t.hour).i32(t.minute).i32(t.second);
+}
+
+std::tm BrokenDown(const WireTime& t)
+{
+    std::tm tm{};
+    tm.tm_year = t.year - 1900;
+    tm.tm_mon = t.month - 1;
+    tm.tm_mday = t.day;
+    tm.tm_hour = t.hour;
+    tm.tm_min = t.minute;
+    tm.tm_sec = t.second;
+    tm.tm_isdst = -1;
+    return tm;
 }
 
 WireTime ReadTime(PayloadReader& r)

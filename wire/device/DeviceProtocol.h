@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ enum class MessageType : uint16_t {
     Status = 0x0102,
     TalkAudio = 0x0103,
     PlaybackProgress = 0x0104,
+    UpgradeProgress = 0x0105,
     Error = 0x01FF,
     // Datagrams.
     Search = 0x0200,
@@ -225,6 +227,8 @@ struct WireTime {
 };
 void WriteTime(PayloadWriter& w, const WireTime& t);
 WireTime ReadTime(PayloadReader& r);
+// The time's fields as a std::tm (not normalised; tm_isdst -1), for mktime and timegm.
+std::tm BrokenDown(const WireTime& t);
 
 // What a device tells about itself at login and in search answers.
 struct WireDeviceInfo {

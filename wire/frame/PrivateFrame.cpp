@@ -41,8 +41,18 @@ uint32_t PackPrivateDateTime(int year, int month, int day, int hour, int minute,
 
 uint32_t PrivateSizeWord(int width, int height, int frameRate)
 {
-    return (uint32_t(height >> 3) << 24) + (uint32_t(width >> 3) << 16) +
-           (uint32_t(frameRate) << 8) + 2;
+    return (uint32_t(height >> 3) << 24) | (uint32_t(width >> 3) << 16) |
+           (uint32_t(frameRate) << 8) | 2;
+}
+
+size_t WritePrivateAudioHeader(uint8_t codec, int length, uint8_t* out)
+{
+    PutStartCode(out, 0xFA);
+    out[4] = codec;
+    out[5] = 0x02;
+    out[6] = uint8_t(length);
+    out[7] = uint8_t(length >> 8);
+    return kPrivateFrameHeaderSize;
 }
 
 size_t WritePrivateHeader(const PrivateFrameInfo& info, int kind, int length, uint8_t* out)
@@ -60,12 +70,7 @@ size_t WritePrivateHeader(const PrivateFrameInfo& info, int kind, int length, ui
         PutWord(out + 4, uint32_t(length));
         return kPrivateFrameHeaderSize;
     case PRIVATE_FRAME_AUDIO:
-        PutStartCode(out, 0xFA);
-        out[4] = 0x0E;
-        out[5] = 0x02;
-        out[6] = uint8_t(length);
-        out[7] = uint8_t(length >> 8);
-        return kPrivateFrameHeaderSize;
+        return WritePrivateAudioHeader(PRIVATE_AUDIO_ALAW, length, out);
     default:
         return 0;
     }

@@ -4,7 +4,7 @@
 //
 //   kind 0, video key frame: 00 00 01 FC, size word, packed date-time, length  (16 bytes)
 //   kind 1, other video:     00 00 01 FD, length                               (8 bytes)
-//   kind 2, audio:           00 00 01 FA, 0E, 02, length (16 bits)             (8 bytes)
+//   kind 2, audio:           00 00 01 FA, codec, 02, length (16 bits)          (8 bytes)
 //   any other kind:          no header
 //
 // Size word: ((height >> 3) << 24) | ((width >> 3) << 16) | (rate << 8) | 2.
@@ -39,6 +39,16 @@ enum PrivateFrameKind : int {
     PRIVATE_FRAME_AUDIO = 2,
 };
 
+// The codec byte of an audio header (also the talk frames' codec byte).
+enum PrivateAudioCodec : uint8_t {
+    PRIVATE_AUDIO_PCM8 = 7,    // unsigned 8-bit PCM
+    PRIVATE_AUDIO_MULAW = 10,  // G.711 mu-law
+    PRIVATE_AUDIO_PCM16 = 12,  // signed 16-bit little-endian PCM
+    PRIVATE_AUDIO_ALAW = 14,   // G.711 A-law, the codec of kind 2 unless told
+};
+// Sound of framed streams: 8000 samples a second, one channel.
+constexpr int kPrivateAudioRate = 8000;
+
 constexpr size_t kPrivateKeyHeaderSize = 16;
 constexpr size_t kPrivateFrameHeaderSize = 8;  // kinds 1 and 2
 
@@ -48,6 +58,9 @@ size_t PrivateHeaderSize(int kind);
 // Writes the header of `kind` for `info` into `out` (room for 16 bytes) and
 // returns its size.
 size_t WritePrivateHeader(const PrivateFrameInfo& info, int kind, int length, uint8_t* out);
+
+// The header of an audio frame of `codec` into `out` (8 bytes); returns 8.
+size_t WritePrivateAudioHeader(uint8_t codec, int length, uint8_t* out);
 
 uint32_t PackPrivateDateTime(int year, int month, int day, int hour, int minute, int second);
 uint32_t PrivateSizeWord(int width, int height, int frameRate);

@@ -285,7 +285,7 @@ TESSEL_ENUM(TesselEventType) {
     EVENT_RECORD_STATE = 14,         // device, channel, value = window, extra = recording
     // category 3
     EVENT_CLOCK_SET = 0,             // device, extra = 1 set / 0 not set
-    EVENT_UPGRADE_PROGRESS = 1,      // device, channel, value, extra
+    EVENT_UPGRADE_PROGRESS = 1,      // device, channel = total, value = sent (TESSEL_UPGRADE_*), extra = state
     EVENT_CONFIG_READ = 2,           // device, channel, value = config type, data1 = record, data2 = size, extra = ApiResult
     EVENT_QUALIFIED_RATE = 3,        // device, channel, value, data1, extra
     EVENT_CONFIG_SAVED = 4,          // device, channel, value = config type, data1 = ApiResult
@@ -296,6 +296,15 @@ TESSEL_ENUM(TesselEventType) {
     // category 6
     EVENT_DATABASE_OPEN_FAILED = 0,  // data1 = the database's error text
 };
+
+// Words of the upgrade progress (3, 1): total > 0 with the bytes sent; total
+// TESSEL_UPGRADE_PERCENT_TOTAL with the percent the device has written; sent
+// TESSEL_UPGRADE_SENT_DONE (written, the device restarts) or
+// TESSEL_UPGRADE_SENT_FAILED end an upgrade; total 0 carries a device's
+// refusal code in sent (-11804 .. -11811), and the end follows.
+#define TESSEL_UPGRADE_PERCENT_TOTAL (-1)
+#define TESSEL_UPGRADE_SENT_DONE (-1)
+#define TESSEL_UPGRADE_SENT_FAILED (-2)
 
 // Commands of Tessel_Client_SendPTZCommand besides the moves 0-7 (up, down,
 // left, right, up-left, down-left, up-right, down-right) and the lens moves

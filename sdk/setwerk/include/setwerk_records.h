@@ -187,6 +187,11 @@ SETWERK_SIZE_CHECK(ENCODE_CONFIG_INFO, 1294196);
 SETWERK_SIZE_CHECK(DIGIT_CHANNEL_CONFIG_INFO, 619560);
 SETWERK_SIZE_CHECK(DIGITAL_CHANNAEL_REMOTE_CHANNEL_INFO, 216);
 
+/* Known offsets of GENERAL_CONFIG_INFO (ints): the device's clock, local time. */
+#define GEN_CLOCK_DATE 8620 /* year, month 1-12, day */
+#define GEN_CLOCK_TIME 8636 /* hour, minute, second */
+#define GEN_CLOCK_END 8648  /* the first byte after the clock */
+
 /* Restore to factory defaults: bytes 0-2 what the device offers (read), 3-11 what to restore
    (write); byte 12 reserved. A read fills SETWERK_RESUME_DEFAULT_READ bytes. */
 typedef struct RESUME_DEFAULT_INFO { uint8_t flags[13]; } RESUME_DEFAULT_INFO;

@@ -1,9 +1,5 @@
 #include "PageHarness.h"
 
-#include <gtest/gtest.h>
-
-#include <QLineEdit>
-
 ScopedBinding::ScopedBinding(int32_t device, int channel, int deviceType)
     : m_before(g_currentDevice)
 {
@@ -59,11 +55,4 @@ SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record)
 {
     page.applyRecord(record.constData(), record.size());
     return SaveAgainst(page, record);
-}
-
-QLineEdit* Edit(QWidget& page, const char* name)
-{
-    auto* e = page.findChild<QLineEdit*>(QLatin1String(name));
-    EXPECT_NE(nullptr, e) << name;
-    return e;
 }

@@ -6,14 +6,14 @@
 
 #include <QByteArray>
 #include <QVector>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "CConfigPageBase.h"
 #include "CurrentDevice.h"
-
-class QLineEdit;
-class QWidget;
 
 // Binds g_currentDevice to a device and channel for its lifetime.
 class ScopedBinding {
@@ -44,5 +44,16 @@ SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record);
 // Saves `page` as it stands (after edits a test made), compared with `record`.
 SaveResult SaveAgainst(CConfigPageBase& page, const QByteArray& record);
 
-// The line edit `name` of a page's form; a test failure when there is none.
-QLineEdit* Edit(QWidget& page, const char* name);
+// The widget `name` of the form `form`; a test failure when the form has none of that kind.
+template <typename W>
+W* Child(const QWidget* form, const char* name)
+{
+    W* w = form->findChild<W*>(QLatin1String(name));
+    EXPECT_NE(nullptr, w) << name;
+    return w;
+}
+template <typename W>
+W* Child(const QWidget& form, const char* name)
+{
+    return Child<W>(&form, name);
+}

@@ -174,14 +174,6 @@ Tessel_LogInfo Entry(int type, int subType, const char* data, int month = 12)
     return log;
 }
 
-template <typename W>
-W* Child(QWidget& page, const char* name)
-{
-    W* w = page.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(nullptr, w) << name;
-    return w;
-}
-
 QString Toast()
 {
     return FancyMessageBox::instance()->text();

@@ -10,6 +10,16 @@
 #include "DeviceSimulator.h"
 #include "SimTestSite.h"
 
+// Starts `site` on a loopback block of its own, makes its devices the search
+// targets and logs the administrator in.
+inline void StartSiteAndLogIn(devsim::DeviceSimulator& sim, devsim::SiteSpec& site, CClient* client)
+{
+    std::string error;
+    ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
+    WriteSearchTargets(sim);
+    ASSERT_EQ(client->userLogin(QStringLiteral("admin"), QString::fromLatin1(kTestAdminPassword), 0), 1);
+}
+
 // A native window the library's decoder draws into (a headless sink offscreen).
 class Tile : public QWidget {
 public:
@@ -29,10 +39,7 @@ protected:
     {
         BridgeTest::SetUp();
         site = FourDeviceSite(stateFolder());
-        std::string error;
-        ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
-        WriteSearchTargets(sim);
-        ASSERT_EQ(client->userLogin(QStringLiteral("admin"), QString::fromLatin1(kTestAdminPassword), 0), 1);
+        StartSiteAndLogIn(sim, site, client);
     }
     void TearDown() override
     {

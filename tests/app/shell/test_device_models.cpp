@@ -113,7 +113,7 @@ TEST_F(BridgeSiteTest, AddedDevicesListWithColumnsRolesAndLoginStates)
     QSignalSpy upgrade(client, &CClient::updateDeviceStateForUpgradeDlg);
     Tessel_Client_LoginDevice(refused);
     ASSERT_TRUE(WaitUntil([&] { return upgrade.count() >= 1; }, 8000));
-    EXPECT_EQ(upgrade.last().at(0).toInt(), refused);
+    EXPECT_EQ(upgrade.last().at(0).toInt(), 1) << "the device's place in the device list";
     EXPECT_EQ(upgrade.last().at(1).toInt(), LOGIN_STATE_WRONG_PASSWORD);
     EXPECT_EQ(Cell(model, 1, 4), QStringLiteral("Password Error"));
     ASSERT_GE(channel.count(), 1);

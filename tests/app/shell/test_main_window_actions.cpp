@@ -519,27 +519,37 @@ TEST_F(MainWindowActions, SoundOfOneWindowAtATime)
 TEST_F(MainWindowActions, ASnapshotTheOperatorDropsLeavesNoFile)
 {
     RememberLogin(kStartupAdminPassword, true, true);
-    QTemporaryDir pictures;
-    const QString dropped = pictures.filePath(QStringLiteral("dropped.bmp"));
-    const QString kept = pictures.filePath(QStringLiteral("kept.bmp"));
-    for (const QString& path : {dropped, kept}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("BM");
-    }
-    bool seenDropped = false, seenKept = false;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.bmp"));
+    QString dropped, kept;
+    bool seenDropped = false, seenKept = false, seenOutside = false;
     Run(0, [&](CMainFrame* frame) {
+        // The library's capture folder exists once the operator is logged in.
+        const QString pictures = CCaptureDialog::captureFolder();
+        ASSERT_FALSE(pictures.isEmpty());
+        QDir().mkpath(pictures);
+        dropped = pictures + QStringLiteral("/dropped.bmp");
+        kept = pictures + QStringLiteral("/kept.bmp");
+        for (const QString& path : {dropped, kept, outside}) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("BM");
+        }
         AnswerNextDialog<CCaptureDialog>(false, &seenDropped);
         frame->onPictureCaptured(1, 0, 0, dropped);
         AnswerNextDialog<CCaptureDialog>(true, &seenKept);
         frame->onPictureCaptured(1, 0, 0, kept);
+        // A file the event names outside the capture folder is never deleted.
+        AnswerNextDialog<CCaptureDialog>(false, &seenOutside);
+        frame->onPictureCaptured(1, 0, 0, outside);
         // An empty file name is nothing to delete.
         AnswerNextDialog<CCaptureDialog>(false);
         frame->onPictureCaptured(1, 0, 0, QString());
     });
-    EXPECT_TRUE(seenDropped && seenKept);
+    EXPECT_TRUE(seenDropped && seenKept && seenOutside);
     EXPECT_FALSE(QFile::exists(dropped));
     EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(outside));
 }
 
 TEST_F(MainWindowActions, RightButtonMenuOnlyForAnOnlineDeviceOfTheGrid)

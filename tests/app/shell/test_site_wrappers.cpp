@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BridgeSiteSupport.h"
+#include "GeneralRecordClock.h"
 #include "setwerk_records.h"
 
 namespace {
@@ -244,6 +245,7 @@ TEST_F(SiteWrapperTest, ConfigurationRecordsAreSavedReadBackAndRated)
     std::vector<char> general(sizeof(GENERAL_CONFIG_INFO));
     for (size_t i = 0; i < general.size(); ++i)
         general[i] = char(i * 7 + 3);
+    SetGeneralClock(general.data(), 2029, 8, 9, 10, 11, 12);  // the device takes only a valid clock
     EXPECT_EQ(client->setDeviceConfig(id, 0, 35, general.data(), int(general.size())), 1);
     ASSERT_TRUE(WaitUntil([&] { return saved.count() == 1; }, 8000));
     EXPECT_EQ(saved.calls[0], (QVariantList{QVariant::fromValue(long(id)), 0, 35, int(API_SUCCESS)}));
@@ -255,7 +257,7 @@ TEST_F(SiteWrapperTest, ConfigurationRecordsAreSavedReadBackAndRated)
     EXPECT_EQ(read.calls[0][3].value<const char*>(), back.data()) << "the caller's buffer";
     EXPECT_EQ(read.calls[0][4].toInt(), int(back.size()));
     EXPECT_EQ(read.calls[0][5].toInt(), int(API_SUCCESS));
-    EXPECT_TRUE(back == general);
+    EXPECT_TRUE(WithoutGeneralClock(back) == WithoutGeneralClock(general)) << "all but the device's running clock";
 
     // The encode records (37, and 64 by stream) are followed by the rates of
     // both streams; the rate answers are read when the GUI thread gets them.

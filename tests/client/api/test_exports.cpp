@@ -5,8 +5,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstring>
@@ -207,6 +211,73 @@ TEST_F(ExportsTest, LocalUsersAndTheLoggedInUser)
     EXPECT_EQ(Tessel_Client_RemoveUser("nobody"), API_NO_USER);
     EXPECT_EQ(Tessel_Client_RemoveUser("cashier"), 1);
     EXPECT_FALSE(Tessel_Client_CheckUserExist("cashier"));
+}
+
+TEST_F(ExportsTest, RenamingToANameAnotherAccountHasIsRefused)
+{
+    const int clerk = Tessel_Client_AddUser("clerk", "pw1", 7);
+    const int cashier = Tessel_Client_AddUser("cashier", "pw2", 3);
+    ASSERT_GE(clerk, 2);
+    ASSERT_GT(cashier, clerk);
+
+    EXPECT_EQ(Tessel_Client_EditUser("clerk", "cashier", "pw9", 1), API_USER_NAME_EXISTS);
+    EXPECT_EQ(Tessel_Client_EditUser("clerk", "admin", "pw9", 1), API_USER_NAME_EXISTS);
+    Tessel_UserInfo user{};
+    ASSERT_EQ(Tessel_Client_GetUserInfoByName("clerk", &user), 1);
+    EXPECT_EQ(user.ID, clerk);
+    EXPECT_EQ(user.Right, 7);
+    EXPECT_STREQ(user.Password, "pw1");
+
+    // Keeping one's own name while changing the rest is no clash.
+    EXPECT_EQ(Tessel_Client_EditUser("clerk", "clerk", "pw3", 5), 1);
+    ASSERT_EQ(Tessel_Client_GetUserInfoByName("clerk", &user), 1);
+    EXPECT_EQ(user.Right, 5);
+
+    EXPECT_EQ(Tessel_Client_RemoveUser("cashier"), 1);
+    EXPECT_TRUE(Tessel_Client_CheckUserExist("clerk"));
+}
+
+TEST_F(ExportsTest, EverythingUnderTheUserFolderIsOwnerOnly)
+{
+    // Files of an older installation, readable by everyone.
+    const QString operatorFolder = home.path() + "/User/admin";
+    ASSERT_TRUE(QDir().mkpath(operatorFolder));
+    {
+        QSettings old(operatorFolder + "/Config.ini", QSettings::IniFormat);
+        old.setValue("Local/reboot", 0);
+    }
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(home.path() + "/User", open));
+    ASSERT_TRUE(QFile::setPermissions(operatorFolder, open));
+    ASSERT_TRUE(QFile::setPermissions(operatorFolder + "/Config.ini",
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    ASSERT_EQ(Tessel_Client_UserLogin("admin", kAdminPassword, 0), 1);
+    ASSERT_GE(Tessel_Client_AddUser("clerk", "pw1", 7), 2);
+    ASSERT_EQ(Tessel_Client_UserLogin("clerk", "pw1", 0), 1);
+    RecordSettings settings;
+    settings.LeaveSpace = 1234;
+    Tessel_Client_SetRecordSettings(&settings);
+    ASSERT_GE(Tessel_Client_AddDeviceByID("SN0001_001122334455", nullptr, "device-secret", 0, "door", 0), 1);
+    ASSERT_EQ(Tessel_Client_UserLogin("admin", kAdminPassword, 0), 1);  // writes the clerk's device list
+    ASSERT_TRUE(QFile::exists(home.path() + "/User/clerk/devices.xml"));
+
+    QStringList seen;
+    QDirIterator it(home.path() + "/User", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    QStringList entries{home.path() + "/User"};
+    while (it.hasNext())
+        entries << it.next();
+    for (const QString& path : entries) {
+        struct stat st {};
+        ASSERT_EQ(0, ::lstat(QFile::encodeName(path).constData(), &st)) << path.toStdString();
+        EXPECT_EQ(0u, st.st_mode & 077) << path.toStdString() << " mode " << std::oct << (st.st_mode & 0777);
+        seen << QDir(home.path()).relativeFilePath(path);
+    }
+    for (const char* expected : {"User", "User/users.db", "User/admin", "User/admin/Config.ini", "User/clerk",
+                                 "User/clerk/Config.ini", "User/clerk/devices.xml"})
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(expected))) << expected << " in " << seen.join(' ').toStdString();
 }
 
 TEST_F(ExportsTest, RecordSettingsGoIntoTheOperatorConfigAtOnce)

@@ -10,6 +10,7 @@
 
 #include "ConfigRecords.h"
 #include "ConfigureTestSite.h"
+#include "GeneralRecordClock.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ protected:
         std::vector<uint8_t> p(size);
         for (size_t i = 0; i < size; ++i)
             p[i] = uint8_t(i * 7 + size_t(seed) * 13 + 1);
+        if (seed == 35)  // a general record: the device takes only a valid clock
+            SetGeneralClock(p.data(), 2031, 5, 6, 7, 8, 9);
         return p;
     }
 
@@ -133,10 +136,14 @@ TEST_F(ConfigRecordSite, EveryIdAnswersAsItsRowSays)
             EXPECT_TRUE(std::equal(after.begin() + kDdnsServersOffset, after.end(),
                                    written.begin() + kDdnsServersOffset));
         } else if (type == CONFIG_DISPLAY) {
-            // Only the display part is saved; the general record behind it is the device's.
+            // Only the display part is saved; the general record behind it is the device's (its clock runs).
             EXPECT_TRUE(std::equal(after.begin(), after.begin() + kDisplayPartBytes, written.begin()));
-            EXPECT_TRUE(std::equal(after.begin() + kDisplayPartBytes, after.end(),
-                                   before.begin() + kDisplayPartBytes));
+            const auto afterGeneral = WithoutGeneralClock(after, kDisplayPartBytes);
+            const auto beforeGeneral = WithoutGeneralClock(before, kDisplayPartBytes);
+            EXPECT_TRUE(std::equal(afterGeneral.begin() + kDisplayPartBytes, afterGeneral.end(),
+                                   beforeGeneral.begin() + kDisplayPartBytes));
+        } else if (type == 35) {
+            EXPECT_EQ(WithoutGeneralClock(after), WithoutGeneralClock(written)) << "all but the running clock";
         } else {
             EXPECT_EQ(after, written);
         }
@@ -329,7 +336,7 @@ TEST_F(ConfigRecordSite, RestoringDefaultsDropsWhatWasWrittenToTheNamedGroups)
     RESUME_DEFAULT_INFO restore{};
     restore.flags[3] = 1;  // general settings only
     EXPECT_EQ(Write(id, 0, 36, &restore, sizeof restore), API_SUCCESS);
-    EXPECT_EQ(ReadRecord(id, 0, 35, sizeof(GENERAL_CONFIG_INFO)), factory);
+    EXPECT_EQ(WithoutGeneralClock(ReadRecord(id, 0, 35, sizeof(GENERAL_CONFIG_INFO))), WithoutGeneralClock(factory));
     EXPECT_EQ(ReadRecord(id, 0, 40, sizeof(PTZ_CONFIG_INFO)), ptz);
 }
 

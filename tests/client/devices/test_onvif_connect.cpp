@@ -8,7 +8,9 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -338,6 +340,28 @@ TEST_F(OnvifConnectSite, SetTimeAndRebootReachTheDevice)
     EXPECT_TRUE(WaitUntil([&] { return !sim.Observe(0).online; }, 3000));
     EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).online; }, 3000));
     EXPECT_GT(Login(0), 0) << "the device is back";
+}
+
+TEST_F(OnvifConnectSite, ACameraThatGoesAwayWithoutAStreamIsReportedOnce)
+{
+    const int32_t login = Login(0);
+    const int32_t other = Login(1);
+    ASSERT_GT(login, 0);
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(connection->SyncDeviceTime(login), 1);
+    sim.PowerOff(0);
+    auto reports = [&](int32_t handle) {
+        std::lock_guard<std::mutex> lock(delivered.mutex);
+        return int(std::count(delivered.disconnections.begin(), delivered.disconnections.end(), handle));
+    };
+    ASSERT_TRUE(WaitUntil([&] { return reports(login) == 1; }, 30000)) << "the lost camera was never noticed";
+    // The clock read of the next watches finds it still gone: no second report.
+    QThread::msleep(6000);
+    EXPECT_EQ(reports(login), 1);
+    EXPECT_EQ(reports(other), 0) << "the camera that answers is not reported";
+    EXPECT_LT(connection->SyncDeviceTime(login), 1) << "the camera did not take the time";
+    ASSERT_TRUE(sim.PowerOn(0));
+    EXPECT_GT(Login(0), 0) << "the camera is back";
 }
 
 TEST_F(OnvifConnectSite, DiscoveryFindsTheDevicesOfTheTargets)

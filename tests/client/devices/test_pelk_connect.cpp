@@ -197,7 +197,7 @@ TEST_F(PelkConnectSite, StreamKindsReachTheSessionMapped)
     Session session;
     const int32_t stream = connection->ConnectChanel(login, 1, 0, 0, &Session::OnData, &session);
     ASSERT_GT(stream, PelkConnect::kStreamHandleOffset);
-    ASSERT_TRUE(WaitUntil([&] { return session.count() >= 60; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return session.count() >= 120; }, 10000));
     EXPECT_TRUE(connection->DisconnectChannel(stream, 0, 0));
     const size_t atStop = session.count();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -213,13 +213,14 @@ TEST_F(PelkConnectSite, StreamKindsReachTheSessionMapped)
     for (const auto& b : session.blocks) {
         ++kinds[b.first];
         if (b.first == 2) {
-            EXPECT_EQ(b.second, 8000);  // the audio blocks
+            EXPECT_EQ(b.second, 320);  // the audio blocks: 40 ms at 8000 Hz
         }
     }
     EXPECT_EQ(kinds.size(), 4u);  // 0, 1, 2 and 7, nothing else
     EXPECT_GE(kinds[0], 2);
     EXPECT_GE(kinds[1], 40);
-    EXPECT_EQ(kinds[2], kinds[0]);
+    EXPECT_GE(kinds[2] + 1, kinds[0] + kinds[1]);  // sound after every video frame
+    EXPECT_LE(kinds[2], kinds[0] + kinds[1]);
     EXPECT_EQ(kinds[7], 1);
 }
 

@@ -52,7 +52,8 @@ TEST_F(SdkConnectSite, AStreamReachesItsCallbackOnALibraryThreadUntilItIsDisconn
             EXPECT_EQ(type, BRISCA_DATA_FRAMED);
         ASSERT_EQ(blocks.firstBytes.size(), 4u);  // a private frame header
         EXPECT_EQ(blocks.firstBytes[2], 1);
-        EXPECT_TRUE(blocks.firstBytes[3] == 0xFC || blocks.firstBytes[3] == 0xFD);
+        // video (FC, FD) or the live stream's sound (FA)
+        EXPECT_TRUE(blocks.firstBytes[3] == 0xFC || blocks.firstBytes[3] == 0xFD || blocks.firstBytes[3] == 0xFA);
     }
     EXPECT_TRUE(connection->DisconnectChannel(stream, 0, 0));
     const int atStop = blocks.seen();

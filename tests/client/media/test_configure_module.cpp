@@ -109,20 +109,32 @@ TEST_F(ConfigureModuleSite, UpgradeReportsTheDevicesProgressAndARefusedStart)
         file.write(QByteArray(300 * 1024, 'f'));
     }
     CConfigureHandle::Instance()->SetDeviceUpGrade(0, id, firmware.toLocal8Bit().constData());
-    ASSERT_TRUE(WaitUntil([&] { return Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size() >= 2; }, 15000));
     ASSERT_TRUE(WaitUntil([&] {
         const auto p = Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS);
-        return p.back().value == p.back().channel;
+        return !p.empty() && p.back().value == TESSEL_UPGRADE_SENT_DONE;
     }, 15000));
     const std::vector<Raised> progress = Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS);
+    ASSERT_GE(progress.size(), 3u);
+    size_t bytes = 0, percents = 0;
     for (size_t i = 0; i < progress.size(); ++i) {
         EXPECT_EQ(progress[i].device, id);
-        EXPECT_EQ(progress[i].channel, 300 * 1024) << "the file's size";
-        if (i) {
-            EXPECT_GE(progress[i].value, progress[i - 1].value) << "bytes sent only grow";
-        }
         EXPECT_NE(progress[i].extra, CConfigureMdl::kUpgradeFailedState);
+        if (i + 1 == progress.size()) {
+            EXPECT_EQ(progress[i].channel, 300 * 1024) << "the end names the file's size";
+        } else if (progress[i].channel == TESSEL_UPGRADE_PERCENT_TOTAL) {
+            ++percents;  // the device writes, in percent
+            EXPECT_LE(progress[i].value, 100);
+        } else {
+            ++bytes;
+            EXPECT_EQ(percents, 0u) << "every byte is sent before the writing";
+            EXPECT_EQ(progress[i].channel, 300 * 1024) << "the file's size";
+            if (i) {
+                EXPECT_GE(progress[i].value, progress[i - 1].value) << "bytes sent only grow";
+            }
+        }
     }
+    EXPECT_GE(bytes, 1u);
+    EXPECT_GE(percents, 1u);
 
     // A file that does not exist: the start fails, and that is reported.
     const size_t seen = progress.size();
@@ -131,6 +143,8 @@ TEST_F(ConfigureModuleSite, UpgradeReportsTheDevicesProgressAndARefusedStart)
         const auto p = Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS);
         return !p.empty() && p.back().extra == CConfigureMdl::kUpgradeFailedState;
     }, 15000));
+    EXPECT_EQ(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).back().value, TESSEL_UPGRADE_SENT_FAILED)
+        << "a start that fails ends the upgrade";
     EXPECT_GT(Of(EVENT_CAT_CONFIG, EVENT_UPGRADE_PROGRESS).size(), seen);
 }
 

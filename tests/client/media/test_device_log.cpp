@@ -277,7 +277,7 @@ TEST_F(DeviceLogSite, ALogTypeAsksTheDeviceForThatTypeOnly)
     EXPECT_EQ((std::vector<int>{empty.previous, empty.next}), (std::vector<int>{0, 0}));
 }
 
-TEST_F(DeviceLogSite, ADeviceNotLoggedInRaisesNothing)
+TEST_F(DeviceLogSite, ADeviceNotLoggedInOrUnknownEndsTheSearchAtOnce)
 {
     StartSite(1);
     Tessel_DeviceInfo record = Record(0);
@@ -286,9 +286,38 @@ TEST_F(DeviceLogSite, ADeviceNotLoggedInRaisesNothing)
     ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_WRONG_PASSWORD) >= 1; }));
     Tessel_Client_QueryDeviceLogInfo(id, 0, 0, m_begin, m_end, CDeviceLogQuery::kNewSearch);
     Tessel_Client_QueryDeviceLogInfo(id + 50, 0, 0, m_begin, m_end, CDeviceLogQuery::kNewSearch);
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(raisedMutex);
+        return raised.size() >= 2;
+    }));
+    QThread::msleep(300);  // nothing more may follow
     std::lock_guard<std::mutex> lock(raisedMutex);
-    EXPECT_TRUE(raised.empty());
+    ASSERT_EQ(raised.size(), 2u);
+    for (const Raised& r : raised) {
+        EXPECT_EQ(r.type, EVENT_DEVICE_LOG) << "one end of the search, no page buttons";
+        EXPECT_EQ(r.value, 0);
+    }
+}
+
+TEST_F(DeviceLogSite, ADeviceThatDoesNotAnswerEndsTheSearch)
+{
+    const int32_t id = LoggedInDevice();
+    sim.SetAnswering(0, false);
+    Tessel_Client_QueryDeviceLogInfo(id, 0, 0, m_begin, m_end, CDeviceLogQuery::kNewSearch);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(raisedMutex);
+        return !raised.empty();
+    }, 30000)) << "the caller would wait for ever";
+    {
+        std::lock_guard<std::mutex> lock(raisedMutex);
+        EXPECT_EQ(raised[0].type, EVENT_DEVICE_LOG);
+        EXPECT_EQ(raised[0].value, 0);
+    }
+    // The device answers again: a new search shows its first page.
+    sim.SetAnswering(0, true);
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }, 30000));
+    const Shown first = Query(id, CDeviceLogQuery::kNewSearch);
+    EXPECT_EQ(first.entries.size(), 128u);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // stream into a window's decode channel (with the login first when the
 // device is logged out), moving it to another window handle, closing it,
 // manual and scheduled recording with their file series, the free-space
-// stop, snapshots; every recording file decodes in the stream player.
+// stop, snapshots; every recording file decodes in the stream player; the
+// stream's sound reaches the output only while it is on, at its volume.
 
 #include "LoginTestSite.h"
 
@@ -17,6 +18,8 @@
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RealPlayMdl.h"
+#include "SoundCounter.h"
+#include "StreamSound.h"
 #include "tovarin.h"
 
 namespace {
@@ -315,6 +318,55 @@ TEST_F(LiveViewTest, VolumeLevelsMapOntoTheDecodeChannel)
     }
 }
 
+TEST_F(LiveViewTest, SoundReachesTheOutputOnlyWhileOnAndFollowsTheVolume)
+{
+    SoundCounter output;
+    const int32_t id = LoggedInDevice();
+    targets.forward = true;  // the monitor handle marks the window playing, as the sound calls need
+    const uintptr_t handle = OpenPlaying(id);
+    ASSERT_TRUE(WaitUntil([&] { return CMessageHub::Instance()->GetLiveWnd(kWnd)->deviceId == id; }));
+    auto showMore = [&](int frames) {
+        const int from = Tovarin_SinkFrameCount(handle);
+        return WaitUntil([&] { return Tovarin_SinkFrameCount(handle) >= from + frames; });
+    };
+
+    // Sound off: the video plays, nothing reaches the output.
+    ASSERT_TRUE(showMore(10));
+    EXPECT_EQ(0, output.Of(kWnd).samples);
+
+    ASSERT_EQ(1, Tessel_Client_OpenSound(kWnd));
+    ASSERT_TRUE(WaitUntil([&] { return output.Of(kWnd).samples >= 4000; }));
+    EXPECT_EQ(8000, output.LastRate());
+
+    // The device's tone at each volume level: full, half, silent.
+    CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(kWnd);
+    std::map<int32_t, double> rms;
+    for (const int32_t level : {10, 5, 0}) {
+        ClientMessage set = Message(MC_VOLUME_SET, MSG_EVENT, id, 0);
+        set.words[5] = level;
+        PostClientMessage(set);
+        ASSERT_TRUE(WaitUntil([&] { return channel->GetVolume(0) == level * 65535 / 10; })) << level;
+        ASSERT_TRUE(showMore(2));  // sound decoded before the change has gone out
+        output.Reset();
+        ASSERT_TRUE(WaitUntil([&] { return output.Of(kWnd).samples >= 3200; })) << level;
+        rms[level] = output.Of(kWnd).Rms();
+    }
+    const double tone = devsim::kToneAmplitude / std::sqrt(2.0);
+    EXPECT_NEAR(rms[10], tone, tone * 0.05);
+    EXPECT_NEAR(rms[5] / rms[10], 0.5, 0.02);
+    EXPECT_EQ(0.0, rms[0]);
+
+    // Sound off again: once the samples stop, none come while the video plays on.
+    ASSERT_EQ(1, Tessel_Client_CloseSound(kWnd));
+    ASSERT_TRUE(WaitUntil([&] {
+        const int64_t before = output.Of(kWnd).samples;
+        return showMore(5) && output.Of(kWnd).samples == before;
+    }));
+    output.Reset();
+    ASSERT_TRUE(showMore(25));
+    EXPECT_EQ(0, output.Of(kWnd).samples);
+}
+
 TEST_F(LiveViewTest, VideoMovesToAnotherWindow)
 {
     const int32_t id = LoggedInDevice();
@@ -415,6 +467,92 @@ TEST_F(LiveViewTest, ManualRecordingGrowsAFileThatDecodesAndIsReportedWhenItStop
     EXPECT_GT(DecodedFrames(path), 0);
     PostRequest(MC_MANUAL_RECORD_STOP, id);
     EXPECT_EQ(-1, AnswerOf(MC_MANUAL_RECORD_STOP, 1));
+}
+
+TEST_F(LiveViewTest, ManualRecordingWithoutAFolderGoesUnderTheDefaultRecordFolder)
+{
+    ASSERT_TRUE(dc->RecordPath().isEmpty());
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    const QString folder = home.path() + "/Records/" + QString::number(kWnd + 1);
+    ASSERT_TRUE(WaitUntil([&] { return !QDir(folder).entryList(QDir::Files).isEmpty(); }));
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
+    const ClientMessage closed = Events(MC_RECORD_FILE_CLOSED)[0];
+    EXPECT_EQ(home.path() + "/Records",
+              QString::fromLocal8Bit(reinterpret_cast<const char*>(&closed.words[78])));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/" + FileNameOf(closed)));
+}
+
+TEST_F(LiveViewTest, AMoveToTheWindowBelowEndsEachRecordingAndGoesOnInTheNewWindow)
+{
+    const int32_t id = LoggedInDevice();
+    const uintptr_t below = NewHandle();
+    CMessageHub::Instance()->CreateLiveWnd(below, kWnd - 1);
+    OpenPlaying(id);
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    PostRequest(MC_PLAN_RECORD_START, id, root);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    ASSERT_EQ(2, RecordFiles().size());
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QString& name : RecordFiles())
+            if (QFileInfo(RecordFile(name)).size() < 4096)
+                return false;
+        return true;
+    }));
+    const QStringList oldFiles = RecordFiles();
+
+    // A removal before this device moves its video one window down.
+    ClientMessage move = Message(MC_CHANGED_WINDOW, MSG_EVENT, id, 0);
+    move.words[4] = kWnd - 1;
+    PostClientMessage(move);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 2; }));
+    QStringList reported;
+    int goingOn = 0;
+    for (const ClientMessage& closed : Events(MC_RECORD_FILE_CLOSED)) {
+        EXPECT_EQ(kWnd, closed.words[6]) << "the file lies in the old window's folder";
+        EXPECT_EQ(root, QByteArray(reinterpret_cast<const char*>(&closed.words[78])));
+        reported << FileNameOf(closed);
+        goingOn += closed.words[5];
+    }
+    EXPECT_EQ(1, goingOn) << "the manual recording goes on";
+    reported.sort();
+    EXPECT_EQ(oldFiles, reported) << "both files of the old window are reported";
+    EXPECT_TRUE(dc->GetChannelFlag(CDataCenter::ChannelKey(id, 0)));
+
+    // Both go on in the folder of the new window, and the old files stay as they are.
+    const QString newFolder = QString::fromLocal8Bit(root) + "/" + QString::number(kWnd);
+    auto newFiles = [&] { return QDir(newFolder).entryList(QDir::Files, QDir::Name); };
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList files = newFiles();
+        if (files.size() != 2)
+            return false;
+        for (const QString& name : files)
+            if (QFileInfo(newFolder + "/" + name).size() < 4096)
+                return false;
+        return true;
+    })) << newFiles().join(' ').toStdString() << " in " << newFolder.toStdString();
+    QMap<QString, qint64> sizes;
+    for (const QString& name : oldFiles)
+        sizes[name] = QFileInfo(RecordFile(name)).size();
+    QThread::msleep(200);
+    for (const QString& name : oldFiles)
+        EXPECT_EQ(sizes[name], QFileInfo(RecordFile(name)).size()) << "nothing more goes into " << name.toStdString();
+
+    // A stop now reports the new window's manual file, which exists.
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 3; }));
+    const ClientMessage last = Events(MC_RECORD_FILE_CLOSED)[2];
+    EXPECT_EQ(0, last.words[5]);
+    EXPECT_EQ(kWnd - 1, last.words[6]);
+    EXPECT_TRUE(QFileInfo::exists(newFolder + "/" + FileNameOf(last)));
+    EXPECT_TRUE(CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->IsSessionRecording(
+        CRealPlayMdl::LiveKey(id, 0))) << "the scheduled recording goes on";
 }
 
 TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)

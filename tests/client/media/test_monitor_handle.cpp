@@ -300,6 +300,19 @@ protected:
         return out;
     }
 
+    // A logged-in device playing in window `wnd`; its ID.
+    int32_t PlayingDevice(int wnd)
+    {
+        StartSite(1);
+        const int32_t id = Add(Record(0));
+        EXPECT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+        const uintptr_t handle = RegisterWindow(wnd);
+        EXPECT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
+        EXPECT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
+        EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }, 20000));
+        return id;
+    }
+
     CMonitorHandle* monitor = nullptr;
 };
 
@@ -383,11 +396,11 @@ TEST_F(MonitorOnline, OpenCloseSnapshotAndRecordingReachTheCaller)
     EXPECT_EQ(shot.extra, 77);
     EXPECT_TRUE(QFileInfo(picture).size() > 0);
 
-    // The answer to a login of a logged-in device reports it logged in
-    // (answer and device event both), never as state 0.
+    // The answer to a login of a logged-in device reports it logged in,
+    // never as state 0.
     const int before = Statuses(id, LOGIN_STATE_LOGGED_IN);
     monitor->LoginDevice(id);
-    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == before + 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) == before + 1; }));
     EXPECT_EQ(Statuses(id, 0), 0);
 
     // A manual recording marks the window, then the close of all windows
@@ -429,6 +442,252 @@ TEST_F(MonitorOnline, OpenCloseSnapshotAndRecordingReachTheCaller)
     EXPECT_EQ(Opened(id, -1)[0].channel, 9);
     EXPECT_EQ(state->use, 0);
     EXPECT_EQ(state->playState, 0);
+}
+
+namespace {
+
+// Counts the logged refusals of scheduled-recording requests.
+std::atomic<int> g_planRefusalLines{0};
+QtMessageHandler g_previousHandler = nullptr;
+
+void CountPlanRefusals(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("scheduled recording request")))
+        ++g_planRefusalLines;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+}  // namespace
+
+TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfState)
+{
+    const int32_t id = PlayingDevice(1);
+    ASSERT_FALSE(HasFailure());
+
+    auto answers = [&](int32_t code) {
+        int n = 0;
+        for (const ClientMessage& r : targets.Responses())
+            n += r.Code() == code ? 1 : 0;
+        return n;
+    };
+    g_planRefusalLines = 0;
+    g_previousHandler = qInstallMessageHandler(CountPlanRefusals);
+    const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    // The plan check asks every few seconds: the first start records, every
+    // repeat is refused; then stops, then starts again.
+    for (int i = 0; i < 6; ++i)
+        monitor->StartPlanRecord(0, root);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 6; }, 20000));
+    for (int i = 0; i < 4; ++i)
+        monitor->StopPlanRecord(0);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 4; }, 20000));
+    for (int i = 0; i < 3; ++i)
+        monitor->StartPlanRecord(0, root);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 9; }, 20000));
+    // Everything before the login's answer has been handled.
+    const size_t statuses = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size();
+    monitor->LoginDevice(id);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() > statuses; }, 20000));
+    qInstallMessageHandler(g_previousHandler);
+    // One line for each refusal that differs from the one before it since
+    // the last success: here a refused start, a refused stop, a refused start.
+    int changes = 0, refusals = 0;
+    std::pair<int32_t, int32_t> last(0, 0);
+    for (const ClientMessage& r : targets.Responses()) {
+        if (r.Code() != MC_PLAN_RECORD_START && r.Code() != MC_PLAN_RECORD_STOP)
+            continue;
+        if (r.Result() == 0) {
+            last = {0, 0};
+            continue;
+        }
+        ++refusals;
+        if (last != std::make_pair(r.Code(), r.Result()))
+            ++changes;
+        last = {r.Code(), r.Result()};
+    }
+    EXPECT_GE(refusals, 9 - 3);
+    EXPECT_EQ(changes, g_planRefusalLines.load()) << "one line per refused state, not one per check";
+    EXPECT_LE(g_planRefusalLines.load(), 4);
+    monitor->StopPlanRecord(0);
+    ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 5; }, 20000));
+}
+
+TEST_F(MonitorOnline, LoginOfALoggedInDeviceReportsOnceAndLeavesItAlone)
+{
+    SetRights(1);  // live view: a login opens the device's window
+    StartSite(2);
+    const uintptr_t handle = RegisterWindow(0);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+    auto answers = [&] {
+        int n = 0;
+        for (const ClientMessage& r : targets.Responses())
+            n += r.Code() == MC_LOGIN_DEVICE ? 1 : 0;
+        return n;
+    };
+    const size_t statuses = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size();
+    const int logins = sim.Observe(0).loginsAccepted;
+    ASSERT_EQ(Tessel_Client_LoginDevice(id), 1);
+    ASSERT_TRUE(WaitUntil([&] { return answers() == 1; }));
+    // Everything the answer caused has reached the caller before a later
+    // device's own reports.
+    Tessel_DeviceInfo wrong = Record(1);
+    SetFieldText(wrong.PassWord, "not-the-password");
+    const int32_t failing = Add(wrong);
+    ASSERT_TRUE(WaitUntil([&] { return !calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing).empty(); }));
+    const std::vector<CallerCall> after = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id);
+    ASSERT_EQ(after.size(), statuses + 1) << "one report of the state";
+    EXPECT_EQ(after.back().value, LOGIN_STATE_LOGGED_IN);
+    EXPECT_EQ(sim.Observe(0).loginsAccepted, logins) << "the device was not touched";
+    EXPECT_EQ(Opened(id, 0).size(), 1u) << "its video was not opened again";
+    EXPECT_TRUE(calls.Of(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED, id).empty());
+
+    // A login that fails reports the device's own reason, which no answer
+    // code overwrites.
+    ASSERT_EQ(Tessel_Client_LoginDevice(failing), 1);
+    ASSERT_TRUE(WaitUntil([&] { return answers() == 2; }));
+    const size_t failingReports = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing).size();
+    ASSERT_TRUE(WaitUntil([&] {
+        return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing).size() > failingReports;
+    }, 20000)) << "the retry reports again";
+    for (const CallerCall& c : calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, failing))
+        EXPECT_EQ(c.value, LOGIN_STATE_WRONG_PASSWORD);
+}
+
+TEST_F(MonitorOnline, ASnapshotThatCannotBeTakenIsReportedAsFailed)
+{
+    const int wnd = 1;
+    const int32_t id = PlayingDevice(wnd);
+    ASSERT_FALSE(HasFailure());
+
+    // A folder that is a file: the picture cannot be written.
+    QFile blocker(home.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QByteArray path = (home.path() + "/blocker/shot.bmp").toLocal8Bit();
+    ASSERT_EQ(Tessel_Client_CapturePicture(wnd, 0, path.data(), 41), 1);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id).size() == 1; }))
+        << "the failure was never reported";
+    const CallerCall failed = calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id)[0];
+    EXPECT_LT(failed.value, 0);
+    EXPECT_EQ(failed.channel, wnd);
+    EXPECT_EQ(failed.extra, 41);
+    EXPECT_EQ(failed.text, path);
+
+    // The same window still takes a good one.
+    QByteArray good = (home.path() + "/shot.bmp").toLocal8Bit();
+    ASSERT_EQ(Tessel_Client_CapturePicture(wnd, 0, good.data(), 42), 1);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id).size() == 2; }));
+    EXPECT_EQ(calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id)[1].value, 0);
+}
+
+TEST_F(MonitorOnline, ARemovedDeviceKeepsNoLinkWhileTheOthersKeepTheirs)
+{
+    StartSite(2);
+    const int32_t first = Add(Record(0));
+    const int32_t second = Add(Record(1));
+    Tessel_DeviceInfo a{}, b{};
+    // Both logins of each device (the second for the round robin) are done.
+    ASSERT_TRUE(WaitUntil([&] {
+        return dc->CopyDeviceByID(first, &a) && dc->CopyDeviceByID(second, &b) && a.RobinLoginHandle >= 1 &&
+               b.RobinLoginHandle >= 1 && a.LoginHandle >= 1 && b.LoginHandle >= 1;
+    }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 2 && sim.Observe(1).linksNow == 2; }));
+
+    const QByteArray identifier = FieldText(a.Clound) + "_" + FieldText(a.MAC);
+    ASSERT_EQ(Tessel_Client_RemoveDeviceByID(identifier.constData(), 0), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_REMOVED, first).empty(); }));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 0; })) << "the removed device is still logged in";
+    EXPECT_FALSE(dc->CopyDeviceByID(first, &a));
+    EXPECT_EQ(sim.Observe(1).linksNow, 2);
+    EXPECT_EQ(dc->GetLoginState(second), CLoginDeviceMdl::kStateLoggedIn);
+}
+
+TEST_F(MonitorOnline, RequestsOfEveryReloginAreAnsweredAndLeaveNoPendingEntry)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    CMessageHub* hub = CMessageHub::Instance();
+    Tessel_DeviceInfo d{};
+    auto bothLogins = [&] {
+        return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn && dc->CopyDeviceByID(id, &d) &&
+               d.LoginHandle >= 1 && d.RobinLoginHandle >= 1;
+    };
+    ASSERT_TRUE(WaitUntil(bothLogins, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return hub->PendingRequestCount() == 0; })) << "the first login's requests";
+    const int before = hub->PendingRequestCount();
+
+    for (int round = 0; round < 100; ++round) {
+        const int accepted = sim.Observe(0).loginsAccepted;
+        sim.DropLinks(0);
+        ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).loginsAccepted >= accepted + 2 && bothLogins(); }, 30000))
+            << "round " << round;
+    }
+    // A snapshot that fails is answered too.
+    const int wnd = 1;
+    RegisterWindow(wnd);
+    ASSERT_TRUE(monitor->OpenVideo(id, 0, wnd, 0, 1));
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }));
+    QFile blocker(home.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(monitor->CapturePicture(wnd, (home.path() + "/blocker/x.bmp").toLocal8Bit().constData(), i));
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_VIDEO, EVENT_SNAPSHOT, id).size() == 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return hub->PendingRequestCount() == before; }))
+        << hub->PendingRequestCount() << " requests wait for ever";
+}
+
+TEST(PendingRequests, ARequestThatIsNeverAnsweredHasABoundedLife)
+{
+    static std::atomic<int64_t> now{1000};
+    CMessageHub::SetPendingClockForTest([] { return now.load(); });
+    CMessageHub* hub = CMessageHub::Instance();
+    const int before = hub->PendingRequestCount();
+    ClientMessage lost;
+    lost.words[kWordCode] = MC_ROBIN_LOGIN;
+    lost.words[kWordKind] = MSG_REQUEST;
+    hub->AddPendingRequest(lost);
+    EXPECT_EQ(hub->PendingRequestCount(), before + 1);
+    now += CMessageHub::kPendingLifeSeconds - 1;
+    ClientMessage waiting = lost;
+    hub->AddPendingRequest(waiting);
+    EXPECT_EQ(hub->PendingRequestCount(), before + 2) << "both still within their life";
+    now += 120;
+    ClientMessage later = lost;
+    hub->AddPendingRequest(later);
+    EXPECT_EQ(hub->PendingRequestCount(), before + 2) << "the first outlived its life";
+    ClientMessage out;
+    EXPECT_NE(hub->TakePendingRequest(lost.Sequence(), &out), 0);
+    EXPECT_EQ(hub->TakePendingRequest(waiting.Sequence(), &out), 0);
+    EXPECT_EQ(hub->TakePendingRequest(later.Sequence(), &out), 0);
+    CMessageHub::SetPendingClockForTest(nullptr);
+}
+
+TEST_F(MonitorOnline, ACameraLostWithoutAStreamIsLoggedInAgainWhenItReturns)
+{
+    site = devsim::MakeSite(1, std::string());
+    site.devices[0].password = "pw0";
+    site.devices[0].family = 1;
+    site.devices[0].port = 8000;
+    std::string error;
+    ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
+    Tessel_DeviceInfo camera = Record(0);
+    camera.DevFac = DEV_FAC_ONVIF;
+    const int32_t id = Add(camera);
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }, 30000));
+    const int logins = sim.Observe(0).loginsAccepted;
+
+    sim.PowerOff(0);
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_NOT_FOUND) >= 1; }, 30000))
+        << "the camera's loss never reached the caller";
+    EXPECT_NE(dc->GetLoginState(id), CLoginDeviceMdl::kStateLoggedIn);
+    ASSERT_TRUE(sim.PowerOn(0));
+    EXPECT_TRUE(WaitUntil([&] {
+        return sim.Observe(0).loginsAccepted > logins && dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn;
+    }, 60000)) << "the camera was not logged in again";
 }
 
 TEST_F(MonitorOnline, LostLinkLogsInAgainAndReopensTheWindow)

@@ -103,14 +103,31 @@ TEST(PrivateFrame, HeadersOfEveryKind)
     EXPECT_EQ(-2, api.toMemory(&info, nullptr, 0, 1000));
 }
 
-TEST(PrivateFrame, LargeSizesFollowTheSizeWord)
+TEST(PrivateFrame, LargeSizesAreOrIntoTheSizeWord)
 {
-    // A width of 2048 spills into the height byte; a height of 2048 loses its
-    // high bits.
-    EXPECT_EQ(((1080u >> 3) << 24) + ((2048u >> 3) << 16) + (25u << 8) + 2u, PrivateSizeWord(2048, 1080, 25));
-    const uint32_t word = PrivateSizeWord(2048, 1080, 25);
-    EXPECT_EQ(uint8_t(1080 / 8 + 1), uint8_t(word >> 24));
-    EXPECT_EQ(0u, (PrivateSizeWord(704, 2048, 25) >> 24) & 0xFF);
+    // 2048 x 1080 at 256 frames per second: width / 8 = 0x100 sets bit 24,
+    // which the height byte 1080 / 8 = 0x87 already holds; the rate 0x100
+    // sets bit 16. The words are ORed: 0x87010002, bytes 02 00 01 87.
+    Exports api;
+    ASSERT_NE(nullptr, api.toMemory);
+    std::vector<uint8_t> data(16, 0x11);
+    PrivateFrameInfo info = Frame(data);
+    info.Width = 2048;
+    info.Height = 1080;
+    info.FrameRate = 256;
+    std::vector<uint8_t> out(32, 0xAA);
+    ASSERT_EQ(1, api.toMemory(&info, out.data(), 0, 16));
+    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x00, 0x01, 0xFC, 0x02, 0x00, 0x01, 0x87}),
+              std::vector<uint8_t>(out.begin(), out.begin() + 8));
+
+    // A height of 2048 loses its high bits: 2048 / 8 = 0x100 leaves 0 in the
+    // top byte; 704 / 8 = 0x58, rate 25 = 0x19.
+    info.Width = 704;
+    info.Height = 2048;
+    info.FrameRate = 25;
+    ASSERT_EQ(1, api.toMemory(&info, out.data(), 0, 16));
+    EXPECT_EQ((std::vector<uint8_t>{0x02, 0x19, 0x58, 0x00}),
+              std::vector<uint8_t>(out.begin() + 4, out.begin() + 8));
 }
 
 TEST(PrivateFrame, ToFileAppendsHeaderAndFrame)

@@ -1,6 +1,7 @@
 // Voice talk: the G.711 coding and the talk frame, the talk module against
 // the device simulator with the real capture (no microphone here) and with
-// a capture that the test drives, and the QtMultimedia capture itself.
+// a capture that the test drives (the device's voice comes back into the
+// sound output), and the QtMultimedia capture itself.
 #include <QAudioDeviceInfo>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include "AudioCollection.h"
 #include "DevTalkMdl.h"
 #include "LoginTestSite.h"
+#include "SoundCounter.h"
 #include "TalkCapture.h"
 #include "TalkFrame.h"
 
@@ -274,6 +276,35 @@ TEST_F(TalkSite, ATalkSendsCodedFramesUntilItStops)
     ASSERT_EQ(frame.size(), 8u + 160u);
     EXPECT_EQ(frame[4], 10);
     EXPECT_EQ(frame[8], 0xFF);
+}
+
+TEST_F(TalkSite, TheDevicesVoicePlaysIntoTheSoundOutputUntilTheTalkStops)
+{
+    // The simulated device returns what it hears: the microphone's level
+    // comes back through the talk port, decoded by the frames' codec.
+    constexpr int16_t kLevel = 4000;
+    constexpr int32_t kTalkPort = 'c';
+    UseTestMicrophone(kLevel);
+    TwoLoggedInDevices();
+    SoundCounter output;
+    for (const int32_t codec : {TALK_CODEC_ALAW, TALK_CODEC_MULAW}) {
+        output.Reset();
+        ASSERT_EQ(Request(MC_TALK_START, a, codec), 0) << codec;
+        ASSERT_TRUE(WaitUntil([&] { return output.Of(kTalkPort).samples >= 2000; })) << codec;
+        const SoundCounter::Tally heard = output.Of(kTalkPort);
+        EXPECT_NEAR(heard.MeanMagnitude(), kLevel, kLevel * 0.05) << codec;
+        EXPECT_NEAR(heard.Rms(), kLevel, kLevel * 0.05) << codec;
+        EXPECT_EQ(output.LastRate(), 8000);
+
+        // The stop closes the talk port before it answers: nothing of it
+        // plays any more.
+        EXPECT_EQ(Request(MC_TALK_STOP, a), 0);
+        output.Reset();
+        const int frames = Frames(0);
+        QThread::msleep(100);
+        EXPECT_EQ(output.Of(kTalkPort).samples, 0) << codec;
+        EXPECT_EQ(Frames(0), frames);
+    }
 }
 
 TEST_F(TalkSite, AGoneDeviceEndsOnlyItsOwnTalk)

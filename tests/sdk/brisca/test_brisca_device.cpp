@@ -237,47 +237,76 @@ TEST_F(BriscaSite, ARebootDropsTheLinkAndTheDeviceAnswersAgainAfterItsDelay)
     EXPECT_EQ(sim.Observe(1).reboots, 1);
 }
 
-TEST_F(BriscaSite, AnUpgradeReportsARisingProgressToItsEndAndRestartsTheDevice)
-{
-    struct Progress {
-        std::mutex mutex;
-        std::vector<std::pair<int32_t, int32_t>> steps;
-        int32_t handle = 0;
-        static void OnProgress(int32_t, int32_t handle, int32_t total, int32_t sent, void* user)
-        {
-            auto* self = static_cast<Progress*>(user);
-            std::lock_guard<std::mutex> lock(self->mutex);
-            self->steps.push_back({total, sent});
-            self->handle = handle;
-        }
-    } progress;
-    const std::string path = (home.path() + "/firmware.bin").toStdString();
+namespace {
+
+struct UpgradeProgress {
+    std::mutex mutex;
+    std::vector<std::pair<int32_t, int32_t>> steps;  // (total, sent)
+    int32_t handle = 0;
+    static void OnProgress(int32_t, int32_t handle, int32_t total, int32_t sent, void* user)
     {
-        std::ofstream file(path, std::ios::binary);
-        std::vector<char> image(300 * 1024 + 17, 'x');
-        file.write(image.data(), std::streamsize(image.size()));
+        auto* self = static_cast<UpgradeProgress*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->steps.push_back({total, sent});
+        self->handle = handle;
     }
+    std::vector<std::pair<int32_t, int32_t>> Steps()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return steps;
+    }
+    bool Ended()
+    {
+        const auto s = Steps();
+        return !s.empty() && s.back().first > 0 &&
+               (s.back().second == BRISCA_UPGRADE_SENT_DONE || s.back().second == BRISCA_UPGRADE_SENT_FAILED);
+    }
+};
+
+std::string WriteFirmware(const QString& folder, size_t bytes)
+{
+    const std::string path = (folder + "/firmware.bin").toStdString();
+    std::ofstream file(path, std::ios::binary);
+    std::vector<char> image(bytes, 'x');
+    file.write(image.data(), std::streamsize(image.size()));
+    return path;
+}
+
+}  // namespace
+
+TEST_F(BriscaSite, AnUpgradeReportsTheBytesSentThenTheWritingAndRestartsTheDevice)
+{
+    UpgradeProgress progress;
+    const int32_t total = 300 * 1024 + 17;
+    const std::string path = WriteFirmware(home.path(), size_t(total));
     const int32_t login = Login(2);
     ASSERT_GT(login, 0);
-    const int32_t upgrade = Brisca_Upgrade(login, path.c_str(), 0, &Progress::OnProgress, &progress);
+    const int32_t upgrade = Brisca_Upgrade(login, path.c_str(), 0, &UpgradeProgress::OnProgress, &progress);
     ASSERT_GT(upgrade, 0);
+    EXPECT_NE(Brisca_GetUpgradeState(upgrade), BRISCA_UPGRADE_FAILED);
+    ASSERT_TRUE(WaitUntil([&] { return progress.Ended(); }, 10000));
     EXPECT_EQ(Brisca_GetUpgradeState(upgrade), BRISCA_UPGRADE_DONE);
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            std::lock_guard<std::mutex> lock(progress.mutex);
-            return !progress.steps.empty() && progress.steps.back().second == progress.steps.back().first;
-        },
-        2000));
     {
+        const auto steps = progress.Steps();
         std::lock_guard<std::mutex> lock(progress.mutex);
-        ASSERT_GE(progress.steps.size(), 4u);
         EXPECT_EQ(progress.handle, upgrade);
-        for (size_t i = 0; i < progress.steps.size(); ++i) {
-            EXPECT_EQ(progress.steps[i].first, 300 * 1024 + 17);
-            if (i > 0) {
-                EXPECT_GT(progress.steps[i].second, progress.steps[i - 1].second);
-            }
+        // Bytes first, rising to the whole file; then percents written, rising to 100; then the end.
+        size_t i = 0;
+        for (int32_t last = 0; i < steps.size() && steps[i].first == total && steps[i].second >= 0; ++i) {
+            EXPECT_GT(steps[i].second, last);
+            last = steps[i].second;
         }
+        ASSERT_GE(i, 4u);
+        EXPECT_EQ(steps[i - 1].second, total);
+        size_t writing = 0;
+        for (int32_t last = -1; i < steps.size() && steps[i].first == BRISCA_UPGRADE_WRITING_TOTAL; ++i, ++writing) {
+            EXPECT_GT(steps[i].second, last);
+            last = steps[i].second;
+        }
+        ASSERT_GE(writing, 2u);
+        EXPECT_EQ(steps[i - 1].second, 100);
+        ASSERT_EQ(i + 1, steps.size());
+        EXPECT_EQ(steps[i], std::make_pair(total, int32_t(BRISCA_UPGRADE_SENT_DONE)));
     }
     // The device told it was going, then restarted with the new version.
     ASSERT_TRUE(WaitUntil([&] { return !Disconnects().empty(); }, 3000));
@@ -289,9 +318,35 @@ TEST_F(BriscaSite, AnUpgradeReportsARisingProgressToItsEndAndRestartsTheDevice)
     BRISCA_DEVICEINFO info{};
     ASSERT_TRUE(WaitUntil([&] { return Login(2, nullptr, &info) > 0; }, 3000));
     EXPECT_STREQ(info.Version, "V1.0.1");
+    EXPECT_EQ(sim.Observe(2).upgrades, 1);
     EXPECT_EQ(Brisca_CloseUpgradeHandle(upgrade), 1);
     EXPECT_EQ(Brisca_GetUpgradeState(upgrade), BRISCA_ERR_NO_HANDLE);
     EXPECT_EQ(Brisca_Upgrade(login, "/no/such/file", 0, nullptr, nullptr), 0);
+}
+
+TEST_F(BriscaSite, AFirmwareTheDeviceRefusesWhileWritingEndsWithItsCodeAndKeepsTheDevice)
+{
+    UpgradeProgress progress;
+    const std::string path = WriteFirmware(home.path(), 100 * 1024);
+    const int32_t login = Login(1);
+    ASSERT_GT(login, 0);
+    sim.RefuseNextUpgrade(1, -11810);
+    const int32_t upgrade = Brisca_Upgrade(login, path.c_str(), 0, &UpgradeProgress::OnProgress, &progress);
+    ASSERT_GT(upgrade, 0);
+    ASSERT_TRUE(WaitUntil([&] { return progress.Ended(); }, 10000));
+    const auto steps = progress.Steps();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps[steps.size() - 2], std::make_pair(0, -11810)) << "the device's reason";
+    EXPECT_EQ(steps.back(), std::make_pair(100 * 1024, int32_t(BRISCA_UPGRADE_SENT_FAILED)));
+    EXPECT_EQ(Brisca_GetUpgradeState(upgrade), BRISCA_UPGRADE_FAILED);
+    // No restart, the old version; and the next firmware is taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Disconnects().empty());
+    EXPECT_EQ(sim.Observe(1).upgrades, 0);
+    UpgradeProgress again;
+    ASSERT_GT(Brisca_Upgrade(login, path.c_str(), 0, &UpgradeProgress::OnProgress, &again), 0);
+    ASSERT_TRUE(WaitUntil([&] { return again.Ended(); }, 10000));
+    EXPECT_EQ(again.Steps().back().second, BRISCA_UPGRADE_SENT_DONE);
 }
 
 TEST_F(BriscaSite, PtzPresetsToursClockAndTalkReachTheDevice)

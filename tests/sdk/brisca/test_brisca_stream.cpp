@@ -17,11 +17,18 @@ namespace {
 // Collects what a stream delivers, one callback per frame.
 struct Collector {
     std::mutex mutex;
-    std::vector<std::vector<uint8_t>> frames;
+    std::vector<std::vector<uint8_t>> frames;  // video
+    std::vector<std::vector<uint8_t>> sounds;  // behind 00 00 01 FA
     std::vector<int32_t> dataTypes;
     std::atomic<int> calls{0};
     std::atomic<bool> inside{false};
     int sleepMs = 0;
+
+    int VideoFrames()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(frames.size());
+    }
 
     static void OnData(int32_t, int32_t type, const uint8_t* buf, int32_t len, void* user)
     {
@@ -29,7 +36,9 @@ struct Collector {
         self->inside = true;
         {
             std::lock_guard<std::mutex> lock(self->mutex);
-            self->frames.emplace_back(buf, buf + len);
+            // Live streams carry sound frames beside the video.
+            const bool sound = len >= 8 && buf[0] == 0 && buf[1] == 0 && buf[2] == 1 && buf[3] == 0xFA;
+            (sound ? self->sounds : self->frames).emplace_back(buf, buf + len);
             self->dataTypes.push_back(type);
         }
         if (self->sleepMs)
@@ -127,6 +136,13 @@ TEST_F(BriscaSite, MainAndSubStreamsDecodeAtTwentyFiveFramesASecond)
         EXPECT_TRUE(d.headersValid);
         EXPECT_GE(d.keyHeaders, 2);  // one key frame a second, the first one first
         EXPECT_GE(d.frames, int(c->frames.size()) - 2);
+        // 40 ms of A-law sound (8000 Hz) with every video frame.
+        EXPECT_GE(c->sounds.size() + 1, c->frames.size());
+        for (const std::vector<uint8_t>& f : c->sounds) {
+            ASSERT_EQ(f.size(), 8u + 320u);
+            EXPECT_EQ(f[4], 14);
+            EXPECT_EQ(f[6] | f[7] << 8, 320);
+        }
         if (c == &main) {
             EXPECT_EQ(d.width, 704);
             EXPECT_EQ(d.height, 576);
@@ -223,11 +239,11 @@ TEST_F(BriscaSite, StampedFramesCarryTheirSendTimeToTheDecoder)
     const uint64_t before = devsim::MonotonicNs();
     EXPECT_EQ(sim.Control("stamp 3 on"), "ok\n");
     const int32_t stream = OpenStream(login, 0, 1, &c);
-    ASSERT_TRUE(WaitUntil([&] { return c.calls >= 30; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return c.VideoFrames() >= 30; }, 5000));
     EXPECT_EQ(sim.Control("stamp 3 off"), "ok\n");
     const uint64_t after = devsim::MonotonicNs();
-    const int stamped = c.calls;
-    ASSERT_TRUE(WaitUntil([&] { return c.calls >= stamped + 30; }, 5000));
+    const int stamped = c.VideoFrames();
+    ASSERT_TRUE(WaitUntil([&] { return c.VideoFrames() >= stamped + 30; }, 5000));
     Brisca_StopRealPlay(stream, 0);
     std::vector<std::vector<uint8_t>> frames;
     {

@@ -206,7 +206,7 @@ TEST_F(PelkSite, StreamBlocksAreBareWithTheirKinds)
 {
     const int32_t link = Stream(3, 1, 1);
     ASSERT_GE(link, 0);
-    ASSERT_TRUE(WaitUntil([&] { return seen.BlocksOf(link) >= 60; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return seen.BlocksOf(link) >= 120; }, 10000));
     EXPECT_TRUE(seen.HasEvent(link, PELK_EVENT_STREAM_DATA));
     ASSERT_EQ(PelkSDK_Disconnect(link), 1);
 
@@ -221,7 +221,7 @@ TEST_F(PelkSite, StreamBlocksAreBareWithTheirKinds)
         const Block& b = seen.blocks[i];
         ++kinds[b.kind];
         if (b.kind == PELK_FRAME_AUDIO) {
-            EXPECT_EQ(b.data.size(), 8000u);
+            EXPECT_EQ(b.data.size(), 320u);  // 40 ms of A-law at 8000 Hz
             continue;
         }
         // Bare H.264: an Annex B start code, no private frame header.
@@ -238,7 +238,10 @@ TEST_F(PelkSite, StreamBlocksAreBareWithTheirKinds)
     EXPECT_GE(kinds[PELK_FRAME_KEY], 2);
     EXPECT_GE(kinds[PELK_FRAME_VIDEO], 40);
     EXPECT_GE(kinds[PELK_FRAME_LAST], 1);
-    EXPECT_EQ(kinds[PELK_FRAME_AUDIO], kinds[PELK_FRAME_KEY]);  // one second of audio per key frame
+    // Sound after every video frame.
+    const int video = kinds[PELK_FRAME_KEY] + kinds[PELK_FRAME_VIDEO] + kinds[PELK_FRAME_LAST];
+    EXPECT_GE(kinds[PELK_FRAME_AUDIO] + 1, video);
+    EXPECT_LE(kinds[PELK_FRAME_AUDIO], video);
 
     // A channel the device does not have is no link.
     EXPECT_EQ(Stream(0, 5, 0), PELK_NO_LINK);

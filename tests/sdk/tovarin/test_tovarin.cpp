@@ -22,6 +22,9 @@ extern "C" {
 }
 
 #include "FrameReader.h"
+#include "G711.h"
+#include "PrivateFrame.h"
+#include "SoundCounter.h"
 #include "TovarinTestSupport.h"
 #include "tovarin.h"
 
@@ -755,6 +758,120 @@ TEST_F(TovarinTest, ConversionToAviKeepsEveryFrameAndReportsProgressToItsTotal)
     int codec = AV_CODEC_ID_NONE;
     EXPECT_EQ(int(clip.frames.size()), CountVideoPackets(target, &codec));
     EXPECT_EQ(int(AV_CODEC_ID_H264), codec);
+}
+
+// One audio frame of `count` samples of one level, coded by `codec`.
+std::vector<uint8_t> AudioFrame(uint8_t codec, int16_t level, int count)
+{
+    std::vector<uint8_t> payload;
+    for (int i = 0; i < count; ++i) {
+        switch (codec) {
+        case PRIVATE_AUDIO_ALAW: payload.push_back(G711ALawEncode(level)); break;
+        case PRIVATE_AUDIO_MULAW: payload.push_back(G711MuLawEncode(level)); break;
+        case PRIVATE_AUDIO_PCM8: payload.push_back(uint8_t(128 + level / 256)); break;
+        default:
+            payload.push_back(uint8_t(uint16_t(level) & 0xFF));
+            payload.push_back(uint8_t(uint16_t(level) >> 8));
+        }
+    }
+    std::vector<uint8_t> frame(kPrivateFrameHeaderSize + payload.size());
+    WritePrivateAudioHeader(codec, int(payload.size()), frame.data());
+    std::memcpy(frame.data() + kPrivateFrameHeaderSize, payload.data(), payload.size());
+    return frame;
+}
+
+TEST_F(TovarinTest, SoundOfEveryCodecPlaysAtTheVolumeOnlyWhileOn)
+{
+    SoundCounter output;
+    constexpr int kPort = 21;
+    OpenLive(kPort, Handle());
+    auto feed = [&](uint8_t codec, int16_t level) {
+        const std::vector<uint8_t> frame = AudioFrame(codec, level, 160);
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(1, Tovarin_InputData(kPort, frame.data(), uint32_t(frame.size())));
+    };
+    auto drained = [&] { return WaitFor([&] { return Tovarin_GetSourceBufferRemain(kPort) == 0; }); };
+
+    // Sound off: the frames are read, nothing reaches the output.
+    feed(PRIVATE_AUDIO_ALAW, 4000);
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(0, output.Of(kPort).samples);
+
+    ASSERT_EQ(1, Tovarin_PlaySound(kPort));
+    const struct {
+        uint8_t codec;
+        int16_t level;
+        uint16_t volume;
+        double heard;
+    } cases[] = {
+        {PRIVATE_AUDIO_ALAW, 4000, 0xFFFF, 4000},   {PRIVATE_AUDIO_MULAW, -4000, 0xFFFF, 4000},
+        {PRIVATE_AUDIO_PCM8, 4096, 0xFFFF, 4096},   {PRIVATE_AUDIO_PCM16, 1234, 0xFFFF, 1234},
+        {PRIVATE_AUDIO_PCM16, 1234, 0x7FFF, 617},   {PRIVATE_AUDIO_ALAW, 4000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(1, Tovarin_SetVolume(kPort, c.volume));
+        output.Reset();
+        feed(c.codec, c.level);
+        ASSERT_TRUE(WaitFor([&] { return output.Of(kPort).samples == 1600; })) << int(c.codec);
+        EXPECT_NEAR(c.heard, output.Of(kPort).MeanMagnitude(), c.heard * 0.03 + 0.5) << int(c.codec);
+        EXPECT_EQ(8000, output.LastRate());
+    }
+
+    ASSERT_EQ(1, Tovarin_StopSound(kPort));
+    ASSERT_EQ(1, Tovarin_SetVolume(kPort, 0xFFFF));
+    output.Reset();
+    feed(PRIVATE_AUDIO_ALAW, 4000);
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(0, output.Of(kPort).samples);
+}
+
+TEST_F(TovarinTest, WithoutASinkSoundGoesToTheOutputDeviceOrNowhere)
+{
+    // This machine may have no sound card: the port plays on either way.
+    constexpr int kPort = 22;
+    OpenLive(kPort, Handle());
+    ASSERT_EQ(1, Tovarin_PlaySound(kPort));
+    const std::vector<uint8_t> frame = AudioFrame(PRIVATE_AUDIO_MULAW, 2000, 160);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(1, Tovarin_InputData(kPort, frame.data(), uint32_t(frame.size())));
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetSourceBufferRemain(kPort) == 0; }));
+    EXPECT_EQ(1, Tovarin_Stop(kPort));
+    EXPECT_EQ(1, Tovarin_CloseStream(kPort));
+}
+
+TEST_F(TovarinTest, ARecordingWithSoundFramesPlaysAndConvertsEveryVideoFrame)
+{
+    const Clip& clip = SmallClip();
+    std::vector<size_t> blocks;
+    const std::vector<uint8_t> video = FramedClip(clip, std::time(nullptr), &blocks);
+    const std::vector<uint8_t> sound = AudioFrame(PRIVATE_AUDIO_ALAW, 4000, 320);
+    std::vector<uint8_t> mixed;
+    size_t at = 0;
+    for (size_t b : blocks) {
+        mixed.insert(mixed.end(), sound.begin(), sound.end());
+        mixed.insert(mixed.end(), video.begin() + std::ptrdiff_t(at), video.begin() + std::ptrdiff_t(at + b));
+        at += b;
+    }
+    const std::string source = Path("20240506070809000.h264");
+    ASSERT_TRUE(WriteFile(source, mixed));
+
+    tovarin::RecordingIndex index;
+    ASSERT_TRUE(tovarin::IndexRecording(source, index, nullptr));
+    EXPECT_EQ(clip.frames.size(), index.frames.size());
+
+    const uintptr_t handle = Handle();
+    ASSERT_EQ(1, Tovarin_OpenFile(30, source.c_str()));
+    ASSERT_EQ(1, Tovarin_Play(30, handle));
+    EXPECT_TRUE(WaitFor([&] { return Tovarin_SinkFrameCount(handle) >= int(clip.frames.size()); },
+                        std::chrono::seconds(20)));
+
+    const std::string target = Path("mixed.avi");
+    Progress progress;
+    ASSERT_EQ(1, Tovarin_ConvertFile(source.c_str(), target.c_str(), TOVARIN_CONVERT_AVI, &Progress::Report,
+                                     &progress));
+    ASSERT_TRUE(WaitFor([&] { return progress.Finished(); }));
+    int codec = AV_CODEC_ID_NONE;
+    EXPECT_EQ(int(clip.frames.size()), CountVideoPackets(target, &codec));
 }
 
 TEST_F(TovarinTest, ConversionRefusesWhatItCannotConvert)

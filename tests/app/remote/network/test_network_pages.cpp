@@ -25,6 +25,13 @@ namespace {
 
 constexpr int kDevice = 7;
 
+QLineEdit* Edit(QWidget& page, const char* name)
+{
+    auto* e = page.findChild<QLineEdit*>(QLatin1String(name));
+    EXPECT_NE(nullptr, e) << name;
+    return e;
+}
+
 // A record as a device sends it: every address a valid one, ports in range.
 QByteArray ValidRecord(uint32_t seed)
 {

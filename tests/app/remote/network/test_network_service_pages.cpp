@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kDevice = 7;
 
+QLineEdit* Edit(QWidget& page, const char* name) { return Child<QLineEdit>(page, name); }
+
 void Put(QByteArray& r, int offset, int32_t v) { std::memcpy(r.data() + offset, &v, 4); }
 int32_t Get(const QByteArray& r, int offset)
 {
