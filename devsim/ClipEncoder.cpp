@@ -119,7 +119,7 @@ void Collect(AVCodecContext* codec, AVPacket* packet, Clip* clip)
 }  // namespace
 
 std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
-                                       int frameCount, std::string* error)
+                                       int frameCount, std::string* error, int kbps)
 {
     const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
     if (!encoder) {
@@ -135,13 +135,21 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
     codec->gop_size = fps;
     codec->keyint_min = fps;
     codec->max_b_frames = 0;
-    codec->bit_rate = int64_t(width) * height * 2;  // about 800 kbit/s main, 200 kbit/s sub
+    codec->bit_rate = kbps > 0 ? int64_t(kbps) * 1000 : int64_t(width) * height * 2;  // about 800 kbit/s D1
+    if (kbps > 0) {
+        // A constant rate, filled where the picture needs less: the stream
+        // carries about the bit rate it was given.
+        codec->rc_min_rate = codec->bit_rate;
+        codec->rc_max_rate = codec->bit_rate;
+        codec->rc_buffer_size = int(codec->bit_rate);
+    }
     codec->thread_count = 1;
     av_opt_set(codec->priv_data, "preset", "ultrafast", 0);
     av_opt_set(codec->priv_data, "tune", "zerolatency", 0);
     av_opt_set(codec->priv_data, "profile", "baseline", 0);
     // Fixed key frames every second; no scene-cut key frames.
-    av_opt_set(codec->priv_data, "x264-params", "scenecut=0:repeat-headers=1:log=-1", 0);
+    av_opt_set(codec->priv_data, "x264-params",
+               kbps > 0 ? "scenecut=0:repeat-headers=1:log=-1:nal-hrd=cbr" : "scenecut=0:repeat-headers=1:log=-1", 0);
     if (avcodec_open2(codec.get(), encoder, nullptr) < 0) {
         *error = "libx264 does not open for " + std::to_string(width) + "x" + std::to_string(height);
         return nullptr;

@@ -25,8 +25,9 @@ struct Clip {
 // The picture: colour bars, a box that moves across it and `label` (for
 // example "DEV 3 CH 1 MAIN") with the frame number. Empty clip on failure,
 // with the reason in `error`.
+// kbps 0: about two bits per pixel per second.
 std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
-                                       int frameCount, std::string* error);
+                                       int frameCount, std::string* error, int kbps = 0);
 
 // `frame` behind an H.264 SEI message that stamps it with `stamp` (the
 // player's picture stamp, tovarin.h: TOVARIN_STAMP_UUID), so a receiver on

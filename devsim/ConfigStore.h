@@ -39,6 +39,12 @@ public:
                                              uint32_t capacity);
 
     size_t writtenBlocks() const { return m_blocks.size(); }
+    // The block written for a command and channel; null while none was.
+    const std::vector<uint8_t>* Written(uint32_t command, int32_t channel) const
+    {
+        auto it = m_blocks.find({command, channel});
+        return it == m_blocks.end() ? nullptr : &it->second;
+    }
 
     // The device's clock at `now` (seconds since 1970 on the host).
     devproto::WireTime ClockAt(std::time_t now) const;

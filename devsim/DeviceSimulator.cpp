@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 #include <sstream>
 #include <thread>
 
 #include <QFile>
 
+#include "AlarmRules.h"
+#include "DeviceProtocol.h"
+#include "setwerk_records.h"
 #include "DeviceFace.h"
 #include "InstallSettings.h"
 
@@ -33,6 +37,7 @@ template <typename F> void DeviceSimulator::OnDevice(int index, F&& f) const
 
 bool DeviceSimulator::EncodeClips(const SiteSpec& site, std::string* error)
 {
+    m_clipSeconds = site.clipSeconds;
     struct Job {
         int device, channel, streamType;
         std::string label;
@@ -132,6 +137,10 @@ void DeviceSimulator::Stop()
     m_loop->Stop();
     m_loop.reset();
     m_clips.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_shapedLock);
+        m_shaped.clear();
+    }
 }
 
 DeviceSpec DeviceSimulator::device(int index) const
@@ -242,10 +251,50 @@ void DeviceSimulator::RaiseAlarm(int index, int channel, int type, int state)
     });
 }
 
+bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
+{
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) {
+        if (!d.online() || !d.face())
+            return;
+        std::vector<uint8_t> record;
+        if (d.config().Read(SETWERK_CMD_SHELTER_ALARM, channel, sizeof(SHELTER_ALARM_CONFIG_INFO), &record) != devproto::kOk)
+            return;
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        if (!DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, local))
+            return;
+        d.face()->PushAlarm(channel, kBlindAlarmType, covered ? 0 : 1);
+        raised = true;
+    });
+    return raised;
+}
+
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
 {
     auto it = m_clips.find({device, channel, streamType});
-    return it == m_clips.end() ? nullptr : it->second;
+    if (it == m_clips.end())
+        return nullptr;
+    StreamShape shape;
+    if (device < 0 || device >= int(m_devices.size()) ||
+        !encode_model::WrittenShape(m_devices[size_t(device)]->config(), channel, streamType, &shape))
+        return it->second;
+    const std::lock_guard<std::mutex> lock(m_shapedLock);
+    std::shared_ptr<const Clip>& shaped = m_shaped[{device, channel, streamType, shape}];
+    if (!shaped) {
+        std::string error;
+        shaped = EncodeClip("DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
+                                (streamType == 0 ? " MAIN" : " SUB"),
+                            shape.width, shape.height, shape.fps, m_clipSeconds * shape.fps, &error, shape.kbps);
+        if (!shaped) {
+            std::fprintf(stderr, "halvex-devsim: cannot encode a %dx%d clip: %s\n", shape.width, shape.height,
+                         error.c_str());
+            m_shaped.erase({device, channel, streamType, shape});
+            return it->second;
+        }
+    }
+    return shaped;
 }
 
 bool DeviceSimulator::EndpointFree(const std::string& address, int port, int exceptDevice) const
@@ -303,7 +352,8 @@ std::string DeviceSimulator::Control(const std::string& line)
     if (verb == "help")
         return "list | status DEV | refuse-login DEV ERROR (0 accepts again) | answer DEV on|off | drop DEV |\n"
                "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | refuse-upgrade DEV CODE |\n"
-               "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV\n"
+               "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV |\n"
+               "cover DEV CHANNEL begin|end (a blind-detection alarm, as the device's record and schedule allow)\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -374,6 +424,9 @@ std::string DeviceSimulator::Control(const std::string& line)
     } else if (verb == "alarm" && words.size() == 5 && number(2, &a) && number(3, &b) &&
                (words[4] == "begin" || words[4] == "end")) {
         RaiseAlarm(dev, a, b, words[4] == "begin" ? 0 : 1);
+    } else if (verb == "cover" && words.size() == 4 && number(2, &a) && (words[3] == "begin" || words[3] == "end")) {
+        if (!CoverCamera(dev, a, words[3] == "begin"))
+            return "ok (blind detection is off or outside its schedule: nothing reported)\n";
     } else {
         return "error: cannot read \"" + line + "\" (try help)\n";
     }

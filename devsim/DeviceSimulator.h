@@ -8,11 +8,13 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "ClipEncoder.h"
+#include "EncodeModel.h"
 #include "PollLoop.h"
 #include "SimDevice.h"
 #include "SiteFile.h"
@@ -58,6 +60,11 @@ public:
     // The next link that switches alarms on gets an alarm start right
     // behind the confirmation (an alarm input that is already active).
     void RaiseAlarmOnSubscribe(int index, int channel, int type);
+    // The camera of `channel` is covered (or uncovered): the device reports a
+    // blind-detection alarm start (end) when its kept blind-detection record
+    // of that channel is enabled and its schedule covers the local time now.
+    // False when it reports nothing.
+    bool CoverCamera(int index, int channel, bool covered);
 
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").
@@ -79,6 +86,10 @@ private:
     std::unique_ptr<devproto::PollLoop> m_loop;
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::map<std::tuple<int, int, int>, std::shared_ptr<const Clip>> m_clips;
+    // Clips of the shapes written encode records ask for, made on first use.
+    mutable std::mutex m_shapedLock;
+    mutable std::map<std::tuple<int, int, int, StreamShape>, std::shared_ptr<const Clip>> m_shaped;
+    int m_clipSeconds = 2;
     int m_derivedAddend = 0;
     uint64_t m_tickTimer = 0;
 };

@@ -28,7 +28,13 @@ using std::chrono::milliseconds;
 
 namespace {
 
-constexpr milliseconds kFrameTime(40);        // 25 fps
+// A stream's frames leave at its clip's frame rate (25 fps for the factory clips).
+template <typename S>
+std::chrono::microseconds FrameTime(const S& sub)
+{
+    const int fps = sub.clip && sub.clip->fps > 0 ? sub.clip->fps : kFps;
+    return std::chrono::microseconds(1000000 / fps);
+}
 constexpr size_t kMaxQueuedBytes = 2u << 20;  // a slower reader loses frames up to the next key frame
 constexpr size_t kDownloadQueue = 1u << 20;
 constexpr int kMaxCatchUp = 10;               // frames; more behind skips ahead
@@ -525,7 +531,7 @@ bool ProtocolFace::HandleStream(Session& s, Message& m)
             sub.start += now - sub.pausedAt;
         } else if (action == 2 && value >= 0 && value <= 1000) {
             sub.sent = sub.spanFrames * value / 1000;
-            sub.start = now - kFrameTime * sub.sent;
+            sub.start = now - FrameTime(sub) * sub.sent;
             sub.next = 0;
             if (sub.paused)
                 sub.pausedAt = now;
@@ -843,11 +849,24 @@ void ProtocolFace::Tick(Clock::time_point now)
                 ++it;
                 continue;
             }
+            if (!sub.playback) {
+                // A saved encode record is what the device streams next: a
+                // live stream moves to the clip of its new shape at once,
+                // from that clip's key frame.
+                std::shared_ptr<const Clip> current =
+                    m_device.host().clip(m_device.deviceSpec().index, sub.channel, sub.streamType);
+                if (current && current != sub.clip) {
+                    sub.clip = std::move(current);
+                    sub.next = 0;
+                    sub.waitKey = false;
+                    sub.start = now - FrameTime(sub) * sub.sent;
+                }
+            }
             int64_t due;
             if (sub.download)
                 due = s.conn->pendingOutput() < kDownloadQueue ? sub.sent + kFps : sub.sent;
             else
-                due = std::chrono::duration_cast<milliseconds>(now - sub.start) / kFrameTime + 1;
+                due = std::chrono::duration_cast<std::chrono::microseconds>(now - sub.start) / FrameTime(sub) + 1;
             if (sub.playback && due > sub.spanFrames)
                 due = sub.spanFrames;
             if (!sub.download && due - sub.sent > kMaxCatchUp) {

@@ -1,5 +1,7 @@
 #include "RecordDefaults.h"
 
+#include "EncodeModel.h"
+
 #include <arpa/inet.h>
 
 #include <cstring>
@@ -81,19 +83,7 @@ void Linkage(Filler& f, size_t at, int32_t channel)
     f.Byte(at + kLinkageEnables, 1);
 }
 
-// Resolution indexes the simulated devices encode.
-constexpr int kD1 = 0, kCif = 3, kQcif = 4, k720p = 11, k1080p = 14, k1080n = 19;
-constexpr int kMainResolutions[] = {kD1, kCif, k720p, k1080p, k1080n};
-constexpr int kExtraResolutions[] = {kD1, kCif, kQcif};
-
-uint32_t ExtraMask(int mainResolution)
-{
-    switch (mainResolution) {
-    case kCif: return (1u << kCif) | (1u << kQcif);
-    case k1080n: return (1u << kD1) | (1u << kCif) | (1u << kQcif);
-    default: return (1u << kD1) | (1u << kCif) | (1u << kQcif);
-    }
-}
+using namespace encode_model;
 
 void StreamBlock(Filler& f, size_t at, const SDK_VIDEO_FORMAT& format, bool audio)
 {
@@ -106,13 +96,12 @@ void Encode(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(ENCODE_CONFIG_INFO));
     const int32_t channels = Channels(d);
-    const uint32_t mainLoad = 2073600u * 25u, extraLoad = 405504u * 25u;
     f.Byte(ENC_PROFILE_PER_CHANNEL, 1);
     f.Int(ENC_CHANNEL_COUNT, channels);
-    f.Int(ENC_MAX_MAIN_FPS, 25);
-    f.Int(ENC_MAX_EXTRA_FPS, 25);
-    f.Int(ENC_TOTAL_CAPACITY, int32_t(uint32_t(channels) * (mainLoad + extraLoad)));
-    f.Int(ENC_FRAME_STANDARD, 0);
+    f.Int(ENC_MAX_MAIN_FPS, kMaxFps);
+    f.Int(ENC_MAX_EXTRA_FPS, kMaxFps);
+    f.Int(ENC_TOTAL_CAPACITY, int32_t(uint32_t(channels) * ChannelCapacity()));
+    f.Int(ENC_FRAME_STANDARD, kFrameStandard);
     for (int c : {ENC_CODEC_H264, ENC_CODEC_H265}) {
         f.Int(ENC_MAIN_CODEC_FLAGS + 4 * size_t(c), 1);
         f.Int(ENC_EXTRA_CODEC_FLAGS + 4 * size_t(c), 1);
@@ -127,9 +116,11 @@ void Encode(const DeviceSpec& d, std::vector<uint8_t>* block)
     for (int32_t ch = 0; ch < channels; ++ch) {
         for (int r : kMainResolutions)
             f.Int(ENC_EXTRA_RES_MASK + 4 * size_t(32 * ch + r), int32_t(ExtraMask(r)));
-        StreamBlock(f, ENC_STREAM_BLOCK(ch, 0), SDK_VIDEO_FORMAT{ENC_CODEC_H264, k1080p, 0, 4, 25, 4096, 2},
+        StreamBlock(f, ENC_STREAM_BLOCK(ch, 0), SDK_VIDEO_FORMAT{ENC_CODEC_H264, kMainDefault.resolution, 0, kMainDefault.quality,
+                                                                   kMainDefault.fps, kMainDefault.kbps, 2},
                     true);
-        StreamBlock(f, ENC_STREAM_BLOCK(ch, 1), SDK_VIDEO_FORMAT{ENC_CODEC_H264, kCif, 0, 3, 15, 384, 2},
+        StreamBlock(f, ENC_STREAM_BLOCK(ch, 1), SDK_VIDEO_FORMAT{ENC_CODEC_H264, kExtraDefault.resolution, 0, kExtraDefault.quality,
+                                                                   kExtraDefault.fps, kExtraDefault.kbps, 2},
                     false);
         f.Int(ENC_PROFILE_ENTRY + ENC_PROFILE_ENTRY_BYTES * size_t(ch), 3);
         f.Int(ENC_PROFILE_ENTRY + ENC_PROFILE_ENTRY_BYTES * size_t(ch) + 4, 40);
@@ -304,14 +295,26 @@ void AlarmIn(const DeviceSpec& d, int32_t channel, std::vector<uint8_t>* block)
     }
 }
 
-void Detection(size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
+// A detection record: the head (what the device supports, its channel and
+// alarm-output counts), detection on at a middle sensitivity, and the linkage.
+void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
 {
     Filler f(block, size);
-    f.Int(0, 1);  // enabled
-    f.Int(4, 3);  // sensitivity / level
+    for (size_t flag = 0; flag < 6; ++flag)  // phone report, record, snapshot, FTP, PTZ, log
+        f.Byte(flag, 1);
+    auto clamp32 = [](int n) { return int32_t(n < 0 ? 0 : (n > 32 ? 32 : n)); };
+    f.Int(8, clamp32(d.channels));
+    f.Int(12, clamp32(d.digitalChannels));
+    f.Int(16, clamp32(d.alarmOut));
+    const bool motion = size == sizeof(MOTION_ALARM_CONFIG_INFO);
+    f.Byte(motion ? 28 : 20, 1);  // enabled
+    if (size != sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO))
+        f.Int(motion ? 32 : 24, 3);  // sensitivity: middle
     Linkage(f, linkage, channel);
-    if (size == sizeof(MOTION_ALARM_CONFIG_INFO)) {
-        for (size_t row = 0; row < 18; ++row)  // the whole 22 x 18 grid
+    if (motion) {
+        f.Int(20, 18);  // a 22 x 18 grid, all of it watched
+        f.Int(24, 22);
+        for (size_t row = 0; row < 18; ++row)
             f.Int(36 + 4 * row, 0x3FFFFF);
         f.Byte(1716, 1);
     }
@@ -400,10 +403,10 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_PTZ: Ptz(block); return true;
     case SETWERK_CMD_CAMERA_PARAM: block->assign(sizeof(CAMERA_PARAM_INFO), 0); return true;
     case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(block); return true;
-    case SETWERK_CMD_MOTION_ALARM: Detection(sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
-    case SETWERK_CMD_SHELTER_ALARM: Detection(sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;
+    case SETWERK_CMD_MOTION_ALARM: Detection(d, sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
+    case SETWERK_CMD_SHELTER_ALARM: Detection(d, sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;
     case SETWERK_CMD_VIDEO_LOSS_ALARM:
-        Detection(sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO), 24, channel, block);
+        Detection(d, sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO), 24, channel, block);
         return true;
     case SETWERK_CMD_ALARM_IN_LOCAL:
     case SETWERK_CMD_ALARM_IN_NET: AlarmIn(d, channel, block); return true;

@@ -101,6 +101,7 @@ public:
     const DeviceSpec& deviceSpec() const { return m_spec; }
     SimHost& host() { return m_host; }
     ConfigStore& config() { return m_config; }
+    const ConfigStore& config() const { return m_config; }
     DeviceLog& log() { return m_log; }
     DeviceFaults& faults() { return m_faults; }
     DeviceObservations& observed() { return m_observed; }

@@ -11,6 +11,7 @@
 #include "FixedTextField.h"
 #include "GuiSettings.h"
 #include "QuestionRunner.h"
+#include "alarm/CVideoDetectConfig.h"
 #include "network/CNetworkConfig.h"
 #include "storage/CDiskSettingConfig.h"
 #include "system/CSystemInfoConfig.h"
@@ -160,7 +161,13 @@ QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
         connect(this, &CDeviceConfigWidget::clearLogInfo, d, &CSystemInfoConfig::clearLogInfo);
         return d;
     }
-    // The encode (21) and alarm (26) dialogs are made here with their
+    case kAlarmFunction: {
+        auto* d = new CVideoDetectConfig(this);
+        connect(d, &CVideoDetectConfig::catchPicture, this, &CDeviceConfigWidget::onCatchPicture);
+        connect(this, &CDeviceConfigWidget::updateCapturePic, d, &CVideoDetectConfig::updateCapturePic);
+        return d;
+    }
+    // The encode (21) dialog is made here with its
     // connections once they exist.
     default:
         return nullptr;

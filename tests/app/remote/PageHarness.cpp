@@ -1,5 +1,7 @@
 #include "PageHarness.h"
 
+#include <cstring>
+
 ScopedBinding::ScopedBinding(int32_t device, int channel, int deviceType)
     : m_before(g_currentDevice)
 {
@@ -24,6 +26,14 @@ QByteArray PatternRecord(int size, uint32_t seed)
         bytes[i] = char(x & 0xFF);
     }
     return bytes;
+}
+
+int32_t Int32At(const QByteArray& bytes, int offset)
+{
+    int32_t v = 0;
+    if (offset >= 0 && offset + 4 <= bytes.size())
+        memcpy(&v, bytes.constData() + offset, 4);
+    return v;
 }
 
 QVector<int> ChangedOffsets(const QByteArray& a, const QByteArray& b)

@@ -28,6 +28,9 @@ private:
 // A record of `size` bytes whose every byte is drawn from `seed` (never all zero).
 QByteArray PatternRecord(int size, uint32_t seed);
 
+// The little-endian int32 at `offset` of `bytes` (0 outside it).
+int32_t Int32At(const QByteArray& bytes, int offset);
+
 // The offsets at which `a` and `b` differ (a shorter array differs in every byte beyond it).
 QVector<int> ChangedOffsets(const QByteArray& a, const QByteArray& b);
 

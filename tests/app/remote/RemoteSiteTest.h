@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -80,6 +81,16 @@ protected:
         const int32_t id = LoggedInDevice(index);
         window->onBindDeviceChannel(wnd, id, channel);
         return id;
+    }
+    // Shows the stand-in main window as the program's frameless 900 x 600
+    // window, binds it to device `index` and waits until it is on screen.
+    bool ShowHostBoundTo(int index)
+    {
+        host->setWindowFlags(Qt::FramelessWindowHint);
+        host->setGeometry(0, 0, 900, 600);
+        host->show();
+        BindTo(index);
+        return QTest::qWaitForWindowExposed(host.get());
     }
     // Waits until the capability record of the bound device was applied.
     bool WaitForCapabilities()

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -98,7 +100,7 @@ TEST_F(LocalSettings, ASavedLanguageChangeEndsTheEventLoopWith775)
               QSettings(appConfigPath(), QSettings::IniFormat).value(QStringLiteral("GUI/language")).toString());
 }
 
-TEST_F(LocalSettings, TheStreamPageReportsAChannelWithoutDevice)
+TEST_F(LocalSettings, TheStreamPageReadsNothingForAChannelWithoutDevice)
 {
     CLocalSettingsDlg dialog;
     CStreamSettings* page = dialog.streamPage();
@@ -106,8 +108,10 @@ TEST_F(LocalSettings, TheStreamPageReportsAChannelWithoutDevice)
     page->setCurrentChannel(-1, true);
     EXPECT_EQ(0, page->currentChannel()) << "-1 counts as 0";
     EXPECT_TRUE(page->currentFlag());
-    ASSERT_EQ(1, results.size());
-    EXPECT_EQ(API_NO_DEVICE, results.at(0).at(0).toInt());
+    EXPECT_EQ(0, page->findChild<QListWidget*>(QStringLiteral("listWidget"))->count());
+    QTest::qWait(200);
+    EXPECT_EQ(0, results.size()) << "no read, so no read answer to report";
+    EXPECT_FALSE(page->isLoaded());
 }
 
 TEST_F(LocalSettings, TheLastTabIsTheAboutPage)

@@ -1,0 +1,356 @@
+#include "LinkageBlock.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <cstring>
+
+#include "CAlarmPeriod.h"
+#include "CurrentDevice.h"
+
+using namespace AlarmLinkage;
+
+namespace {
+// Room a combo box needs beside its text: frame, padding and drop-down button.
+constexpr int kComboButtonRoom = 36;
+// The bytes of the on/off pairs, in LinkageBlockController::OnOff order.
+constexpr int kOnOffByte[LinkageBlockController::kOnOffCount] = {kShowMessage, kSendEmail, kWriteLog,
+                                                                 kBuzzer,      kFtpUpload, kPhoneReport};
+} // namespace
+
+LinkageHead LinkageHead::detection(const RecordView& record)
+{
+    LinkageHead h;
+    h.phoneReport = record.flag(0);
+    h.record = record.flag(1);
+    h.snapshot = record.flag(2);
+    h.ftp = record.flag(3);
+    h.ptz = record.flag(4);
+    h.writeLog = record.flag(5);
+    // A device may report more than the block holds: the lists stop at 32.
+    h.channels = qMin(record.count(8, kMaxChannels) + record.count(12, kMaxChannels), kMaxChannels);
+    h.alarmOuts = record.count(16, kMaxChannels);
+    return h;
+}
+
+LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames& names)
+    : QObject(page), m_page(page), m_context(QString::fromLatin1(page->metaObject()->className()))
+{
+    auto label = [&](const char* name, const char* source) {
+        auto* l = new QLabel(text(source), page);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    auto combo = [&](const char* name) {
+        auto* c = new QComboBox(page);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    auto check = [&](const char* name) {
+        auto* c = new QCheckBox(text("Enable"), page);
+        c->setObjectName(QString::fromLatin1(name));
+        return c;
+    };
+    auto edit = [&](const char* name, int top) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setValidator(new QIntValidator(0, top, e));
+        return e;
+    };
+    // A channel row: its label, list and "Enable" box.
+    auto row = [&](QLabel*& l, const char* labelName, const char* source, QComboBox*& list, const char* listName,
+                   QCheckBox*& box, const char* boxName) {
+        l = label(labelName, source);
+        list = combo(listName);
+        box = check(boxName);
+    };
+    row(labelAlarmOut, "labelAlarmOut", "AlarmOut", comboBoxAlarmOutChannel, "comboBoxAlarmOutChannel",
+        checkBoxEnableAlarmOut, "checkBoxEnableAlarmOut");
+    labelDelayAlarmOut = label("labelDelayAlarmOut", "Delay");
+    lineEditAlarmOutDelay = edit("lineEditAlarmOutDelay", 3000);
+    labelSecondsAlarmOut = label(names.secondsAlarmOut, "Seconds");
+    row(labelRecord, "labelRecord", "Record", comboBoxRecordChannel, "comboBoxRecordChannel", checkBoxEnableRecord,
+        "checkBoxEnableRecord");
+    labelDelayRecord = label("labelDelayRecord", "Delay");
+    lineEditRecordDelay = edit("lineEditRecordDelay", 300);
+    labelSecondsRecord = label(names.secondsRecord, "Seconds");
+    row(labelSnapshot, "labelSnapshot", "Snapshot", comboBoxSnapshotChannel, "comboBoxSnapshotChannel",
+        checkBoxEnableSnapshot, "checkBoxEnableSnapshot");
+    row(labelTour, "labelTour", "Tour", comboBoxTourChannel, "comboBoxTourChannel", checkBoxEnableTour,
+        "checkBoxEnableTour");
+    labelPTZLink = label("labelPTZLink", "PTZ Activation");
+    comboBoxPTZActivitionChannel = combo("comboBoxPTZActivitionChannel");
+    comboBoxPTZActionOpr = combo("comboBoxPTZActionOpr");
+    lineEditPTZActivitionParam = edit("lineEditPTZActivitionParam", 255);
+    labelPeriod = label(names.periodLabel, "Period");
+    toolButtonPeriodSetting = new QToolButton(page);
+    toolButtonPeriodSetting->setObjectName(QString::fromLatin1(names.periodButton));
+    toolButtonPeriodSetting->setText(text("Setting"));
+    if (names.interval) {
+        labelInterval = label("label_4", "Interval");
+        lineEditInterval = edit("lineEditInterval", 600);
+        labelIntervalSeconds = label("label_5", "Seconds");
+    }
+    static const char* const kOnOff[kOnOffCount][3] = {
+        {"labelShowMessage", "comboBoxShowMessage", "Show Message"},
+        {"labelSendEmail", "comboBoxSendEmail", "Send Email"},
+        {"labelWriteLog", "comboBoxWriteLog", "Write Log"},
+        {"labelBuzzer", "comboBoxBuzzer", "Buzzer"},
+        {"labelFTP", "comboBoxFTP", "FTP"},
+        {"labelPMS", "comboBoxPhoneReport", "Phone Report"},
+    };
+    for (int i = 0; i < kOnOffCount; ++i) {
+        onOffLabel[i] = label(kOnOff[i][0], kOnOff[i][2]);
+        onOffCombo[i] = combo(kOnOff[i][1]);
+        onOffCombo[i]->addItems({text("OFF"), text("ON")});
+    }
+    m_schedule = new CAlarmPeriod(page);
+
+    using Combo = QComboBox;
+    const auto indexChanged = QOverload<int>::of(&Combo::currentIndexChanged);
+    using C = LinkageBlockController;
+    connect(comboBoxAlarmOutChannel, indexChanged, this, &C::onAlarmOutChannelSelected);
+    connect(comboBoxRecordChannel, indexChanged, this, &C::onRecordChannelSelected);
+    connect(comboBoxSnapshotChannel, indexChanged, this, &C::onSnapshotChannelSelected);
+    connect(comboBoxTourChannel, indexChanged, this, &C::onTourChannelSelected);
+    connect(checkBoxEnableAlarmOut, &QCheckBox::stateChanged, this, &C::onAlarmOutEnableStatusChanged);
+    connect(checkBoxEnableRecord, &QCheckBox::stateChanged, this, &C::onRecordEnableStatusChanged);
+    connect(checkBoxEnableSnapshot, &QCheckBox::stateChanged, this, &C::onSnapshotEnableStatusChanged);
+    connect(checkBoxEnableTour, &QCheckBox::stateChanged, this, &C::onTourEnableStatusChanged);
+    connect(comboBoxPTZActionOpr, indexChanged, this, &C::onPTZActiveOprSelected);
+    connect(comboBoxPTZActivitionChannel, indexChanged, this, &C::onPTZActivitionChannelSelected);
+    connect(lineEditPTZActivitionParam, &QLineEdit::textEdited, this, &C::onPTZActivitionParamEdit);
+    connect(toolButtonPeriodSetting, &QToolButton::clicked, this, &C::onBtnPeriodSetting);
+    connect(m_schedule, &CAlarmPeriod::getAlarmPeriod, this, &C::onGetAlarmPeriod);
+}
+
+QString LinkageBlockController::text(const char* source) const
+{
+    return QCoreApplication::translate(m_context.toLatin1().constData(), source);
+}
+
+QString LinkageBlockController::channelText(int index, bool selected) const
+{
+    QString t = QStringLiteral("%1%2").arg(text("Channel")).arg(index + 1);
+    if (selected)
+        t += QLatin1Char(' ') + text("Enable");
+    return t;
+}
+
+QString LinkageBlockController::kindText(int kind) const
+{
+    switch (kind) {
+    case 1: return text("Preset");
+    case 2: return text("Cruise");
+    case 3: return text("Pattern");
+    default: return text("None");
+    }
+}
+
+QString LinkageBlockController::ptzText(int index, int kind, const QString& number) const
+{
+    if (kind == 0)
+        return QStringLiteral("%1%2-%3").arg(text("Channel")).arg(index + 1).arg(kindText(kind));
+    return QStringLiteral("%1%2-%3-%4").arg(text("Channel")).arg(index + 1).arg(kindText(kind), number);
+}
+
+// A list as wide as its longest item and the drop-down button need, so that
+// items such as "Channel12 Enable" or "Channel2-Preset-255" are shown whole.
+static void fitItems(QComboBox* list)
+{
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = qMax(widest, list->fontMetrics().horizontalAdvance(list->itemText(i) + QStringLiteral("-255")));
+    list->setMinimumWidth(widest + kComboButtonRoom);
+}
+
+void LinkageBlockController::fillMaskList(QComboBox* list, uint32_t mask, int count)
+{
+    list->clear();
+    for (int i = 0; i < count; ++i) {
+        const bool on = (mask >> i) & 1u;
+        list->addItem(channelText(i, on), on);
+    }
+    list->setCurrentIndex(count > 0 ? 0 : -1);
+    fitItems(list);
+}
+
+void LinkageBlockController::selectChannel(QComboBox* list, QCheckBox* box, int index)
+{
+    if (index >= 0)
+        box->setChecked(list->itemData(index).toBool());
+}
+
+void LinkageBlockController::markChannel(QComboBox* list, int state)
+{
+    const int index = list->currentIndex();
+    if (index < 0)
+        return;
+    list->setItemText(index, channelText(index, state == Qt::Checked));
+    list->setItemData(index, state == Qt::Checked);
+}
+
+uint32_t LinkageBlockController::storeMask(const QComboBox* list)
+{
+    uint32_t mask = 0;
+    for (int i = 0; i < list->count() && i < kMaxChannels; ++i)
+        mask |= uint32_t(list->itemData(i).toInt() & 1) << i;
+    return mask;
+}
+
+void LinkageBlockController::onAlarmOutChannelSelected(int index)
+{
+    selectChannel(comboBoxAlarmOutChannel, checkBoxEnableAlarmOut, index);
+}
+void LinkageBlockController::onRecordChannelSelected(int index)
+{
+    selectChannel(comboBoxRecordChannel, checkBoxEnableRecord, index);
+}
+void LinkageBlockController::onSnapshotChannelSelected(int index)
+{
+    selectChannel(comboBoxSnapshotChannel, checkBoxEnableSnapshot, index);
+}
+void LinkageBlockController::onTourChannelSelected(int index)
+{
+    selectChannel(comboBoxTourChannel, checkBoxEnableTour, index);
+}
+void LinkageBlockController::onAlarmOutEnableStatusChanged(int state) { markChannel(comboBoxAlarmOutChannel, state); }
+void LinkageBlockController::onRecordEnableStatusChanged(int state) { markChannel(comboBoxRecordChannel, state); }
+void LinkageBlockController::onSnapshotEnableStatusChanged(int state) { markChannel(comboBoxSnapshotChannel, state); }
+void LinkageBlockController::onTourEnableStatusChanged(int state) { markChannel(comboBoxTourChannel, state); }
+
+void LinkageBlockController::onPTZActivitionChannelSelected(int index)
+{
+    if (index < 0)
+        return;
+    const uint32_t data = comboBoxPTZActivitionChannel->itemData(index).toUInt();
+    lineEditPTZActivitionParam->setText(QString::number(data & 0xFFFF));
+    const uint32_t kind = data / 65536;
+    comboBoxPTZActionOpr->setCurrentIndex(kind < uint32_t(comboBoxPTZActionOpr->count()) ? int(kind) : -1);
+}
+
+void LinkageBlockController::onPTZActiveOprSelected(int kind)
+{
+    const int index = comboBoxPTZActivitionChannel->currentIndex();
+    if (kind < 0 || index < 0)
+        return;
+    lineEditPTZActivitionParam->setVisible(kind != 0 && m_ptzShown);
+    const uint32_t number = comboBoxPTZActivitionChannel->itemData(index).toUInt() & 0xFFFF;
+    lineEditPTZActivitionParam->setText(QString::number(number));
+    comboBoxPTZActivitionChannel->setItemText(index, ptzText(index, kind, QString::number(number)));
+    comboBoxPTZActivitionChannel->setItemData(index, uint32_t(kind) * 65536u + number);
+}
+
+void LinkageBlockController::onPTZActivitionParamEdit(const QString& typed)
+{
+    const int index = comboBoxPTZActivitionChannel->currentIndex();
+    const int kind = comboBoxPTZActionOpr->currentIndex();
+    if (index < 0 || kind < 0)
+        return;
+    comboBoxPTZActivitionChannel->setItemText(
+        index, QStringLiteral("%1%2-%3-%4").arg(text("Channel")).arg(index + 1).arg(kindText(kind), typed));
+    comboBoxPTZActivitionChannel->setItemData(index, uint32_t(typed.toInt()) + uint32_t(kind) * 65536u);
+}
+
+void LinkageBlockController::onBtnPeriodSetting()
+{
+    m_schedule->setAlarmPeriod(m_block.sub(kSchedule, kScheduleBytes));
+    m_schedule->show();
+}
+
+void LinkageBlockController::onGetAlarmPeriod()
+{
+    RecordView schedule = m_block.sub(kSchedule, kScheduleBytes);
+    if (!schedule.isNull())
+        memcpy(schedule.data(), m_schedule->alarmPeriod().constData(), kScheduleBytes);
+}
+
+void LinkageBlockController::fill(const LinkageHead& head, RecordView block)
+{
+    m_block = block;
+    auto showRow = [](std::initializer_list<QWidget*> row, bool on) {
+        for (QWidget* w : row)
+            w->setVisible(on);
+    };
+    showRow({labelAlarmOut, comboBoxAlarmOutChannel, checkBoxEnableAlarmOut, labelDelayAlarmOut,
+             lineEditAlarmOutDelay, labelSecondsAlarmOut},
+            head.alarmOuts > 0);
+    fillMaskList(comboBoxAlarmOutChannel, block.u32(kAlarmOutMask), head.alarmOuts);
+    lineEditAlarmOutDelay->setText(QString::number(block.i32(kAlarmOutDelay)));
+    showRow({labelRecord, comboBoxRecordChannel, checkBoxEnableRecord, labelDelayRecord, lineEditRecordDelay,
+             labelSecondsRecord},
+            head.record);
+    fillMaskList(comboBoxRecordChannel, block.u32(kRecordMask), head.channels);
+    lineEditRecordDelay->setText(QString::number(block.i32(kRecordDelay)));
+    showRow({labelSnapshot, comboBoxSnapshotChannel, checkBoxEnableSnapshot}, head.snapshot);
+    fillMaskList(comboBoxSnapshotChannel, block.u32(kSnapshotMask), head.channels);
+    showRow({labelTour, comboBoxTourChannel, checkBoxEnableTour}, head.channels > 1);
+    fillMaskList(comboBoxTourChannel, block.u32(kTourMask), head.channels);
+
+    m_ptzShown = head.ptz;
+    showRow({labelPTZLink, comboBoxPTZActivitionChannel, comboBoxPTZActionOpr}, head.ptz);
+    comboBoxPTZActivitionChannel->clear();
+    comboBoxPTZActionOpr->clear();
+    comboBoxPTZActionOpr->addItems({text("None"), text("Preset"), text("Cruise"), text("Pattern")});
+    lineEditPTZActivitionParam->hide();
+    for (int i = 0; i < head.channels; ++i) {
+        const RecordView link = block.entry(kPtzLinks, kPtzLinkBytes, i, kMaxChannels);
+        const int32_t kind = link.i32(0), number = link.i32(4);
+        comboBoxPTZActivitionChannel->addItem(ptzText(i, kind, QString::number(number)),
+                                              uint32_t(kind) * 65536u + uint32_t(number));
+    }
+    comboBoxPTZActivitionChannel->setCurrentIndex(head.channels > 0 ? 0 : -1);
+    fitItems(comboBoxPTZActivitionChannel);
+    fitItems(comboBoxPTZActionOpr);
+    lineEditPTZActivitionParam->hide();
+
+    const bool pairShown[kOnOffCount] = {g_currentDevice.deviceType != 2, true, head.writeLog, true, head.ftp,
+                                         head.phoneReport};
+    for (int i = 0; i < kOnOffCount; ++i) {
+        fitItems(onOffCombo[i]);
+        onOffLabel[i]->setVisible(pairShown[i]);
+        onOffCombo[i]->setVisible(pairShown[i]);
+    }
+    for (int i = 0; i < kOnOffCount; ++i) {
+        const int value = block.u8(kOnOffByte[i]);
+        onOffCombo[i]->setCurrentIndex(value < onOffCombo[i]->count() ? value : -1);
+    }
+    if (lineEditInterval)
+        lineEditInterval->setText(QString::number(block.i32(kInterval)));
+    m_schedule->setAlarmPeriod(block.sub(kSchedule, kScheduleBytes));
+}
+
+void LinkageBlockController::store(RecordView block) const
+{
+    const struct {
+        const QComboBox* list;
+        int mask, enable;
+    } rows[] = {{comboBoxRecordChannel, kRecordMask, kRecordEnable},
+                {comboBoxTourChannel, kTourMask, kTourEnable},
+                {comboBoxSnapshotChannel, kSnapshotMask, kSnapshotEnable},
+                {comboBoxAlarmOutChannel, kAlarmOutMask, kAlarmOutEnable}};
+    for (const auto& row : rows) {
+        const uint32_t mask = storeMask(row.list);
+        block.setU32(row.mask, mask);
+        block.setU8(row.enable, mask > 0 ? 1 : 0);
+    }
+    block.setI32(kRecordDelay, lineEditRecordDelay->text().toInt());
+    block.setI32(kAlarmOutDelay, lineEditAlarmOutDelay->text().toInt());
+    // Only the entries the block holds: a longer list never reaches the schedule behind them.
+    for (int i = 0; i < comboBoxPTZActivitionChannel->count(); ++i) {
+        RecordView link = block.entry(kPtzLinks, kPtzLinkBytes, i, kMaxChannels);
+        const int32_t data = int32_t(comboBoxPTZActivitionChannel->itemData(i).toUInt());
+        link.setI32(0, data >> 16);
+        link.setI32(4, data & 0xFFFF);
+    }
+    block.setU8(kLinkFlag, 1);
+    for (int i = 0; i < kOnOffCount; ++i)
+        block.setU8(kOnOffByte[i], onOffCombo[i]->currentIndex() != 0 ? 1 : 0);
+    if (lineEditInterval)
+        block.setI32(kInterval, lineEditInterval->text().toInt());
+}

@@ -1,0 +1,135 @@
+#pragma once
+// The alarm linkage block: what a device does when an alarm source fires
+// (channels to record, snapshot and tour, alarm outputs, delays, PTZ
+// actions, the weekly schedule, six on/off actions). The motion, blind,
+// video-loss, alarm-input and abnormal-event records all carry it; the
+// detection records also share a 20-byte head with the support flags and
+// counts that decide which controls show.
+//
+// LinkageBlockController makes the linkage controls on a page (object names
+// and texts of the detection pages, with the few names a page changes),
+// fills them from a block, stores them into it, and owns the page's
+// schedule editor. A page lays the controls out and binds the block with
+//     m_linkage = new LinkageBlockController(this, names);   // constructor
+//     m_linkage->fill(LinkageHead::detection(record), record.sub(at, kBlockBytes));  // fillForm
+//     m_linkage->store(record.sub(at, kBlockBytes));   // storeForm
+
+#include <QObject>
+#include <QString>
+
+#include "RecordView.h"
+
+class CAlarmPeriod;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace AlarmLinkage {
+constexpr int kBlockBytes = 1552;
+constexpr int kMaxChannels = 32;  // the masks are 32-bit, ptzLinks holds 32 entries
+constexpr int kRecordMask = 0, kRecordDelay = 4, kTourMask = 8, kSnapshotMask = 12, kAlarmOutMask = 16;
+constexpr int kInterval = 24, kAlarmOutDelay = 28, kPtzLinks = 32, kPtzLinkBytes = 8;
+constexpr int kSchedule = 288, kScheduleBytes = 1176;
+constexpr int kRecordEnable = 1464, kTourEnable = 1465, kSnapshotEnable = 1466, kAlarmOutEnable = 1467;
+constexpr int kLinkFlag = 1468, kShowMessage = 1469, kSendEmail = 1470, kPhoneReport = 1471, kBuzzer = 1472;
+constexpr int kFtpUpload = 1474, kWriteLog = 1476, kMobileMsg = 1548, kMultiMedia = 1549;
+// The head of the motion, blind and video-loss records (20 bytes at offset 0).
+constexpr int kDetectionHeadBytes = 20;
+} // namespace AlarmLinkage
+
+// What decides the linkage controls: support flags and counts.
+struct LinkageHead {
+    bool phoneReport = false, record = false, snapshot = false, ftp = false, ptz = false, writeLog = false;
+    int channels = 0;     // listed channels, at most 32
+    int alarmOuts = 0;    // listed alarm outputs, at most 32
+
+    // From the head of a detection record (its first 20 bytes).
+    static LinkageHead detection(const RecordView& record);
+};
+
+// Object names a page gives the linkage controls where they differ.
+struct LinkageNames {
+    const char* periodButton = "toolButtonPeriodSetting";
+    const char* periodLabel = "label_2";
+    const char* secondsAlarmOut = "labelSecondsAlarmOut";
+    const char* secondsRecord = "labelSecondsRecord";
+    bool interval = false;  // the "Interval" field (motion and alarm-input pages)
+};
+
+class LinkageBlockController : public QObject {
+    Q_OBJECT
+public:
+    // Makes the controls as children of `page` (texts in the page's
+    // translation context) and the page's schedule editor.
+    LinkageBlockController(QWidget* page, const LinkageNames& names = LinkageNames());
+
+    // The controls, for the page's layout.
+    QLabel *labelAlarmOut, *labelDelayAlarmOut, *labelSecondsAlarmOut;
+    QComboBox* comboBoxAlarmOutChannel;
+    QCheckBox* checkBoxEnableAlarmOut;
+    QLineEdit* lineEditAlarmOutDelay;
+    QLabel *labelRecord, *labelDelayRecord, *labelSecondsRecord;
+    QComboBox* comboBoxRecordChannel;
+    QCheckBox* checkBoxEnableRecord;
+    QLineEdit* lineEditRecordDelay;
+    QLabel* labelSnapshot;
+    QComboBox* comboBoxSnapshotChannel;
+    QCheckBox* checkBoxEnableSnapshot;
+    QLabel* labelTour;
+    QComboBox* comboBoxTourChannel;
+    QCheckBox* checkBoxEnableTour;
+    QLabel* labelPTZLink;
+    QComboBox *comboBoxPTZActivitionChannel, *comboBoxPTZActionOpr;
+    QLineEdit* lineEditPTZActivitionParam;
+    QLabel* labelPeriod;
+    QToolButton* toolButtonPeriodSetting;
+    QLabel *labelInterval = nullptr, *labelIntervalSeconds = nullptr;  // with names.interval only
+    QLineEdit* lineEditInterval = nullptr;
+    // The on/off pairs: show message, send email, write log, buzzer, FTP, phone report.
+    enum OnOff { ShowMessage, SendEmail, WriteLog, Buzzer, Ftp, PhoneReport, kOnOffCount };
+    QLabel* onOffLabel[kOnOffCount];
+    QComboBox* onOffCombo[kOnOffCount];
+
+    CAlarmPeriod* schedule() const { return m_schedule; }
+
+    // Fills the controls from `block` (kBlockBytes) as `head` allows and hands
+    // its schedule to the editor. The block stays the one the editor's OK
+    // writes into, so it must be the page's own record.
+    void fill(const LinkageHead& head, RecordView block);
+    // Writes masks and enables, delays, PTZ links, linkFlag, on/off bytes (and the interval).
+    void store(RecordView block) const;
+
+public slots:
+    void onAlarmOutChannelSelected(int index);
+    void onRecordChannelSelected(int index);
+    void onSnapshotChannelSelected(int index);
+    void onTourChannelSelected(int index);
+    void onAlarmOutEnableStatusChanged(int state);
+    void onRecordEnableStatusChanged(int state);
+    void onSnapshotEnableStatusChanged(int state);
+    void onTourEnableStatusChanged(int state);
+    void onPTZActiveOprSelected(int kind);
+    void onPTZActivitionChannelSelected(int index);
+    void onPTZActivitionParamEdit(const QString& text);
+    void onBtnPeriodSetting();
+    void onGetAlarmPeriod();
+
+private:
+    QString text(const char* source) const;
+    QString channelText(int index, bool selected) const;
+    QString kindText(int kind) const;
+    QString ptzText(int index, int kind, const QString& number) const;
+    void fillMaskList(QComboBox* list, uint32_t mask, int count);
+    void selectChannel(QComboBox* list, QCheckBox* box, int index);
+    void markChannel(QComboBox* list, int state);
+    static uint32_t storeMask(const QComboBox* list);
+
+    QWidget* m_page;
+    QString m_context;
+    bool m_ptzShown = false;
+    RecordView m_block;
+    CAlarmPeriod* m_schedule;
+};

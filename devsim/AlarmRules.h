@@ -1,0 +1,27 @@
+#pragma once
+// When a simulated device reports a detection alarm: the detection is
+// enabled in its kept record and the record's weekly schedule covers the
+// moment (7 days from Sunday x 6 sections of 7 int32: enable, start hour,
+// minute, second, end hour, minute, second).
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+namespace devsim {
+
+// The blind-detection record: enable byte, and the schedule inside its linkage block.
+constexpr size_t kBlindEnableAt = 20;
+constexpr size_t kBlindScheduleAt = 28 + 288;
+// The device's message type of a blind-detection alarm.
+constexpr int kBlindAlarmType = 6;
+
+// True when an enabled section of `schedule` (at `at` in `record`) holds the
+// weekday and time of `when`; a section runs from its start to its end second, both included.
+bool ScheduleCovers(const std::vector<uint8_t>& record, size_t at, const std::tm& when);
+
+// True when the detection of `record` is on (`enableAt`) and its schedule covers `when`.
+bool DetectionArmed(const std::vector<uint8_t>& record, size_t enableAt, size_t scheduleAt, const std::tm& when);
+
+}  // namespace devsim

@@ -1,0 +1,79 @@
+// When a simulated device reports a blind-detection alarm: the kept record's
+// enable byte and its weekly schedule, to the second and by weekday.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "AlarmRules.h"
+#include "ConfigStore.h"
+#include "SiteFile.h"
+#include "setwerk_records.h"
+
+namespace {
+
+using namespace devsim;
+
+void Put(std::vector<uint8_t>& r, size_t at, int32_t v) { std::memcpy(r.data() + at, &v, 4); }
+
+std::tm At(int weekday, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_wday = weekday;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+TEST(AlarmRules, ScheduleAndEnableDecide)
+{
+    std::vector<uint8_t> record(sizeof(SHELTER_ALARM_CONFIG_INFO), 0);
+    record[kBlindEnableAt] = 1;
+    // Monday, section 3: 08:00:00 - 17:00:30.
+    const size_t s = kBlindScheduleAt + (1 * 6 + 2) * 28;
+    Put(record, s, 1);
+    Put(record, s + 4, 8);
+    Put(record, s + 16, 17);
+    Put(record, s + 24, 30);
+    const struct {
+        std::tm when;
+        bool armed;
+    } cases[] = {
+        {At(1, 8, 0, 0), true},    {At(1, 7, 59, 59), false}, {At(1, 17, 0, 30), true},
+        {At(1, 17, 0, 31), false}, {At(2, 12, 0, 0), false},  {At(7, 12, 0, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.armed, DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, c.when))
+            << c.when.tm_wday << " " << c.when.tm_hour << ":" << c.when.tm_min << ":" << c.when.tm_sec;
+    record[kBlindEnableAt] = 0;
+    EXPECT_FALSE(DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, At(1, 9, 0, 0)));
+    record[kBlindEnableAt] = 1;
+    Put(record, s, 0);
+    EXPECT_FALSE(DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, At(1, 9, 0, 0))) << "section off";
+    EXPECT_FALSE(DetectionArmed(std::vector<uint8_t>(10, 1), kBlindEnableAt, kBlindScheduleAt, At(1, 9, 0, 0)))
+        << "a short record arms nothing";
+}
+
+TEST(AlarmRules, FactoryBlindRecordIsArmedAllWeekWithAPlausibleHead)
+{
+    DeviceSpec spec;
+    spec.channels = 2;
+    spec.digitalChannels = 1;
+    spec.alarmOut = 40;
+    const std::vector<uint8_t> record =
+        ConfigStore::DefaultBlock(spec, SETWERK_CMD_SHELTER_ALARM, 1, sizeof(SHELTER_ALARM_CONFIG_INFO));
+    ASSERT_EQ(sizeof(SHELTER_ALARM_CONFIG_INFO), record.size());
+    int32_t counts[3];
+    std::memcpy(counts, record.data() + 8, sizeof counts);
+    EXPECT_EQ(2, counts[0]);
+    EXPECT_EQ(1, counts[1]);
+    EXPECT_EQ(32, counts[2]) << "alarm outputs held to what the block's mask holds";
+    for (int flag = 0; flag < 6; ++flag)
+        EXPECT_EQ(1, record[flag]) << flag;
+    EXPECT_EQ(3, record[24]) << "middle sensitivity";
+    for (int day = 0; day < 7; ++day)
+        EXPECT_TRUE(DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, At(day, 12, 0, 0))) << day;
+}
+
+}  // namespace
