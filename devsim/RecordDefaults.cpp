@@ -1,6 +1,7 @@
 #include "RecordDefaults.h"
 
 #include "EncodeModel.h"
+#include "OnvifFace.h"
 
 #include <arpa/inet.h>
 
@@ -343,9 +344,17 @@ void Recording(const DeviceSpec& d, std::vector<uint8_t>* block)
 }
 
 // The network service blocks that offer choices.
-void NetService(int32_t service, size_t size, std::vector<uint8_t>* block)
+void NetService(const DeviceSpec& d, int32_t service, size_t size, std::vector<uint8_t>* block)
 {
     Filler f(block, size);
+    if (service == 12) {  // FTP uploads: off, the standard port, the server's top folder
+        f.Int(72, 21);
+        f.Text(208, 260, "/");
+    }
+    if (service == 19) {  // the RTSP service: on, where the camera serves its streams
+        f.Byte(0, 1);
+        f.Int(72, d.port + OnvifFace::kRtspPortOffset);
+    }
     if (service == 1001) {  // the dynamic DNS kinds the device can register with
         const char* const kinds[] = {"HX-DDNS", "CustomDDNS", "PrivateDDNS"};
         f.Int(0, 3);
@@ -378,7 +387,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
         const int32_t size = Setwerk_NetServiceSize(service);
         if (size <= 0)
             return false;
-        NetService(service, size_t(size), block);
+        NetService(d, service, size_t(size), block);
         return true;
     }
     if ((command & 0xFFFF) == SETWERK_CMD_SEARCH_DEVICES) {

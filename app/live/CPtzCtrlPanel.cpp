@@ -32,13 +32,13 @@ CPtzCtrlPanel::CommandSender& Sender()
     return sender;
 }
 
-struct LensSpec {
+struct LensButton {
     int code;
     const char* name;
     const char* icon;
 };
 // Rows of the lens grid: the left ("reduce") button, the label, the right one.
-constexpr LensSpec kLensRows[3][2] = {
+constexpr LensButton kLensRows[3][2] = {
     {{CPtzCtrlPanel::kZoomReduce, QT_TRANSLATE_NOOP("CPtzCtrlPanel", "ZoomReduce"), "/button/image_narrow.png"},
      {CPtzCtrlPanel::kZoomAdd, QT_TRANSLATE_NOOP("CPtzCtrlPanel", "ZoomAdd"), "/button/image_enlarg.png"}},
     {{CPtzCtrlPanel::kIrisReduce, QT_TRANSLATE_NOOP("CPtzCtrlPanel", "IrisReduce"), "/button/iris_narrow.png"},
@@ -88,13 +88,13 @@ CPtzCtrlPanel::CPtzCtrlPanel(QWidget* parent) : QDialog(parent)
     int lensIndex = 0;
     for (int row = 0; row < 3; ++row) {
         for (int side = 0; side < 2; ++side) {
-            const LensSpec& spec = kLensRows[row][side];
+            const LensButton& lens = kLensRows[row][side];
             auto* button = new CCommandButton(this);
-            button->setCode(spec.code);
-            button->setObjectName(QLatin1String(spec.name));
-            button->setToolTip(tr(spec.name));
+            button->setCode(lens.code);
+            button->setObjectName(QLatin1String(lens.name));
+            button->setToolTip(tr(lens.name));
             button->setFixedSize(26, 24);
-            button->setIcon(QIcon(skin + QLatin1String(spec.icon)));
+            button->setIcon(QIcon(skin + QLatin1String(lens.icon)));
             button->setIconSize(QSize(16, 16));
             button->setFocusPolicy(Qt::NoFocus);
             button->setStyleSheet(

@@ -320,19 +320,22 @@ bool CConfigPageBase::readRecordAgain()
 void CConfigPageBase::onConfigReadAnswered(int type, long device, int channel, const char* data, int size,
                                            int result)
 {
-    m_freshRecord = m_readFailed = false;
     auto it = std::find_if(m_reads.begin(), m_reads.end(),
                            [data](const ReadRequest& r) { return r.pending && r.buffer.get() == data; });
     if (it == m_reads.end()) {
         // A failure without a record names no buffer: it is this page's
         // when the page waits for that type from that device.
-        if (!data && result <= 0 && isLoading() && acceptsAnswer(type, device, channel))
+        if (!data && result <= 0 && isLoading() && acceptsAnswer(type, device, channel)) {
+            m_freshRecord = false;
             m_readFailed = true;
+        }
         return;  // an answer to another page's buffer
     }
     it->pending = false;
+    // A late answer for an earlier binding changes nothing of the current one's.
     if (device != it->device || channel != it->channel || !acceptsAnswer(type, device, channel))
-        return;  // asked for another binding
+        return;
+    m_freshRecord = m_readFailed = false;
     if (result <= 0 || size != m_size) {
         m_readFailed = true;
         return;
@@ -340,11 +343,13 @@ void CConfigPageBase::onConfigReadAnswered(int type, long device, int channel, c
     RecordView r = record();
     std::memcpy(r.data(), data, size_t(m_size));
     m_freshRecord = true;
+    m_freshFor = {device, channel};
 }
 
 void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
 {
-    if (type != m_type || !m_freshRecord)
+    // Only the notice of the answer that filled the record applies it.
+    if (type != m_type || !m_freshRecord || m_freshFor.device != device || m_freshFor.channel != channel)
         return;
     m_freshRecord = false;
     m_loaded = true;

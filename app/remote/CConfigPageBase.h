@@ -198,8 +198,9 @@ private:
     bool m_readOnly = false;
     bool m_connected = false;
     Binding m_loadedFor{0, 0};
-    // Set by the window's first signal of an answer for the Part slots that follow it.
+    // Set when an answer filled the record; the notice that follows applies it.
     bool m_freshRecord = false;
+    Binding m_freshFor{0, 0};  // the binding the fresh record was read for
     bool m_readFailed = false;
     bool m_saveAnswered = false;
 };

@@ -1,6 +1,10 @@
 #include "FormEdits.h"
 
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -79,4 +83,55 @@ void clampWhileTyping(QLineEdit* edit, int low, int high)
 {
     edit->setValidator(new QIntValidator(low, high, edit));
     QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, low, high] { clampNumberText(edit, low, high); });
+}
+
+void clampPortWhileTyping(QLineEdit* edit)
+{
+    edit->setValidator(new QIntValidator(1, 65535, edit));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        const qlonglong value = edit->text().toLongLong();  // empty or no number: 0
+        if (value == 0)
+            edit->setText(QStringLiteral("1"));
+        else if (value > 65535)
+            edit->setText(QStringLiteral("65535"));
+    });
+}
+
+QGridLayout* addFormGrid(QWidget* form)
+{
+    auto* grid = new QGridLayout(form);
+    grid->setSpacing(10);
+    grid->setContentsMargins(20, 20, 20, 20);
+    return grid;
+}
+
+QLineEdit* addLabelledEdit(QGridLayout* grid, int row, const QString& text, const char* name)
+{
+    QWidget* form = grid->parentWidget();
+    grid->addWidget(new QLabel(text, form), row, 0);
+    auto* edit = new QLineEdit(form);
+    edit->setObjectName(QLatin1String(name));
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
+void addUnitLabel(QGridLayout* grid, QLineEdit* edit, const QString& unit)
+{
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(edit), &row, &column, &rows, &columns);
+    grid->removeWidget(edit);
+    auto* box = new QHBoxLayout;
+    box->addWidget(edit);
+    box->addWidget(new QLabel(unit, grid->parentWidget()));
+    box->addStretch(1);
+    grid->addLayout(box, row, column);
+}
+
+QCheckBox* addRowCheck(QGridLayout* grid, int row, const QString& text, const char* name)
+{
+    auto* box = new QCheckBox(text, grid->parentWidget());
+    box->setObjectName(QLatin1String(name));
+    grid->addWidget(box, row, 0, 1, 2);
+    return box;
 }

@@ -7,7 +7,10 @@
 
 #include <cstdint>
 
+class QCheckBox;
+class QGridLayout;
 class QLineEdit;
+class QWidget;
 
 // Four dot-separated decimal octets of 0 to 255, nothing else, as the
 // 32-bit value of the address (first octet highest). False (out untouched)
@@ -35,3 +38,17 @@ void setupIpv4Edit(QLineEdit* edit, Ipv4Check check);
 void clampWhileTyping(QLineEdit* edit, int low, int high);
 // The clamp itself, for a slot that runs it.
 void clampNumberText(QLineEdit* edit, int low, int high);
+// The port clamp of the service pages: 0 (an empty text, a text that is no
+// number) becomes 1, a value above 65535 becomes 65535, a negative value is
+// left as it stands. Also puts a QIntValidator of 1..65535 on it.
+void clampPortWhileTyping(QLineEdit* edit);
+
+// The grid of a page's form: spacing 10, margins 20.
+QGridLayout* addFormGrid(QWidget* form);
+// A row of a form grid: the label `text` in column 0 and a line edit named
+// `name` (no context menu) in column 1; returns the edit.
+QLineEdit* addLabelledEdit(QGridLayout* grid, int row, const QString& text, const char* name);
+// Moves `edit` of a form row into a box with the unit label `unit` after it.
+void addUnitLabel(QGridLayout* grid, QLineEdit* edit, const QString& unit);
+// A check box named `name` across the row.
+QCheckBox* addRowCheck(QGridLayout* grid, int row, const QString& text, const char* name);

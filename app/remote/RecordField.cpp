@@ -215,7 +215,7 @@ bool RecordField::store(const QWidget* form, RecordView& record) const
         break;
     case Kind::LineNumber: {
         const QString text = static_cast<QLineEdit*>(w)->text();
-        if (m_parse == NumberParse::Unsigned)
+        if (m_parse == NumberParse::Unsigned || m_parse == NumberParse::ShownSignedStoredUnsigned)
             writeInt(record, int(text.toUInt()));  // "-5" and "abc" are no unsigned number: 0
         else
             writeInt(record, text.toInt());

@@ -16,6 +16,9 @@ class QWidget;
 enum class NumberParse {
     Unsigned,  // QString::toUInt: 0 when the text is no number; a negative text stores 0
     Signed,    // QString::toInt: stored as typed; 0 when the text is no number
+    // Shown as a signed number (a negative stored value shows as such), stored
+    // as Unsigned (that negative text stores 0).
+    ShownSignedStoredUnsigned,
 };
 
 class RecordField {

@@ -149,16 +149,15 @@ private:
         DefaultOutput* output;
         {
             std::lock_guard<std::mutex> lock(s_mutex);
-            output = s_instance;
-            s_instance = nullptr;
+            output = s_closed ? nullptr : s_instance;
             s_closed = true;
         }
         if (!output)
             return;
         output->m_quit = true;
         output->wait();
-        // Ports may still hold the pointer they read before: it stays valid
-        // (and drops everything) until the process ends.
+        // The ended output stays the instance until the process ends (ports
+        // may still use it): it drops everything it is given.
     }
 
     void run() override

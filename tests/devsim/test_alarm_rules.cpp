@@ -57,12 +57,12 @@ TEST(AlarmRules, ScheduleAndEnableDecide)
 
 TEST(AlarmRules, FactoryBlindRecordIsArmedAllWeekWithAPlausibleHead)
 {
-    DeviceSpec spec;
-    spec.channels = 2;
-    spec.digitalChannels = 1;
-    spec.alarmOut = 40;
+    DeviceSpec device;
+    device.channels = 2;
+    device.digitalChannels = 1;
+    device.alarmOut = 40;
     const std::vector<uint8_t> record =
-        ConfigStore::DefaultBlock(spec, SETWERK_CMD_SHELTER_ALARM, 1, sizeof(SHELTER_ALARM_CONFIG_INFO));
+        ConfigStore::DefaultBlock(device, SETWERK_CMD_SHELTER_ALARM, 1, sizeof(SHELTER_ALARM_CONFIG_INFO));
     ASSERT_EQ(sizeof(SHELTER_ALARM_CONFIG_INFO), record.size());
     int32_t counts[3];
     std::memcpy(counts, record.data() + 8, sizeof counts);

@@ -29,9 +29,9 @@ SDK_VIDEO_FORMAT FormatOf(const std::vector<uint8_t>& block, int stream)
 
 TEST(EncodeModel, TheFactoryRecordDescribesTheFactoryStreams)
 {
-    DeviceSpec spec;
+    DeviceSpec device;
     std::vector<uint8_t> block;
-    ASSERT_TRUE(RecordDefault(spec, SETWERK_CMD_ENCODE, 0, &block));
+    ASSERT_TRUE(RecordDefault(device, SETWERK_CMD_ENCODE, 0, &block));
     ASSERT_EQ(sizeof(ENCODE_CONFIG_INFO), block.size());
     int width = 0, height = 0;
     const SDK_VIDEO_FORMAT main = FormatOf(block, 0), extra = FormatOf(block, 1);
@@ -56,13 +56,13 @@ TEST(EncodeModel, TheFactoryRecordDescribesTheFactoryStreams)
 
 TEST(EncodeModel, AWrittenRecordIsTheNextStreamAtAboutItsBitRate)
 {
-    DeviceSpec spec;
-    ConfigStore store(spec, std::string());
+    DeviceSpec device;
+    ConfigStore store(device, std::string());
     StreamShape shape;
     EXPECT_FALSE(encode_model::WrittenShape(store, 0, 0, &shape)) << "nothing written: the factory clip";
 
     std::vector<uint8_t> block;
-    ASSERT_TRUE(RecordDefault(spec, SETWERK_CMD_ENCODE, 0, &block));
+    ASSERT_TRUE(RecordDefault(device, SETWERK_CMD_ENCODE, 0, &block));
     SDK_VIDEO_FORMAT main = FormatOf(block, 0);
     main.resolution = encode_model::kCif;
     main.frameRate = 12;

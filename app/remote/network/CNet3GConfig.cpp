@@ -31,7 +31,7 @@ CNet3GConfig::CNet3GConfig(QWidget* parent)
     setConfigBuffer(kType, configRecordSize(kType));
 
     QGridLayout* grid = spacedFormGrid(this);
-    addEnableBox(grid, tr("Enable"));
+    addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
     auto addLabel = [&](const QString& text, int row) {
         auto* label = new QLabel(text, this);
         label->setMaximumWidth(120);

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 
 #include "ConfigRecordSizes.h"
+#include "FormEdits.h"
 #include "NetPageForm.h"
 
 namespace {
@@ -18,8 +19,8 @@ CNetMobileConfig::CNetMobileConfig(QWidget* parent)
     setupNetForm(this, "CNetMobileConfig", 534, 354);
     setConfigBuffer(kType, configRecordSize(kType));
 
-    QGridLayout* grid = netFormGrid(this);
-    addEnableBox(grid, tr("Enable"));
+    QGridLayout* grid = addFormGrid(this);
+    addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
     // A stored 0 is still shown, and an emptied box stores 0.
     addPortEdit(grid, "lineEditPort", tr("Port"), 1);
     grid->setRowStretch(2, 1);

@@ -46,8 +46,8 @@ CNetNTPConfig::CNetNTPConfig(QWidget* parent)
     setupNetForm(this, "CNetNTPConfig", 607, 426);
     setConfigBuffer(kType, configRecordSize(kType));
 
-    QGridLayout* grid = netFormGrid(this);
-    addEnableBox(grid, tr("Enable"));
+    QGridLayout* grid = addFormGrid(this);
+    addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
     grid->addWidget(new QLabel(tr("Address"), this), 1, 0);
     auto* address = new QLineEdit(this);
     address->setObjectName(QStringLiteral("lineEditAddress"));

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "ConfigRecordSizes.h"
+#include "FormEdits.h"
 #include "NetPageForm.h"
 
 namespace {
@@ -19,11 +20,11 @@ CNetPhoneConfig::CNetPhoneConfig(QWidget* parent)
     setConfigBuffer(kType, configRecordSize(kType));
 
     QGridLayout* grid = spacedFormGrid(this);
-    addEnableBox(grid, tr("Enable"));
+    addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
     QStringList inputs = addPhoneNumberRows(grid, "CNetPhoneConfig", 1);
     for (const QString& name : inputs)
         findChild<QLineEdit*>(name)->setMaxLength(16);
-    addLineEditRow(grid, "lineEditSendTimes", tr("SendTimes"), 4, 150);
+    addLabelledEdit(grid, 4, tr("SendTimes"), "lineEditSendTimes")->setMaximumWidth(150);
     inputs.append(QStringLiteral("lineEditSendTimes"));
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(2, 1);

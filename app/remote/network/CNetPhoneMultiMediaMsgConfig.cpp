@@ -1,8 +1,10 @@
 #include "CNetPhoneMultiMediaMsgConfig.h"
 
 #include <QGridLayout>
+#include <QLineEdit>
 
 #include "ConfigRecordSizes.h"
+#include "FormEdits.h"
 #include "NetPageForm.h"
 
 namespace {
@@ -22,14 +24,14 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
     setupNetForm(this, "CNetPhoneMultiMediaMsgConfig", 527, 416);
     setConfigBuffer(kType, configRecordSize(kType));
 
-    QGridLayout* grid = netFormGrid(this);
-    addEnableBox(grid, tr("Enable"));
+    QGridLayout* grid = addFormGrid(this);
+    addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
     QStringList inputs = addPhoneNumberRows(grid, "CNetPhoneMultiMediaMsgConfig", 1);
     RecordFields fields{RecordField::check("checkBoxEnable", kEnabled)};
     fields += phoneNumberFields();
     int row = 4;
     for (const auto& s : kServers) {
-        addLineEditRow(grid, s.name, tr(s.text), row++, 150);
+        addLabelledEdit(grid, row++, tr(s.text), s.name)->setMaximumWidth(150);
         inputs.append(QLatin1String(s.name));
         // A domain: text with its zero byte; a port (width 0): a signed number.
         fields.append(s.width ? RecordField::text(s.name, s.offset, s.width, TextWrite::TermKeepTail)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "ConfigRecordSizes.h"
+#include "FormEdits.h"
 #include "NetPageForm.h"
 
 namespace {
@@ -25,8 +26,8 @@ CNetUPNPConfig::CNetUPNPConfig(QWidget* parent)
     setupNetForm(this, "CNetUPNPConfig", 477, 413);
     setConfigBuffer(kType, configRecordSize(kType));
 
-    QGridLayout* grid = netFormGrid(this);
-    addEnableBox(grid, tr("Enable"));
+    QGridLayout* grid = addFormGrid(this);
+    addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
     int row = 1;
     for (const auto& p : kPorts)
         addPortEdit(grid, p.name, tr(p.text), row++);

@@ -5,12 +5,18 @@
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
 #include "CNet3GConfig.h"
+#include "CNetDASConfig.h"
+#include "CNetDDNSConfig.h"
+#include "CNetFTPConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetNTPConfig.h"
+#include "CNetPPOEConfig.h"
 #include "CNetPhoneConfig.h"
 #include "CNetPhoneMultiMediaMsgConfig.h"
+#include "CNetRTSPConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
+#include "CNetZorvCloudConfig.h"
 #include "CurrentDevice.h"
 
 // The tabs, in the dialog's order. A page joins the dialog with one line:
@@ -19,6 +25,12 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
 {
     static const QVector<PageEntry> entries = {
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "DAS"), kCapDas, &makeNetworkPage<CNetDASConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Cloud"), kCapCloud, &makeNetworkPage<CNetZorvCloudConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "FTP"), kCapFtp, &makeNetworkPage<CNetFTPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "DDNS"), kCapDdns, &makeNetworkPage<CNetDDNSConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "PPPOE"), kCapPppoe, &makeNetworkPage<CNetPPOEConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "RTSP"), kCapRtsp, &makeNetworkPage<CNetRTSPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "NTP"), kCapNtp, &makeNetworkPage<CNetNTPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "UPnP"), kCapUpnp, &makeNetworkPage<CNetUPNPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Mobile"), kCapMobile, &makeNetworkPage<CNetMobileConfig>},

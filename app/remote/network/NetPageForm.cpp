@@ -1,11 +1,11 @@
 #include "NetPageForm.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
+
+#include "FormEdits.h"
 
 void setupNetForm(QWidget* form, const char* className, int width, int height)
 {
@@ -13,14 +13,6 @@ void setupNetForm(QWidget* form, const char* className, int width, int height)
         form->setObjectName(QLatin1String(className));
     form->setWindowTitle(QCoreApplication::translate(className, className));
     form->resize(width, height);
-}
-
-QGridLayout* netFormGrid(QWidget* form)
-{
-    auto* grid = new QGridLayout(form);
-    grid->setSpacing(10);
-    grid->setContentsMargins(20, 20, 20, 20);
-    return grid;
 }
 
 QGridLayout* spacedFormGrid(QWidget* form)
@@ -31,34 +23,11 @@ QGridLayout* spacedFormGrid(QWidget* form)
     return grid;
 }
 
-QCheckBox* addEnableBox(QGridLayout* grid, const QString& text)
-{
-    auto* enable = new QCheckBox(text, grid->parentWidget());
-    enable->setObjectName(QStringLiteral("checkBoxEnable"));
-    grid->addWidget(enable, 0, 0, 1, 2);
-    return enable;
-}
-
 QLineEdit* addPortEdit(QGridLayout* grid, const char* name, const QString& label, int row)
 {
-    QWidget* form = grid->parentWidget();
-    grid->addWidget(new QLabel(label, form), row, 0);
-    auto* edit = new QLineEdit(form);
-    edit->setObjectName(QLatin1String(name));
+    QLineEdit* edit = addLabelledEdit(grid, row, label, name);
+    edit->setContextMenuPolicy(Qt::DefaultContextMenu);
     edit->setValidator(new QIntValidator(1, 65535, edit));
-    grid->addWidget(edit, row, 1);
-    return edit;
-}
-
-QLineEdit* addLineEditRow(QGridLayout* grid, const char* name, const QString& label, int row, int maxWidth)
-{
-    QWidget* form = grid->parentWidget();
-    grid->addWidget(new QLabel(label, form), row, 0);
-    auto* edit = new QLineEdit(form);
-    edit->setObjectName(QLatin1String(name));
-    edit->setContextMenuPolicy(Qt::NoContextMenu);
-    edit->setMaximumWidth(maxWidth);
-    grid->addWidget(edit, row, 1);
     return edit;
 }
 
@@ -75,7 +44,7 @@ QStringList addPhoneNumberRows(QGridLayout* grid, const char* context, int row)
 {
     QStringList names;
     for (const auto& p : kPhoneNumbers) {
-        addLineEditRow(grid, p.name, QCoreApplication::translate(context, p.text), row++, 150);
+        addLabelledEdit(grid, row++, QCoreApplication::translate(context, p.text), p.name)->setMaximumWidth(150);
         names.append(QLatin1String(p.name));
     }
     return names;

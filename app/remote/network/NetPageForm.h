@@ -1,29 +1,22 @@
 #pragma once
-// The pieces the network forms share: the form's name, title and size, the
-// grid it is laid out in, its "Enable" box and its port boxes.
+// The pieces the network forms share beyond FormEdits: the form's name,
+// title and size, the spaced grid, the port boxes and the phone numbers.
 
 #include <QString>
 #include <QStringList>
 
 #include "RecordField.h"
 
-class QCheckBox;
 class QGridLayout;
 class QLineEdit;
 class QWidget;
 
 // Object name (when the form has none) and window title `className`, size w x h.
 void setupNetForm(QWidget* form, const char* className, int width, int height);
-// The form's grid: spacing 10, margins 20.
-QGridLayout* netFormGrid(QWidget* form);
 // A grid of vertical spacing 15 with left and top margins 40.
 QGridLayout* spacedFormGrid(QWidget* form);
-// The "Enable" check box ("checkBoxEnable") across the first row.
-QCheckBox* addEnableBox(QGridLayout* grid, const QString& text);
 // A label and a port line edit on `row`; typed input is 1-65535.
 QLineEdit* addPortEdit(QGridLayout* grid, const char* name, const QString& label, int row);
-// A label and a line edit (no context menu, at most `maxWidth` wide) on `row`.
-QLineEdit* addLineEditRow(QGridLayout* grid, const char* name, const QString& label, int row, int maxWidth);
 
 // The three phone numbers of the phone and MMS records: 16-byte texts at 1,
 // 17 and 33, written in the local codec with a terminating zero.

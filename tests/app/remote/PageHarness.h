@@ -4,6 +4,8 @@
 // reports which bytes the save changed. The strongest check of a page: every
 // field is read from and written to the same offset, and nothing else moves.
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QVector>
 #include <QWidget>
@@ -40,6 +42,15 @@ struct SaveResult {
     QByteArray record;   // the bytes the save carried
     QVector<int> changed;  // offsets where they differ from the record the page was filled from
 };
+
+// The child of `form` of type T named `name` (a test failure when there is none).
+template <class T>
+T* NamedChild(QWidget& form, const char* name)
+{
+    T* child = form.findChild<T*>(QLatin1String(name));
+    EXPECT_NE(nullptr, child) << name;
+    return child;
+}
 
 // Fills `page` from `record` for the bound device (g_currentDevice must name
 // one), then saves it without any edit.

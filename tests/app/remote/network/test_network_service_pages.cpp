@@ -1,397 +1,426 @@
-// The NTP, UPnP, mobile, 3G, phone, MMS, DHCP and multicast pages without a device: what a page
-// shows of a record and which bytes a save writes.
+// The network dialog's service pages (DAS, cloud, DDNS, FTP, PPPoE, RTSP): which bytes a fill
+// reads and an untouched save writes, their enable switches and port clamps,
+// and the round trip against the record a simulated device keeps.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QValidator>
+#include <QTabWidget>
+#include <QTest>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
-#include "CNet3GConfig.h"
-#include "CNetDHCPConfig.h"
-#include "CNetMobileConfig.h"
-#include "CNetNTPConfig.h"
-#include "CNetPhoneConfig.h"
-#include "CNetPhoneMultiMediaMsgConfig.h"
-#include "CNetUPNPConfig.h"
+#include "CNetDASConfig.h"
+#include "CNetDDNSConfig.h"
+#include "CNetFTPConfig.h"
+#include "CNetPPOEConfig.h"
+#include "CNetRTSPConfig.h"
+#include "CNetZorvCloudConfig.h"
+#include "CNetworkConfig.h"
 #include "PageHarness.h"
+#include "RemoteSiteTest.h"
+#include "setwerk_records.h"
 
 namespace {
 
 constexpr int kDevice = 7;
 
-QLineEdit* Edit(QWidget& page, const char* name) { return Child<QLineEdit>(page, name); }
-
-void Put(QByteArray& r, int offset, int32_t v) { std::memcpy(r.data() + offset, &v, 4); }
-int32_t Get(const QByteArray& r, int offset)
+QLineEdit* Edit(QWidget& page, const char* name) { return NamedChild<QLineEdit>(page, name); }
+QCheckBox* Check(QWidget& page, const char* name) { return NamedChild<QCheckBox>(page, name); }
+void PutInt(QByteArray& r, int offset, int32_t v) { std::memcpy(r.data() + offset, &v, 4); }
+void PutText(QByteArray& r, int offset, int width, const QByteArray& text)
+{
+    std::memset(r.data() + offset, 0, size_t(width));
+    std::memcpy(r.data() + offset, text.constData(), size_t(std::min(width, int(text.size()))));
+}
+int32_t IntAt(const QByteArray& r, int offset)
 {
     int32_t v = 0;
     std::memcpy(&v, r.constData() + offset, 4);
     return v;
 }
 
-TEST(EmptyNetworkForms, HoldNothing)
+// One page of the table: how to make it, its record size, and a record as a
+// device sends it (flags 0/1, ports in range, texts terminated).
+struct PageCase {
+    const char* name;
+    int type;
+    int service;  // the device's block of the record
+    int size;
+    std::function<std::unique_ptr<CConfigPageBase>()> make;
+    std::function<void(QByteArray&)> makeValid;
+    QVector<int> normalised;  // offsets an untouched save of noise may move
+};
+
+QVector<int> Range(int from, int to)
 {
-    CNetDHCPConfig dhcp;
-    CNetMultiCast multicast;
-    const struct { QWidget* form; const char* name; } forms[] = {{&dhcp, "CNetDHCPConfig"}, {&multicast, "CNetMultiCast"}};
-    for (const auto& f : forms) {
-        EXPECT_EQ(f.name, f.form->objectName());
-        EXPECT_EQ(f.name, f.form->windowTitle());
-        EXPECT_EQ(QSize(400, 300), f.form->size());
-        EXPECT_TRUE(f.form->children().isEmpty()) << f.name;
-    }
-    QWidget parent;
-    CNetDHCPConfig named(&parent);
-    EXPECT_EQ("CNetDHCPConfig", named.objectName());
+    QVector<int> v;
+    for (int i = from; i < to; ++i)
+        v.append(i);
+    return v;
 }
 
-TEST(UpnpPage, PortsShowOnlyWhenOnAndValidAndAreNeverSaved)
+const QVector<PageCase>& Pages();
+
+// The record of page `index` of the table as a device sends it, on a pattern of `seed`.
+QByteArray DeviceRecord(int index, uint32_t seed)
 {
-    ScopedBinding bound(kDevice, 0);
-    CNetUPNPConfig page;
-    EXPECT_TRUE(page.unboundFields().isEmpty());
-    QByteArray r = PatternRecord(16, 4);
-    Put(r, 4, 8080);
-    Put(r, 8, 34567);
-    Put(r, 12, 34599);
-    const struct { char enabled, valid; const char* http; const char* tcp; const char* mobile; } table[] = {
-        {1, 1, "8080", "34567", "34599"},
-        {1, 0, "0", "0", "0"},
-        {0, 1, "0", "0", "0"},
-        {0, 0, "0", "0", "0"},
-    };
-    for (const auto& row : table) {
-        r[0] = row.enabled;
-        r[1] = row.valid;
-        const SaveResult s = SaveUntouched(page, r);
-        ASSERT_TRUE(s.sent);
-        EXPECT_EQ(18, s.type);
-        EXPECT_EQ(16, s.record.size());
-        EXPECT_TRUE(s.changed.isEmpty()) << int(row.enabled) << int(row.valid);
-        EXPECT_EQ(bool(row.enabled), page.findChild<QCheckBox*>("checkBoxEnable")->isChecked());
-        EXPECT_EQ(row.http, Edit(page, "lineEditHttpPort")->text());
-        EXPECT_EQ(row.tcp, Edit(page, "lineEditTcpPort")->text());
-        EXPECT_EQ(row.mobile, Edit(page, "lineEditMobilePort")->text());
-    }
-
-    // Edited ports and a switched-off service: only byte 0 moves.
-    r[0] = 1;
-    r[1] = 1;
-    page.applyRecord(r.constData(), r.size());
-    for (const char* name : {"lineEditHttpPort", "lineEditTcpPort", "lineEditMobilePort"}) {
-        EXPECT_TRUE(Edit(page, name)->isEnabled()) << name;
-        Edit(page, name)->setText(QStringLiteral("1234"));
-    }
-    page.findChild<QCheckBox*>("checkBoxEnable")->setChecked(false);
-    const SaveResult s = SaveAgainst(page, r);
-    EXPECT_EQ(QVector<int>{0}, s.changed);
-    EXPECT_EQ(0, s.record[0]);
-    EXPECT_EQ(8080, Get(s.record, 4));
-}
-
-TEST(MobilePage, PortFollowsTheSwitchAndAnEmptyBoxSavesZero)
-{
-    ScopedBinding bound(kDevice, 0);
-    CNetMobileConfig page;
-    EXPECT_TRUE(page.unboundFields().isEmpty());
-    QByteArray r = PatternRecord(208, 9);
-    r[0] = 1;
-    Put(r, 72, 34599);
-    SaveResult s = SaveUntouched(page, r);
-    ASSERT_TRUE(s.sent);
-    EXPECT_EQ(17, s.type);
-    EXPECT_EQ(208, s.record.size());
-    EXPECT_TRUE(s.changed.isEmpty());
-    EXPECT_EQ("34599", Edit(page, "lineEditPort")->text());
-    EXPECT_TRUE(Edit(page, "lineEditPort")->isEnabled());
-
-    // Off: unchecked, the port box disabled with the stored port in it.
-    r[0] = 0;
-    Put(r, 72, 0);
-    s = SaveUntouched(page, r);
-    EXPECT_TRUE(s.changed.isEmpty());
-    EXPECT_FALSE(page.findChild<QCheckBox*>("checkBoxEnable")->isChecked());
-    EXPECT_FALSE(Edit(page, "lineEditPort")->isEnabled());
-    EXPECT_EQ("0", Edit(page, "lineEditPort")->text()) << "a stored 0 is shown as it is";
-    page.findChild<QCheckBox*>("checkBoxEnable")->setChecked(true);
-    EXPECT_TRUE(Edit(page, "lineEditPort")->isEnabled());
-
-    // Typed input is 1-65535; an emptied box stores 0.
-    for (QString typed : {QStringLiteral("70000"), QStringLiteral("0")}) {
-        int pos = 0;
-        EXPECT_NE(QValidator::Acceptable, Edit(page, "lineEditPort")->validator()->validate(typed, pos)) << typed.toStdString();
-    }
-    Put(r, 72, 554);
-    page.applyRecord(r.constData(), r.size());
-    Edit(page, "lineEditPort")->clear();
-    s = SaveAgainst(page, r);
-    EXPECT_EQ(0, Get(s.record, 72));
-    for (int offset : s.changed)
-        EXPECT_TRUE(offset >= 72 && offset < 76) << offset;
-}
-
-// A 3G record as a device sends it: texts terminated, a valid type and address.
-QByteArray DialUpRecord(uint32_t seed)
-{
-    QByteArray r = PatternRecord(268, seed);
-    r[0] = 1;
-    Put(r, 4, 3);
-    const char* texts[] = {"cmnet", "*99#", "user\xe9", "secret"};
-    for (int i = 0; i < 4; ++i) {
-        const QByteArray t(texts[i]);
-        std::memcpy(r.data() + 8 + 64 * i, t.constData(), size_t(t.size()) + 1);
-    }
-    const uint8_t ip[4] = {10, 64, 0, 9};
-    std::memcpy(r.data() + 264, ip, 4);
+    const PageCase& c = Pages()[index];
+    QByteArray r = PatternRecord(c.size, seed);
+    c.makeValid(r);
     return r;
 }
 
-TEST(DialUpPage, FillsAndSavesEveryFieldAtItsOffset)
+const QVector<PageCase>& Pages()
 {
-    ScopedBinding bound(kDevice, 0);
-    CNet3GConfig page;
-    EXPECT_TRUE(page.unboundFields().isEmpty());
-    const QByteArray r = DialUpRecord(2);
-    const SaveResult s = SaveUntouched(page, r);
-    ASSERT_TRUE(s.sent);
-    EXPECT_EQ(16, s.type);
-    EXPECT_EQ(268, s.record.size());
-    EXPECT_TRUE(s.changed.isEmpty()) << s.changed.size() << " bytes moved, first at " << s.changed.value(0);
-    auto* type = page.findChild<QComboBox*>("comboBoxType");
-    EXPECT_EQ(6, type->count());
-    EXPECT_EQ("CDMA1X", type->currentText());
-    EXPECT_EQ("cmnet", Edit(page, "lineEditAP")->text());
-    EXPECT_EQ("*99#", Edit(page, "lineEditDialNum")->text());
-    EXPECT_EQ(QString::fromLatin1("user\xe9"), Edit(page, "lineEditUserName")->text());
-    EXPECT_EQ("secret", Edit(page, "lineEditPassword")->text());
-    EXPECT_EQ(QLineEdit::Password, Edit(page, "lineEditPassword")->echoMode());
-    EXPECT_EQ("10.64.0.9", Edit(page, "lineEditIP")->text());
-    EXPECT_EQ(Qt::NoContextMenu, Edit(page, "lineEditAP")->contextMenuPolicy());
+    static const QVector<PageCase> cases = {
+        {"FTP", 7, 12, 472, [] { return std::make_unique<CNetFTPConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 1;
+             PutText(r, 4, 64, "ftp.example.test");
+             PutInt(r, 72, 21);
+             PutText(r, 76, 64, "uploader");
+             PutText(r, 140, 64, "s\xe9" "cret");
+             r[204] = 0;
+             PutText(r, 208, 260, "/cam/uploads");
+             PutInt(r, 468, 512);
+         },
+         // flags, the clamped port, the texts (cut at their first zero) and the file length
+         Range(0, 1) + Range(4, 68) + Range(72, 76) + Range(76, 205) + Range(208, 472)},
+        {"PPPOE", 9, 6, 212, [] { return std::make_unique<CNetPPOEConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 1;
+             PutText(r, 76, 64, "dsl-user");
+             PutText(r, 140, 64, "p\xe4ss");
+             PutText(r, 208, 4, QByteArray("\x64\x40\x01\x09", 4));  // 100.64.1.9
+         },
+         Range(0, 1) + Range(76, 204) + Range(208, 212)},
+        {"RTSP", 10, 19, 412, [] { return std::make_unique<CNetRTSPConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 1;
+             PutInt(r, 72, 554);
+         },
+         Range(0, 1) + Range(72, 76)},
+        {"DAS", 3, 22, 264, [] { return std::make_unique<CNetDASConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 1;
+             PutText(r, 1, 64, "das.example.test");
+             PutInt(r, 68, 7000);
+             PutText(r, 72, 64, "registrar");
+             PutText(r, 136, 64, "k\xfcr");
+             PutText(r, 200, 64, "SN-0042");
+         },
+         Range(0, 65) + Range(68, 264)},
+        {"Cloud", 4, 25, 84, [] { return std::make_unique<CNetZorvCloudConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 0;
+             PutInt(r, 4, 576);
+         },
+         Range(0, 1) + Range(4, 8)},
+        {"DDNS", 8, 2, 2004, [] { return std::make_unique<CNetDDNSConfig>(); },
+         [](QByteArray& r) {
+             PutInt(r, 0, 3);
+             const char* const names[] = {"HX-DDNS", "CustomDDNS", "PrivateDDNS"};
+             for (int i = 0; i < 5; ++i)
+                 PutText(r, 4 + 64 * i, 64, i < 3 ? names[i] : "");
+             for (int i = 0; i < 5; ++i) {
+                 const int e = 324 + 336 * i;
+                 r[e] = i % 2;
+                 PutText(r, e + 66, 64, "cam" + QByteArray::number(i) + ".dyn.test");
+                 PutText(r, e + 204, 64, "user" + QByteArray::number(i));
+                 PutText(r, e + 268, 64, "pw\xf6" + QByteArray::number(i));
+             }
+         },
+         // the shown entry (type 0): its switch and its three texts
+         Range(324, 325) + Range(390, 454) + Range(528, 656)},
+    };
+    return cases;
+}
 
-    // Noise: only the switch (0/1), the type outside the items and what no longer parses may move.
-    for (uint32_t seed = 1; seed <= 10; ++seed) {
-        const SaveResult n = SaveUntouched(page, PatternRecord(268, seed));
-        for (int offset : n.changed)
-            EXPECT_TRUE(offset == 0 || (offset >= 4 && offset < 8) || (offset >= 8 && offset < 264 && (offset - 8) % 64 == 63) ||
-                        offset >= 264)
-                << "seed " << seed << " moved byte " << offset;
+TEST(ServicePages, UntouchedSaveGivesTheRecordBack)
+{
+    ScopedBinding bound(kDevice, 0, 1);
+    for (const PageCase& c : Pages()) {
+        SCOPED_TRACE(c.name);
+        auto page = c.make();
+        EXPECT_TRUE(page->unboundFields().isEmpty()) << page->unboundFields().join(',').toStdString();
+        const QByteArray valid = DeviceRecord(int(&c - Pages().data()), 5);
+        SaveResult s = SaveUntouched(*page, valid);
+        ASSERT_TRUE(s.sent);
+        EXPECT_EQ(c.type, s.type);
+        EXPECT_EQ(c.size, s.record.size());
+        EXPECT_TRUE(s.changed.isEmpty()) << s.changed.size() << " bytes moved, first at " << s.changed.value(0);
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            s = SaveUntouched(*page, PatternRecord(c.size, seed));
+            ASSERT_TRUE(s.sent);
+            for (int offset : s.changed)
+                EXPECT_TRUE(c.normalised.contains(offset)) << "seed " << seed << " moved byte " << offset;
+        }
     }
 }
 
-TEST(DialUpPage, SwitchTypeAndTextEdges)
+TEST(ServicePages, PortClampLeavesNegativePortsAndSavesThemAsZero)
 {
-    ScopedBinding bound(kDevice, 0);
-    CNet3GConfig page;
-    QByteArray r = DialUpRecord(5);
-    const QStringList inputs{"comboBoxType", "lineEditAP", "lineEditDialNum", "lineEditUserName", "lineEditPassword", "lineEditIP"};
-    auto enabled = [&] {
-        int n = 0;
-        for (const QString& name : inputs)
-            n += page.findChild<QWidget*>(name)->isEnabled();
-        return n;
+    ScopedBinding bound(kDevice, 0, 1);
+    const struct { int page; int offset; const char* edit; } ports[] = {
+        {0, 72, "lineEditServerPort"},  // FTP
+        {2, 72, "lineEditPort"},        // RTSP
     };
-    auto* enable = page.findChild<QCheckBox*>("checkBoxEnable");
+    const struct { int32_t stored; const char* shown; int32_t saved; } table[] = {
+        {0, "1", 1}, {70000, "65535", 65535}, {-1, "-1", 0}, {65535, "65535", 65535}, {554, "554", 554},
+    };
+    for (const auto& p : ports) {
+        auto page = Pages()[p.page].make();
+        QByteArray r = DeviceRecord(p.page, 3);
+        for (const auto& row : table) {
+            SCOPED_TRACE(std::string(Pages()[p.page].name) + " " + std::to_string(row.stored));
+            PutInt(r, p.offset, row.stored);
+            const SaveResult s = SaveUntouched(*page, r);
+            EXPECT_EQ(row.shown, Edit(*page, p.edit)->text());
+            EXPECT_EQ(row.saved, IntAt(s.record, p.offset));
+        }
+        QLineEdit* port = Edit(*page, p.edit);
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClick(port, Qt::Key_Backspace);
+        EXPECT_EQ("1", port->text()) << "an emptied port field";
+    }
+}
 
-    // Off: the inputs are disabled, their contents saved all the same.
+TEST(FtpPage, FormFollowsEnableAndKeepsLongTexts)
+{
+    ScopedBinding bound(kDevice, 0, 1);
+    CNetFTPConfig page;
+    QByteArray r = DeviceRecord(0, 9);
     r[0] = 0;
+    r[204] = 1;
+    const QByteArray longPath(260, 'p');  // the whole field, no terminating zero
+    std::memcpy(r.data() + 208, longPath.constData(), 260);
     SaveResult s = SaveUntouched(page, r);
-    EXPECT_FALSE(enable->isChecked());
-    EXPECT_EQ(0, enabled());
-    EXPECT_TRUE(s.changed.isEmpty());
-    enable->setCheckState(Qt::PartiallyChecked);
-    EXPECT_EQ(0, enabled()) << "a partial state changes nothing";
-    enable->setCheckState(Qt::Checked);
-    EXPECT_EQ(inputs.size(), enabled());
+    EXPECT_TRUE(s.changed.isEmpty()) << "first moved byte " << s.changed.value(0);
+    EXPECT_EQ(QString(longPath), Edit(page, "lineEditRemotePath")->text()) << "read whole, not into the length";
+    EXPECT_EQ("512", Edit(page, "lineEditMaxFileLen")->text());
+    EXPECT_EQ(5, Edit(page, "lineEditMaxFileLen")->maxLength());
+    EXPECT_EQ(80, Edit(page, "lineEditMaxFileLen")->width());
+    EXPECT_EQ(QLineEdit::Password, Edit(page, "lineEditPassword")->echoMode());
+    EXPECT_EQ(Qt::NoContextMenu, Edit(page, "lineEditUserName")->contextMenuPolicy());
+    const char* governed[] = {"lineEditServerAddress", "lineEditServerPort", "lineEditUserName",
+                              "lineEditPassword", "lineEditMaxFileLen", "lineEditRemotePath"};
+    for (const char* name : governed)
+        EXPECT_FALSE(Edit(page, name)->isEnabled()) << name;
+    EXPECT_FALSE(Check(page, "checkBoxAnonymous")->isEnabled());
 
-    // 2 is shown checked and saved as 1; a type outside the items selects nothing and saves -1.
-    r[0] = 2;
-    Put(r, 4, 6);
-    s = SaveUntouched(page, r);
-    EXPECT_TRUE(enable->isChecked());
+    Check(page, "checkBoxEnable")->setChecked(true);
+    for (const char* name : governed)
+        EXPECT_TRUE(Edit(page, name)->isEnabled()) << name << ": anonymous login leaves the account editable";
+    Edit(page, "lineEditMaxFileLen")->setText(QStringLiteral("abc"));
+    Edit(page, "lineEditUserName")->setText(QStringLiteral("guest"));
+    s = SaveAgainst(page, r);
     EXPECT_EQ(1, s.record[0]);
-    EXPECT_EQ(-1, page.findChild<QComboBox*>("comboBoxType")->currentIndex());
-    EXPECT_EQ(-1, Get(s.record, 4));
+    EXPECT_EQ(0, IntAt(s.record, 468)) << "a length that is no number";
+    EXPECT_EQ(QByteArray("guest\0", 6), s.record.mid(76, 6));
+    EXPECT_EQ(QByteArray(59, '\0'), s.record.mid(81, 59)) << "the rest of the field zeroed";
+}
 
-    // A long text is cut at 63 bytes and terminated; an empty address saves 0.0.0.0.
-    page.applyRecord(r.constData(), r.size());
-    Edit(page, "lineEditAP")->setText(QString(80, QLatin1Char('a')));
+TEST(PppoePage, EnableSwitchesTheAccountAndNeverTheAddress)
+{
+    ScopedBinding bound(kDevice, 0, 1);
+    CNetPPOEConfig page;
+    QByteArray r = DeviceRecord(1, 4);
+    SaveResult s = SaveUntouched(page, r);
+    EXPECT_TRUE(s.changed.isEmpty());
+    EXPECT_EQ("100.64.1.9", Edit(page, "lineEditIP")->text());
+    EXPECT_EQ("000.000.000.000", Edit(page, "lineEditIP")->inputMask().section(';', 0, 0));
+    EXPECT_EQ(QString::fromLatin1("p\xe4ss"), Edit(page, "lineEditPassword")->text()) << "read one byte a character";
+    for (const char* name : {"lineEditUserName", "lineEditPassword", "lineEditIP"})
+        EXPECT_TRUE(Edit(page, name)->isEnabled()) << name;
+
+    QCheckBox* enable = Check(page, "checkBoxEnable");
+    enable->setChecked(false);
+    for (const char* name : {"lineEditUserName", "lineEditPassword", "lineEditIP"})
+        EXPECT_FALSE(Edit(page, name)->isEnabled()) << name;
+    enable->setChecked(true);
+    EXPECT_TRUE(Edit(page, "lineEditUserName")->isEnabled());
+    EXPECT_TRUE(Edit(page, "lineEditPassword")->isEnabled());
+    EXPECT_FALSE(Edit(page, "lineEditIP")->isEnabled());
+
     Edit(page, "lineEditIP")->setText(QString());
     s = SaveAgainst(page, r);
-    EXPECT_EQ(QByteArray(63, 'a'), s.record.mid(8, 63));
-    EXPECT_EQ(0, s.record[71]);
-    EXPECT_EQ(r.mid(72, 64), s.record.mid(72, 64)) << "the dial number after it is untouched";
-    EXPECT_EQ(QByteArray(4, 0), s.record.mid(264, 4));
+    EXPECT_EQ(QByteArray(4, '\0'), s.record.mid(208, 4)) << "an emptied address, saved although disabled";
 
-    // An answer for another device leaves the form alone.
-    Edit(page, "lineEditAP")->setText(QStringLiteral("typed"));
-    page.onUpdateConfig(16, kDevice + 1, 0);
-    EXPECT_EQ("typed", Edit(page, "lineEditAP")->text());
+    r[0] = 0;
+    page.applyRecord(r.constData(), r.size());
+    for (const char* name : {"lineEditUserName", "lineEditPassword", "lineEditIP"})
+        EXPECT_FALSE(Edit(page, name)->isEnabled()) << name;
 }
 
-// A record with its three phone numbers, the first of them 16 bytes without a zero byte.
-QByteArray PhoneRecord(int size, uint32_t seed)
+TEST(RtspPage, DisabledServiceKeepsItsPort)
 {
-    QByteArray r = PatternRecord(size, seed);
-    r[0] = 1;
-    std::memcpy(r.data() + 1, "1234567890123456", 16);
-    std::memcpy(r.data() + 17, "555\0", 4);
-    std::memcpy(r.data() + 33, "\0", 1);
-    return r;
+    ScopedBinding bound(kDevice, 0, 1);
+    CNetRTSPConfig page;
+    QByteArray r = DeviceRecord(2, 6);
+    r[0] = 0;
+    const SaveResult s = SaveUntouched(page, r);
+    EXPECT_FALSE(Check(page, "checkBoxEnable")->isChecked());
+    EXPECT_FALSE(Edit(page, "lineEditPort")->isEnabled());
+    EXPECT_EQ("554", Edit(page, "lineEditPort")->text());
+    EXPECT_TRUE(s.changed.isEmpty());
+    Check(page, "checkBoxEnable")->setChecked(true);
+    EXPECT_TRUE(Edit(page, "lineEditPort")->isEnabled());
 }
 
-TEST(PhonePages, NumbersAreCutAtTheirFieldsAndTheSwitchCoversTheInputs)
+TEST(DasPage, FullWidthAddressAndPortThatIsNoNumber)
 {
-    ScopedBinding bound(kDevice, 0);
-    CNetPhoneConfig phone;
-    CNetPhoneMultiMediaMsgConfig mms;
-    const struct { CConfigPageBase* page; int type; int size; QStringList inputs; } pages[] = {
-        {&phone, 24, 56, {"lineEditPhoneNum1", "lineEditPhoneNum2", "lineEditPhoneNum3", "lineEditSendTimes"}},
-        {&mms, 25, 140, {"lineEditPhoneNum1", "lineEditPhoneNum2", "lineEditPhoneNum3", "lineEditGateWayDomain",
-                         "lineEditGateWayPort", "lineEditMmscDomain", "lineEditMmscPort"}},
-    };
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.type);
-        CConfigPageBase& page = *p.page;
-        EXPECT_TRUE(page.unboundFields().isEmpty());
-        const QByteArray r = PhoneRecord(p.size, 3);
-        SaveResult s = SaveUntouched(page, r);
-        ASSERT_TRUE(s.sent);
-        EXPECT_EQ(p.type, s.type);
-        EXPECT_EQ(p.size, s.record.size());
-        EXPECT_EQ("1234567890123456", Edit(page, "lineEditPhoneNum1")->text()) << "16 bytes, not into the next number";
-        EXPECT_EQ("555", Edit(page, "lineEditPhoneNum2")->text());
-        EXPECT_EQ("", Edit(page, "lineEditPhoneNum3")->text());
-        // The unterminated number is cut to 15 bytes and its zero byte.
-        for (int offset : s.changed)
-            EXPECT_TRUE(offset == 16 || (p.type == 25 && offset != 0 && offset >= 49)) << "byte " << offset;
-        EXPECT_EQ(QByteArray("123456789012345\0", 16), s.record.mid(1, 16));
-        for (const QString& name : p.inputs)
-            EXPECT_TRUE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
-
-        // Off: greyed out, values kept and saved with the switch at 0.
-        page.findChild<QCheckBox*>("checkBoxEnable")->setChecked(false);
-        for (const QString& name : p.inputs)
-            EXPECT_FALSE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
-        Edit(page, "lineEditPhoneNum3")->setText(QStringLiteral("13800138000"));
-        s = SaveAgainst(page, r);
-        EXPECT_EQ(0, s.record[0]);
-        EXPECT_EQ(QByteArray("13800138000\0", 12), s.record.mid(33, 12));
-        EXPECT_EQ(QByteArray("555\0", 4), s.record.mid(17, 4));
-
-        // An emptied number is a zero byte at the start of its field.
-        Edit(page, "lineEditPhoneNum2")->clear();
-        s = SaveAgainst(page, r);
-        EXPECT_EQ(0, s.record[17]);
-
-        // Any notification refills the form from the page's own record; only its own type enables the page.
-        page.applyRecord(r.constData(), r.size());
-        Edit(page, "lineEditPhoneNum2")->setText(QStringLiteral("typed"));
-        page.setEnabled(false);
-        page.onUpdateConfig(2, kDevice, 0);
-        EXPECT_EQ("555", Edit(page, "lineEditPhoneNum2")->text());
-        EXPECT_FALSE(page.isEnabled());
-    }
-    EXPECT_EQ(16, Edit(phone, "lineEditPhoneNum1")->maxLength());
-    EXPECT_EQ(32767, Edit(mms, "lineEditPhoneNum1")->maxLength()) << "no length limit";
-}
-
-TEST(PhonePages, NumbersAndPortsAreSavedAsTyped)
-{
-    ScopedBinding bound(kDevice, 0);
-    CNetPhoneConfig phone;
-    QByteArray r = PhoneRecord(56, 7);
-    Put(r, 52, -1);
-    SaveResult s = SaveUntouched(phone, r);
-    EXPECT_EQ("-1", Edit(phone, "lineEditSendTimes")->text());
-    EXPECT_EQ(-1, Get(s.record, 52));
-    Edit(phone, "lineEditSendTimes")->setText(QStringLiteral("three"));
-    EXPECT_EQ(0, Get(SaveAgainst(phone, r).record, 52));
-
-    CNetPhoneMultiMediaMsgConfig mms;
-    r = PhoneRecord(140, 8);
-    std::memcpy(r.data() + 49, "mms.example\0", 12);
-    Put(r, 92, 80);
-    std::memcpy(r.data() + 96, "mmsc\0", 5);
-    Put(r, 136, 8080);
-    s = SaveUntouched(mms, r);
-    EXPECT_EQ(QVector<int>{16}, s.changed);
-    EXPECT_EQ("mms.example", Edit(mms, "lineEditGateWayDomain")->text());
-    EXPECT_EQ("80", Edit(mms, "lineEditGateWayPort")->text());
-    EXPECT_EQ("mmsc", Edit(mms, "lineEditMmscDomain")->text());
-    EXPECT_EQ("8080", Edit(mms, "lineEditMmscPort")->text());
-    // Widths 42 and 39 with their zero bytes; ports as typed, empty 0.
-    Edit(mms, "lineEditGateWayDomain")->setText(QString(60, QLatin1Char('g')));
-    Edit(mms, "lineEditMmscDomain")->setText(QString(60, QLatin1Char('m')));
-    Edit(mms, "lineEditGateWayPort")->setText(QStringLiteral("70000"));
-    Edit(mms, "lineEditMmscPort")->clear();
-    s = SaveAgainst(mms, r);
-    EXPECT_EQ(QByteArray(42, 'g') + QByteArray(1, 0), s.record.mid(49, 43));
-    EXPECT_EQ(QByteArray(39, 'm') + QByteArray(1, 0), s.record.mid(96, 40));
-    EXPECT_EQ(70000, Get(s.record, 92));
-    EXPECT_EQ(0, Get(s.record, 136));
-    Edit(mms, "lineEditGateWayPort")->setText(QStringLiteral("-5"));
-    EXPECT_EQ(-5, Get(SaveAgainst(mms, r).record, 92));
-}
-
-TEST(NtpPage, ServerZoneAndIntervalRoundTrip)
-{
-    ScopedBinding bound(kDevice, 0);
-    CNetNTPConfig page;
-    EXPECT_TRUE(page.unboundFields().isEmpty());
-    QByteArray r = PatternRecord(216, 6);
-    r[0] = 1;
-    std::memcpy(r.data() + 4, "127.0.0.1\0", 10);
-    Put(r, 72, 123);
-    Put(r, 208, 60);
-    Put(r, 212, 13);
+    ScopedBinding bound(kDevice, 0, 1);
+    CNetDASConfig page;
+    QByteArray r = DeviceRecord(3, 8);
+    const QByteArray address(64, 'a');  // the whole field, no terminating zero
+    std::memcpy(r.data() + 1, address.constData(), 64);
+    r[0] = 0;
     SaveResult s = SaveUntouched(page, r);
-    ASSERT_TRUE(s.sent);
-    EXPECT_EQ(14, s.type);
-    EXPECT_EQ(216, s.record.size());
-    EXPECT_TRUE(s.changed.isEmpty()) << s.changed.size() << " bytes moved, first at " << s.changed.value(0);
-    auto* zone = page.findChild<QComboBox*>("comboBoxTimeZone");
-    EXPECT_EQ(33, zone->count());
-    EXPECT_EQ("GMT+08:00", zone->currentText());
-    EXPECT_EQ("GMT-12:00", zone->itemText(32));
-    EXPECT_EQ("127.0.0.1", Edit(page, "lineEditAddress")->text());
-    EXPECT_EQ("123", Edit(page, "lineEditPort")->text());
-    EXPECT_EQ("60", Edit(page, "lineEditUpdateInterval")->text());
+    EXPECT_TRUE(s.changed.isEmpty());
+    EXPECT_EQ(QString(address), Edit(page, "lineEditServerAddress")->text()) << "read whole, not into the port";
+    EXPECT_EQ("7000", Edit(page, "lineEditServerPort")->text());
+    EXPECT_EQ(QString::fromLatin1("k\xfcr"), Edit(page, "lineEditPassword")->text());
+    EXPECT_EQ(QLineEdit::Password, Edit(page, "lineEditPassword")->echoMode());
+    const char* governed[] = {"lineEditSerialNO", "lineEditServerAddress", "lineEditServerPort", "lineEditUserName",
+                              "lineEditPassword"};
+    for (const char* name : governed)
+        EXPECT_FALSE(Edit(page, name)->isEnabled()) << name;
+    Check(page, "checkBoxEnable")->setChecked(true);
+    for (const char* name : governed)
+        EXPECT_TRUE(Edit(page, name)->isEnabled()) << name;
+    Edit(page, "lineEditServerPort")->setText(QStringLiteral("abc"));
+    s = SaveAgainst(page, r);
+    EXPECT_EQ(0, IntAt(s.record, 68));
+    page.applyRecord(s.record.constData(), s.record.size());
+    EXPECT_EQ("0", Edit(page, "lineEditServerPort")->text());
+}
 
-    // A zone outside the list selects nothing and saves -1; off disables the four inputs.
-    const QStringList inputs{"lineEditAddress", "lineEditPort", "comboBoxTimeZone", "lineEditUpdateInterval"};
-    for (int32_t stored : {33, -1}) {
-        r[0] = 0;
-        Put(r, 212, stored);
-        s = SaveUntouched(page, r);
-        EXPECT_EQ(-1, zone->currentIndex()) << stored;
-        EXPECT_EQ(-1, Get(s.record, 212)) << stored;
-        for (const QString& name : inputs)
-            EXPECT_FALSE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
+TEST(CloudPage, MtuRangeWhileTypingAndWhatASaveStores)
+{
+    ScopedBinding bound(kDevice, 0, 1);
+    CNetZorvCloudConfig page;
+    EXPECT_EQ("CZorvCloudConfig", page.windowTitle());
+    const QByteArray r = DeviceRecord(4, 2);
+    SaveResult s = SaveUntouched(page, r);
+    EXPECT_TRUE(s.changed.isEmpty());
+    QLineEdit* mtu = Edit(page, "lineEditMTU");
+    EXPECT_EQ("576", mtu->text());
+    EXPECT_FALSE(mtu->isEnabled());
+    Check(page, "checkBoxEnable")->setChecked(true);
+    ASSERT_TRUE(mtu->isEnabled());
+    mtu->clear();
+    mtu->setFocus();
+    QTest::keyClicks(mtu, QStringLiteral("14009"));
+    EXPECT_EQ("1400", mtu->text()) << "a keystroke above 1400 is refused";
+    const struct { const char* text; int32_t saved; } table[] = {{"50", 50}, {"", 0}, {"1400", 1400}};
+    for (const auto& row : table) {
+        mtu->setText(QString::fromLatin1(row.text));
+        s = SaveAgainst(page, r);
+        EXPECT_EQ(row.saved, IntAt(s.record, 4)) << row.text;
+        EXPECT_EQ(1, s.record[0]);
     }
-    page.findChild<QCheckBox*>("checkBoxEnable")->setChecked(true);
-    for (const QString& name : inputs)
-        EXPECT_TRUE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
+}
 
-    // An empty port saves 0, an interval as typed or 0, a typed address with its zero byte.
-    Edit(page, "lineEditPort")->clear();
-    Edit(page, "lineEditUpdateInterval")->setText(QStringLiteral("-5"));
-    Edit(page, "lineEditAddress")->setText(QStringLiteral("10.1.2.3"));
-    s = SaveAgainst(page, r);
-    EXPECT_EQ(1, s.record[0]);
-    EXPECT_EQ(0, Get(s.record, 72));
-    EXPECT_EQ(-5, Get(s.record, 208));
-    EXPECT_EQ(QByteArray("10.1.2.3\0", 9), s.record.mid(4, 9));
-    EXPECT_EQ(r.mid(13, 59), s.record.mid(13, 59)) << "the bytes after the terminator";
-    Edit(page, "lineEditUpdateInterval")->setText(QStringLiteral("6o"));
-    EXPECT_EQ(0, Get(SaveAgainst(page, r).record, 208));
-    // No server: an empty text, not the mask's dots.
-    Edit(page, "lineEditAddress")->clear();
-    s = SaveAgainst(page, r);
-    EXPECT_EQ(0, s.record[4]);
+class DdnsPage : public ::testing::Test {
+protected:
+    QComboBox* Types() { return NamedChild<QComboBox>(page, "comboBoxDDNSType"); }
+    ScopedBinding bound{kDevice, 0, 1};
+    CNetDDNSConfig page;
+    QByteArray r = DeviceRecord(5, 12);
+};
+
+TEST_F(DdnsPage, ListsTheDevicesTypesAndShowsTheFirst)
+{
+    page.applyRecord(r.constData(), r.size());
+    ASSERT_EQ(3, Types()->count());
+    EXPECT_EQ((QStringList{"HX-DDNS", "CustomDDNS", "PrivateDDNS"}),
+              (QStringList{Types()->itemText(0), Types()->itemText(1), Types()->itemText(2)}));
+    EXPECT_EQ(2, Types()->itemData(2).toInt());
+    EXPECT_EQ(0, Types()->currentIndex());
+    EXPECT_EQ("cam0.dyn.test", Edit(page, "lineEditDomain")->text());
+    EXPECT_EQ(QString::fromLatin1("pw\xf6" "0"), Edit(page, "lineEditPassword")->text());
+    EXPECT_FALSE(Check(page, "checkBoxEnable")->isChecked());
+    EXPECT_FALSE(Edit(page, "lineEditDomain")->isEnabled()) << "type 0 is off: texts shown, not editable";
+    EXPECT_EQ("CNETDDNSConfig", page.windowTitle());
+}
+
+TEST_F(DdnsPage, SwitchingDropsEditsAndASaveWritesOnlyTheShownEntry)
+{
+    page.applyRecord(r.constData(), r.size());
+    Check(page, "checkBoxEnable")->setChecked(true);
+    Edit(page, "lineEditDomain")->setText(QStringLiteral("edited.test"));
+    Types()->setCurrentIndex(1);
+    EXPECT_EQ("cam1.dyn.test", Edit(page, "lineEditDomain")->text());
+    EXPECT_TRUE(Edit(page, "lineEditDomain")->isEnabled());
+    Types()->setCurrentIndex(0);
+    EXPECT_EQ("cam0.dyn.test", Edit(page, "lineEditDomain")->text()) << "unsaved edits are dropped";
+
+    Types()->setCurrentIndex(1);
+    Edit(page, "lineEditUserName")->setText(QStringLiteral("someone"));
+    const SaveResult s = SaveAgainst(page, r);
+    ASSERT_TRUE(s.sent);
+    ASSERT_FALSE(s.changed.isEmpty());
+    for (int offset : s.changed)
+        EXPECT_TRUE(offset >= 660 && offset < 996) << "byte " << offset << " lies outside the second entry";
+    EXPECT_EQ(QByteArray("someone\0", 8), s.record.mid(660 + 204, 8));
+}
+
+TEST_F(DdnsPage, CountsOutsideTheTableStayInsideTheRecord)
+{
+    const struct { int32_t count; int items; } table[] = {{9, 5}, {5, 5}, {0, 0}, {-2, 0}, {0x7FFFFFFF, 5}};
+    for (const auto& row : table) {
+        PutInt(r, 0, row.count);
+        const SaveResult s = SaveUntouched(page, r);
+        EXPECT_EQ(row.items, Types()->count()) << row.count;
+        ASSERT_TRUE(s.sent) << row.count;
+        EXPECT_TRUE(s.changed.isEmpty()) << row.count << ": first moved byte " << s.changed.value(0);
+    }
+}
+
+// With a simulated device: each page is filled from the record the device
+// keeps, saved untouched, and the device keeps the same bytes.
+class ServicePagesSite : public RemoteSiteTest {};
+
+TEST_F(ServicePagesSite, EachPageRoundTripsTheDevicesRecord)
+{
+    host->show();
+    window->show();
+    const int32_t id = BindTo(1);
+    ASSERT_NE(0, id);
+    ASSERT_TRUE(WaitForCapabilities());
+    window->onFunctionSelected(CDeviceConfigWidget::kNetworkFunction);
+    auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kNetworkFunction));
+    ASSERT_NE(nullptr, network);
+    for (const PageCase& c : Pages()) {
+        SCOPED_TRACE(c.name);
+        CConfigPageBase* page = network->page(c.name);
+        ASSERT_NE(nullptr, page) << "the device offers the tab";
+        network->tabWidget()->setCurrentWidget(page);
+        ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000)) << Toast().toStdString();
+        const QByteArray answered(page->record().data(), page->record().size());
+        ASSERT_EQ(c.size, answered.size());
+        saves.clear();
+        ClearToast();
+        network->onApply();
+        ASSERT_EQ(1u, saves.size());
+        EXPECT_EQ(c.type, saves[0].type);
+        EXPECT_EQ(answered, saves[0].record) << "an untouched save";
+        EXPECT_TRUE(WaitUntil([&] { return Toast().endsWith(QStringLiteral(" Save Config Success")); }, 15000))
+            << Toast().toStdString();
+        const uint32_t block = SETWERK_CMD_NET_SERVICE_BASE + 0x8000 + uint32_t(c.service);
+        const QByteArray kept =
+            KeptBlock(1, block, -1).isEmpty() ? KeptBlock(1, block, 0) : KeptBlock(1, block, -1);
+        // A record of two blocks (the DDNS types and their entries): the device keeps the entries.
+        EXPECT_EQ(answered.right(kept.size()), kept) << "the device keeps what it was sent";
+        EXPECT_FALSE(kept.isEmpty());
+    }
+    network->onCancel();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-class NetworkServiceSite : public RemoteSiteTest {
+class NetworkLinkSite : public RemoteSiteTest {
 protected:
     QStringList Tabs() const
     {
@@ -64,7 +64,7 @@ protected:
     CNetworkConfig* network = nullptr;
 };
 
-TEST_F(NetworkServiceSite, PagesRoundTripThroughTheDevice)
+TEST_F(NetworkLinkSite, PagesRoundTripThroughTheDevice)
 {
     host->show();
     window->show();
@@ -150,7 +150,7 @@ TEST_F(NetworkServiceSite, PagesRoundTripThroughTheDevice)
     network->onCancel();
 }
 
-TEST_F(NetworkServiceSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
+TEST_F(NetworkLinkSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
 {
     host->show();
     window->show();

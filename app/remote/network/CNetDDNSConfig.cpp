@@ -1,0 +1,107 @@
+#include "CNetDDNSConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ConfigRecordSizes.h"
+#include "FormEdits.h"
+
+namespace {
+// The record's bytes: a count, five type names, five entries.
+constexpr int kTypeCount = 0;
+constexpr int kMaxTypes = 5;
+constexpr int kNames = 4;
+constexpr int kNameWidth = 64;
+constexpr int kEntries = 324;
+constexpr int kEntrySize = 336;
+// An entry's bytes.
+constexpr int kEnable = 0;
+constexpr int kDomain = 66;
+constexpr int kUserName = 204;
+constexpr int kPassword = 268;
+constexpr int kTextWidth = 64;
+// The form's translation context.
+const char* const kFormContext = "CNETDDNSConfig";
+
+QString formText(const char* text) { return QCoreApplication::translate(kFormContext, text); }
+}  // namespace
+
+CNetDDNSConfig::CNetDDNSConfig(QWidget* parent)
+    : CConfigPageBase(parent)
+{
+    setObjectName(QStringLiteral("CNETDDNSConfig"));
+    setWindowTitle(QStringLiteral("CNETDDNSConfig"));
+    resize(531, 390);
+    setConfigBuffer(kType, configRecordSize(kType));
+
+    QGridLayout* grid = addFormGrid(this);
+    grid->addWidget(new QLabel(formText("DDNS Type"), this), 0, 0);
+    m_types = new QComboBox(this);
+    m_types->setObjectName(QStringLiteral("comboBoxDDNSType"));
+    grid->addWidget(m_types, 0, 1);
+    auto* enable = new QCheckBox(formText("Enable"), this);
+    enable->setObjectName(QStringLiteral("checkBoxEnable"));
+    grid->addWidget(enable, 0, 2);
+    addLabelledEdit(grid, 1, formText("Domain"), "lineEditDomain");
+    addLabelledEdit(grid, 2, formText("UserName"), "lineEditUserName");
+    addLabelledEdit(grid, 3, formText("Password"), "lineEditPassword")->setEchoMode(QLineEdit::Password);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(1, 1);
+
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"),
+                     {QStringLiteral("lineEditDomain"), QStringLiteral("lineEditUserName"),
+                      QStringLiteral("lineEditPassword")},
+                     EnableRule::NonZero);
+    connect(m_types, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CNetDDNSConfig::onSelectDDNS);
+}
+
+void CNetDDNSConfig::prepareForm(const RecordView& record)
+{
+    Q_UNUSED(record);
+    qDebug() << "Update DDNS Config";
+}
+
+void CNetDDNSConfig::fillForm(const RecordView& record)
+{
+    // The record names at most five types, whatever count it holds.
+    m_types->clear();
+    const int count = record.count(kTypeCount, kMaxTypes);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = record.text(kNames + kNameWidth * i, kNameWidth, TextCodec::Latin1).toLatin1();
+        m_types->addItem(tr(name.constData()), i);  // the first item shows its entry
+    }
+    m_types->setCurrentIndex(count > 0 ? 0 : -1);
+}
+
+void CNetDDNSConfig::onSelectDDNS(int index)
+{
+    const RecordView entry = record().entry(kEntries, kEntrySize, index, kMaxTypes);
+    if (entry.isNull())
+        return;
+    findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(entry.flag(kEnable));
+    findChild<QLineEdit*>(QStringLiteral("lineEditDomain"))->setText(entry.text(kDomain, kTextWidth));
+    findChild<QLineEdit*>(QStringLiteral("lineEditUserName"))->setText(entry.text(kUserName, kTextWidth));
+    findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))
+        ->setText(entry.text(kPassword, kTextWidth, TextCodec::Latin1));
+    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
+}
+
+void CNetDDNSConfig::storeForm(RecordView& record)
+{
+    // With no type listed there is no entry to write: the record goes back as it came.
+    RecordView entry = record.entry(kEntries, kEntrySize, m_types->currentIndex(), kMaxTypes);
+    if (entry.isNull())
+        return;
+    entry.setFlag(kEnable, findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->isChecked());
+    entry.setText(kDomain, kTextWidth, findChild<QLineEdit*>(QStringLiteral("lineEditDomain"))->text(), TextWrite::Pad);
+    entry.setText(kUserName, kTextWidth, findChild<QLineEdit*>(QStringLiteral("lineEditUserName"))->text(),
+                  TextWrite::Pad);
+    // Written back one byte a character, as read: an untouched password survives.
+    entry.setText(kPassword, kTextWidth, findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->text(),
+                  TextWrite::Pad, TextCodec::Latin1);
+}
