@@ -613,6 +613,8 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
             else
                 ++m_device.observed().configWrites;
             m_device.log().Add("SaveConfig", DeviceLog::SavedConfigName(command), std::time(nullptr));
+            if (stored >= 0)
+                m_device.RecordWritten(command);
         }
         if (moves && result >= 0)
             return true;
