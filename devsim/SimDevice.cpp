@@ -228,7 +228,10 @@ void SimDevice::RecordWritten(uint32_t command)
     const int32_t zone = IntAt(*ntp, kNtpZone);
     const int minutesEast = zone >= 0 && size_t(zone) < std::size(kNtpZoneMinutes) ? kNtpZoneMinutes[zone] : 0;
     AskNtpTime(m_host.loop(), m_spec.address, server, port > 0 && port <= 65535 ? port : kStandardNtpPort,
-               [this, minutesEast](bool ok, int64_t utc, const std::string& why) {
+               [this, alive = std::weak_ptr<int>(m_lifetime), minutesEast](bool ok, int64_t utc,
+                                                                            const std::string& why) {
+                   if (alive.expired())
+                       return;
                    const std::time_t now = std::time(nullptr);
                    if (!ok) {
                        std::fprintf(stderr, "devsim: %s keeps its clock: %s\n", m_spec.name.c_str(), why.c_str());
@@ -245,7 +248,9 @@ void SimDevice::TestMail(const uint8_t* record, size_t size, std::function<void(
     int32_t port = 0;
     if (kMailPort + sizeof port <= size)
         std::memcpy(&port, record + kMailPort, sizeof port);
-    TrySmtpServer(m_host.loop(), server, port, [this, done](bool ok, const std::string& why) {
+    TrySmtpServer(m_host.loop(), server, port, [this, alive = std::weak_ptr<int>(m_lifetime), done](bool ok, const std::string& why) {
+        if (alive.expired())
+            return;
         if (!ok)
             std::fprintf(stderr, "devsim: %s sent no test mail: %s\n", m_spec.name.c_str(), why.c_str());
         done(ok);

@@ -161,6 +161,8 @@ private:
     std::unique_ptr<DeviceFace> m_face;
     bool m_online = false;
     bool m_rebooting = false;
+    // Held while the device lives: the answers of its probes check it first.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     uint64_t m_rebootTimer = 0;
     PtzState m_ptz;
 };

@@ -7,6 +7,7 @@
 #include "CNet3GConfig.h"
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
+#include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetNTPConfig.h"
@@ -27,6 +28,7 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DAS"), kCapDas, &makeNetworkPage<CNetDASConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Cloud"), kCapCloud, &makeNetworkPage<CNetZorvCloudConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Email"), kCapEmail, &makeNetworkPage<CNetEmailConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "FTP"), kCapFtp, &makeNetworkPage<CNetFTPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DDNS"), kCapDdns, &makeNetworkPage<CNetDDNSConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "PPPOE"), kCapPppoe, &makeNetworkPage<CNetPPOEConfig>},
