@@ -624,14 +624,12 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
         }
         // A failed write keeps nothing; "takes effect after restart" keeps it.
         if (result >= 0 || result == devproto::kErrNeedsRestart) {
-            const int32_t stored = m_device.config().Write(command, channel, block, size);
+            const int32_t stored = m_device.WriteConfig(command, channel, block, size);
             if (stored < 0)
                 result = stored;
             else
                 ++m_device.observed().configWrites;
             m_device.log().Add("SaveConfig", DeviceLog::SavedConfigName(command), std::time(nullptr));
-            if (stored >= 0)
-                m_device.RecordWritten(command);
         }
         if (moves && result >= 0)
             return true;

@@ -28,6 +28,7 @@ public:
     int links() const { return int(m_sessions.size()); }
     int playing() const;
     int port() const { return m_port; }
+    bool listening() const { return m_listen >= 0; }
 
 private:
     struct Session;

@@ -67,14 +67,14 @@ void AskNtpTime(devproto::PollLoop& loop, const std::string& localAddress, const
 {
     uint32_t serverIp = 0;
     if (!OnLoopback(server) || !devproto::ParseIPv4(server, &serverIp) || port <= 0 || port > 65535) {
-        done(false, 0, "the NTP server " + server + " is not on this network");
+        loop.Post([done, server] { done(false, 0, "the NTP server " + server + " is not on this network"); });
         return;
     }
     std::string error;
     auto probe = std::make_shared<Probe>(loop);
     probe->fd = devproto::OpenUdp(localAddress, 0, false, &error);
     if (probe->fd < 0) {
-        done(false, 0, error);
+        loop.Post([done, error] { done(false, 0, error); });
         return;
     }
     // A client request (version 4, mode 3) whose transmit time the server
@@ -86,7 +86,7 @@ void AskNtpTime(devproto::PollLoop& loop, const std::string& localAddress, const
         request[i] = uint8_t(random());
     if (!devproto::SendDatagram(probe->fd, serverIp, port, request, sizeof request)) {
         probe->Finish();
-        done(false, 0, "the NTP request could not be sent");
+        loop.Post([done] { done(false, 0, "the NTP request could not be sent"); });
         return;
     }
     std::vector<uint8_t> nonce(request + 40, request + kNtpPacket);
@@ -124,14 +124,14 @@ void AskNtpTime(devproto::PollLoop& loop, const std::string& localAddress, const
 void TrySmtpServer(devproto::PollLoop& loop, const std::string& server, int port, SmtpAnswer done)
 {
     if (!OnLoopback(server)) {
-        done(false, "the mail server " + server + " is not on this network");
+        loop.Post([done, server] { done(false, "the mail server " + server + " is not on this network"); });
         return;
     }
     int32_t result = 0;
     auto probe = std::make_shared<Probe>(loop);
     probe->fd = devproto::ConnectTcp(server, port, kSmtpWaitMs / 4, &result);
     if (probe->fd < 0) {
-        done(false, "cannot connect to the mail server");
+        loop.Post([done] { done(false, "cannot connect to the mail server"); });
         return;
     }
     auto greeting = std::make_shared<std::string>();

@@ -3,7 +3,7 @@
 // it asks an NTP server the time (SNTP over UDP) and tries an SMTP server
 // (a TCP connect and the server's "220" greeting). Both run on the
 // simulator's loop and never block it; each ends in its callback exactly
-// once, within its time limit. The simulated network is loopback: a server
+// once, on the loop, after the call returned and within its time limit. The simulated network is loopback: a server
 // outside 127.0.0.0/8 (or named by anything but a dotted address) is not
 // tried and counts as unreachable.
 

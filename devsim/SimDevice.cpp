@@ -242,6 +242,14 @@ void SimDevice::RecordWritten(uint32_t command)
                });
 }
 
+int32_t SimDevice::WriteConfig(uint32_t command, int32_t channel, const uint8_t* data, size_t size)
+{
+    const int32_t stored = m_config.Write(command, channel, data, size);
+    if (stored >= 0)
+        RecordWritten(command);
+    return stored;
+}
+
 void SimDevice::TestMail(const uint8_t* record, size_t size, std::function<void(bool)> done)
 {
     const std::string server = TextAt(record, size, kMailServer, kMailServerWidth);

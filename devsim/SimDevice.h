@@ -136,6 +136,8 @@ public:
     // it was and logs "NTP" "ServerError". An RTSP record moves the RTSP
     // service of a face that serves one.
     void RecordWritten(uint32_t command);
+    // A configuration write the device takes (its store, then RecordWritten).
+    int32_t WriteConfig(uint32_t command, int32_t channel, const uint8_t* data, size_t size);
     // A test mail by `record` (an e-mail record): `done` gets whether the
     // mail server it names took the connection and greeted. Nothing is kept
     // and nothing of the record is logged.
