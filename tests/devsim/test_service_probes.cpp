@@ -135,6 +135,8 @@ TEST_F(ServiceProbes, NtpServerThatAnswersGivesItsTimeOthersGiveAReason)
         ASSERT_TRUE(ask(other, 123)) << other;
         EXPECT_FALSE(ok) << other << " is not tried";
     }
+    server.stop = true;
+    server.thread.join();
     ::close(fd);
 }
 
