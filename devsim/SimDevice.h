@@ -14,6 +14,7 @@
 
 #include "ClipEncoder.h"
 #include "ConfigStore.h"
+#include "DetectionWatch.h"
 #include "DeviceLog.h"
 #include "DeviceProtocol.h"
 #include "PollLoop.h"
@@ -152,6 +153,8 @@ public:
     int RtspPort() const;
 
     DeviceFace* face() { return m_face.get(); }
+    // Motion and video-loss alarms, alarm-output states.
+    DetectionWatch& detection() { return m_detection; }
     void Tick(devproto::Clock::time_point now);
 
     static std::string DerivedUserName(const std::string& user, int addend);
@@ -171,6 +174,7 @@ private:
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     uint64_t m_rebootTimer = 0;
     PtzState m_ptz;
+    DetectionWatch m_detection{*this};
 };
 
 }  // namespace devsim

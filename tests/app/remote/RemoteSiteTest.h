@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,8 @@ protected:
             const int found = Tessel_Client_GetDeviceInfo(d, out);
             if (otherFamily)
                 out->DevFac = 1;
+            if (deviceTypes.contains(d))
+                out->DevType = deviceTypes.value(d);
             return found;
         };
         previousCalls = CDeviceConfigWidget::setLibraryCalls(calls);
@@ -154,6 +157,9 @@ protected:
     bool forwardReads = true;
     bool forwardSaves = true;
     bool otherFamily = false;
+    // The type a device's record reports, by device ID (a device added by its
+    // address has type 0; one added from a search answer has the device's own).
+    QMap<int32_t, int> deviceTypes;
 
 private:
     CDeviceConfigWidget::LibraryCalls previousCalls;
