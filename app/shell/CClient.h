@@ -40,6 +40,7 @@ class CClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kLiveWindows = 36;   // windows with record, sound and PTZ flags
+    static constexpr int kPlayWindows = 40;   // every live play window, the tour's 36-39 too
     static constexpr int kPtzButtons = 5;
     static bool isLiveWindow(int wnd) { return wnd >= 0 && wnd < kLiveWindows; }
 
@@ -82,6 +83,10 @@ public:
     void loadDevices();
     // Adds a device by identifier ("serial_MAC"); the new row count, or the
     // library's result when it is below 1.
+    // True when the library's list holds a device with the MAC of
+    // `identifier` ("serial_MAC"; the any-MAC matches nothing) or with that
+    // address and port.
+    static bool isAddedDevice(const QString& identifier, const QString& host, int port);
     int addDevice(const QString& identifier, const QString& user, const QString& password, int type,
                   const QString& name);
     // Adds LAN rows with the installation's credentials of their device type:

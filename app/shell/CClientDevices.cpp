@@ -17,6 +17,9 @@
 
 namespace {
 
+// The MAC of a device added by address: it names no device.
+const char kAnyMac[] = "000000000000";
+
 struct CodeText {
     int code;
     const char* text;
@@ -253,6 +256,22 @@ void CClient::removeLanRow(int row)
             number->setText(QString::number(r + 1));
 }
 
+bool CClient::isAddedDevice(const QString& identifier, const QString& host, int port)
+{
+    const QString mac = identifier.mid(identifier.lastIndexOf(QLatin1Char('_')) + 1).toLower();
+    const bool knownMac = !mac.isEmpty() && mac != QLatin1String(kAnyMac);
+    Tessel_DeviceInfo device;
+    std::memset(&device, 0, sizeof device);
+    for (int ok = Tessel_Client_GetFirstDevice(&device, 0); ok == 1; ok = Tessel_Client_GetNextDevice(&device, 0)) {
+        if (knownMac && FixedFieldText(device.MAC).toLower() == mac)
+            return true;
+        if (!host.isEmpty() && FixedFieldText(device.Adress) == host && device.Port == port)
+            return true;
+        std::memset(&device, 0, sizeof device);
+    }
+    return false;
+}
+
 int CClient::addSearchedDevices(int row)
 {
     // Row -1 adds every row: each added (or already added) row leaves the
@@ -270,7 +289,12 @@ int CClient::addSearchedDevices(int row)
         const QString name = m_lanSearch->item(at, 1)->text();
         const QString identifier = m_lanSearch->item(at, 2)->data(kValueRole).toString();
         const QString address = m_lanSearch->item(at, 3)->text();
-        const int result = addDevice(identifier, credentials.user, credentials.password, type, name);
+        // A found device that is in the list already (under another serial,
+        // or added by its address) is refused as the library refuses its serial.
+        const int result = isAddedDevice(identifier, m_lanSearch->item(at, 3)->data(kValueRole).toString(),
+                                         m_lanSearch->item(at, 3)->data(kPortRole).toInt())
+                               ? API_INVALID_PARAM
+                               : addDevice(identifier, credentials.user, credentials.password, type, name);
         if (all && result == API_INVALID_PARAM) {
             qDebug("Repeated");
             removeLanRow(at);

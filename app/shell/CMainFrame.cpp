@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -499,13 +500,30 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 
 void CMainFrame::onClose()
 {
+    if (m_closeAsking)
+        return;
+    m_closeAsking = true;
     CLoginDlg authentication;
     authentication.setMode(CLoginDlg::kAuthenticationMode);
-    if (authentication.exec() != QDialog::Accepted)
+    const bool confirmed = authentication.exec() == QDialog::Accepted;
+    m_closeAsking = false;
+    if (!confirmed)
         return;
+    m_closeConfirmed = true;
     stopWorkers();
     // The shutdown command, when the operator asked for it, is main's last step.
     QApplication::closeAllWindows();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closeConfirmed) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // Asked after the close event has returned, so no modal loop runs inside it.
+    QMetaObject::invokeMethod(this, &CMainFrame::onClose, Qt::QueuedConnection);
 }
 
 void CMainFrame::onShowMinimized()
