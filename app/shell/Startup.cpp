@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTranslator>
 
 #include "AppDirs.h"
@@ -76,6 +77,33 @@ bool LogInOperator()
     return dialog.exec() == QDialog::Accepted;
 }
 
+QString InstancePidFilePath()
+{
+    return ApplicationHomeDir() + QLatin1Char('/') + QLatin1String(kInstancePidFile);
+}
+
+void WriteInstancePidFile()
+{
+    QSaveFile file(InstancePidFilePath());
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n') < 0 || !file.commit()) {
+        qWarning("The pid file could not be written");
+        return;
+    }
+    QFile::setPermissions(InstancePidFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void RemoveInstancePidFile()
+{
+    QFile file(InstancePidFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const bool ours = file.readAll().trimmed().toLongLong() == QCoreApplication::applicationPid();
+    file.close();
+    if (ours)
+        file.remove();
+}
+
 int FinishProgram(int exitCode, CMainFrame* frame)
 {
     const bool restart = exitCode == kScheduledRestartExitCode || exitCode == kLanguageChangeExitCode;
@@ -89,9 +117,10 @@ int FinishProgram(int exitCode, CMainFrame* frame)
     delete frame;
     // The PTZ store belongs to the operator of this run.
     CSqlPtzManager::destroyInstance();
-    if (restart)
-        platform::RestartProgram();
-    else if (shutdown)
+    // The successor overwrites the pid file; without one the file goes.
+    if (!restart || !platform::RestartProgram())
+        RemoveInstancePidFile();
+    if (shutdown)
         platform::StartDetached(QLatin1String(kShutdownProgram), ShutdownArguments());
     return exitCode;
 }
@@ -104,9 +133,11 @@ int RunProgram(QApplication& app)
     ApplyStyleSheet(app);
     // The toast exists on the GUI thread before the library can report anything.
     FancyMessageBox::instance();
+    WriteInstancePidFile();
     CClient::instance();
     if (!LogInOperator()) {
         CClient::destroyInstance();
+        RemoveInstancePidFile();
         return 0;
     }
 

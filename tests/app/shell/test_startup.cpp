@@ -184,8 +184,17 @@ TEST_F(StartupTest, ExitCodesRestartOrPowerOffOnceAfterTheLibraryEnded)
             libraryEndedFirst = libraryEndedFirst && ini.contains(QStringLiteral("Path/RecordPath")) &&
                                 g_mainFrame == nullptr;
         };
-        EXPECT_EQ(c.code, Run(c.code));
+        bool pidWhileRunning = false;
+        EXPECT_EQ(c.code, Run(c.code, [&](CMainFrame*) {
+            QFile pid(InstancePidFilePath());
+            pidWhileRunning = pid.open(QIODevice::ReadOnly) &&
+                              pid.readAll().trimmed().toLongLong() == QCoreApplication::applicationPid();
+        }));
         onStart = nullptr;
+        EXPECT_TRUE(pidWhileRunning) << "the running instance names itself in its pid file";
+        // A restart leaves the file to the new instance; any other end removes it.
+        EXPECT_EQ(QFile::exists(InstancePidFilePath()), c.restart);
+        QFile::remove(InstancePidFilePath());
         const std::vector<StartedProgram> runs = Started();
         std::vector<StartedProgram> restarts, powerOffs;
         for (const StartedProgram& run : runs) {
