@@ -18,6 +18,7 @@
 #include "FramelessPanel.h"
 #include "GuiSettings.h"
 #include "OperatorSettings.h"
+#include "ProgramLog.h"
 #include "ProgramRunner.h"
 #include "RestartToken.h"
 
@@ -28,6 +29,9 @@ QStringList ShutdownArguments()
 
 void ProtectProgram(QApplication& app)
 {
+    const QString log = ApplicationHomeDir() + QLatin1Char('/') + QLatin1String(kProgramLogName);
+    if (!InstallProgramLog(log))
+        qWarning("The log file %s does not open; tracing stays on the terminal", qUtf8Printable(log));
     if (!InstallCrashHandler(ApplicationHomeDir() + QLatin1Char('/') + QLatin1String(kCrashReportName)))
         qWarning("The crash report handler could not be installed");
     app.installEventFilter(new CKeyFilter(&app));

@@ -19,8 +19,8 @@ class QApplication;
 constexpr char kShutdownProgram[] = "/usr/bin/systemctl";
 QStringList ShutdownArguments();
 
-// The crash report in the application directory and the key filter on the
-// application. `app` must outlive the filter.
+// The log file (ProgramLog.h), the crash report in the application directory
+// and the key filter on the application. `app` must outlive the filter.
 void ProtectProgram(QApplication& app);
 
 // Program directory + "/plugins" joins the library paths.

@@ -5,7 +5,9 @@
 // start plays the sound and maximises; the default language is a code of the
 // program's own.
 
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -16,10 +18,15 @@
 #include "CSysInfoReader.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
+#include "ProgramLog.h"
 #include "QSubWidget.h"
 #include "SoundPlayer.h"
 #include "StartupTestSupport.h"
 #include "tovarin.h"
+
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -248,6 +255,48 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
     EXPECT_EQ(after, 3) << "a found device already in the list is not added again";
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(lanLeft, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs `work` with the process's standard error (fd 2) sent to a file; what it wrote.
+QByteArray CaptureStderr(const std::function<void()>& work)
+{
+    QTemporaryFile capture;
+    EXPECT_TRUE(capture.open());
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(capture.handle(), 2);
+    work();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
+}
+
+TEST_F(MainWindowOperator, TracingGoesToTheLogFileAndTheTerminalGetsWarnings)
+{
+    const QString log = home.file(QLatin1String(kProgramLogName));
+    ASSERT_TRUE(InstallProgramLog(log));
+    const QByteArray terminal = CaptureStderr([&] {
+        Run(0, [&](CMainFrame*) {
+            WaitUntil([] { return LoggedIn(0); }, 20000);
+            qWarning("a warning for the operator");
+        });
+    });
+    RemoveProgramLog();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray logged = file.readAll();
+    // The library traces each login.
+    EXPECT_TRUE(logged.contains("debug: ConnectDevice1")) << logged.left(2000).toStdString();
+    EXPECT_TRUE(logged.contains("warning: a warning for the operator"));
+    EXPECT_FALSE(terminal.contains("ConnectDevice1")) << terminal.left(2000).toStdString();
+    EXPECT_TRUE(terminal.contains("a warning for the operator"));
+    EXPECT_EQ(QFileInfo(log).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }
 
 }  // namespace
