@@ -235,6 +235,8 @@ private:
     CClient();
     void handleEvent(int32_t category, int32_t type, int32_t device, int32_t channel,
                      int32_t value, intptr_t data1, intptr_t data2, int32_t extra);
+    // After a removal: the removed devices become LAN rows again (when `ok`).
+    void giveBackRemovedRows(bool ok);
     void handleAlarm(int type, int32_t device, int32_t time, bool on);
     // Fills row `row` of the added-devices model from a library record.
     void setAddedDeviceRow(int row, const Tessel_DeviceInfo& device);
@@ -253,5 +255,7 @@ private:
     bool m_ptzStateSet[kLiveWindows];
     char m_ptzState[kLiveWindows][kPtzButtons];
     std::atomic<bool> m_removalIdle{true};
+    // The devices of the removal that runs, as LAN rows to give back when it is done.
+    QList<Tessel_LanDeviceInfo> m_removing;
     bool m_hasDevices = false;
 };

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include "AppDirs.h"
@@ -27,10 +28,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr int kDeviceMotionAlarm = 4;   // the device protocol's motion alarm
+
+int LibraryDeviceCount()
+{
+    int count = 0;
+    Tessel_Client_GetDeviceList(1, nullptr, &count);
+    return count;
+}
 
 class RecordingPlayer : public ISoundPlayer {
 public:
@@ -228,13 +237,6 @@ TEST_F(MainWindowOperator, TheDefaultLanguageNamesItsSoundsAndOkChangesNothing)
 
 namespace {
 
-int LibraryDeviceCount()
-{
-    int count = 0;
-    Tessel_Client_GetDeviceList(1, nullptr, &count);
-    return count;
-}
-
 TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
 {
     int before = -1, after = -1, lanRows = -1, lanLeft = -1, rows = -1;
@@ -297,6 +299,72 @@ TEST_F(MainWindowOperator, TracingGoesToTheLogFileAndTheTerminalGetsWarnings)
     EXPECT_FALSE(terminal.contains("ConnectDevice1")) << terminal.left(2000).toStdString();
     EXPECT_TRUE(terminal.contains("a warning for the operator"));
     EXPECT_EQ(QFileInfo(log).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MainWindowDeviceRows : public MainWindowOperator {
+protected:
+    devsim::SiteSpec TestSite() const override { return devsim::MakeSite(3, std::string()); }
+};
+
+TEST_F(MainWindowDeviceRows, ARemovedDeviceGoesBackToTheLanRowsAndARowWithoutSerialIsNotAdded)
+{
+    QString removedHost, backHost, backNumber;
+    int serialLessResult = -9, devicesAfter = -1;
+    QStringList numbers, expectedNumbers;
+    QString expectedBackNumber;
+    bool lanStillHolds = false;
+    Run(0, [&](CMainFrame*) {
+        CClient* client = CClient::instance();
+        QStandardItemModel* lan = client->lanSearchModel();
+        ASSERT_TRUE(WaitUntil([] { return LoggedIn(0) && LoggedIn(1) && LoggedIn(2); }, 20000));
+        removedHost = QString::fromStdString(sim.device(0).address);
+        auto rowOf = [lan](const QString& host) {
+            for (int row = 0; row < lan->rowCount(); ++row)
+                if (lan->item(row, 3)->data(CClient::kValueRole).toString() == host)
+                    return row;
+            return -1;
+        };
+        const int lanBefore = lan->rowCount();
+        const bool listedBefore = rowOf(removedHost) >= 0;
+        ASSERT_EQ(client->removeDevice(0), 1);
+        WaitUntil([&] { return rowOf(removedHost) >= 0 && devicesAfter < 0 && LibraryDeviceCount() == 2; }, 20000);
+        const int back = rowOf(removedHost);
+        ASSERT_GE(back, 0);
+        if (!listedBefore)
+            EXPECT_EQ(lan->rowCount(), lanBefore + 1);
+        backHost = lan->item(back, 3)->data(CClient::kValueRole).toString();
+        backNumber = lan->item(back, 0)->text();
+        expectedBackNumber = QString::number(back + 1);
+
+        // A found device that answers without its cloud serial.
+        Tessel_LanDeviceInfo unnamed;
+        std::strcpy(unnamed.Adress, sim.device(2).address.c_str());
+        std::strcpy(unnamed.MAC, "0a0b0c0d0e0f");
+        unnamed.Port = sim.device(2).port;
+        client->onSearchDeviceInfo(unnamed, QString());
+        int serialLess = -1;
+        for (int row = 0; row < lan->rowCount(); ++row) {
+            if (lan->item(row, 2)->data(CClient::kValueRole).toString().startsWith(QLatin1Char('_')))
+                serialLess = row;
+            numbers << lan->item(row, 0)->text();
+            expectedNumbers << QString::number(row + 1);
+        }
+        ASSERT_GE(serialLess, 0);
+        serialLessResult = client->addSearchedDevices(serialLess);
+        devicesAfter = LibraryDeviceCount();
+        lanStillHolds = serialLess < lan->rowCount() &&
+                        lan->item(serialLess, 2)->data(CClient::kValueRole).toString().startsWith(QLatin1Char('_'));
+    });
+    EXPECT_EQ(backHost, removedHost) << "the removed device is a LAN row again";
+    EXPECT_EQ(backNumber, expectedBackNumber);
+    EXPECT_EQ(numbers, expectedNumbers);
+    EXPECT_EQ(serialLessResult, 0) << "a row without a cloud serial is not added";
+    EXPECT_EQ(devicesAfter, 2);
+    EXPECT_TRUE(lanStillHolds);
 }
 
 }  // namespace
