@@ -206,6 +206,57 @@ std::vector<uint8_t> StampedFrame(const std::vector<uint8_t>& frame, uint64_t st
     return out;
 }
 
+std::vector<uint8_t> JpegOfClip(const Clip& clip, std::string* error)
+{
+    std::vector<uint8_t> jpeg;
+    const AVCodec* h264 = avcodec_find_decoder(AV_CODEC_ID_H264);
+    const AVCodec* mjpeg = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    if (!h264 || !mjpeg) {
+        *error = "no H.264 decoder or JPEG encoder";
+        return jpeg;
+    }
+    AVCodecContext* decoder = avcodec_alloc_context3(h264);
+    AVCodecContext* encoder = avcodec_alloc_context3(mjpeg);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* picture = av_frame_alloc();
+    bool decoded = false;
+    if (decoder && encoder && packet && picture && avcodec_open2(decoder, h264, nullptr) == 0) {
+        for (const ClipFrame& f : clip.frames) {
+            packet->data = const_cast<uint8_t*>(f.data.data());
+            packet->size = int(f.data.size());
+            if (avcodec_send_packet(decoder, packet) < 0)
+                break;
+            if (avcodec_receive_frame(decoder, picture) == 0) {
+                decoded = true;
+                break;
+            }
+        }
+        if (!decoded && avcodec_send_packet(decoder, nullptr) == 0)
+            decoded = avcodec_receive_frame(decoder, picture) == 0;
+    }
+    if (decoded) {
+        encoder->width = picture->width;
+        encoder->height = picture->height;
+        encoder->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        encoder->color_range = AVCOL_RANGE_JPEG;
+        encoder->time_base = AVRational{1, clip.fps > 0 ? clip.fps : 25};
+        picture->format = AV_PIX_FMT_YUVJ420P;  // the same planes, full range as JPEG has it
+        picture->pts = 0;
+        AVPacket* out = av_packet_alloc();
+        if (out && avcodec_open2(encoder, mjpeg, nullptr) == 0 && avcodec_send_frame(encoder, picture) == 0 &&
+            avcodec_receive_packet(encoder, out) == 0)
+            jpeg.assign(out->data, out->data + out->size);
+        av_packet_free(&out);
+    }
+    if (jpeg.empty())
+        *error = decoded ? "the JPEG encoder failed" : "the clip has no picture";
+    av_frame_free(&picture);
+    av_packet_free(&packet);
+    avcodec_free_context(&encoder);
+    avcodec_free_context(&decoder);
+    return jpeg;
+}
+
 uint64_t MonotonicNs()
 {
     timespec t{};

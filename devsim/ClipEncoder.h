@@ -33,6 +33,9 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
 // player's picture stamp, tovarin.h: TOVARIN_STAMP_UUID), so a receiver on
 // this machine can tell when the picture left.
 std::vector<uint8_t> StampedFrame(const std::vector<uint8_t>& frame, uint64_t stamp);
+// The first picture of `clip` as a JPEG file; empty with the reason on failure.
+std::vector<uint8_t> JpegOfClip(const Clip& clip, std::string* error);
+
 // CLOCK_MONOTONIC in nanoseconds: the stamp of a frame as it is sent.
 uint64_t MonotonicNs();
 

@@ -46,6 +46,10 @@ public:
         return it == m_blocks.end() ? nullptr : &it->second;
     }
 
+    // The password of the account `user` (the users-and-groups block as it
+    // stands); false when no account has that name.
+    bool AccountPassword(const std::string& user, std::string* password) const;
+
     // The device's clock at `now` (seconds since 1970 on the host).
     devproto::WireTime ClockAt(std::time_t now) const;
     // Sets the clock to `t` at `now`; false (clock unchanged) for no valid date and time.

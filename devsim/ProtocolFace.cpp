@@ -284,7 +284,8 @@ bool ProtocolFace::HandleLogin(Session& s, Message& m)
             return true;
         }
         s.user = user;
-        s.userKnown = m_device.AcceptsUser(user);
+        devproto::Verifier unused{};
+        s.userKnown = m_device.AccountVerifier(user, &unused);
         s.deviceNonce = devproto::RandomArray<devproto::kNonceSize>();
         // An unknown user gets a salt too, and learns only at the proof.
         const devproto::Salt salt =
@@ -304,10 +305,11 @@ bool ProtocolFace::HandleLogin(Session& s, Message& m)
         return true;
     }
     int32_t result = devproto::kOk;
-    if (!s.userKnown)
+    devproto::Verifier verifier{};
+    // The account as it stands now: one deleted since the challenge is gone.
+    if (!s.userKnown || !m_device.AccountVerifier(s.user, &verifier))
         result = devproto::kErrNoUser;
-    else if (!devproto::EqualProofs(proof, devproto::LoginProof(m_device.verifier(), s.deviceNonce,
-                                                                s.clientNonce, s.user)))
+    else if (!devproto::EqualProofs(proof, devproto::LoginProof(verifier, s.deviceNonce, s.clientNonce, s.user)))
         result = devproto::kErrPassword;
     if (result != devproto::kOk) {
         Answer(s, m, result);
@@ -978,9 +980,10 @@ void ProtocolFace::OnDatagram()
                 result = devproto::kErrNoRight;
             } else {
                 m_netNonces.erase(known);  // one change per challenge
-                if (!m_device.AcceptsUser(user))
+                devproto::Verifier verifier{};
+                if (!m_device.AccountVerifier(user, &verifier))
                     result = devproto::kErrNoUser;
-                else if (!devproto::EqualProofs(proof, devproto::SignedProof(m_device.verifier(), nonce, fields)))
+                else if (!devproto::EqualProofs(proof, devproto::SignedProof(verifier, nonce, fields)))
                     result = devproto::kErrPassword;
                 else
                     result = m_device.ChangeAddress(devproto::FormatIPv4(newAddress),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string.h>
 
 #include "DeviceFace.h"
 #include "NetUtil.h"
@@ -22,7 +23,6 @@ SimDevice::SimDevice(DeviceSpec deviceSpec, SimHost& host, const std::string& st
       m_log(std::time(nullptr))
 {
     m_salt = devproto::RandomArray<devproto::kSaltSize>();
-    m_verifier = devproto::MakeVerifier(m_salt, m_spec.password);
     m_face = MakeDeviceFace(*this);
 }
 
@@ -76,6 +76,18 @@ bool SimDevice::AcceptsUser(const std::string& user) const
     return addend > 0 && user == DerivedUserName(m_spec.user, addend);
 }
 
+bool SimDevice::AccountVerifier(const std::string& user, devproto::Verifier* verifier) const
+{
+    const int addend = m_host.derivedUserAddend();
+    const std::string account = addend > 0 && user == DerivedUserName(m_spec.user, addend) ? m_spec.user : user;
+    std::string password;
+    const bool found = m_config.AccountPassword(account, &password);
+    if (found)
+        *verifier = devproto::MakeVerifier(m_salt, password);
+    explicit_bzero(&password[0], password.size());
+    return found;
+}
+
 devproto::WireDeviceInfo SimDevice::Info() const
 {
     devproto::WireDeviceInfo info;
@@ -103,6 +115,16 @@ int32_t SimDevice::Ptz(const PtzCommand& c)
 int32_t SimDevice::MoveHead(const PtzCommand& c)
 {
     return m_ptz.Command(c, devproto::Clock::now());
+}
+
+PtzChannelView SimDevice::Head(int channel)
+{
+    return m_ptz.ChannelAt(channel, devproto::Clock::now());
+}
+
+void SimDevice::PlaceHead(int channel, const PtzPosition& position)
+{
+    m_ptz.Place(channel, position, devproto::Clock::now());
 }
 
 bool SimDevice::PowerOn(std::string* error)

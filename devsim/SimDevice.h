@@ -107,17 +107,22 @@ public:
     DeviceObservations& observed() { return m_observed; }
     DeviceObservations Observe() const;
 
-    // Login: whether `user` names the device's account (itself, or its
-    // derived form when the installation enables it), and its verifier.
+    // Whether `user` names the device's own account (itself, or its derived
+    // form when the installation enables it); the salt of every login.
     bool AcceptsUser(const std::string& user) const;
+    // Login against the device's accounts: true, with the verifier of the
+    // account's password, when `user` names an account of the users-and-groups
+    // block (the derived form names the device's own account).
+    bool AccountVerifier(const std::string& user, devproto::Verifier* verifier) const;
     const devproto::Salt& salt() const { return m_salt; }
-    const devproto::Verifier& verifier() const { return m_verifier; }
     devproto::WireDeviceInfo Info() const;
 
     // The PTZ head: position, presets and tour per channel (PtzState).
     int32_t Ptz(const PtzCommand& command);
     // The head alone, for a face that records its requests itself.
     int32_t MoveHead(const PtzCommand& command);
+    PtzChannelView Head(int channel);
+    void PlaceHead(int channel, const PtzPosition& position);
 
     bool PowerOn(std::string* error);
     void PowerOff();
@@ -141,7 +146,6 @@ private:
     DeviceFaults m_faults;
     DeviceObservations m_observed;
     devproto::Salt m_salt{};
-    devproto::Verifier m_verifier{};
     std::unique_ptr<DeviceFace> m_face;
     bool m_online = false;
     bool m_rebooting = false;

@@ -294,15 +294,18 @@ TEST_F(OnvifConnectSite, PtzCommandsArriveTranslated)
     stop.stop = 1;
     EXPECT_TRUE(connection->PTZControl(login, 0, 0, &stop, preset, 68, 0));
 
+    // The gone preset is never asked for: the camera knows no token for it.
     const std::vector<devsim::PtzCommand> seen = sim.Observe(0).ptz;
-    ASSERT_EQ(seen.size(), 7u);
-    const int expected[] = {9, 8, 16, 18, 17, 18, -1};
+    ASSERT_EQ(seen.size(), 6u);
+    const int expected[] = {9, 8, 16, 18, 17, -1};
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].op, devsim::kPtzOnvif);
         EXPECT_EQ(seen[i].command, expected[i]) << "request " << i;
     }
     EXPECT_EQ(seen[0].a, 8);  // full speed
-    EXPECT_EQ(seen[3].a, 3);  // byte 1 of the preset record
+    // Preset 3 (byte 1 of the preset record) went to the slot the camera chose.
+    EXPECT_EQ(seen[2].a, 1);
+    EXPECT_EQ(seen[3].a, 1);
     // The camera's head: the zoom was moved and stopped, preset 3 is gone.
     const devsim::PtzChannelView head = sim.Observe(0).ptzChannels.at(0);
     EXPECT_EQ(head.moving, -1);
@@ -311,6 +314,33 @@ TEST_F(OnvifConnectSite, PtzCommandsArriveTranslated)
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(15), 14);
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(16), 15);
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(3), 3);
+}
+
+TEST_F(OnvifConnectSite, PresetsOfTheCameraKeepTheirNumbersAcrossLogins)
+{
+    PtzParams params;
+    uint8_t preset[68] = {};
+    auto ptz = [&](int32_t login, int command, int channel, int number) {
+        preset[kPresetRecordPreset] = uint8_t(number);
+        return connection->PTZControl(login, command, channel, &params, preset, 68, 0);
+    };
+    int32_t login = Login(1);
+    ASSERT_GT(login, 0);
+    EXPECT_TRUE(ptz(login, 17, 2, 9));   // set preset 9 on the third channel
+    EXPECT_TRUE(ptz(login, 17, 2, 4));
+    EXPECT_TRUE(ptz(login, 17, 0, 4));   // another channel, another head
+    EXPECT_TRUE(connection->DisconnectDevice(login));
+    EXPECT_FALSE(ptz(login, 19, 2, 9)) << "logged out";
+
+    login = Login(1);
+    ASSERT_GT(login, 0);
+    EXPECT_TRUE(ptz(login, 19, 2, 4));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 2) << "preset 4 of channel 2 is that head's second";
+    EXPECT_TRUE(ptz(login, 19, 2, 9));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 1);
+    EXPECT_TRUE(ptz(login, 19, 0, 4));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 1);
+    EXPECT_FALSE(ptz(login, 19, 1, 4)) << "the second channel has no presets";
 }
 
 TEST_F(OnvifConnectSite, SetTimeAndRebootReachTheDevice)
