@@ -17,17 +17,18 @@ rm -f "$pidfile"
 pid=$!
 status=0
 wait "$pid" || status=$?
-while [ -f "$pidfile" ]; do
+while :; do
   next=""
   for _ in $(seq 1 $((successor_wait_s * 10))); do
+    # Removed: the last instance ended without a successor.
+    [ -f "$pidfile" ] || break 2
     next=$(cat "$pidfile" 2>/dev/null || true)
-    [ "$next" != "$pid" ] && break
+    if [ -n "$next" ] && [ "$next" != "$pid" ]; then break; fi
+    next=""
     sleep 0.1
   done
-  # Removed, or no successor came: nothing is left to wait for.
-  if [ -z "$next" ] || [ "$next" = "$pid" ]; then
-    break
-  fi
+  # No successor came (a crash leaves the file): nothing is left to wait for.
+  [ -z "$next" ] && break
   pid=$next
   while kill -0 "$pid" 2>/dev/null; do sleep 1; done
   status=0

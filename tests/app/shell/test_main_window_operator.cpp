@@ -6,7 +6,7 @@
 // program's own.
 
 #include <QFileInfo>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTemporaryFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -224,7 +224,9 @@ TEST_F(MainWindowOperator, TheDefaultLanguageNamesItsSoundsAndOkChangesNothing)
     Run(0, [&](CMainFrame* frame) {
         language = g_language;
         sound = CClient::alarmSoundFile(ALARM_MOTION, QString());
-        frame->localSettingsDlg()->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        QAbstractButton* ok = frame->localSettingsDlg()->findChild<QAbstractButton*>(QStringLiteral("OKBtn"));
+        ASSERT_NE(ok, nullptr);
+        ok->click();
         wroteLanguage = QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
                             .contains(QStringLiteral("GUI/language"));
     });

@@ -17,7 +17,8 @@ namespace {
 // With PLAIN_END set: writes its pid, removes it, exits 3.
 const char kFakeProgram[] = R"(#!/usr/bin/env bash
 pidfile="$HALVEX_HOME/Halvex.pid"
-echo $$ > "$pidfile"
+# Written whole or not at all, as the program does.
+echo $$ > "$pidfile.new" && mv "$pidfile.new" "$pidfile"
 if [ -n "${PLAIN_END:-}" ]; then rm -f "$pidfile"; exit 3; fi
 if [ ! -f "$HALVEX_HOME/restarted" ]; then
   touch "$HALVEX_HOME/restarted"
