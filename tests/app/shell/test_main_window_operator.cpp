@@ -5,6 +5,7 @@
 // start plays the sound and maximises; the default language is a code of the
 // program's own.
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QAbstractButton>
 #include <QTemporaryFile>
@@ -367,6 +368,30 @@ TEST_F(MainWindowDeviceRows, ARemovedDeviceGoesBackToTheLanRowsAndARowWithoutSer
     EXPECT_EQ(serialLessResult, 0) << "a row without a cloud serial is not added";
     EXPECT_EQ(devicesAfter, 2);
     EXPECT_TRUE(lanStillHolds);
+}
+
+}  // namespace
+
+namespace {
+
+// A device that stops answering (switched off without closing its links):
+// its window shows it lost within the link's keep-alive limit.
+TEST_F(MainWindowOperator, ADeviceThatStopsAnsweringShowsLostWithinTheKeepAlive)
+{
+    const QString lost = CClient::loginStateText(LOGIN_STATE_NOT_FOUND, true);
+    QString status;
+    qint64 tookMs = -1;
+    Run(0, [&](CMainFrame* frame) {
+        ASSERT_TRUE(WaitUntil([] { return LoggedIn(0); }, 20000));
+        QElapsedTimer clock;
+        clock.start();
+        sim.SetAnswering(0, false);
+        WaitUntil([&] { return StatusOf(frame, 0) == lost; }, 30000);
+        tookMs = clock.elapsed();
+        status = StatusOf(frame, 0);
+    });
+    EXPECT_EQ(status, lost);
+    EXPECT_LT(tookMs, 30000);
 }
 
 }  // namespace
