@@ -101,7 +101,7 @@ void Encode(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(ENC_CHANNEL_COUNT, channels);
     f.Int(ENC_MAX_MAIN_FPS, kMaxFps);
     f.Int(ENC_MAX_EXTRA_FPS, kMaxFps);
-    f.Int(ENC_TOTAL_CAPACITY, int32_t(uint32_t(channels) * ChannelCapacity()));
+    f.Int(ENC_TOTAL_CAPACITY, int32_t(EncodingPower(d, channels)));
     f.Int(ENC_FRAME_STANDARD, kFrameStandard);
     for (int c : {ENC_CODEC_H264, ENC_CODEC_H265}) {
         f.Int(ENC_MAIN_CODEC_FLAGS + 4 * size_t(c), 1);
@@ -297,7 +297,7 @@ void AlarmIn(const DeviceSpec& d, int32_t channel, std::vector<uint8_t>* block)
 }
 
 // A detection record: the head (what the device supports, its channel and
-// alarm-output counts), detection on at a middle sensitivity, and the linkage.
+// alarm-output counts), a middle sensitivity, and the linkage.
 void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
 {
     Filler f(block, size);
@@ -308,7 +308,9 @@ void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel
     f.Int(12, clamp32(d.digitalChannels));
     f.Int(16, clamp32(d.alarmOut));
     const bool motion = size == sizeof(MOTION_ALARM_CONFIG_INFO);
-    f.Byte(motion ? 28 : 20, 1);  // enabled
+    // Blind and video-loss detection on; motion detection off until an operator
+    // turns it on (its region watches the whole picture, which always moves).
+    f.Byte(motion ? 28 : 20, motion ? 0 : 1);
     if (size != sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO))
         f.Int(motion ? 32 : 24, 3);  // sensitivity: middle
     Linkage(f, linkage, channel);
@@ -363,19 +365,71 @@ void NetService(const DeviceSpec& d, int32_t service, size_t size, std::vector<u
     }
 }
 
+// The serial line of every channel's PTZ head and the protocols the device speaks.
 void Ptz(std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(PTZ_CONFIG_INFO));
+    const char* const kProtocols[] = {"PELCOD", "PELCOP"};
     for (size_t ch = 0; ch < 32; ++ch) {
         const size_t at = 1548 + 60 * ch;
-        f.Int(at, 0);            // protocol: the first listed
-        f.Int(at + 4, int32_t(ch + 1));  // address
-        f.Int(at + 8, 9600);     // baud rate
-        f.Int(at + 12, 8);       // data bits
-        f.Int(at + 16, 1);       // stop bits
+        f.Text(at, 32, kProtocols[0]);    // protocol
+        f.Int(at + 32, int32_t(ch + 1));  // address
+        f.Int(at + 44, 8);                // data bits
+        f.Int(at + 48, 1);                // stop bits
+        f.Int(at + 52, 0);                // parity: none
+        f.Int(at + 56, 9600);             // baud rate
     }
-    f.Text(3472, 32, "PELCOD");
-    f.Text(3504, 32, "PELCOP");
+    f.Int(3468, 2);
+    for (size_t i = 0; i < 2; ++i)
+        f.Text(3472 + 32 * i, 32, kProtocols[i]);
+}
+
+// The image sensor of a channel: automatic exposure between 0 and 40 ms and
+// the fixed shutter times the sensor offers (in the sensor's own order).
+void CameraParam(std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(CAMERA_PARAM_INFO));
+    f.Int(4, 50);       // wide-dynamic level
+    f.Int(8460, 50);    // AE reference
+    f.Int(8480, 40000); // longest automatic exposure, microseconds
+    f.Int(8484, 50);    // AGC upper limit
+    f.Int(8488, 1);     // AGC on
+    f.Int(8508, 1);     // IR-cut: automatic switch
+    f.Int(8512, 30);    // day/night threshold
+    f.Int(8516, 5);     // AE sensitivity
+    f.Int(8520, 2);     // day NT level
+    f.Int(8524, 3);     // night NT level
+    const int32_t kShutters[] = {10000, 40000, 20000, 1000, 4000, 2000};
+    f.Int(11012, 6);
+    for (size_t i = 0; i < 6; ++i)
+        f.Int(11016 + 4 * i, kShutters[i]);
+}
+
+// What the device overlays: its channel title top left and the time top
+// right, both shown; four region masks in the picture's quarters, none shown.
+// No title bitmap yet: the picture carries its own label until one is saved.
+void Display(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(OUTPUT_MODE_CONFIG_INFO));
+    for (size_t k = 0; k < DISP_MASK_COUNT; ++k) {
+        const size_t at = DISP_MASKS + DISP_MASK_BYTES * k;
+        const int32_t x = int32_t(k % 2) * 4096, y = int32_t(k / 2) * 4096;
+        f.Int(at, x + 1024);
+        f.Int(at + 4, y + 1024);
+        f.Int(at + 8, x + 3072);
+        f.Int(at + 12, y + 3072);
+    }
+    f.Int(DISP_CHANNEL_TITLE, 256);
+    f.Int(DISP_CHANNEL_TITLE + 4, 7168);
+    f.Byte(DISP_CHANNEL_TITLE + DISP_TITLE_SHOWN, 1);
+    f.Int(DISP_TIME_TITLE, 5120);
+    f.Int(DISP_TIME_TITLE + 4, 256);
+    f.Byte(DISP_TIME_TITLE + DISP_TITLE_SHOWN, 1);
+    f.Text(DISP_TITLE_TEXT, 64, d.name);
+    f.Text(DISP_CHANNEL_NAME, 43, d.name);
+    f.Int(13576, 192);   // transparency
+    f.Byte(13582, 1);    // alarm status shown
+    f.Byte(13583, 1);    // record status shown
 }
 
 }  // namespace
@@ -408,9 +462,9 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
         std::memset(block->data(), 1, 3);  // communication, camera and encoding can be restored
         return true;
     case SETWERK_CMD_ENCODE: Encode(d, block); return true;
-    case SETWERK_CMD_DISPLAY: block->assign(sizeof(OUTPUT_MODE_CONFIG_INFO), 0); return true;
+    case SETWERK_CMD_DISPLAY: Display(d, block); return true;
     case SETWERK_CMD_PTZ: Ptz(block); return true;
-    case SETWERK_CMD_CAMERA_PARAM: block->assign(sizeof(CAMERA_PARAM_INFO), 0); return true;
+    case SETWERK_CMD_CAMERA_PARAM: CameraParam(block); return true;
     case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(block); return true;
     case SETWERK_CMD_MOTION_ALARM: Detection(d, sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
     case SETWERK_CMD_SHELTER_ALARM: Detection(d, sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;

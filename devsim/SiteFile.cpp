@@ -95,6 +95,7 @@ bool ApplyDeviceKey(DeviceSpec& d, const std::string& key, const std::string& va
     else if (key == "device_type") return number(0, 1000000, &d.deviceType);
     else if (key == "version") d.version = value;
     else if (key == "reboot_delay_ms") return number(0, 600000, &d.rebootDelayMs);
+    else if (key == "encode_channels") return number(0, kMaxChannels, &d.encodeChannels);
     else if (key == "search_serial") {
         if (value == "yes") d.searchSerial = true;
         else if (value == "no") d.searchSerial = false;

@@ -25,6 +25,7 @@
 //   reboot_delay_ms = 3000
 //   search_serial = yes       # no: search answers carry no serial (older firmware)
 //   audio = alaw              # sound of the live streams: alaw, mulaw or none
+//   encode_channels = 4       # channels the encoding power carries at full size (default: all)
 //
 // Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
 
@@ -56,6 +57,7 @@ struct DeviceSpec {
     int rebootDelayMs = 3000;
     bool searchSerial = true;  // false: the serial is left out of search answers
     int audioCodec = 14;       // codec byte of the live streams' sound (14 A-law, 10 mu-law), 0 none
+    int encodeChannels = -1;   // channels the encoding power carries at full size; -1 every channel
 
     int totalChannels() const { return channels + digitalChannels; }
 };

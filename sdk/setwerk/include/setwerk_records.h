@@ -192,6 +192,22 @@ SETWERK_SIZE_CHECK(DIGITAL_CHANNAEL_REMOTE_CHANNEL_INFO, 216);
 #define GEN_CLOCK_TIME 8636 /* hour, minute, second */
 #define GEN_CLOCK_END 8648  /* the first byte after the clock */
 
+/* Known offsets of OUTPUT_MODE_CONFIG_INFO, the display record (ints unless marked). Places
+   are in 1/DISP_UNITS of the picture's width (x) and height (y) from its top-left corner. */
+#define DISP_UNITS 8192
+#define DISP_MASKS 16             /* DISP_MASK_COUNT region masks: left, top, right, bottom */
+#define DISP_MASK_BYTES 28        /* (right and bottom exclusive) */
+#define DISP_MASK_COUNT 4
+#define DISP_MASK_SHOWN 17        /* byte within a mask: 1 = the device covers it */
+#define DISP_CHANNEL_TITLE 240    /* x, y; byte +17: shown */
+#define DISP_TIME_TITLE 268       /* x, y; byte +17: shown */
+#define DISP_TITLE_SHOWN 17
+#define DISP_TITLE_TEXT 288       /* text */
+#define DISP_CHANNEL_NAME 11528   /* text */
+#define DISP_TITLE_BITMAP_WIDTH 39424
+#define DISP_TITLE_BITMAP_HEIGHT 39428
+#define DISP_TITLE_BITMAP_BITS 39432 /* rows of width bits, leftmost pixel in the highest bit */
+
 /* Restore to factory defaults: bytes 0-2 what the device offers (read), 3-11 what to restore
    (write); byte 12 reserved. A read fills SETWERK_RESUME_DEFAULT_READ bytes. */
 typedef struct RESUME_DEFAULT_INFO { uint8_t flags[13]; } RESUME_DEFAULT_INFO;
