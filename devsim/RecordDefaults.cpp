@@ -70,6 +70,17 @@ void WholeWeek(Filler& f, size_t at)
     }
 }
 
+// The weekly schedule of the record and snapshot settings: section 0 of
+// every day from 00:00 to the end of the day, written as 24:00.
+void WholeWeekToMidnight(Filler& f, size_t at)
+{
+    for (size_t day = 0; day < 7; ++day) {
+        const size_t s = at + day * 6 * 28;
+        f.Int(s, 1);
+        f.Int(s + 16, 24);
+    }
+}
+
 // An alarm linkage block: record and snapshot on, whole-week schedule.
 constexpr size_t kLinkageSchedule = 288;
 constexpr size_t kLinkageEnables = 1464;
@@ -190,17 +201,44 @@ void Wifi(std::vector<uint8_t>* block)
     Copy(w, block);
 }
 
+SDK_DeviceDateTime DeviceTime(std::time_t when)
+{
+    struct tm tm {};
+    localtime_r(&when, &tm);
+    return SDK_DeviceDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
+                              tm.tm_hour,        tm.tm_min,     tm.tm_sec,  0};
+}
+
+// The disks of the site entry, else those of the device's kind: a camera's
+// card, a recorder's two drives. A partition that holds data has recorded
+// from a week ago until now.
 void Disks(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
+    std::vector<std::vector<PartitionSpec>> disks = d.disks;
+    if (!d.disksGiven) {
+        disks.assign(d.kind == 1 ? 2 : 1, {PartitionSpec{0, 930000, 412345}, PartitionSpec{3, 23000, 22000}});
+    }
     auto s = std::make_unique<SDK_StorageDeviceInformationAll>();
     std::memset(s.get(), 0, sizeof *s);
-    s->disks = d.kind == 1 ? 2 : 1;
-    for (int i = 0; i < s->disks; ++i) {
+    const std::time_t now = std::time(nullptr);
+    for (size_t i = 0; i < disks.size() && i < size_t(SETWERK_DISKS_MAX); ++i) {
         SDK_StorageDeviceInformation& disk = s->disk[i];
-        disk.diskNo = i;
-        disk.partitions = 2;
-        disk.partition[0] = SDK_DriverPartition{0, i == 0 ? 1 : 0, 930000, 412345, 0, 2 * i, {}, {}, {}};
-        disk.partition[1] = SDK_DriverPartition{3, 0, 23000, 22000, 0, 2 * i + 1, {}, {}, {}};
+        disk.diskNo = int32_t(i);
+        for (size_t p = 0; p < disks[i].size() && p < size_t(SETWERK_PARTITIONS_MAX); ++p) {
+            const PartitionSpec& spec = disks[i][p];
+            SDK_DriverPartition& part = disk.partition[p];
+            part.type = spec.type;
+            part.current = i == 0 && p == 0 ? 1 : 0;
+            part.totalMb = spec.totalMb;
+            part.freeMb = spec.freeMb;
+            part.logicNo = int32_t(SETWERK_PARTITIONS_MAX * i + p);
+            if (spec.freeMb < spec.totalMb) {
+                part.start = DeviceTime(now - 7 * 24 * 3600);
+                part.end = DeviceTime(now);
+            }
+            disk.partitions = int32_t(p + 1);
+        }
+        s->disks = int32_t(i + 1);
     }
     Copy(*s, block);
 }
@@ -340,9 +378,20 @@ void Recording(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(8, 5);                    // pre-record seconds
     f.Int(16, 60);                  // file length, minutes
     f.Int(20, 2);                   // automatic
-    WholeWeek(f, 24);
+    WholeWeekToMidnight(f, 24);
     for (size_t day = 0; day < 7; ++day)
         f.Int(1200 + 24 * day, 1 | 2 | 4);  // general, alarm and detection recording
+}
+
+// Snapshots on every channel: off, the whole week scheduled for alarm and
+// detection pictures.
+void Snapshots(std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(SDK_SnapshotConfig));
+    f.Int(8, 0);  // off
+    WholeWeekToMidnight(f, 12);
+    for (size_t day = 0; day < 7; ++day)
+        f.Int(1188 + 24 * day, 2 | 4);
 }
 
 // The network service blocks that offer choices.
@@ -455,7 +504,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_WIFI_SEARCH: Wifi(block); return true;
     case SETWERK_CMD_DISK_INFO: Disks(d, block); return true;
     case SETWERK_CMD_RECORD: Recording(d, block); return true;
-    case SETWERK_CMD_SNAPSHOT: block->assign(sizeof(SDK_SnapshotConfig), 0); return true;
+    case SETWERK_CMD_SNAPSHOT: Snapshots(block); return true;
     case SETWERK_CMD_GENERAL: General(d, block); return true;
     case SETWERK_CMD_DEFAULT_SET:
         block->assign(SETWERK_RESUME_DEFAULT_READ, 0);

@@ -128,18 +128,30 @@ SETWERK_SIZE_CHECK(SDK_NetWifiDeviceAll, 4484);
 
 /* ---- Storage ----------------------------------------------------------------------------- */
 
+/* A time of the device's clock: year, month 1-12, day, a device word, hour, minute, second and a
+   device word. */
+typedef struct SDK_DeviceDateTime {
+    int32_t year, month, day, weekday;
+    int32_t hour, minute, second, reserved;
+} SDK_DeviceDateTime;
+SETWERK_SIZE_CHECK(SDK_DeviceDateTime, 32);
+
 typedef struct SDK_DriverPartition {
-    int32_t type;       /* 0 read/write, 1 read only, 2 redundant, 3 snapshot */
+    int32_t type;       /* 0 read/write, 1 read only, 3 redundant, 4 snapshot */
     int32_t current;    /* non-zero: the partition records now */
-    uint32_t totalMb;
-    uint32_t freeMb;
-    int32_t status;     /* 0 normal, 1 error */
+    int32_t totalMb;
+    int32_t freeMb;
+    int32_t status;     /* 0 normal, any other value an error */
     int32_t logicNo;
-    uint8_t startTime[8];
-    uint8_t endTime[8];
-    uint8_t reserved[112];
+    SDK_DeviceDateTime start;  /* the first recording on the partition */
+    SDK_DeviceDateTime end;    /* the last recording on the partition */
+    uint8_t reserved[64];
 } SDK_DriverPartition;
 SETWERK_SIZE_CHECK(SDK_DriverPartition, 152);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, totalMb, 8);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, status, 16);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, start, 24);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, end, 56);
 
 typedef struct SDK_StorageDeviceInformation {
     int32_t diskNo;
