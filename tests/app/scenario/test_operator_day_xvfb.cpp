@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 
+#include "AccountOnPage.h"
 #include "CAccountRightSetting.h"
 #include "CAccountSettings.h"
 #include "CCaptureDialog.h"
@@ -444,22 +445,9 @@ void OperatorDay::FirstStart(CMainFrame* frame)
     ASSERT_NE(nullptr, dialog);
     ASSERT_TRUE(WaitUntil([dialog] { return dialog->fancyWindow()->isVisible(); }, kSlowMs));
     ASSERT_NE(nullptr, dialog->accountPage());
-    dialog->setCurrentTab(dialog->tabWidget->indexOf(dialog->accountPage()));
-    const Ui_CAccountSettings& form = dialog->accountPage()->form();
-    form.lineEditNewUserName->setText(QStringLiteral("guard"));
-    form.lineEditNewPassword->setText(QString::fromLatin1(kGuardPassword));
-    form.lineEditRepeatNewPwd->setText(QString::fromLatin1(kGuardPassword));
-    ClearToast();
-    QTest::mouseClick(form.pushButtonAdd, Qt::LeftButton);
-    EXPECT_EQ(QStringLiteral("Add User ok!"), Toast());
-    form.tabWidgetUser->setCurrentIndex(2);
+    EXPECT_EQ(QStringLiteral("Add User ok!"),
+              AddAccountWithRights(dialog, QStringLiteral("guard"), QString::fromLatin1(kGuardPassword), {0, 1}));
     CAccountRightSetting* rights = dialog->accountPage()->rightPage();
-    QComboBox* users = rights->form().comboBoxUserName;
-    users->setCurrentIndex(users->findText(QStringLiteral("guard")));
-    rights->form().checkBoxSelectAll->setChecked(true);
-    rights->form().checkBoxSelectAll->setChecked(false);
-    rights->model()->item(0, 0)->setCheckState(Qt::Checked);
-    rights->model()->item(1, 0)->setCheckState(Qt::Checked);
     ClearToast();
     QTest::mouseClick(rights->form().toolButtonApply, Qt::LeftButton);
     EXPECT_EQ(QStringLiteral("Modify Right ok!"), Toast());
