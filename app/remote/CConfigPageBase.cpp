@@ -349,8 +349,11 @@ void CConfigPageBase::onConfigReadAnswered(int type, long device, int channel, c
 void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
 {
     // Only the notice of the answer that filled the record applies it.
-    if (type != m_type || !m_freshRecord || m_freshFor.device != device || m_freshFor.channel != channel)
+    if (type != m_type || !m_freshRecord || m_freshFor.device != device || m_freshFor.channel != channel) {
+        if (m_refillOnEveryNotice)
+            refillForm();
         return;
+    }
     m_freshRecord = false;
     m_loaded = true;
     m_loadedFor = {device, channel};

@@ -80,6 +80,10 @@ public:
     // A read-only page shows its record and never sends it back: its save does nothing.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
+    // A page that fills its form again from its own record on every notice
+    // the window passes on, whatever its type; only the answer for its own
+    // type enables it.
+    void setRefillOnEveryNotice(bool on) { m_refillOnEveryNotice = on; }
 
     // The record: `configSize()` bytes, zeroed when first asked for.
     RecordView record();
@@ -196,6 +200,7 @@ private:
     RecordFields m_fields;
     bool m_loaded = false;
     bool m_readOnly = false;
+    bool m_refillOnEveryNotice = false;
     bool m_connected = false;
     Binding m_loadedFor{0, 0};
     // Set when an answer filled the record; the notice that follows applies it.

@@ -41,6 +41,12 @@ enum CapabilityByte {
     kCapRtsp = 38,
     kCapDas = 41,
     kCapCloud = 44,
+    // The platform pages: the program's choice, the device names no byte for them.
+    kCapDomainServer = 45,
+    kCapLumivar = 46,
+    kCapVpn = 47,
+    kCapPlatformAccess = 48,
+    kCapSpvmn = 49,
 };
 constexpr int kCapabilityRecordBytes = 131;
 

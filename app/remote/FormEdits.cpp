@@ -108,12 +108,22 @@ QGridLayout* addFormGrid(QWidget* form)
 QLineEdit* addLabelledEdit(QGridLayout* grid, int row, const QString& text, const char* name)
 {
     QWidget* form = grid->parentWidget();
-    grid->addWidget(new QLabel(text, form), row, 0);
+    auto* label = new QLabel(text, form);
+    grid->addWidget(label, row, 0);
     auto* edit = new QLineEdit(form);
     edit->setObjectName(QLatin1String(name));
     edit->setContextMenuPolicy(Qt::NoContextMenu);
+    label->setBuddy(edit);
     grid->addWidget(edit, row, 1);
     return edit;
+}
+
+void setLabelledEditVisible(QLineEdit* edit, bool visible)
+{
+    edit->setVisible(visible);
+    for (QLabel* label : edit->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == edit)
+            label->setVisible(visible);
 }
 
 void addUnitLabel(QGridLayout* grid, QLineEdit* edit, const QString& unit)

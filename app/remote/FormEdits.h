@@ -48,6 +48,8 @@ QGridLayout* addFormGrid(QWidget* form);
 // A row of a form grid: the label `text` in column 0 and a line edit named
 // `name` (no context menu) in column 1; returns the edit.
 QLineEdit* addLabelledEdit(QGridLayout* grid, int row, const QString& text, const char* name);
+// Shows or hides a line edit together with the label of its row (its buddy).
+void setLabelledEditVisible(QLineEdit* edit, bool visible);
 // Moves `edit` of a form row into a box with the unit label `unit` after it.
 void addUnitLabel(QGridLayout* grid, QLineEdit* edit, const QString& unit);
 // A check box named `name` across the row.

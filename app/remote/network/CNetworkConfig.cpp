@@ -7,15 +7,20 @@
 #include "CNet3GConfig.h"
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
+#include "CNetDomainServerSetConfig.h"
 #include "CNetFTPConfig.h"
+#include "CNetLocalSDKPlatformConfig.h"
+#include "CNetLumivarConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetNTPConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetPhoneConfig.h"
 #include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetRTSPConfig.h"
+#include "CNetSPVMNConfig.h"
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
+#include "CNetVPNConfig.h"
 #include "CNetZorvCloudConfig.h"
 #include "CurrentDevice.h"
 
@@ -37,6 +42,11 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "3G"), kCap3g, &makeNetworkPage<CNet3GConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Phone"), kCapPhone, &makeNetworkPage<CNetPhoneConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "MMS"), kCapMms, &makeNetworkPage<CNetPhoneMultiMediaMsgConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Domain"), kCapDomainServer, &makeNetworkPage<CNetDomainServerSetConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Lumivar"), kCapLumivar, &makeNetworkPage<CNetLumivarConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "VPN"), kCapVpn, &makeNetworkPage<CNetVPNConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Platform"), kCapPlatformAccess, &makeNetworkPage<CNetLocalSDKPlatformConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "SPVMN"), kCapSpvmn, &makeNetworkPage<CNetSPVMNConfig>},
     };
     return entries;
 }

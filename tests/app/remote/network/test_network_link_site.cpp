@@ -150,6 +150,51 @@ TEST_F(NetworkLinkSite, PagesRoundTripThroughTheDevice)
     network->onCancel();
 }
 
+TEST_F(NetworkLinkSite, PlatformPagesRoundTripThroughTheDevice)
+{
+    host->show();
+    window->show();
+    ASSERT_NE(0, BindTo(1));
+    ASSERT_TRUE(WaitForCapabilities());
+    Open();
+    // Each page: one field typed, saved; the device keeps exactly that change.
+    const struct {
+        const char* label;
+        int size;
+        int32_t service;
+        const char* edit;
+        const char* typed;
+        int offset;
+        QByteArray stored;
+    } pages[] = {
+        {"Domain", 228, 32, "lineEditServerName", "dom.example.test", 8, QByteArray("dom.example.test", 17)},
+        {"Lumivar", 140, 24, "lineEditMainPort", "9100", 68, QByteArray("\x8c\x23\0\0", 4)},
+        {"VPN", 212, 26, "lineEditAddress", "10.8.0.2", 140, QByteArray("\x0a\x08\x00\x02", 4)},
+        {"Platform", 144, 23, "lineEditID", "cam-0001", 40, QByteArray("cam-0001", 9)},
+        {"SPVMN", 4712, 28, "lineEditSerIP", "10.0.0.9", 0, QByteArray()},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.label);
+        CConfigPageBase* page = Select(p.label);
+        ASSERT_NE(nullptr, page);
+        const QByteArray read(page->record().data(), page->record().size());
+        ASSERT_EQ(p.size, read.size());
+        page->findChild<QLineEdit*>(QLatin1String(p.edit))->setText(QLatin1String(p.typed));
+        const QByteArray kept = SaveAndKeep(1, p.service);
+        ASSERT_EQ(p.size, kept.size());
+        QByteArray expected = read;
+        expected.replace(p.offset, p.stored.size(), p.stored);
+        EXPECT_TRUE(ChangedOffsets(expected, kept).isEmpty()) << "first moved " << ChangedOffsets(expected, kept).value(0);
+    }
+    network->onCancel();
+
+    Open();
+    CConfigPageBase* domain = Select("Domain");
+    ASSERT_NE(nullptr, domain);
+    EXPECT_EQ("dom.example.test", domain->findChild<QLineEdit*>("lineEditServerName")->text());
+    network->onCancel();
+}
+
 TEST_F(NetworkLinkSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
 {
     host->show();
@@ -159,10 +204,11 @@ TEST_F(NetworkLinkSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
     // The device's answer with the bytes of these services cleared.
     auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
     ASSERT_NE(nullptr, caps);
-    for (int byte : {kCapNtp, kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms})
+    for (int byte : {kCapNtp, kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms, kCapDomainServer, kCapLumivar,
+                     kCapVpn, kCapPlatformAccess, kCapSpvmn})
         caps[byte] = 0;
     Open();
-    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS"})
+    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS", "Domain", "Lumivar", "VPN", "Platform", "SPVMN"})
         EXPECT_FALSE(Tabs().contains(QLatin1String(label))) << label;
     EXPECT_EQ("TCP/IP", Tabs().value(0));
     network->onCancel();

@@ -3,6 +3,7 @@
 // PNG file and checked not to be blank; no text of a tab is cut.
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
@@ -19,7 +20,8 @@ TEST_F(NetworkServiceScreen, EveryServiceTabFilledFromTheDeviceOnScreen)
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
     CNetworkConfig* network = OpenOnScreen(CDeviceConfigWidget::kNetworkFunction);
     ASSERT_NE(nullptr, network);
-    for (const char* label : {"DAS", "Cloud", "FTP", "DDNS", "PPPOE", "RTSP", "NTP", "UPnP", "Mobile", "3G", "Phone", "MMS"}) {
+    for (const char* label : {"DAS", "Cloud", "FTP", "DDNS", "PPPOE", "RTSP", "NTP", "UPnP", "Mobile", "3G", "Phone", "MMS",
+                              "Domain", "Lumivar", "VPN", "Platform", "SPVMN"}) {
         SCOPED_TRACE(label);
         CConfigPageBase* page = network->page(label);
         ASSERT_NE(nullptr, page) << "the device offers the tab";
@@ -34,6 +36,8 @@ TEST_F(NetworkServiceScreen, EveryServiceTabFilledFromTheDeviceOnScreen)
         for (QLabel* l : page->findChildren<QLabel*>())
             if (l->isVisible())
                 EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+        for (QGroupBox* g : page->findChildren<QGroupBox*>())
+            EXPECT_GE(g->width(), g->fontMetrics().horizontalAdvance(g->title())) << g->title().toStdString();
         for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
             if (b->isVisible())
                 EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
