@@ -355,6 +355,32 @@ void NetService(const DeviceSpec& d, int32_t service, size_t size, std::vector<u
         f.Byte(0, 1);
         f.Int(72, d.port + OnvifFace::kRtspPortOffset);
     }
+    if (service == 14) {  // alarm centres: two protocols offered, the other slots empty
+        const char* const kProtocols[] = {"HX-ALARM", "NONE", "SIA-DC09", "NONE", "NONE"};
+        for (size_t i = 0; i < 5; ++i)
+            f.Text(276 * i + 1, 64, kProtocols[i]);
+        f.Int(136, 7200);
+    }
+    if (service == 8) {  // registration servers: two types offered
+        const char* const kTypes[] = {"NanRui", "None", "HX-REG", "None", "None"};
+        for (size_t i = 0; i < 5; ++i)
+            f.Text(344 * i + 1, 64, kTypes[i]);
+        f.Int(68, 60);  // update interval
+    }
+    if (service == -1004) {  // the network keyboard: the protocols the device speaks
+        const char* const kTransfers[] = {"TCP", "UDP"};
+        const char* const kKeyboards[] = {"NETKBD", "PELCO-KBD", "HX-KBD"};
+        f.Text(1, 7, "TCP");
+        f.Int(8, 9000);
+        f.Text(12, 32, "NETKBD");
+        f.Int(44, 1);
+        f.Int(48, 2);
+        for (size_t i = 0; i < 2; ++i)
+            f.Text(52 + 32 * i, 32, kTransfers[i]);
+        f.Int(1076, 3);
+        for (size_t i = 0; i < 3; ++i)
+            f.Text(1080 + 32 * i, 32, kKeyboards[i]);
+    }
     if (service == 1001) {  // the dynamic DNS kinds the device can register with
         const char* const kinds[] = {"HX-DDNS", "CustomDDNS", "PrivateDDNS"};
         f.Int(0, 3);

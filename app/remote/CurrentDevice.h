@@ -47,6 +47,9 @@ enum CapabilityByte {
     kCapVpn = 47,
     kCapPlatformAccess = 48,
     kCapSpvmn = 49,
+    kCapAlarmCenter = 50,
+    kCapRegistrationServer = 51,
+    kCapNetKeyboard = 52,
 };
 constexpr int kCapabilityRecordBytes = 131;
 

@@ -5,10 +5,13 @@
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
 #include "CNet3GConfig.h"
+#include "CNetARSPConfig.h"
+#include "CNetAlarmCenterConfig.h"
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
 #include "CNetDomainServerSetConfig.h"
 #include "CNetFTPConfig.h"
+#include "CNetKeyBoardConfig.h"
 #include "CNetLocalSDKPlatformConfig.h"
 #include "CNetLumivarConfig.h"
 #include "CNetMobileConfig.h"
@@ -47,6 +50,9 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "VPN"), kCapVpn, &makeNetworkPage<CNetVPNConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Platform"), kCapPlatformAccess, &makeNetworkPage<CNetLocalSDKPlatformConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "SPVMN"), kCapSpvmn, &makeNetworkPage<CNetSPVMNConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "AlarmCenter"), kCapAlarmCenter, &makeNetworkPage<CNetAlarmCenterConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "ARSP"), kCapRegistrationServer, &makeNetworkPage<CNetARSPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "KeyBoard"), kCapNetKeyboard, &makeNetworkPage<CNetKeyBoardConfig>},
     };
     return entries;
 }

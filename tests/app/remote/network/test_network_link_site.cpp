@@ -150,7 +150,7 @@ TEST_F(NetworkLinkSite, PagesRoundTripThroughTheDevice)
     network->onCancel();
 }
 
-TEST_F(NetworkLinkSite, PlatformPagesRoundTripThroughTheDevice)
+TEST_F(NetworkLinkSite, PlatformAndEntryPagesRoundTripThroughTheDevice)
 {
     host->show();
     window->show();
@@ -172,6 +172,10 @@ TEST_F(NetworkLinkSite, PlatformPagesRoundTripThroughTheDevice)
         {"VPN", 212, 26, "lineEditAddress", "10.8.0.2", 140, QByteArray("\x0a\x08\x00\x02", 4)},
         {"Platform", 144, 23, "lineEditID", "cam-0001", 40, QByteArray("cam-0001", 9)},
         {"SPVMN", 4712, 28, "lineEditSerIP", "10.0.0.9", 0, QByteArray()},
+        // The entry pages write the first listed entry.
+        {"AlarmCenter", 1380, 14, "lineEditServerPort", "7300", 136, QByteArray("\x84\x1c\0\0", 4)},
+        {"ARSP", 1720, 8, "lineEditUpdateInterval", "90", 68, QByteArray("\x5a\0\0\0", 4)},
+        {"KeyBoard", 2104, -1004, "lineEditAddress", "5", 44, QByteArray("\x05\0\0\0", 4)},
     };
     for (const auto& p : pages) {
         SCOPED_TRACE(p.label);
@@ -205,10 +209,11 @@ TEST_F(NetworkLinkSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
     auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
     ASSERT_NE(nullptr, caps);
     for (int byte : {kCapNtp, kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms, kCapDomainServer, kCapLumivar,
-                     kCapVpn, kCapPlatformAccess, kCapSpvmn})
+                     kCapVpn, kCapPlatformAccess, kCapSpvmn, kCapAlarmCenter, kCapRegistrationServer, kCapNetKeyboard})
         caps[byte] = 0;
     Open();
-    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS", "Domain", "Lumivar", "VPN", "Platform", "SPVMN"})
+    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS", "Domain", "Lumivar", "VPN", "Platform", "SPVMN",
+                              "AlarmCenter", "ARSP", "KeyBoard"})
         EXPECT_FALSE(Tabs().contains(QLatin1String(label))) << label;
     EXPECT_EQ("TCP/IP", Tabs().value(0));
     network->onCancel();

@@ -21,7 +21,7 @@ TEST_F(NetworkServiceScreen, EveryServiceTabFilledFromTheDeviceOnScreen)
     CNetworkConfig* network = OpenOnScreen(CDeviceConfigWidget::kNetworkFunction);
     ASSERT_NE(nullptr, network);
     for (const char* label : {"DAS", "Cloud", "FTP", "DDNS", "PPPOE", "RTSP", "NTP", "UPnP", "Mobile", "3G", "Phone", "MMS",
-                              "Domain", "Lumivar", "VPN", "Platform", "SPVMN"}) {
+                              "Domain", "Lumivar", "VPN", "Platform", "SPVMN", "AlarmCenter", "ARSP", "KeyBoard"}) {
         SCOPED_TRACE(label);
         CConfigPageBase* page = network->page(label);
         ASSERT_NE(nullptr, page) << "the device offers the tab";
