@@ -111,6 +111,11 @@ public:
     // derived form when the installation enables it), and its verifier.
     bool AcceptsUser(const std::string& user) const;
     const devproto::Salt& salt() const { return m_salt; }
+    // Whether the device's IP filter (network service 0) lets a client at
+    // `address` (IPv4, network byte order) log in: with the filter on, an
+    // address on the black list is refused, and a white list that names
+    // any address admits only those.
+    bool AdmitsAddress(uint32_t address) const;
     const devproto::Verifier& verifier() const { return m_verifier; }
     devproto::WireDeviceInfo Info() const;
 

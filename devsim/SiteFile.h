@@ -25,6 +25,8 @@
 //   reboot_delay_ms = 3000
 //   search_serial = yes       # no: search answers carry no serial (older firmware)
 //   audio = alaw              # sound of the live streams: alaw, mulaw or none
+//   access_point = Lab, 5, AES, WPA2PSK   # a Wi-Fi network the device sees: name,
+//                             # signal level 0-5, encryption, authentication; one line each
 //
 // Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
 
@@ -35,6 +37,15 @@ namespace devsim {
 
 constexpr int kMaxDevices = 36;
 constexpr int kMaxChannels = 64;
+
+// A wireless network a device sees.
+struct AccessPoint {
+    std::string ssid;
+    int level = 0;            // 0 no signal .. 5 excellent
+    std::string encryption;   // "WEP", "AES", "TKIP", "NONE", ...
+    std::string authMode;     // "WPA2PSK", "OPEN", ...
+};
+constexpr int kMaxAccessPoints = 32;
 
 struct DeviceSpec {
     int index = 0;            // 0-based position in the site
@@ -56,6 +67,7 @@ struct DeviceSpec {
     int rebootDelayMs = 3000;
     bool searchSerial = true;  // false: the serial is left out of search answers
     int audioCodec = 14;       // codec byte of the live streams' sound (14 A-law, 10 mu-law), 0 none
+    std::vector<AccessPoint> accessPoints;  // none listed: the simulator's three
 
     int totalChannels() const { return channels + digitalChannels; }
 };

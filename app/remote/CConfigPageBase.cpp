@@ -372,6 +372,8 @@ void CConfigPageBase::onSaveConfig()
     RecordView r = record();
     for (const RecordField& field : m_fields)
         field.store(this, r);
+    if (!formAccepted(r))
+        return;
     storeForm(r);
     emit saveConfig(m_type, r.data(), m_size);
     CDeviceConfigWidget* window = CDeviceConfigWidget::current();

@@ -154,6 +154,10 @@ protected:
     virtual void prepareForm(const RecordView& record) { Q_UNUSED(record); }
     // The page's own steps after its fields were filled from the record.
     virtual void fillForm(const RecordView& record) { Q_UNUSED(record); }
+    // Whether the form as stored into the record so far (its fields) may be
+    // saved; false stops the save before storeForm (the page tells the
+    // operator why) and nothing is sent.
+    virtual bool formAccepted(const RecordView& record) { Q_UNUSED(record); return true; }
     // The page's own steps after its fields were stored into the record.
     virtual void storeForm(RecordView& record) { Q_UNUSED(record); }
     // The answer filter: by default the page's type and the bound device and channel.

@@ -50,6 +50,10 @@ enum CapabilityByte {
     kCapAlarmCenter = 50,
     kCapRegistrationServer = 51,
     kCapNetKeyboard = 52,
+    // Wi-Fi, IP filter and push messages: also the program's choice.
+    kCapWifi = 53,
+    kCapIpFilter = 54,
+    kCapPushMessages = 55,
 };
 constexpr int kCapabilityRecordBytes = 131;
 

@@ -47,7 +47,8 @@ QValidator::State Ipv4Validator::validate(QString& input, int& pos) const
     if (groups.size() > 4)
         return Invalid;
     bool complete = groups.size() == 4;
-    for (const QString& g : groups) {
+    for (int i = 0; i < groups.size(); ++i) {
+        const QString& g = groups[i];
         if (g.size() > 3)
             return Invalid;
         for (QChar c : g)
@@ -55,7 +56,7 @@ QValidator::State Ipv4Validator::validate(QString& input, int& pos) const
                 return Invalid;
         if (g.isEmpty())
             complete = false;
-        else if (g.toUInt() > 255)
+        else if (g.toUInt() > (i == 3 ? m_lastOctetMax : 255u))
             return Invalid;
     }
     return complete ? Acceptable : Intermediate;

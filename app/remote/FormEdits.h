@@ -19,12 +19,19 @@ bool parseDottedIpv4(const QString& text, uint32_t* address);
 QString formatDottedIpv4(uint32_t address);
 
 // Accepts four dotted octets of 0 to 255 (blanks of an input mask ignored);
-// a text still missing digits is intermediate.
+// a text still missing digits is intermediate. `lastOctetMax` narrows the
+// last octet (254: no broadcast address).
 class Ipv4Validator : public QValidator {
     Q_OBJECT
 public:
-    explicit Ipv4Validator(QObject* parent = nullptr) : QValidator(parent) {}
+    explicit Ipv4Validator(QObject* parent = nullptr, unsigned lastOctetMax = 255)
+        : QValidator(parent), m_lastOctetMax(lastOctetMax)
+    {
+    }
     State validate(QString& input, int& pos) const override;
+
+private:
+    unsigned m_lastOctetMax;
 };
 
 enum class Ipv4Check { MaskOnly, Octets };

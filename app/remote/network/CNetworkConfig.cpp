@@ -11,11 +11,13 @@
 #include "CNetDDNSConfig.h"
 #include "CNetDomainServerSetConfig.h"
 #include "CNetFTPConfig.h"
+#include "CNetIPFiliter.h"
 #include "CNetKeyBoardConfig.h"
 #include "CNetLocalSDKPlatformConfig.h"
 #include "CNetLumivarConfig.h"
 #include "CNetMobileConfig.h"
 #include "CNetNTPConfig.h"
+#include "CNetPMSConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetPhoneConfig.h"
 #include "CNetPhoneMultiMediaMsgConfig.h"
@@ -24,6 +26,7 @@
 #include "CNetTCPIPConfig.h"
 #include "CNetUPNPConfig.h"
 #include "CNetVPNConfig.h"
+#include "CNetWifiConfig.h"
 #include "CNetZorvCloudConfig.h"
 #include "CurrentDevice.h"
 
@@ -53,6 +56,9 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "AlarmCenter"), kCapAlarmCenter, &makeNetworkPage<CNetAlarmCenterConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "ARSP"), kCapRegistrationServer, &makeNetworkPage<CNetARSPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "KeyBoard"), kCapNetKeyboard, &makeNetworkPage<CNetKeyBoardConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "WiFi"), kCapWifi, &makeNetworkPage<CNetWifiConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "IPFilter"), kCapIpFilter, &makeNetworkPage<CNetIPFiliter>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "PMS"), kCapPushMessages, &makeNetworkPage<CNetPMSConfig>},
     };
     return entries;
 }
