@@ -1,9 +1,11 @@
 #include "CNetIPFiliter.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QHostInfo>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "FormEdits.h"
+#include "FormFit.h"
 #include "NetPageForm.h"
 
 namespace {
@@ -61,33 +64,44 @@ CNetIPFiliter::CNetIPFiliter(QWidget* parent)
     setupNetForm(this, "CNetIPFiliter", 702, 439);
     setConfigBuffer(kType, configRecordSize(kType));
 
-    auto* grid = addFormGrid(this);
-    addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
+    // Rows top to bottom: the switch, the list choice, the address with its buttons, the table.
+    auto* rows = new QVBoxLayout(this);
+    rows->setSpacing(10);
+    rows->setContentsMargins(20, 20, 20, 20);
+    auto* enable = new QCheckBox(tr("Enable"), this);
+    enable->setObjectName(QStringLiteral("checkBoxEnable"));
+    rows->addWidget(enable);
+    auto* choice = new QHBoxLayout;
     auto* label = new QLabel(tr("Restrict Type"), this);
     label->setMaximumWidth(120);
-    grid->addWidget(label, 1, 0);
+    choice->addWidget(label);
     m_restrictType = new QComboBox(this);
     m_restrictType->setObjectName(QStringLiteral("comboBoxRestrictType"));
-    m_restrictType->setMaximumWidth(150);
     m_restrictType->addItems({tr("Black list"), tr("White list")});
-    grid->addWidget(m_restrictType, 1, 1);
+    // At most 150 wide, unless its texts need more beside the drop-down arrow.
+    int itemsWidth = 0;
+    for (int i = 0; i < m_restrictType->count(); ++i)
+        itemsWidth = std::max(itemsWidth, m_restrictType->fontMetrics().horizontalAdvance(m_restrictType->itemText(i)));
+    m_restrictType->setMinimumWidth(itemsWidth + 40);
+    m_restrictType->setMaximumWidth(std::max(150, itemsWidth + 40));
+    choice->addWidget(m_restrictType);
+    choice->addStretch(1);
+    rows->addLayout(choice);
+    auto* edit = new QHBoxLayout;
     auto* address = new QLineEdit(this);
     address->setObjectName(QStringLiteral("lineEditIPAddress"));
     address->setMaximumWidth(150);
     address->setValidator(new Ipv4Validator(address, 254));
     setupIpv4Edit(address, Ipv4Check::MaskOnly);
-    grid->addWidget(address, 2, 0);
+    edit->addWidget(address);
     const struct { const char* name; const char* text; } buttons[] = {
         {"toolButtonAdd", QT_TR_NOOP("Add")},
         {"toolButtonDelete", QT_TR_NOOP("Delete")},
     };
-    int column = 1;
-    for (const auto& b : buttons) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(b.name));
-        button->setText(tr(b.text));
-        grid->addWidget(button, 2, column++);
-    }
+    for (const auto& b : buttons)
+        edit->addWidget(formToolButton(this, b.name, tr(b.text)));
+    edit->addStretch(1);
+    rows->addLayout(edit);
     auto* table = new QTableView(this);
     table->setObjectName(QStringLiteral("tableViewIP"));
     table->setMaximumWidth(300);
@@ -97,13 +111,13 @@ CNetIPFiliter::CNetIPFiliter(QWidget* parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setColumnWidth(0, 40);
+    table->horizontalHeader()->setSortIndicatorShown(true);
+    // 40 wide, or what its header text needs beside the sort indicator.
+    table->setColumnWidth(0, std::max(40, table->horizontalHeader()->sectionSizeHint(0)));
     table->setColumnWidth(1, 200);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->setSortIndicatorShown(true);
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    grid->addWidget(table, 3, 0, 1, 4);
-    grid->setColumnStretch(3, 1);
+    rows->addWidget(table);
 
     setFields({RecordField::check("checkBoxEnable", kEnable)});
     bindEnableSwitch(QStringLiteral("checkBoxEnable"),

@@ -9,6 +9,7 @@
 #include "CDeviceConfigWidget.h"
 #include "ConfigRecordSizes.h"
 #include "FormEdits.h"
+#include "FormFit.h"
 #include "NetPageForm.h"
 
 namespace {
@@ -41,9 +42,7 @@ CNetPMSConfig::CNetPMSConfig(QWidget* parent)
     auto* subscribers = new QLabel(tr("MaxSub"), this);
     subscribers->setObjectName(QStringLiteral("labelMaxSub"));
     grid->addWidget(subscribers, 4, 0);
-    auto* clear = new QToolButton(this);
-    clear->setObjectName(QStringLiteral("toolButtonClear"));
-    clear->setText(tr("Clear"));
+    QToolButton* clear = formToolButton(this, "toolButtonClear", tr("Clear"));
     grid->addWidget(clear, 4, 1, Qt::AlignLeft);
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(2, 1);

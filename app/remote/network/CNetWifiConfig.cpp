@@ -18,6 +18,7 @@
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "FormEdits.h"
+#include "FormFit.h"
 #include "NetPageForm.h"
 
 namespace {
@@ -94,9 +95,7 @@ CNetWifiConfig::CNetWifiConfig(QWidget* parent)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setContextMenuPolicy(Qt::NoContextMenu);
     grid->addWidget(table, 0, 0, 1, 3);
-    auto* search = new QToolButton(this);
-    search->setObjectName(QStringLiteral("toolButtonSearch"));
-    search->setText(tr("Search"));
+    QToolButton* search = formToolButton(this, "toolButtonSearch", tr("Search"));
     grid->addWidget(search, 1, 0);
     auto* enable = new QCheckBox(tr("Enable"), this);
     enable->setObjectName(QStringLiteral("checkBoxEnable"));

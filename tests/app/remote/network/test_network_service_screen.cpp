@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "CNetWifiConfig.h"
 #include "NetworkScreenTest.h"
 
 namespace {
@@ -21,12 +22,17 @@ TEST_F(NetworkServiceScreen, EveryServiceTabFilledFromTheDeviceOnScreen)
     CNetworkConfig* network = OpenOnScreen(CDeviceConfigWidget::kNetworkFunction);
     ASSERT_NE(nullptr, network);
     for (const char* label : {"DAS", "Cloud", "FTP", "DDNS", "PPPOE", "RTSP", "NTP", "UPnP", "Mobile", "3G", "Phone", "MMS",
-                              "Domain", "Lumivar", "VPN", "Platform", "SPVMN", "AlarmCenter", "ARSP", "KeyBoard"}) {
+                              "Domain", "Lumivar", "VPN", "Platform", "SPVMN", "AlarmCenter", "ARSP", "KeyBoard", "WiFi", "IPFilter",
+                              "PMS"}) {
         SCOPED_TRACE(label);
         CConfigPageBase* page = network->page(label);
         ASSERT_NE(nullptr, page) << "the device offers the tab";
         network->tabWidget()->setCurrentWidget(page);
         ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded() && page->isEnabled(); }, 10000));
+        if (auto* wifi = qobject_cast<CNetWifiConfig*>(page)) {  // the access points the device sees
+            wifi->onbtnSearch();
+            ASSERT_TRUE(WaitUntil([&] { return wifi->accessPoints().i32(0) > 0 && !wifi->isSearching(); }, 10000));
+        }
         QTest::qWait(200);
         const QImage shot = Grab(network->frame());
         SaveShot(shot, QStringLiteral("network_config_%1.png").arg(QString::fromLatin1(label).toLower()));
