@@ -16,6 +16,7 @@
 #include "CClient.h"
 #include "CDeviceConfigWidget.h"
 #include "ConfigRecordSizes.h"
+#include "CurrentDevice.h"
 #include "FancyMessageBox.h"
 #include "FormEdits.h"
 #include "FormFit.h"
@@ -232,15 +233,22 @@ void CNetWifiConfig::onIndexChangedKeyType(int index)
 
 void CNetWifiConfig::onbtnSearch()
 {
+    CDeviceConfigWidget* window = CDeviceConfigWidget::current();
     // One search at a time: the device writes the request until it answers.
-    if (m_searching)
-        return;
-    if (CDeviceConfigWidget* window = CDeviceConfigWidget::current())
+    // A search still out for an earlier binding keeps its buffer; this one
+    // gets a new one.
+    if (m_searching) {
+        if (isCurrentBinding(m_searchFor.device, m_searchFor.channel))
+            return;
+        m_staleRequests.push_back(std::move(m_searchRequest));
+        m_searchRequest.reset(new char[kListBytes]());
+    }
+    if (window)
         connect(window, &CDeviceConfigWidget::notifyUpdateConfigResult, this, &CNetWifiConfig::onSearchFailed,
                 Qt::UniqueConnection);
     emit emitSearchWifiDevices(m_searchRequest.get());
-    CDeviceConfigWidget* window = CDeviceConfigWidget::current();
     m_searching = window && window->lastRequestSent();
+    m_searchFor = {g_currentDevice.deviceId, g_currentDevice.boundChannel};
 }
 
 void CNetWifiConfig::onSearchFailed(int type, int result)

@@ -5,6 +5,7 @@
 // sees (a search, type 20), one of which a click takes over into the settings.
 
 #include <memory>
+#include <vector>
 
 #include "CConfigPageBase.h"
 
@@ -54,7 +55,12 @@ private:
     // The device fills the request while the list shows the answer before it.
     std::unique_ptr<char[]> m_searchRequest;
     std::unique_ptr<char[]> m_list;
+    std::vector<std::unique_ptr<char[]>> m_staleRequests;  // searches out for an earlier binding
     bool m_searching = false;
+    struct {
+        long device;
+        int channel;
+    } m_searchFor{0, 0};
     int m_applied = -1;
     int m_keyTypeShown = 0;  // the key type last set (Hex)
 };
