@@ -376,23 +376,39 @@ void CConfigPageBase::onSaveConfig()
         return;
     storeForm(r);
     emit saveConfig(m_type, r.data(), m_size);
+    noteWriteSent(m_type);
+}
+
+void CConfigPageBase::noteWriteSent(int type)
+{
     CDeviceConfigWidget* window = CDeviceConfigWidget::current();
     if (window && window->lastRequestSent())
-        m_pendingSaves.append({window->boundDevice(), window->boundChannel()});
+        m_pendingWrites.append({type, window->boundDevice(), window->boundChannel()});
 }
 
 void CConfigPageBase::onConfigSaveAnswered(int type, long device, int channel, int)
 {
-    m_saveAnswered = false;
-    if (type != m_type)
-        return;
-    for (int i = 0; i < m_pendingSaves.size(); ++i) {
-        if (m_pendingSaves[i].device == device && m_pendingSaves[i].channel == channel) {
-            m_pendingSaves.remove(i);
-            m_saveAnswered = true;
+    m_answeredWrite.type = -1;
+    for (int i = 0; i < m_pendingWrites.size(); ++i) {
+        const PendingWrite& w = m_pendingWrites[i];
+        if (w.type == type && w.device == device && w.channel == channel) {
+            m_answeredWrite = w;
+            m_pendingWrites.remove(i);
             return;
         }
     }
+}
+
+bool CConfigPageBase::takeWriteAnswer(int type, long* device, int* channel)
+{
+    if (m_answeredWrite.type != type)
+        return false;
+    m_answeredWrite.type = -1;
+    if (device)
+        *device = m_answeredWrite.device;
+    if (channel)
+        *channel = m_answeredWrite.channel;
+    return true;
 }
 
 void CConfigPageBase::toast(const QString& action, int result) const
@@ -411,9 +427,8 @@ void CConfigPageBase::onNotifyUpdateResult(int type, int result)
 
 void CConfigPageBase::onNotifySavedResult(int type, int result)
 {
-    if (type != m_type || !m_saveAnswered)
+    if (type != m_type || !takeWriteAnswer(type))
         return;
-    m_saveAnswered = false;
     // A network save answered with a time-out: the device took its new address.
     const int shown = type == 2 && result == -4 ? 1 : result;
     toast(tr("Save Config"), shown);

@@ -168,6 +168,14 @@ protected:
     // Asks for the record again when the page is connected to the window
     // (it was shown once); false when it is not.
     bool readRecordAgain();
+    // Notes that the page just sent a write of `type` of its own (a request
+    // beside its record, e.g. a clear) through the window; the window's
+    // answer to it is then matched like a save's.
+    void noteWriteSent(int type);
+    // True when the write answer the window is passing on now is the answer
+    // to a write of `type` this page sent (to the device and channel it puts
+    // into `device` and `channel` when given); asked once per answer.
+    bool takeWriteAnswer(int type, long* device = nullptr, int* channel = nullptr);
 
 private slots:
     void onConfigReadAnswered(int type, long device, int channel, const char* data, int size, int result);
@@ -200,7 +208,13 @@ private:
     int m_size = kDefaultBufferSize;
     std::unique_ptr<char[]> m_record;
     std::vector<ReadRequest> m_reads;
-    QVector<Binding> m_pendingSaves;
+    struct PendingWrite {
+        int type;
+        long device;
+        int channel;
+    };
+    QVector<PendingWrite> m_pendingWrites;
+    PendingWrite m_answeredWrite{-1, 0, 0};  // the write answered just now; type -1: none
     RecordFields m_fields;
     bool m_loaded = false;
     bool m_readOnly = false;
@@ -211,5 +225,4 @@ private:
     bool m_freshRecord = false;
     Binding m_freshFor{0, 0};  // the binding the fresh record was read for
     bool m_readFailed = false;
-    bool m_saveAnswered = false;
 };

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "CDeviceConfigWidget.h"
 #include "ConfigRecordSizes.h"
 #include "FormEdits.h"
 #include "FormFit.h"
@@ -82,36 +81,18 @@ void CNetPMSConfig::storeForm(RecordView& record)
 
 void CNetPMSConfig::onbtnClear()
 {
-    CDeviceConfigWidget* window = CDeviceConfigWidget::current();
-    if (window)
-        connect(window, &CDeviceConfigWidget::configSaveAnswered, this, &CNetPMSConfig::onClearAnswered,
-                Qt::UniqueConnection);
     emit emitclearPhoneInfoNum(kClearType, reinterpret_cast<char*>(&m_clearValue), int(sizeof m_clearValue));
-    if (window && window->lastRequestSent())
-        m_pendingClears.append({window->boundDevice(), window->boundChannel()});
-}
-
-void CNetPMSConfig::onClearAnswered(int type, long device, int channel, int)
-{
-    // Comes before the window relays the result: only an answer to a clear
-    // this page sent, for the device shown now, changes the count.
-    m_clearAnswered = false;
-    if (type != kClearType)
-        return;
-    for (int i = 0; i < m_pendingClears.size(); ++i) {
-        if (m_pendingClears[i].device == device && m_pendingClears[i].channel == channel) {
-            m_pendingClears.remove(i);
-            m_clearAnswered = isCurrentBinding(device, channel) && isRecordLoaded();
-            return;
-        }
-    }
+    noteWriteSent(kClearType);
 }
 
 void CNetPMSConfig::onUpdateNetPMSClearPhoneInfoNum(int result)
 {
-    const bool ours = m_clearAnswered;
-    m_clearAnswered = false;
-    if (!ours || result <= 0)
+    // Only the answer to a clear this page sent, for the device shown now,
+    // changes the count.
+    long device = 0;
+    int channel = 0;
+    if (!takeWriteAnswer(kClearType, &device, &channel) || result <= 0 || !isCurrentBinding(device, channel) ||
+        !isRecordLoaded())
         return;
     record().setI32(kSubscribers, 0);
     showSubscribers(0);

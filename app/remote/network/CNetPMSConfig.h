@@ -4,8 +4,6 @@
 // port, the device's box identifier there) and the number of phones that
 // subscribe to its messages, which "Clear" resets (a write of type 23).
 
-#include <QVector>
-
 #include <cstdint>
 
 #include "CConfigPageBase.h"
@@ -29,18 +27,9 @@ protected:
     void fillForm(const RecordView& record) override;
     void storeForm(RecordView& record) override;
 
-private slots:
-    void onClearAnswered(int type, long device, int channel, int result);
-
 private:
     void showSubscribers(int32_t count);
 
     // The record of every clear request: the device reads an int 0.
     int32_t m_clearValue = 0;
-    struct Binding {
-        long device;
-        int channel;
-    };
-    QVector<Binding> m_pendingClears;
-    bool m_clearAnswered = false;  // the answer now relayed is for a clear of this page and binding
 };
