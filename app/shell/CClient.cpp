@@ -690,6 +690,11 @@ int CClient::getUserInfoByName(const char* name, Tessel_UserInfo* out)
     return 1;
 }
 
+bool CClient::checkUserPassword(const QString& name, const QString& password)
+{
+    return Tessel_Client_CheckUserPassword(Local8(name).constData(), Local8(password).constData()) == 1;
+}
+
 bool CClient::getUserRightByType(int right)
 {
     return Tessel_Client_GetUserRightByType(right);

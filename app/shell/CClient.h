@@ -148,6 +148,8 @@ public:
     int addDeviceToUser(int user, int device);
     int removeDeviceFromUser(int user, int device);
     int getUserInfoByName(const char* name, Tessel_UserInfo* out);
+    // Whether `password` is the user's own, as the library's user store decides.
+    bool checkUserPassword(const QString& name, const QString& password);
     bool getUserRightByType(int right);
 
     // ---- Alarms ------------------------------------------------------------------
