@@ -73,9 +73,15 @@ int32_t AddUser(Block* b, _USER_INFO user)
 {
     user = Cleaned(user);
     const std::string name = Text(user.name);
-    if (name.empty() || FindUser(*b, name) >= 0 || b->userCount >= SETWERK_USERS_MAX ||
-        FindGroup(*b, Text(user.group)) < 0)
+    if (name.empty())
+        return devproto::kErrAccountName;
+    if (FindUser(*b, name) >= 0)
+        return devproto::kErrUserExists;
+    if (FindGroup(*b, Text(user.group)) < 0)
+        return devproto::kErrNoSuchGroup;
+    if (b->userCount >= SETWERK_USERS_MAX)
         return devproto::kErrBadArgument;
+    user.reserved = 0;  // only the device's own account is reserved
     b->users[b->userCount++] = user;
     return devproto::kOk;
 }
@@ -84,7 +90,11 @@ int32_t AddGroup(Block* b, _USER_GROUP_INFO group)
 {
     group = Cleaned(group);
     const std::string name = Text(group.name);
-    if (name.empty() || FindGroup(*b, name) >= 0 || b->groupCount >= SETWERK_GROUPS_MAX)
+    if (name.empty())
+        return devproto::kErrAccountName;
+    if (FindGroup(*b, name) >= 0)
+        return devproto::kErrGroupExists;
+    if (b->groupCount >= SETWERK_GROUPS_MAX)
         return devproto::kErrBadArgument;
     b->groups[b->groupCount++] = group;
     return devproto::kOk;
@@ -94,12 +104,17 @@ int32_t ModifyUser(Block* b, const _CONF_MODIFYUSER& change)
 {
     const int at = FindUser(*b, Text(change.currentName));
     if (at < 0)
-        return devproto::kErrNoUser;
+        return devproto::kErrNoSuchUser;
     _USER_INFO user = Cleaned(change.user);
     const std::string name = Text(user.name);
     const int other = FindUser(*b, name);
-    if (name.empty() || (other >= 0 && other != at) || FindGroup(*b, Text(user.group)) < 0)
-        return devproto::kErrBadArgument;
+    if (name.empty())
+        return devproto::kErrAccountName;
+    if (other >= 0 && other != at)
+        return devproto::kErrUserExists;
+    if (FindGroup(*b, Text(user.group)) < 0)
+        return devproto::kErrNoSuchGroup;
+    user.reserved = b->users[at].reserved;  // the device's to set
     if (user.password[0] == 0)  // the dialog never sends the password: it stays
         std::memcpy(user.password, b->users[at].password, SETWERK_TEXT);
     b->users[at] = user;
@@ -111,12 +126,14 @@ int32_t ModifyGroup(Block* b, const _CONF_MODIFYGROUP& change)
     const std::string old = Text(change.currentName);
     const int at = FindGroup(*b, old);
     if (at < 0)
-        return devproto::kErrNotFound;
+        return devproto::kErrNoSuchGroup;
     const _USER_GROUP_INFO group = Cleaned(change.group);
     const std::string name = Text(group.name);
     const int other = FindGroup(*b, name);
-    if (name.empty() || (other >= 0 && other != at))
-        return devproto::kErrBadArgument;
+    if (name.empty())
+        return devproto::kErrAccountName;
+    if (other >= 0 && other != at)
+        return devproto::kErrGroupExists;
     b->groups[at] = group;
     for (int i = 0; i < b->userCount; ++i)  // members follow a renamed group
         if (Text(b->users[i].group) == old)
@@ -128,9 +145,9 @@ int32_t ModifyPassword(Block* b, const _CONF_MODIFY_PSW& change)
 {
     const int at = FindUser(*b, Text(change.name));
     if (at < 0)
-        return devproto::kErrNoUser;
+        return devproto::kErrNoSuchUser;
     if (Text(b->users[at].password) != Text(change.oldPassword))
-        return devproto::kErrPassword;
+        return devproto::kErrOldPassword;
     std::memset(b->users[at].password, 0, SETWERK_TEXT);
     std::memcpy(b->users[at].password, change.newPassword, strnlen(change.newPassword, SETWERK_TEXT - 1));
     return devproto::kOk;
@@ -140,9 +157,9 @@ int32_t DeleteUser(Block* b, const std::string& name)
 {
     const int at = FindUser(*b, name);
     if (at < 0)
-        return devproto::kErrNoUser;
-    if (name == "admin")
-        return devproto::kErrNoRight;  // the device keeps its administrator
+        return devproto::kErrNoSuchUser;
+    if (name == "admin" || b->users[at].reserved)
+        return devproto::kErrUserReserved;  // the device keeps its administrator
     RemoveAt(b->users, &b->userCount, at);
     return devproto::kOk;
 }
@@ -151,10 +168,10 @@ int32_t DeleteGroup(Block* b, const std::string& name)
 {
     const int at = FindGroup(*b, name);
     if (at < 0)
-        return devproto::kErrNotFound;
+        return devproto::kErrNoSuchGroup;
     for (int i = 0; i < b->userCount; ++i)
         if (Text(b->users[i].group) == name)
-            return devproto::kErrBadArgument;  // a group with members stays
+            return devproto::kErrGroupHasUsers;  // a group with members stays
     RemoveAt(b->groups, &b->groupCount, at);
     return devproto::kOk;
 }
@@ -228,6 +245,24 @@ int32_t ApplyAccountEdit(uint32_t command, const uint8_t* record, size_t size, s
     if (result == devproto::kOk)
         std::memcpy(block->data(), b.get(), sizeof(Block));
     return result;
+}
+
+bool FindAccountPassword(const std::vector<uint8_t>& block, const std::string& user, std::string* password)
+{
+    if (block.size() != sizeof(Block) || user.empty())
+        return false;
+    int32_t count = 0;
+    std::memcpy(&count, block.data() + offsetof(Block, userCount), sizeof count);
+    count = Clamped(count, SETWERK_USERS_MAX);
+    for (int i = 0; i < count; ++i) {
+        const auto* entry = reinterpret_cast<const _USER_INFO*>(block.data() + offsetof(Block, users) +
+                                                                sizeof(_USER_INFO) * size_t(i));
+        if (Text(entry->name) == user) {
+            password->assign(entry->password, strnlen(entry->password, SETWERK_TEXT));
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<uint8_t> WithoutPasswords(std::vector<uint8_t> block)

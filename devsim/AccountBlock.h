@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace devsim {
@@ -14,6 +15,9 @@ namespace devsim {
 int32_t ApplyAccountEdit(uint32_t command, const uint8_t* record, size_t size, std::vector<uint8_t>* block);
 
 bool IsAccountEdit(uint32_t command);
+
+// The password of the account `user` in `block`; false when none has that name.
+bool FindAccountPassword(const std::vector<uint8_t>& block, const std::string& user, std::string* password);
 
 // The block as the device shows it: every password field empty.
 std::vector<uint8_t> WithoutPasswords(std::vector<uint8_t> block);

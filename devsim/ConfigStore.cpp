@@ -1,6 +1,7 @@
 #include "ConfigStore.h"
 
 #include <cstring>
+#include <string.h>
 
 #include <QDir>
 #include <QDateTime>
@@ -95,7 +96,7 @@ bool ConfigStore::SetClock(const devproto::WireTime& t, std::time_t now)
     int64_t wall = 0;
     if (!WallSeconds(t, &wall))
         return false;
-    m_clockOffset = wall - int64_t(now);
+    SetClockSeconds(wall, now);
     return true;
 }
 
@@ -189,6 +190,14 @@ int32_t ConfigStore::Write(uint32_t command, int32_t channel, const uint8_t* dat
         return kept;
     }
     return Keep(command, channel, std::vector<uint8_t>(data, data + size));
+}
+
+bool ConfigStore::AccountPassword(const std::string& user, std::string* password) const
+{
+    std::vector<uint8_t> accounts = Kept(SETWERK_CMD_USER_MANAGER, -1);
+    const bool found = FindAccountPassword(accounts, user, password);
+    explicit_bzero(accounts.data(), accounts.size());
+    return found;
 }
 
 std::vector<uint8_t> ConfigStore::Kept(uint32_t command, int32_t channel) const

@@ -1,9 +1,9 @@
 #pragma once
 // Family 1: the camera web services on the device's address: the device,
 // media and PTZ services over HTTP (port of the device) with WS-UsernameToken
-// digest authentication, the RTSP server of its streams (port + 1), and
-// WS-Discovery answers on UDP 3702. docs/device-protocol.md lists what it
-// answers.
+// digest authentication, JPEG snapshots over HTTP, the RTSP server of its
+// streams (port + 1), and WS-Discovery answers on UDP 3702.
+// docs/device-protocol.md lists what it answers.
 
 #include <map>
 #include <memory>
@@ -32,21 +32,33 @@ public:
     int liveStreams() const override { return m_rtsp.playing(); }
     int alarmListeners() const override { return 0; }
     std::string Describe() const override;
+    // The RTSP service moves to the port of the device's kept RTSP record.
+    void ServicesChanged() override;
 
     static constexpr int kRtspPortOffset = 1;
     // How far a request's creation time may lie from the device clock.
     static constexpr int kTokenWindowSeconds = 300;
 
+    // Presets a head keeps; their tokens are "P" and the slot in three digits.
+    static constexpr int kMaxPresets = 255;
+
 private:
     void OnAccept();
     void OnDatagram();
     void OnInput(TextLink& link, std::string& input);
-    // The answer body (or a fault) for one request; sets *status.
-    std::string Dispatch(const std::string& request, int* status, bool* reboot);
+    // The answer envelope (or a fault) for one request to `path`; sets *status.
+    std::string Dispatch(const std::string& request, const std::string& path, int* status, bool* reboot);
+    std::string Snapshot(const std::string& path, int* status, std::string* type);
     bool Authorised(const onvif::Message& m);
-    std::string DeviceService(const std::string& op, const onvif::Message& m);
-    std::string MediaService(const std::string& op, const onvif::Message& m, std::string* fault);
-    std::string PtzService(const std::string& op, const onvif::Message& m, std::string* fault);
+    // The answer body of one operation, or "" with *fault set (code empty:
+    // the operation is not one of the service).
+    std::string DeviceService(const std::string& op, const onvif::Message& m, const std::string& path);
+    std::string MediaService(const std::string& op, const onvif::Message& m, onvif::Fault* fault);
+    std::string PtzService(const std::string& op, const onvif::Message& m, onvif::Fault* fault);
+    std::string Presets(const std::string& op, const onvif::Message& m, int channel, onvif::Fault* fault);
+    std::string ServiceCapabilities(const std::string& path) const;
+    std::string Profile(int channel, int type) const;
+    std::string PtzConfiguration(const std::string& element, int channel) const;
     int ChannelOfProfile(const std::string& token) const;
     std::string ServiceUrl(const std::string& path) const;
 
@@ -54,6 +66,11 @@ private:
     int m_listen = -1;
     int m_udp = -1;
     std::string m_endpoint;  // discovery endpoint reference
+    // The secret part of the snapshot addresses: only a client that logged
+    // in learns them.
+    std::string m_snapshotKey;
+    std::map<std::pair<int, int>, std::string> m_snapshots;  // (channel, type) -> JPEG file
+    std::map<std::pair<int, int>, std::string> m_presetNames;  // (channel, slot) -> name
     std::map<TextLink*, std::shared_ptr<TextLink>> m_links;
     RtspServer m_rtsp;
 };

@@ -41,6 +41,7 @@ constexpr int kMaxCatchUp = 10;               // frames; more behind skips ahead
 constexpr uint32_t kMaxUpgradeBytes = 256u << 20;
 constexpr milliseconds kWriteStep(100);       // writing a firmware takes five steps
 constexpr int kWritePercentStep = 20;
+constexpr int32_t kMailTestService = 1006;  // the e-mail record, sent as a test mail
 constexpr int kMaxSpanSeconds = 24 * 3600;
 
 std::string NextVersion(const std::string& version)
@@ -294,7 +295,8 @@ bool ProtocolFace::HandleLogin(Session& s, Message& m)
             return true;
         }
         s.user = user;
-        s.userKnown = m_device.AcceptsUser(user);
+        devproto::Verifier unused{};
+        s.userKnown = m_device.AccountVerifier(user, &unused);
         s.deviceNonce = devproto::RandomArray<devproto::kNonceSize>();
         // An unknown user gets a salt too, and learns only at the proof.
         const devproto::Salt salt =
@@ -314,10 +316,11 @@ bool ProtocolFace::HandleLogin(Session& s, Message& m)
         return true;
     }
     int32_t result = devproto::kOk;
-    if (!s.userKnown)
+    devproto::Verifier verifier{};
+    // The account as it stands now: one deleted since the challenge is gone.
+    if (!s.userKnown || !m_device.AccountVerifier(s.user, &verifier))
         result = devproto::kErrNoUser;
-    else if (!devproto::EqualProofs(proof, devproto::LoginProof(m_device.verifier(), s.deviceNonce,
-                                                                s.clientNonce, s.user)))
+    else if (!devproto::EqualProofs(proof, devproto::LoginProof(verifier, s.deviceNonce, s.clientNonce, s.user)))
         result = devproto::kErrPassword;
     if (result != devproto::kOk) {
         Answer(s, m, result);
@@ -578,6 +581,8 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
         constexpr uint32_t kRoom = std::min<uint32_t>(kMaxBlock, devproto::kMaxPayload - 8);
         std::vector<uint8_t> block;
         const int32_t result = m_device.config().Read(command, channel, capacity < kRoom ? capacity : kRoom, &block);
+        if (result >= 0 && command == SETWERK_CMD_ALARM_OUT)
+            m_device.detection().FillAlarmOutputStates(&block);  // the outputs' present state
         PayloadWriter w;
         w.blob(block);
         Answer(s, m, result, result >= 0 ? w.take() : std::vector<uint8_t>());
@@ -602,6 +607,22 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
             if (result == devproto::kErrTimeout)
                 return true;  // this write is never answered
         }
+        // A test mail: the device tries the mail server the record names and
+        // answers by that (1: the server took it); it keeps nothing of it.
+        if (result >= 0 && command == Setwerk_NetServiceCommand(kMailTestService)) {
+            std::weak_ptr<Session> link;
+            auto it = m_sessions.find(&s);
+            if (it != m_sessions.end())
+                link = it->second;
+            Message request;
+            request.type = m.type;
+            request.seq = m.seq;
+            m_device.TestMail(block, size, [this, link, request](bool sent) {
+                if (auto live = link.lock())
+                    Answer(*live, request, sent ? devproto::kOk : devproto::kErrNotFound);
+            });
+            return true;
+        }
         // A network record with another address or port: the device moves
         // there and, as a real one does, never answers on the old link.
         bool moves = false;
@@ -617,7 +638,7 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
         }
         // A failed write keeps nothing; "takes effect after restart" keeps it.
         if (result >= 0 || result == devproto::kErrNeedsRestart) {
-            const int32_t stored = m_device.config().Write(command, channel, block, size);
+            const int32_t stored = m_device.WriteConfig(command, channel, block, size);
             if (stored < 0)
                 result = stored;
             else
@@ -988,9 +1009,10 @@ void ProtocolFace::OnDatagram()
                 result = devproto::kErrNoRight;
             } else {
                 m_netNonces.erase(known);  // one change per challenge
-                if (!m_device.AcceptsUser(user))
+                devproto::Verifier verifier{};
+                if (!m_device.AccountVerifier(user, &verifier))
                     result = devproto::kErrNoUser;
-                else if (!devproto::EqualProofs(proof, devproto::SignedProof(m_device.verifier(), nonce, fields)))
+                else if (!devproto::EqualProofs(proof, devproto::SignedProof(verifier, nonce, fields)))
                     result = devproto::kErrPassword;
                 else
                     result = m_device.ChangeAddress(devproto::FormatIPv4(newAddress),

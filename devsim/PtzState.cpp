@@ -113,6 +113,25 @@ int32_t PtzState::Command(const PtzCommand& cmd, devproto::Clock::time_point now
     }
 }
 
+PtzChannelView PtzState::ChannelAt(int channel, devproto::Clock::time_point now)
+{
+    m_channels[channel];
+    Tick(now);
+    return m_channels[channel];
+}
+
+void PtzState::Place(int channel, const PtzPosition& position, devproto::Clock::time_point now)
+{
+    PtzChannelView& c = m_channels[channel];
+    Tick(now);
+    c.moving = -1;
+    c.position.pan = ((position.pan % kFullTurn) + kFullTurn) % kFullTurn;
+    c.position.tilt = Clamp(position.tilt, -kTiltLimit, kTiltLimit);
+    c.position.zoom = Clamp(position.zoom, 0, kLensLimit);
+    c.position.focus = Clamp(position.focus, 0, kLensLimit);
+    c.position.iris = Clamp(position.iris, 0, kLensLimit);
+}
+
 void PtzState::GoToPoint(PtzChannelView& c, int channel, devproto::Clock::time_point now)
 {
     const PtzTourPoint& point = c.tour[size_t(c.tourIndex)];

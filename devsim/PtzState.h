@@ -58,6 +58,11 @@ public:
     // Moves held commands on and the running tour to its next points.
     void Tick(devproto::Clock::time_point now);
     const std::map<int, PtzChannelView>& View() const { return m_channels; }
+    // The head of `channel` as it stands at `now`.
+    PtzChannelView ChannelAt(int channel, devproto::Clock::time_point now);
+    // Stops what the head of `channel` does and puts it at `position` (kept
+    // within the head's range).
+    void Place(int channel, const PtzPosition& position, devproto::Clock::time_point now);
 
 private:
     void GoToPoint(PtzChannelView& c, int channel, devproto::Clock::time_point now);

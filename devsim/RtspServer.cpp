@@ -1,8 +1,12 @@
 #include "RtspServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -33,6 +37,25 @@ bool ParsePath(const std::string& url, int* channel, int* streamType)
 }  // namespace
 
 struct RtspServer::Session {
+    explicit Session(devproto::PollLoop& l) : loop(l) {}
+    ~Session() { CloseUdp(); }
+    void CloseUdp()
+    {
+        for (int* fd : {&rtpFd, &rtcpFd})
+            if (*fd >= 0) {
+                loop.Unwatch(*fd);
+                ::close(*fd);
+                *fd = -1;
+            }
+    }
+    devproto::PollLoop& loop;
+    // RTP over UDP: the client's ports at the address of the RTSP
+    // connection's peer (network byte order), and the server's sockets.
+    bool udp = false;
+    uint32_t peer = 0;
+    int clientRtp = 0, clientRtcp = 0;
+    int rtpFd = -1, rtcpFd = -1;
+    int serverRtp = 0;
     std::shared_ptr<TextLink> link;
     std::string id;
     int channel = -1;
@@ -61,6 +84,7 @@ bool RtspServer::Open(const std::string& address, int port, std::string* error)
     if (m_listen < 0)
         return false;
     m_port = port;
+    m_address = address;
     m_device.host().loop().Watch(m_listen, EPOLLIN, [this](uint32_t) { OnAccept(); });
     return true;
 }
@@ -94,7 +118,7 @@ int RtspServer::playing() const
 void RtspServer::OnAccept()
 {
     for (int fd = devproto::AcceptTcp(m_listen); fd >= 0; fd = devproto::AcceptTcp(m_listen)) {
-        auto session = std::make_shared<Session>();
+        auto session = std::make_shared<Session>(m_device.host().loop());
         session->link = TextLink::Create(m_device.host().loop(), fd);
         static std::mt19937 random(std::random_device{}());
         session->ssrc = uint32_t(random());
@@ -164,7 +188,7 @@ void RtspServer::Handle(Session& s, const std::string& head)
         return;
     }
     const std::string m = method;
-    const std::string session = "Session: " + s.id + ";timeout=60\r\n";
+    const std::string session = "Session: " + s.id + ";timeout=" + std::to_string(kSessionTimeoutSeconds) + "\r\n";
     if (m == "OPTIONS") {
         Reply(s, 200, "OK", cseq, "Public: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN, GET_PARAMETER\r\n");
     } else if (m == "DESCRIBE") {
@@ -186,18 +210,48 @@ void RtspServer::Handle(Session& s, const std::string& head)
             return;
         }
         const std::string transport = HeaderValue(head, "Transport");
-        if (transport.find("RTP/AVP/TCP") == std::string::npos) {
-            Reply(s, 461, "Unsupported Transport", cseq);
-            return;
+        s.CloseUdp();
+        s.udp = false;
+        std::string reply;
+        if (transport.find("RTP/AVP/TCP") != std::string::npos) {
+            const size_t at = transport.find("interleaved=");
+            s.rtpChannel = at == std::string::npos ? 0 : std::atoi(transport.c_str() + at + 12);
+            reply = "RTP/AVP/TCP;unicast;interleaved=" + std::to_string(s.rtpChannel) + "-" +
+                    std::to_string(s.rtpChannel + 1);
+        } else {
+            // UDP, unicast only, and only to the address the request came
+            // from: a destination named in the request is not taken.
+            const size_t at = transport.find("client_port=");
+            int rtp = 0, rtcp = 0;
+            const int ports = at == std::string::npos ? 0 : std::sscanf(transport.c_str() + at + 12, "%d-%d", &rtp, &rtcp);
+            if (ports < 1 || rtp <= 0 || rtp > 65535 || transport.rfind("RTP/AVP", 0) != 0 ||
+                transport.find("multicast") != std::string::npos) {
+                Reply(s, 461, "Unsupported Transport", cseq);
+                return;
+            }
+            s.clientRtp = rtp;
+            s.clientRtcp = ports == 2 && rtcp > 0 && rtcp <= 65535 ? rtcp : std::min(rtp + 1, 65535);
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            std::string error;
+            if (::getpeername(s.link->fd(), reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+                !OpenUdpPorts(s, &error)) {
+                std::fprintf(stderr, "devsim: RTSP over UDP: %s\n", error.empty() ? "no peer address" : error.c_str());
+                Reply(s, 500, "Internal Server Error", cseq);
+                return;
+            }
+            s.peer = peer.sin_addr.s_addr;
+            s.udp = true;
+            char ssrc[16];
+            std::snprintf(ssrc, sizeof ssrc, "%08X", unsigned(s.ssrc));
+            reply = "RTP/AVP;unicast;client_port=" + std::to_string(s.clientRtp) + "-" + std::to_string(s.clientRtcp) +
+                    ";server_port=" + std::to_string(s.serverRtp) + "-" + std::to_string(s.serverRtp + 1) +
+                    ";ssrc=" + ssrc;
         }
-        const size_t at = transport.find("interleaved=");
-        s.rtpChannel = at == std::string::npos ? 0 : std::atoi(transport.c_str() + at + 12);
         s.channel = channel;
         s.streamType = type;
         s.setUp = true;
-        Reply(s, 200, "OK", cseq,
-              "Transport: RTP/AVP/TCP;unicast;interleaved=" + std::to_string(s.rtpChannel) + "-" +
-                  std::to_string(s.rtpChannel + 1) + "\r\n" + session);
+        Reply(s, 200, "OK", cseq, "Transport: " + reply + "\r\n" + session);
     } else if (m == "PLAY") {
         if (!s.setUp) {
             Reply(s, 455, "Method Not Valid in This State", cseq);
@@ -221,6 +275,38 @@ void RtspServer::Handle(Session& s, const std::string& head)
     } else {
         Reply(s, 501, "Not Implemented", cseq);
     }
+}
+
+bool RtspServer::OpenUdpPorts(Session& s, std::string* error)
+{
+    // An even port for RTP and the next one for RTCP (whose reports are
+    // read and dropped).
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const int rtp = devproto::OpenUdp(m_address, 0, false, error);
+        if (rtp < 0)
+            return false;
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        ::getsockname(rtp, reinterpret_cast<sockaddr*>(&bound), &length);
+        const int port = ntohs(bound.sin_port);
+        const int rtcp = port % 2 == 0 && port < 65535 ? devproto::OpenUdp(m_address, port + 1, false, error) : -1;
+        if (rtcp < 0) {
+            ::close(rtp);
+            continue;
+        }
+        s.rtpFd = rtp;
+        s.rtcpFd = rtcp;
+        s.serverRtp = port;
+        for (int fd : {rtp, rtcp})
+            s.loop.Watch(fd, EPOLLIN, [fd](uint32_t) {
+                char drop[2048];
+                while (::recv(fd, drop, sizeof drop, 0) > 0) {
+                }
+            });
+        return true;
+    }
+    *error = "no free pair of UDP ports on " + m_address;
+    return false;
 }
 
 void RtspServer::Tick(devproto::Clock::time_point now)
@@ -264,13 +350,16 @@ void RtspServer::SendFrame(Session& s)
     if (start != std::string::npos && start < d.size())
         units.push_back({start, d.size() - start});
 
-    std::string out;
+    std::string out;  // interleaved: every packet behind '$', channel and length
     auto packet = [&](const uint8_t* prefix, size_t prefixSize, const uint8_t* payload, size_t size, bool last) {
         const size_t length = 12 + prefixSize + size;
-        out += '$';
-        out += char(s.rtpChannel);
-        out += char(length >> 8);
-        out += char(length & 0xFF);
+        const size_t start = out.size();
+        if (!s.udp) {
+            out += '$';
+            out += char(s.rtpChannel);
+            out += char(length >> 8);
+            out += char(length & 0xFF);
+        }
         const uint8_t header[12] = {0x80, uint8_t((last ? 0x80 : 0) | kPayloadType), uint8_t(s.sequence >> 8),
                                     uint8_t(s.sequence), uint8_t(s.timestamp >> 24), uint8_t(s.timestamp >> 16),
                                     uint8_t(s.timestamp >> 8), uint8_t(s.timestamp), uint8_t(s.ssrc >> 24),
@@ -279,6 +368,10 @@ void RtspServer::SendFrame(Session& s)
         out.append(reinterpret_cast<const char*>(header), 12);
         out.append(reinterpret_cast<const char*>(prefix), prefixSize);
         out.append(reinterpret_cast<const char*>(payload), size);
+        if (s.udp) {
+            devproto::SendDatagram(s.rtpFd, s.peer, s.clientRtp, out.data() + start, length);
+            out.resize(start);
+        }
     };
     for (size_t u = 0; u < units.size(); ++u) {
         const uint8_t* nal = d.data() + units[u].first;
@@ -298,7 +391,8 @@ void RtspServer::SendFrame(Session& s)
         }
     }
     s.timestamp += 90000 / kFps;
-    s.link->Send(out);
+    if (!out.empty())
+        s.link->Send(out);
 }
 
 }  // namespace devsim

@@ -27,6 +27,12 @@
 //   audio = alaw              # sound of the live streams: alaw, mulaw or none
 //   access_point = Lab, 5, AES, WPA2PSK   # a Wi-Fi network the device sees: name,
 //                             # signal level 0-5, encryption, authentication; one line each
+//   disk = 930000/412345, 23000/22000 redundant
+//                             # one line per physical disk (at most 8): its partitions (at most 4)
+//                             # as total/free MB and a type (rw, ro, redundant, snapshot; rw when
+//                             # left out); "disk = none" for a device without disks. Without a
+//                             # disk line a camera has one disk and a recorder two.
+//   encode_channels = 4       # channels the encoding power carries at full size (default: all)
 //
 // Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
 
@@ -46,6 +52,14 @@ struct AccessPoint {
     std::string authMode;     // "WPA2PSK", "OPEN", ...
 };
 constexpr int kMaxAccessPoints = 32;
+// A partition of a simulated disk.
+struct PartitionSpec {
+    int type = 0;     // 0 read/write, 1 read only, 3 redundant, 4 snapshot
+    int totalMb = 0;
+    int freeMb = 0;
+};
+constexpr int kMaxDisks = 8;
+constexpr int kMaxPartitions = 4;
 
 struct DeviceSpec {
     int index = 0;            // 0-based position in the site
@@ -68,6 +82,9 @@ struct DeviceSpec {
     bool searchSerial = true;  // false: the serial is left out of search answers
     int audioCodec = 14;       // codec byte of the live streams' sound (14 A-law, 10 mu-law), 0 none
     std::vector<AccessPoint> accessPoints;  // none listed: the simulator's three
+    bool disksGiven = false;   // false: the disks of the device's kind
+    std::vector<std::vector<PartitionSpec>> disks;  // physical disk n, its partitions
+    int encodeChannels = -1;   // channels the encoding power carries at full size; -1 every channel
 
     int totalChannels() const { return channels + digitalChannels; }
 };

@@ -26,6 +26,7 @@ public:
     // Closes at once; the close handler runs.
     void Close();
     bool closed() const { return m_fd < 0; }
+    int fd() const { return m_fd; }
     size_t pendingOutput() const { return m_out.size() - m_outOffset; }
 
     // Output a slow peer may leave queued before the link is dropped.

@@ -3,7 +3,8 @@
 // HTTP request of the client with the next piece of the input (pieces are
 // cut at "\n=====\n"; a piece that begins with "HTTP/" goes out as it
 // stands, status line and headers included). The client logs in (clock,
-// device information, capabilities, video sources, profiles), then moves
+// device information, capabilities, video sources, profiles, the presets of
+// each channel when there is a PTZ service), then moves
 // the camera to a preset, asks for a key frame, sets the clock and asks for
 // the stream address, and logs out. What the login fills in must stay
 // within its fields.

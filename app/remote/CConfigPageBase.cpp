@@ -242,7 +242,7 @@ void CConfigPageBase::applyRecord(const char* data, int size)
     m_loaded = true;
     m_loadedFor = {g_currentDevice.deviceId, g_currentDevice.boundChannel};
     refillForm();
-    setEnabled(true);
+    setEnabled(showsRecord());
 }
 
 void CConfigPageBase::showEvent(QShowEvent* event)
@@ -358,7 +358,7 @@ void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
     m_loaded = true;
     m_loadedFor = {device, channel};
     refillForm();
-    setEnabled(true);
+    setEnabled(showsRecord());
 }
 
 void CConfigPageBase::onSaveConfig()
@@ -370,11 +370,8 @@ void CConfigPageBase::onSaveConfig()
         return;
     }
     RecordView r = record();
-    for (const RecordField& field : m_fields)
-        field.store(this, r);
-    if (!formAccepted(r))
+    if (!storeIntoRecord())
         return;
-    storeForm(r);
     emit saveConfig(m_type, r.data(), m_size);
     noteWriteSent(m_type);
 }
@@ -384,6 +381,17 @@ void CConfigPageBase::noteWriteSent(int type)
     CDeviceConfigWidget* window = CDeviceConfigWidget::current();
     if (window && window->lastRequestSent())
         m_pendingWrites.append({type, window->boundDevice(), window->boundChannel()});
+}
+
+bool CConfigPageBase::storeIntoRecord()
+{
+    RecordView r = record();
+    for (const RecordField& field : m_fields)
+        field.store(this, r);
+    if (!formAccepted(r))
+        return false;
+    storeForm(r);
+    return true;
 }
 
 void CConfigPageBase::onConfigSaveAnswered(int type, long device, int channel, int)

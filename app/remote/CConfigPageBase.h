@@ -160,8 +160,15 @@ protected:
     virtual bool formAccepted(const RecordView& record) { Q_UNUSED(record); return true; }
     // The page's own steps after its fields were stored into the record.
     virtual void storeForm(RecordView& record) { Q_UNUSED(record); }
+    // False when the record just filled is one the page cannot show: the
+    // page then stays disabled under its loading overlay.
+    virtual bool showsRecord() const { return true; }
     // The answer filter: by default the page's type and the bound device and channel.
     virtual bool acceptsAnswer(int type, long device, int channel) const;
+    // Writes the form into the record as a save does before it sends it:
+    // the fields, then (when formAccepted agrees) storeForm; false when the
+    // page refused the form.
+    bool storeIntoRecord();
     // Fills the form again from the record as it stands (pages that refill on
     // every answer the window passes on, whatever its type).
     void refillForm();

@@ -13,8 +13,8 @@
 #include "CFancyDialog.h"
 #include "FramelessPanel.h"
 
-CFunctionDialog::CFunctionDialog(const QString& title, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CFunctionDialog::CFunctionDialog(const QString& title, QWidget* parent, Contents contents)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_staysShown(contents == Contents::FrameOnly)
 {
     m_frame = new CWindow(this);
     m_frame->setObjectName(QStringLiteral("FunctionDialogFrame"));
@@ -24,6 +24,8 @@ CFunctionDialog::CFunctionDialog(const QString& title, QWidget* parent)
     m_frame->resize(700, 30);
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     m_frame->move((desktop.width() - m_frame->width()) / 2, (desktop.height() - m_frame->height()) / 2);
+    if (m_staysShown)
+        return;
 
     auto* grid = new QGridLayout(m_frame);
     grid->setContentsMargins(0, 15, 0, 0);
@@ -54,7 +56,7 @@ CFunctionDialog::CFunctionDialog(const QString& title, QWidget* parent)
 
 CConfigPageBase* CFunctionDialog::currentPage() const
 {
-    return qobject_cast<CConfigPageBase*>(m_tabs->currentWidget());
+    return m_tabs ? qobject_cast<CConfigPageBase*>(m_tabs->currentWidget()) : nullptr;
 }
 
 void CFunctionDialog::onApply()
@@ -106,6 +108,8 @@ void CFunctionDialog::showEvent(QShowEvent* event)
         rebuildTabs();
     m_frame->show();
     m_frame->raise();
+    if (m_staysShown)
+        return;
     // The dialog itself never stays shown: the operator sees only the frame.
     QTimer::singleShot(0, this, [this] { QDialog::hide(); });
 }

@@ -5,7 +5,9 @@
 // on a CWindow frame that it creates, centres, paints under and masks to
 // rounded corners. A dialog adds its pages as tabs; dialogs whose tabs follow
 // the device rebuild them in rebuildTabs(), which runs on every show, and
-// lose them on OK and Cancel (the pages stay alive).
+// lose them on OK and Cancel (the pages stay alive). A dialog with a form of
+// its own takes the frame alone (FrameOnly): no tabs and no button row, and
+// the dialog stays shown (at 0 x 0) until it is closed.
 
 #include <QDialog>
 
@@ -17,15 +19,16 @@ class QToolButton;
 class CFunctionDialog : public QDialog {
     Q_OBJECT
 public:
+    enum class Contents { TabsAndButtons, FrameOnly };
     // `title` is the frame's title, already translated in the dialog's own context.
-    CFunctionDialog(const QString& title, QWidget* parent = nullptr);
+    CFunctionDialog(const QString& title, QWidget* parent = nullptr, Contents contents = Contents::TabsAndButtons);
 
     CWindow* frame() const { return m_frame; }
     QTabWidget* tabWidget() const { return m_tabs; }
     QToolButton* applyButton() const { return m_apply; }
     QToolButton* okButton() const { return m_ok; }
     QToolButton* cancelButton() const { return m_cancel; }
-    // The page on the current tab; null without tabs.
+    // The page on the current tab; null without tabs (or a tab widget).
     CConfigPageBase* currentPage() const;
 
 signals:
@@ -55,6 +58,7 @@ private:
     void closeFrame();
 
     CWindow* m_frame = nullptr;
+    bool m_staysShown = false;
     QTabWidget* m_tabs = nullptr;
     QToolButton* m_apply = nullptr;
     QToolButton* m_ok = nullptr;

@@ -118,6 +118,13 @@ TESSEL_API bool TESSEL_CALL Tessel_Client_CheckUserExist(const char* name)
     return name && CUserInfoManager::Instance()->FindUserByName(QByteArray(name));
 }
 
+TESSEL_API int TESSEL_CALL Tessel_Client_CheckUserPassword(const char* name, const char* password)
+{
+    if (!name || !password)
+        return API_INVALID_PARAM;
+    return CUserInfoManager::Instance()->CheckLogin(QByteArray(name), QByteArray(password));
+}
+
 TESSEL_API int TESSEL_CALL Tessel_Client_GetUserInfoByName(const char* name, Tessel_UserInfo* out)
 {
     if (!name || !out)

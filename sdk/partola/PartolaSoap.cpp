@@ -37,18 +37,20 @@ SoapResult ClassifyAnswer(int curlCode, long httpStatus, const std::string& text
         r.error = curl_easy_strerror(CURLcode(curlCode));
         return r;
     }
+    // A fault is read as such whatever the status it came with (400 and 500
+    // as SOAP 1.2 binds them, 401 from a device that refuses in SOAP too).
+    r.answer = onvif::Parse(text);
+    if (onvif::ReadFault(r.answer, &r.fault)) {
+        r.faulted = true;
+        const bool refused = r.fault.Names("NotAuthorized") || r.fault.Names("FailedAuthentication") ||
+                             httpStatus == 401 || httpStatus == 403;
+        r.code = refused ? PARTOLA_ERR_PASSWORD : PARTOLA_ERR_PROTOCOL;
+        r.error = "HTTP " + std::to_string(httpStatus) + ", SOAP fault " + r.fault.Chain() + ": " + r.fault.reason;
+        return r;
+    }
     if (httpStatus == 401 || httpStatus == 403) {
         r.code = PARTOLA_ERR_PASSWORD;
         r.error = "HTTP " + std::to_string(httpStatus);
-        return r;
-    }
-    r.answer = onvif::Parse(text);
-    std::string reason, subcode;
-    if (onvif::IsFault(r.answer, &reason, &subcode)) {
-        const bool refused = subcode.find("NotAuthorized") != std::string::npos ||
-                             subcode.find("FailedAuthentication") != std::string::npos;
-        r.code = refused ? PARTOLA_ERR_PASSWORD : PARTOLA_ERR_PROTOCOL;
-        r.error = "SOAP fault " + subcode + ": " + reason;
         return r;
     }
     if (httpStatus < 200 || httpStatus >= 300) {

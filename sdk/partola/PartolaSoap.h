@@ -20,6 +20,8 @@ struct SoapResult {
     int32_t code = 0;             // 0, or a PARTOLA_ERR_* code
     std::string error;            // why, for the log
     onvif::Message answer;
+    bool faulted = false;         // the answer is a SOAP fault
+    onvif::Fault fault;
 };
 
 // Posts `body` to `url`; with credentials the request carries the security

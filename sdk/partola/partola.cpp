@@ -13,11 +13,14 @@ extern "C" {
 #include <cctype>
 #include <cstdlib>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,10 +56,17 @@ struct Profile {
 struct Session {
     bool lost = false;  // reported unreachable (under the library mutex)
     std::string deviceUrl, mediaUrl, ptzUrl;
+    std::string reachedBase;  // "http://address:port": where the device was reached
+    std::string reachedHost;  // its address, lower case
     Credentials credentials;
     PARTOLA_DEVICEINFO info{};
     std::vector<std::string> sources;             // video source tokens, in order
     std::map<std::string, std::vector<Profile>> profiles;  // by source token: main first
+    // The device chooses the tokens of its presets: channel -> preset number
+    // -> token, rebuilt from the device's list at login. One preset change at
+    // a time per device.
+    std::mutex ptzMutex;
+    std::map<int, std::map<int, std::string>> presets;  // under ptzMutex
 };
 
 struct Library {
@@ -235,25 +245,155 @@ std::string Attribute(const TiXmlElement* e, const char* name)
     return value ? value : "";
 }
 
-// Reads the device clock (no credentials needed) and keeps its offset.
+// A clock reading of the device (tt:DateTime), in seconds since 1970 as if
+// it were UTC; -1 when its fields make no time.
+std::time_t DateTimeOf(const TiXmlElement* e)
+{
+    std::tm tm{};
+    tm.tm_year = Number(e, "Year") - 1900;
+    tm.tm_mon = Number(e, "Month") - 1;
+    tm.tm_mday = Number(e, "Day");
+    tm.tm_hour = Number(e, "Hour");
+    tm.tm_min = Number(e, "Minute");
+    tm.tm_sec = Number(e, "Second");
+    if (tm.tm_year < 70 || tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour < 0 ||
+        tm.tm_hour > 23 || tm.tm_min < 0 || tm.tm_min > 59 || tm.tm_sec < 0 || tm.tm_sec > 61)
+        return -1;
+    return timegm(&tm);
+}
+
+// Reads the device clock and keeps its offset. The read needs no
+// credentials; a device that wants them anyway is asked again with a token
+// made on this machine's clock. The clock is UTC, or local time with the
+// device's time zone when the device gives no UTC time.
 int32_t ReadClock(Session& s)
 {
-    SoapResult r = SoapCall(s.deviceUrl, "<tds:GetSystemDateAndTime/>", nullptr, ConnectMs());
+    const char* const kRead = "<tds:GetSystemDateAndTime/>";
+    SoapResult r = SoapCall(s.deviceUrl, kRead, nullptr, ConnectMs());
+    if (r.code == PARTOLA_ERR_PASSWORD)
+        r = SoapCall(s.deviceUrl, kRead, &s.credentials, ConnectMs());
     if (r.code != 0)
         return Fail(r.code, s.deviceUrl + ": " + r.error);
-    const TiXmlElement* utc = onvif::Find(r.answer.operation, "UTCDateTime");
-    if (!utc)
-        return Fail(PARTOLA_ERR_PROTOCOL, s.deviceUrl + ": clock answer without UTCDateTime");
-    std::tm tm{};
-    tm.tm_year = Number(utc, "Year") - 1900;
-    tm.tm_mon = Number(utc, "Month") - 1;
-    tm.tm_mday = Number(utc, "Day");
-    tm.tm_hour = Number(utc, "Hour");
-    tm.tm_min = Number(utc, "Minute");
-    tm.tm_sec = Number(utc, "Second");
-    const std::time_t device = timegm(&tm);
+    const TiXmlElement* op = r.answer.operation;
+    std::time_t device = -1;
+    if (const TiXmlElement* utc = onvif::Find(op, "UTCDateTime")) {
+        device = DateTimeOf(utc);
+    } else if (const TiXmlElement* local = onvif::Find(op, "LocalDateTime")) {
+        device = DateTimeOf(local);
+        const std::string zone = onvif::TextOf(onvif::Find(op, "TimeZone"), "TZ");
+        const std::string daylight = onvif::TextOf(op, "DaylightSavings");
+        long west = 0;
+        if (!zone.empty() && !onvif::PosixZoneWest(zone, daylight == "true" || daylight == "1", &west))
+            std::fprintf(stderr, "partola: %s: unreadable time zone \"%s\", local time taken as UTC\n",
+                         s.deviceUrl.c_str(), zone.c_str());
+        if (device >= 0)
+            device += west;
+    } else {
+        return Fail(PARTOLA_ERR_PROTOCOL, s.deviceUrl + ": clock answer without UTCDateTime or LocalDateTime");
+    }
     s.credentials.clockOffset = device > 0 ? device - std::time(nullptr) : 0;
     s.info.ClockOffset = int32_t(s.credentials.clockOffset);
+    return 0;
+}
+
+// "scheme://[user@]host[:port]/path" -> host (lower case) and the path on.
+bool SplitUrl(const std::string& url, std::string* host, std::string* path)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return false;
+    const size_t start = scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    std::string authority = url.substr(start, end - start);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority.erase(0, at + 1);
+    const size_t close = authority[0] == '[' ? authority.find(']') : std::string::npos;
+    *host = authority[0] == '[' ? authority.substr(0, close == std::string::npos ? close : close + 1)
+                                : authority.substr(0, authority.find(':'));
+    for (char& c : *host)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    *path = end < url.size() ? url.substr(end) : "/";
+    return !host->empty();
+}
+
+// A service address of the device's answers. One whose host is not the one
+// the device was reached at (a device behind address translation or a
+// forwarded port, a stale address in its settings) is used at the host and
+// port the device was reached at.
+std::string ServiceAt(const Session& s, const std::string& xaddr)
+{
+    std::string host, path;
+    if (xaddr.empty() || !SplitUrl(xaddr, &host, &path) || host == s.reachedHost)
+        return xaddr;
+    const std::string used = s.reachedBase + path;
+    std::fprintf(stderr, "partola: %s names the service address %s, used as %s\n", s.deviceUrl.c_str(),
+                 xaddr.c_str(), used.c_str());
+    return used;
+}
+
+// The name of a preset this library sets, and the number it names.
+const char kPresetName[] = "Preset ";
+int NumberInName(const std::string& name)
+{
+    if (name.rfind(kPresetName, 0) != 0 || name.size() == sizeof kPresetName - 1 || name.size() > 16)
+        return 0;
+    for (size_t i = sizeof kPresetName - 1; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return 0;
+    return std::atoi(name.c_str() + sizeof kPresetName - 1);
+}
+
+// The number at the end of a token ("20" -> 20, "P001" -> 1), 0 when none.
+int NumberInToken(const std::string& token)
+{
+    size_t digits = token.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(token[digits - 1])))
+        --digits;
+    if (digits == token.size() || token.size() - digits > 6)
+        return 0;
+    return std::atoi(token.c_str() + digits);
+}
+
+// Rebuilds the numbers of the presets of `channel` from the device's list:
+// a preset this library set keeps the number in its name; others take the
+// number of their token, else the lowest free one.
+int32_t ReadPresets(Session& s, int channel, const Profile& profile)
+{
+    SoapResult r = Call(s, s.ptzUrl, "<tptz:GetPresets><tptz:ProfileToken>" + onvif::Escape(profile.token) +
+                                         "</tptz:ProfileToken></tptz:GetPresets>");
+    if (r.code != 0)
+        return r.code;
+    struct Found {
+        std::string token;
+        std::string name;
+    };
+    std::vector<Found> found;
+    for (const TiXmlElement* e : onvif::FindAll(r.answer.operation, "Preset")) {
+        const std::string token = Attribute(e, "token");
+        if (!token.empty())
+            found.push_back({token, onvif::TextOf(e, "Name")});
+    }
+    std::map<int, std::string> numbers;
+    std::vector<bool> placed(found.size(), false);
+    auto place = [&](const std::function<int(const Found&)>& numberOf) {
+        for (size_t i = 0; i < found.size(); ++i) {
+            const int n = placed[i] ? 0 : numberOf(found[i]);
+            if (n > 0 && !numbers.count(n)) {
+                numbers[n] = found[i].token;
+                placed[i] = true;
+            }
+        }
+    };
+    place([](const Found& f) { return NumberInName(f.name); });
+    place([](const Found& f) { return NumberInToken(f.token); });
+    int next = 1;
+    place([&](const Found&) {
+        while (numbers.count(next))
+            ++next;
+        return next;
+    });
+    s.presets[channel] = std::move(numbers);
     return 0;
 }
 
@@ -275,8 +415,8 @@ int32_t ReadDevice(Session& s)
     if (r.code != 0)
         return r.code;
     const TiXmlElement* caps = onvif::Find(r.answer.operation, "Capabilities");
-    s.mediaUrl = onvif::TextOf(onvif::Child(caps, "Media"), "XAddr");
-    s.ptzUrl = onvif::TextOf(onvif::Child(caps, "PTZ"), "XAddr");
+    s.mediaUrl = ServiceAt(s, onvif::TextOf(onvif::Child(caps, "Media"), "XAddr"));
+    s.ptzUrl = ServiceAt(s, onvif::TextOf(onvif::Child(caps, "PTZ"), "XAddr"));
     const TiXmlElement* io = onvif::Find(onvif::Child(caps, "Device"), "IO");
     s.info.AlarmInputs = Number(io, "InputConnectors");
     s.info.RelayOutputs = Number(io, "RelayOutputs");
@@ -319,6 +459,18 @@ const Profile* ProfileOf(const Session& s, int channel, int streamType)
     return &it->second[index];
 }
 
+// The presets of every channel; a channel whose list cannot be read (a
+// source without a PTZ head) has none.
+void ReadAllPresets(Session& s)
+{
+    if (s.ptzUrl.empty())
+        return;
+    std::lock_guard<std::mutex> lock(s.ptzMutex);
+    for (size_t c = 0; c < s.sources.size(); ++c)
+        if (const Profile* profile = ProfileOf(s, int(c), 0))
+            ReadPresets(s, int(c), *profile);
+}
+
 std::string PercentEncode(const std::string& text)
 {
     std::string out;
@@ -342,6 +494,66 @@ std::string WithCredentials(const std::string& uri, const Credentials& c)
         return uri;
     return uri.substr(0, scheme + 3) + PercentEncode(c.user) + ":" + PercentEncode(c.password) + "@" +
            uri.substr(scheme + 3);
+}
+
+// Sets, removes or goes to preset `c.Param1` of `channel` by the device's
+// token. A new preset gets its token from the device; a number unknown here
+// is looked up in the device's list first (another client may have set it).
+int32_t PresetCommand(Session& s, int channel, const Profile& profile, const PARTOLA_PTZ& c)
+{
+    const int number = c.Param1;
+    if (number <= 0)
+        return Fail(PARTOLA_ERR_ARGUMENT, "preset number " + std::to_string(number));
+    std::lock_guard<std::mutex> lock(s.ptzMutex);
+    std::map<int, std::string>& known = s.presets[channel];
+    if (!known.count(number) && c.Command != PARTOLA_PTZ_SET_PRESET) {
+        ReadPresets(s, channel, profile);
+        if (!known.count(number))
+            return Fail(PARTOLA_ERR_ARGUMENT, s.deviceUrl + ": no preset " + std::to_string(number) + " on channel " +
+                                                  std::to_string(channel));
+    }
+    const std::string profileToken = "<tptz:ProfileToken>" + onvif::Escape(profile.token) + "</tptz:ProfileToken>";
+    if (c.Command != PARTOLA_PTZ_SET_PRESET) {
+        const bool remove = c.Command == PARTOLA_PTZ_REMOVE_PRESET;
+        const std::string op = remove ? "RemovePreset" : "GotoPreset";
+        SoapResult r = Call(s, s.ptzUrl, "<tptz:" + op + ">" + profileToken + "<tptz:PresetToken>" +
+                                             onvif::Escape(known[number]) + "</tptz:PresetToken></tptz:" + op + ">");
+        if (r.code != 0) {
+            if (r.faulted && r.fault.Names("NoToken"))
+                known.erase(number);  // removed elsewhere
+            return r.code;
+        }
+        if (remove)
+            known.erase(number);
+        return 1;
+    }
+    // Set: the known preset is moved to here; one the device no longer has
+    // is made anew.
+    for (;;) {
+        const auto it = known.find(number);
+        const bool update = it != known.end();
+        SoapResult r = Call(s, s.ptzUrl, "<tptz:SetPreset>" + profileToken + "<tptz:PresetName>" + kPresetName +
+                                             std::to_string(number) + "</tptz:PresetName>" +
+                                             (update ? "<tptz:PresetToken>" + onvif::Escape(it->second) +
+                                                           "</tptz:PresetToken>"
+                                                     : std::string()) +
+                                             "</tptz:SetPreset>");
+        if (r.code != 0 && update && r.faulted && r.fault.Names("NoToken")) {
+            known.erase(it);
+            continue;
+        }
+        if (r.code != 0)
+            return r.code;
+        std::string given = onvif::TextOf(r.answer.operation, "PresetToken");
+        if (given.empty() && update)
+            given = it->second;
+        if (given.empty())
+            return Fail(PARTOLA_ERR_PROTOCOL, s.deviceUrl + ": the device named no token for the new preset");
+        for (auto k = known.begin(); k != known.end();)
+            k = k->second == given ? known.erase(k) : std::next(k);
+        known[number] = given;
+        return 1;
+    }
 }
 
 std::string Velocity(const PARTOLA_PTZ& c, bool* known)
@@ -417,14 +629,18 @@ int32_t Partola_Login(const char* address, int32_t port, const char* user, const
     if (!address || !*address || port <= 0 || port > 65535)
         return err = Fail(PARTOLA_ERR_ARGUMENT, "login without an address");
     auto s = std::make_shared<Session>();
-    s->deviceUrl = "http://" + std::string(address) + ":" + std::to_string(port) + "/onvif/device_service";
     s->credentials.user = user ? user : "";
     s->credentials.password = password ? password : "";
+    s->reachedBase = "http://" + std::string(address) + ":" + std::to_string(port);
+    std::string path;
+    SplitUrl(s->reachedBase, &s->reachedHost, &path);
+    s->deviceUrl = s->reachedBase + "/onvif/device_service";
     int32_t rc = ReadClock(*s);
     if (rc == 0)
         rc = ReadDevice(*s);
     if (rc != 0)
         return err = rc;
+    ReadAllPresets(*s);
     const int32_t handle = NewHandle();
     {
         std::lock_guard<std::mutex> lock(Lib().mutex);
@@ -572,30 +788,17 @@ int32_t Partola_PTZ(int32_t loginHandle, int32_t channel, PARTOLA_PTZ command, i
         return Fail(PARTOLA_ERR_ARGUMENT, "");
     if (s->ptzUrl.empty())
         return Fail(PARTOLA_ERR_UNSUPPORTED, s->deviceUrl + ": the device has no PTZ service");
+    if (command.Command == PARTOLA_PTZ_SET_PRESET || command.Command == PARTOLA_PTZ_REMOVE_PRESET ||
+        command.Command == PARTOLA_PTZ_GOTO_PRESET)
+        return PresetCommand(*s, channel, *profile, command);
     const std::string token = "<tptz:ProfileToken>" + onvif::Escape(profile->token) + "</tptz:ProfileToken>";
-    const std::string preset = "<tptz:PresetToken>" + std::to_string(command.Param1) + "</tptz:PresetToken>";
-    std::string body;
-    switch (command.Command) {
-    case PARTOLA_PTZ_SET_PRESET:
-        body = "<tptz:SetPreset>" + token + "<tptz:PresetName>Preset " + std::to_string(command.Param1) +
-               "</tptz:PresetName>" + preset + "</tptz:SetPreset>";
-        break;
-    case PARTOLA_PTZ_REMOVE_PRESET:
-        body = "<tptz:RemovePreset>" + token + preset + "</tptz:RemovePreset>";
-        break;
-    case PARTOLA_PTZ_GOTO_PRESET:
-        body = "<tptz:GotoPreset>" + token + preset + "</tptz:GotoPreset>";
-        break;
-    default: {
-        bool known = false;
-        const std::string velocity = Velocity(command, &known);
-        if (!known)
-            return Fail(PARTOLA_ERR_UNSUPPORTED, "PTZ command " + std::to_string(command.Command));
-        body = stop ? "<tptz:Stop>" + token + "<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true</tptz:Zoom></tptz:Stop>"
-                    : "<tptz:ContinuousMove>" + token + "<tptz:Velocity>" + velocity +
-                          "</tptz:Velocity></tptz:ContinuousMove>";
-    }
-    }
+    bool known = false;
+    const std::string velocity = Velocity(command, &known);
+    if (!known)
+        return Fail(PARTOLA_ERR_UNSUPPORTED, "PTZ command " + std::to_string(command.Command));
+    const std::string body =
+        stop ? "<tptz:Stop>" + token + "<tptz:PanTilt>true</tptz:PanTilt><tptz:Zoom>true</tptz:Zoom></tptz:Stop>"
+             : "<tptz:ContinuousMove>" + token + "<tptz:Velocity>" + velocity + "</tptz:Velocity></tptz:ContinuousMove>";
     SoapResult r = Call(*s, s->ptzUrl, body);
     return r.code != 0 ? r.code : 1;
 }

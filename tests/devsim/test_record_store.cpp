@@ -70,15 +70,15 @@ TEST_F(RecordStore, AccountEditsAreRefusedWholeOrKeptAcrossARestart)
         // A user of an unknown group, a record of the wrong size, unknown names, the administrator.
         {SETWERK_CMD_ADD_USER, [] { _USER_INFO u{}; Text(u.name, "x"); Text(u.group, "nobody");
                                     return std::vector<uint8_t>((uint8_t*)&u, (uint8_t*)&u + sizeof u); }(),
-         devproto::kErrBadArgument},
+         devproto::kErrNoSuchGroup},
         {SETWERK_CMD_ADD_USER, std::vector<uint8_t>(100, 1), devproto::kErrBadArgument},
-        {SETWERK_CMD_DELETE_USER, std::vector<uint8_t>(SETWERK_TEXT, 0), devproto::kErrNoUser},
+        {SETWERK_CMD_DELETE_USER, std::vector<uint8_t>(SETWERK_TEXT, 0), devproto::kErrNoSuchUser},
         {SETWERK_CMD_DELETE_GROUP, [] { std::vector<uint8_t> n(SETWERK_TEXT, 0); std::memcpy(n.data(), "gone", 4);
                                         return n; }(),
-         devproto::kErrNotFound},
+         devproto::kErrNoSuchGroup},
         {SETWERK_CMD_DELETE_USER, [] { std::vector<uint8_t> n(SETWERK_TEXT, 0); std::memcpy(n.data(), "admin", 5);
                                        return n; }(),
-         devproto::kErrNoRight},
+         devproto::kErrUserReserved},
     };
     const auto factory = Accounts();
     for (const auto& r : refusals) {
@@ -100,7 +100,7 @@ TEST_F(RecordStore, AccountEditsAreRefusedWholeOrKeptAcrossARestart)
     EXPECT_STREQ(b->users[1].password, "") << "passwords are never read back";
     // The changed password is the one it checks now.
     Text(change.oldPassword, "pw-bob");
-    EXPECT_EQ(Edit(SETWERK_CMD_MODIFY_PASSWORD, change), devproto::kErrPassword);
+    EXPECT_EQ(Edit(SETWERK_CMD_MODIFY_PASSWORD, change), devproto::kErrOldPassword);
     std::memset(&change.oldPassword, 0, SETWERK_TEXT);
     Text(change.oldPassword, "pw-bob-2");
     EXPECT_EQ(Edit(SETWERK_CMD_MODIFY_PASSWORD, change), devproto::kOk);

@@ -58,6 +58,16 @@ enum Result : int32_t {
     kErrNotFound = -11307,
     kErrNeedsRestart = -11401,
     kErrBusy = -11700,
+    // Answers of the account edits (the users-and-groups block).
+    kErrAccountUnknown = -1,
+    kErrUserExists = -1006,
+    kErrGroupExists = -1007,
+    kErrNoSuchUser = -1008,
+    kErrOldPassword = -1009,
+    kErrNoSuchGroup = -1010,
+    kErrUserReserved = -1011,
+    kErrGroupHasUsers = -1013,
+    kErrAccountName = -10009,
 };
 
 enum class MessageType : uint16_t {

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QUuid>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -117,15 +118,56 @@ Message Parse(const std::string& text)
     return m;
 }
 
-bool IsFault(const Message& m, std::string* reason, std::string* subcode)
+namespace {
+std::string LocalPart(const std::string& qname)
+{
+    const size_t colon = qname.rfind(':');
+    return colon == std::string::npos ? qname : qname.substr(colon + 1);
+}
+
+std::string TrimmedText(const TiXmlElement* e)
+{
+    std::string text = e && e->GetText() ? e->GetText() : "";
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+}  // namespace
+
+bool Fault::Names(const std::string& local) const
+{
+    if (LocalPart(code) == local)
+        return true;
+    for (const std::string& s : subcodes)
+        if (LocalPart(s) == local)
+            return true;
+    return false;
+}
+
+std::string Fault::Chain() const
+{
+    std::string out = LocalPart(code);
+    for (const std::string& s : subcodes)
+        out += "/" + LocalPart(s);
+    return out;
+}
+
+bool ReadFault(const Message& m, Fault* fault)
 {
     if (!m.ok || LocalName(m.operation) != "Fault")
         return false;
-    *reason = TextOf(m.operation, "Text");
-    const TiXmlElement* code = Find(m.operation, "Subcode");
-    *subcode = code ? TextOf(code, "Value") : std::string();
-    if (reason->empty())
-        *reason = "SOAP fault";
+    *fault = Fault();
+    const TiXmlElement* code = Child(m.operation, "Code");
+    fault->code = TrimmedText(Child(code, "Value"));
+    // Subcodes nest: each level holds its value and, maybe, the next level.
+    constexpr int kMaxLevels = 16;
+    for (const TiXmlElement* sub = Child(code, "Subcode"); sub && fault->subcodes.size() < kMaxLevels;
+         sub = Child(sub, "Subcode"))
+        fault->subcodes.push_back(TrimmedText(Child(sub, "Value")));
+    fault->reason = TrimmedText(Find(Child(m.operation, "Reason"), "Text"));
+    if (fault->reason.empty())
+        fault->reason = "SOAP fault";
     return true;
 }
 
@@ -209,11 +251,89 @@ std::string Envelope(const std::string& body, const std::string& header)
            "</s:Body></s:Envelope>";
 }
 
+std::string FaultEnvelope(const Fault& fault)
+{
+    std::string subcodes, closing;
+    for (const std::string& s : fault.subcodes) {
+        subcodes += "<s:Subcode><s:Value>" + Escape(s) + "</s:Value>";
+        closing += "</s:Subcode>";
+    }
+    return Envelope("<s:Fault><s:Code><s:Value>" + Escape(fault.code) + "</s:Value>" + subcodes + closing +
+                    "</s:Code><s:Reason><s:Text xml:lang=\"en\">" + Escape(fault.reason) +
+                    "</s:Text></s:Reason></s:Fault>");
+}
+
 std::string FaultEnvelope(const std::string& subcode, const std::string& reason)
 {
-    return Envelope("<s:Fault><s:Code><s:Value>s:Sender</s:Value><s:Subcode><s:Value>" + subcode +
-                    "</s:Value></s:Subcode></s:Code><s:Reason><s:Text xml:lang=\"en\">" + Escape(reason) +
-                    "</s:Text></s:Reason></s:Fault>");
+    Fault fault;
+    fault.code = "s:Sender";
+    fault.subcodes = {subcode};
+    fault.reason = reason;
+    return FaultEnvelope(fault);
+}
+
+namespace {
+// "CET" or "<+03>": a zone name; false when there is none at `at`.
+bool SkipZoneName(const std::string& zone, size_t* at)
+{
+    if (*at < zone.size() && zone[*at] == '<') {
+        const size_t end = zone.find('>', *at);
+        if (end == std::string::npos)
+            return false;
+        *at = end + 1;
+        return true;
+    }
+    const size_t start = *at;
+    while (*at < zone.size() && std::isalpha(static_cast<unsigned char>(zone[*at])))
+        ++*at;
+    return *at > start;
+}
+
+// "[+-]hh[:mm[:ss]]" in seconds; false when there is no number at `at`.
+bool ReadZoneOffset(const std::string& zone, size_t* at, long* seconds)
+{
+    long sign = 1;
+    if (*at < zone.size() && (zone[*at] == '+' || zone[*at] == '-'))
+        sign = zone[(*at)++] == '-' ? -1 : 1;
+    static const long kUnit[3] = {3600, 60, 1};
+    long total = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t start = *at;
+        long value = 0;
+        while (*at < zone.size() && *at - start < 2 && std::isdigit(static_cast<unsigned char>(zone[*at])))
+            value = value * 10 + (zone[(*at)++] - '0');
+        if (*at == start) {
+            if (i == 0)
+                return false;
+            break;  // "hh:" without minutes: what came before stands
+        }
+        if (i == 0 && value > 24)
+            return false;
+        total += value * kUnit[i];
+        if (i == 2 || *at >= zone.size() || zone[*at] != ':')
+            break;
+        ++*at;
+    }
+    *seconds = sign * total;
+    return true;
+}
+}  // namespace
+
+bool PosixZoneWest(const std::string& zone, bool daylight, long* westSeconds)
+{
+    size_t at = 0;
+    long standard = 0;
+    if (!SkipZoneName(zone, &at) || !ReadZoneOffset(zone, &at, &standard))
+        return false;
+    *westSeconds = standard;
+    if (!daylight || !SkipZoneName(zone, &at))
+        return true;
+    // Daylight saving time: its own offset, or one hour ahead of standard time.
+    long summer = standard - 3600;
+    if (at < zone.size() && zone[at] != ',')
+        ReadZoneOffset(zone, &at, &summer);
+    *westSeconds = summer;
+    return true;
 }
 
 namespace {

@@ -39,8 +39,20 @@ struct Message {
     std::string error;
 };
 Message Parse(const std::string& text);
-// A SOAP fault in the body: its reason text and subcode ("ter:NotAuthorized").
-bool IsFault(const Message& m, std::string* reason, std::string* subcode);
+// A SOAP 1.2 fault: its class ("s:Sender", "s:Receiver"), the chain of
+// subcodes from the outermost ("ter:InvalidArgVal", "ter:NoToken") and the
+// reason text. Prefixes are whatever the peer bound.
+struct Fault {
+    std::string code;
+    std::vector<std::string> subcodes;
+    std::string reason;
+    // Whether the class or a subcode has that local part ("NotAuthorized").
+    bool Names(const std::string& local) const;
+    // "Sender/InvalidArgVal/NoToken", for the log.
+    std::string Chain() const;
+};
+// The fault in the body; false when the body holds none.
+bool ReadFault(const Message& m, Fault* fault);
 
 // WS-UsernameToken password digest: Base64(SHA-1(nonce + created + password)).
 std::string PasswordDigest(const std::string& nonce, const std::string& created, const std::string& password);
@@ -60,7 +72,13 @@ bool ReadUsernameToken(const Message& m, UsernameToken* token);
 
 // A whole envelope around `body` (with an optional header).
 std::string Envelope(const std::string& body, const std::string& header = std::string());
+std::string FaultEnvelope(const Fault& fault);
+// A Sender fault with one subcode.
 std::string FaultEnvelope(const std::string& subcode, const std::string& reason);
+
+// The offset west of UTC of a POSIX time-zone text ("CET-1CEST,M3.5.0,M10.5.0/3"
+// is -3600, or -7200 with `daylight` on), in seconds; false when unreadable.
+bool PosixZoneWest(const std::string& zone, bool daylight, long* westSeconds);
 
 // Discovery: a probe for network video transmitters, and a match answer.
 std::string ProbeMessage(const std::string& messageId);

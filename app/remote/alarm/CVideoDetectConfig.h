@@ -6,14 +6,20 @@
 
 #include "CFunctionDialog.h"
 
+class CAlarmOutputConfig;
 class CVDBlindDetect;
+class CVDMotionDetect;
+class CVDVideoLoss;
 
 class CVideoDetectConfig : public CFunctionDialog {
     Q_OBJECT
 public:
     explicit CVideoDetectConfig(QWidget* parent = nullptr);
 
+    CVDMotionDetect* motionPage() const { return m_motion; }
     CVDBlindDetect* blindPage() const { return m_blind; }
+    CVDVideoLoss* videoLossPage() const { return m_videoLoss; }
+    CAlarmOutputConfig* alarmOutputPage() const { return m_alarmOutput; }
 
 signals:
     // Relays between the motion page and the window (a device snapshot for the region editor).
@@ -24,5 +30,12 @@ protected:
     void rebuildTabs() override;
 
 private:
+    // Adds the tab of `page` (made on first need) when `offered`.
+    template <class Page>
+    void addPage(Page*& page, bool offered, const QString& title);
+
+    CVDMotionDetect* m_motion = nullptr;
     CVDBlindDetect* m_blind = nullptr;
+    CVDVideoLoss* m_videoLoss = nullptr;
+    CAlarmOutputConfig* m_alarmOutput = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
 #include "CNetDomainServerSetConfig.h"
+#include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
 #include "CNetIPFiliter.h"
 #include "CNetKeyBoardConfig.h"
@@ -38,6 +39,7 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DAS"), kCapDas, &makeNetworkPage<CNetDASConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Cloud"), kCapCloud, &makeNetworkPage<CNetZorvCloudConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Email"), kCapEmail, &makeNetworkPage<CNetEmailConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "FTP"), kCapFtp, &makeNetworkPage<CNetFTPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DDNS"), kCapDdns, &makeNetworkPage<CNetDDNSConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "PPPOE"), kCapPppoe, &makeNetworkPage<CNetPPOEConfig>},

@@ -164,6 +164,10 @@ TESSEL_API int TESSEL_CALL Tessel_Client_RemoveUser(const char* name);
 TESSEL_API int TESSEL_CALL Tessel_Client_EditUser(const char* name, const char* newName,
                                                   const char* password, int rights);
 TESSEL_API bool TESSEL_CALL Tessel_Client_CheckUserExist(const char* name);
+// Checks a user's password in the user store without logging anybody in:
+// 1 it matches; -1 null text; -8 unknown user; -7 it differs (or the stored
+// password cannot be read back).
+TESSEL_API int TESSEL_CALL Tessel_Client_CheckUserPassword(const char* name, const char* password);
 // 1 copied; -1 null; -8 unknown (out unchanged).
 TESSEL_API int TESSEL_CALL Tessel_Client_GetUserInfoByName(const char* name, Tessel_UserInfo* out);
 // Does nothing; 1.

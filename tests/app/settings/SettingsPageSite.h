@@ -10,12 +10,14 @@
 
 #include <string>
 
+#include "AnswerQuestion.h"
 #include "CClient.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
 #include "SimTestSite.h"
 #include "TestSupport.h"
 #include "Volumes.h"
+
 
 class SettingsPageSite : public ::testing::Test {
 protected:

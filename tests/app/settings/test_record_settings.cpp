@@ -39,19 +39,6 @@ std::string Text(const RecordPlanSection& p)
 
 #define EXPECT_PLAN(expected, actual) EXPECT_EQ(Text(RecordPlanSection expected), Text(actual))
 
-// Answers the next question box with its button `button` (0 "Yes", 1 "No").
-void AnswerQuestion(int button, QString* asked = nullptr)
-{
-    WhenModalShown([button, asked](QWidget* modal) {
-        auto* box = qobject_cast<CMessageBox*>(modal);
-        if (!box)
-            return;
-        if (asked)
-            *asked = modal->windowTitle() + QLatin1Char('|') + box->text();
-        QTest::mouseClick(box->customButtons().at(button), Qt::LeftButton);
-    });
-}
-
 class RecordPage : public SettingsPageSite {
 protected:
     void SetUp() override

@@ -39,7 +39,7 @@ protected:
     {
         BridgeTest::SetUp();
         site = FourDeviceSite(stateFolder());
-        adjustSite(site);
+        AdjustSite(site);
         StartSiteAndLogIn(sim, site, client);
     }
     void TearDown() override
@@ -50,8 +50,8 @@ protected:
 
     // Where the simulated devices keep what is written to them; empty: in memory only.
     virtual std::string stateFolder() { return std::string(); }
-    // Changes the four-device site before it starts (what a device offers, say).
-    virtual void adjustSite(devsim::SiteSpec& s) { (void)s; }
+    // Changes the four-device site before it starts (device types, channels, say).
+    virtual void AdjustSite(devsim::SiteSpec&) {}
 
     // Adds simulated device `index` by its address, with `password` (its own
     // when null); the new device ID.

@@ -115,7 +115,8 @@ protected:
     // Runs the program from its plug-in path to its end. Every 20 ms until the
     // program ends: `onLoginDialog` for a shown login dialog (once), and once
     // the main window is shown `whenUp`, after which the event loop ends with
-    // `exitCode`. The program's exit code.
+    // `exitCode` (a negative one leaves the end to the program). The
+    // program's exit code.
     int Run(int exitCode, const std::function<void(CMainFrame*)>& whenUp = {},
             const std::function<void(CLoginDlg*)>& onLoginDialog = {})
     {
@@ -139,7 +140,8 @@ protected:
                 upHandled = true;
                 if (whenUp)
                     whenUp(g_mainFrame);
-                QCoreApplication::exit(exitCode);
+                if (exitCode >= 0)
+                    QCoreApplication::exit(exitCode);
             }
         });
         poll.start();

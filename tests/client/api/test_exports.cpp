@@ -116,7 +116,7 @@ TEST(ExportedSymbols, OnlyTheCNamesLeaveTheLibrary)
     const char* const names[] = {
         "AddDeviceByID", "AddDeviceByIP", "AddDeviceToUser", "AddUser", "CancelChangdRecordFormat",
         "CapturePicture", "ChangedDecodePort", "ChangedDeviceByWnd",
-        "ChangedRecordFormatFromH264ToAVI", "CheckUserExist", "CloseSound", "CountRecordByDate",
+        "ChangedRecordFormatFromH264ToAVI", "CheckUserExist", "CheckUserPassword", "CloseSound", "CountRecordByDate",
         "CreatePlayWindow", "DeleteLogInfo", "DevGetConfig", "DevSetConfig", "EditDeviceByID",
         "EditUser", "FastPlayback", "GetAlarmSettings", "GetColorInfo", "GetDeviceByID",
         "GetDeviceConfig", "GetDeviceEncodeConfigBitRateValue",
@@ -137,7 +137,8 @@ TEST(ExportedSymbols, OnlyTheCNamesLeaveTheLibrary)
     std::set<std::string> expected = {"AddPrivateHead", "AddPrivateHead1"};
     for (const char* name : names)
         expected.insert(std::string("Tessel_Client_") + name);
-    ASSERT_EQ(expected.size(), 87u);
+    // The interface's 87 functions and the user store's password check.
+    ASSERT_EQ(expected.size(), 88u);
     EXPECT_EQ(exported, expected);
 }
 
@@ -211,6 +212,21 @@ TEST_F(ExportsTest, LocalUsersAndTheLoggedInUser)
     EXPECT_EQ(Tessel_Client_RemoveUser("nobody"), API_NO_USER);
     EXPECT_EQ(Tessel_Client_RemoveUser("cashier"), 1);
     EXPECT_FALSE(Tessel_Client_CheckUserExist("cashier"));
+}
+
+TEST_F(ExportsTest, ThePasswordCheckLogsNobodyIn)
+{
+    ASSERT_GE(Tessel_Client_AddUser("clerk", "pw1", 7), 2);
+    EXPECT_EQ(Tessel_Client_CheckUserPassword("clerk", "pw1"), 1);
+    EXPECT_EQ(Tessel_Client_CheckUserPassword("clerk", "pw"), API_WRONG_PASSWORD);
+    EXPECT_EQ(Tessel_Client_CheckUserPassword("clerk", ""), API_WRONG_PASSWORD);
+    EXPECT_EQ(Tessel_Client_CheckUserPassword("nobody", "pw1"), API_NO_USER);
+    EXPECT_EQ(Tessel_Client_CheckUserPassword(nullptr, "pw1"), API_INVALID_PARAM);
+    EXPECT_EQ(Tessel_Client_CheckUserPassword("clerk", nullptr), API_INVALID_PARAM);
+    Tessel_UserInfo user{};
+    ASSERT_EQ(Tessel_Client_GetLoginedUser(&user), 1);
+    EXPECT_EQ(user.ID, 0) << "nobody was logged in";
+    EXPECT_FALSE(dc->IsInitialised());
 }
 
 TEST_F(ExportsTest, RenamingToANameAnotherAccountHasIsRefused)

@@ -231,7 +231,7 @@ TEST_F(ConfigRecordSite, FactoryRecordsOfferChoices)
     EXPECT_NE(ddns[4], 0);
     const auto recording = ReadRecord(id, 1, 33, sizeof(RECORDSETTING_CONFIG));
     EXPECT_EQ(At<int32_t>(recording, 20), 2) << "records automatically";
-    EXPECT_EQ(At<int32_t>(recording, 24 + 16), 23) << "all day";
+    EXPECT_EQ(At<int32_t>(recording, 24 + 16), 24) << "all day";
     // The device search answers its flag in the size word.
     std::vector<uint8_t> list(sizeof(SDK_CONFIG_NET_COMMON_LIST), 0xAB);
     EXPECT_EQ(Read(id, 0, 61, &list, int(list.size()), -1).data2, -1);
@@ -357,7 +357,7 @@ TEST_F(ConfigRecordSite, AccountEditsChangeTheDevicesUserBlock)
     group.rightCount = 1;
     text(group.rights[0], "Monitor_01");
     EXPECT_EQ(Write(id, 0, 52, &group, sizeof group), 1);
-    EXPECT_LT(Write(id, 0, 52, &group, sizeof group), 1) << "a group name is taken once";
+    EXPECT_EQ(Write(id, 0, 52, &group, sizeof group), -1007) << "a group name is taken once";
 
     _USER_INFO user{};
     text(user.name, "anna");
@@ -397,7 +397,7 @@ TEST_F(ConfigRecordSite, AccountEditsChangeTheDevicesUserBlock)
     text(password.name, "anne");
     text(password.oldPassword, "wrong");
     text(password.newPassword, "pw-new");
-    EXPECT_EQ(Write(id, 0, 55, &password, sizeof password), -11301) << "untranslated: the device's own answer";
+    EXPECT_EQ(Write(id, 0, 55, &password, sizeof password), -1009) << "untranslated: the device's own answer";
     std::memset(password.oldPassword, 0, SETWERK_TEXT);
     text(password.oldPassword, "pw-anna");
     EXPECT_EQ(Write(id, 0, 55, &password, sizeof password), 1);
@@ -410,7 +410,7 @@ TEST_F(ConfigRecordSite, AccountEditsChangeTheDevicesUserBlock)
     _USER_GROUP_INFO goneGroup{};
     text(goneGroup.name, "watchers");
     text(goneGroup.rights[0], "admin");
-    EXPECT_LT(Write(id, 0, 57, &goneGroup, sizeof goneGroup), 1) << "a group with members stays";
+    EXPECT_EQ(Write(id, 0, 57, &goneGroup, sizeof goneGroup), -1013) << "a group with members stays";
     EXPECT_EQ(Write(id, 0, 56, &gone, sizeof gone), 1);
     EXPECT_EQ(Write(id, 0, 57, &goneGroup, sizeof goneGroup), 1);
     b = block();

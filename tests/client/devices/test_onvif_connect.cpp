@@ -3,9 +3,15 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 }
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QThread>
@@ -18,11 +24,13 @@ extern "C" {
 #include <vector>
 
 #include "DeviceSimulator.h"
+#include "NetUtil.h"
 #include "OnvifConnect.h"
 #include "PrivateFrame.h"
 #include "SdkConnectSite.h"
 #include "SimTestSite.h"
 #include "TestSupport.h"
+#include "setwerk_records.h"
 
 namespace {
 
@@ -294,15 +302,18 @@ TEST_F(OnvifConnectSite, PtzCommandsArriveTranslated)
     stop.stop = 1;
     EXPECT_TRUE(connection->PTZControl(login, 0, 0, &stop, preset, 68, 0));
 
+    // The gone preset is never asked for: the camera knows no token for it.
     const std::vector<devsim::PtzCommand> seen = sim.Observe(0).ptz;
-    ASSERT_EQ(seen.size(), 7u);
-    const int expected[] = {9, 8, 16, 18, 17, 18, -1};
+    ASSERT_EQ(seen.size(), 6u);
+    const int expected[] = {9, 8, 16, 18, 17, -1};
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].op, devsim::kPtzOnvif);
         EXPECT_EQ(seen[i].command, expected[i]) << "request " << i;
     }
     EXPECT_EQ(seen[0].a, 8);  // full speed
-    EXPECT_EQ(seen[3].a, 3);  // byte 1 of the preset record
+    // Preset 3 (byte 1 of the preset record) went to the slot the camera chose.
+    EXPECT_EQ(seen[2].a, 1);
+    EXPECT_EQ(seen[3].a, 1);
     // The camera's head: the zoom was moved and stopped, preset 3 is gone.
     const devsim::PtzChannelView head = sim.Observe(0).ptzChannels.at(0);
     EXPECT_EQ(head.moving, -1);
@@ -311,6 +322,33 @@ TEST_F(OnvifConnectSite, PtzCommandsArriveTranslated)
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(15), 14);
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(16), 15);
     EXPECT_EQ(COnvifConnect::TranslatePtzCommand(3), 3);
+}
+
+TEST_F(OnvifConnectSite, PresetsOfTheCameraKeepTheirNumbersAcrossLogins)
+{
+    PtzParams params;
+    uint8_t preset[68] = {};
+    auto ptz = [&](int32_t login, int command, int channel, int number) {
+        preset[kPresetRecordPreset] = uint8_t(number);
+        return connection->PTZControl(login, command, channel, &params, preset, 68, 0);
+    };
+    int32_t login = Login(1);
+    ASSERT_GT(login, 0);
+    EXPECT_TRUE(ptz(login, 17, 2, 9));   // set preset 9 on the third channel
+    EXPECT_TRUE(ptz(login, 17, 2, 4));
+    EXPECT_TRUE(ptz(login, 17, 0, 4));   // another channel, another head
+    EXPECT_TRUE(connection->DisconnectDevice(login));
+    EXPECT_FALSE(ptz(login, 19, 2, 9)) << "logged out";
+
+    login = Login(1);
+    ASSERT_GT(login, 0);
+    EXPECT_TRUE(ptz(login, 19, 2, 4));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 2) << "preset 4 of channel 2 is that head's second";
+    EXPECT_TRUE(ptz(login, 19, 2, 9));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 1);
+    EXPECT_TRUE(ptz(login, 19, 0, 4));
+    EXPECT_EQ(sim.Observe(1).ptz.back().a, 1);
+    EXPECT_FALSE(ptz(login, 19, 1, 4)) << "the second channel has no presets";
 }
 
 TEST_F(OnvifConnectSite, SetTimeAndRebootReachTheDevice)
@@ -450,6 +488,58 @@ TEST_F(OnvifConnectSite, ServerClosingMidStreamEndsTheStreamCleanly)
     EXPECT_TRUE(connection->DisconnectChannel(stream, 0, 0));
     EXPECT_EQ(connection->ConnectChanel(login, 7, 0, 0, &StreamSink::OnData, &sink) > 0, false)
         << "no such channel";
+}
+
+// Opens `url` as a media prober does (RTSP over TCP, two seconds at most);
+// true when it found the stream.
+bool ProbeOpens(const std::string& url)
+{
+    AVFormatContext* format = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    av_dict_set(&options, "timeout", "2000000", 0);
+    const bool opened = avformat_open_input(&format, url.c_str(), nullptr, &options) == 0 &&
+                        avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams > 0;
+    avformat_close_input(&format);
+    av_dict_free(&options);
+    return opened;
+}
+
+TEST_F(OnvifConnectSite, ASavedRtspPortIsWhereTheCameraThenServesItsStream)
+{
+    const devsim::DeviceSpec camera = sim.device(0);
+    const int before = camera.port + 1;
+    const std::string path = "/ch0/main";
+    EXPECT_TRUE(ProbeOpens("rtsp://" + camera.address + ":" + std::to_string(before) + path));
+    int moved = 0;
+    {
+        std::string error;
+        const int free = devproto::ListenTcp(camera.address, 0, &error);
+        ASSERT_GE(free, 0) << error;
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        getsockname(free, reinterpret_cast<sockaddr*>(&bound), &length);
+        moved = ntohs(bound.sin_port);
+        ::close(free);
+    }
+    // The camera's RTSP record: on, at the new port.
+    std::vector<uint8_t> rtsp(size_t(Setwerk_NetServiceSize(19)), 0);
+    rtsp[0] = 1;
+    std::memcpy(rtsp.data() + 72, &moved, 4);
+    ASSERT_EQ(devproto::kOk, sim.WriteConfig(0, Setwerk_NetServiceCommand(19), -1, rtsp));
+
+    EXPECT_TRUE(ProbeOpens("rtsp://" + camera.address + ":" + std::to_string(moved) + path));
+    EXPECT_FALSE(ProbeOpens("rtsp://" + camera.address + ":" + std::to_string(before) + path))
+        << "the old port serves nothing";
+    // The library's stream of the camera is opened where the camera now serves it.
+    const int32_t login = Login(0);
+    ASSERT_GT(login, 0);
+    StreamSink sink;
+    const int32_t stream = connection->ConnectChanel(login, 0, 0, 0, &StreamSink::OnData, &sink);
+    ASSERT_GT(stream, 0);
+    EXPECT_TRUE(WaitUntil([&] { return sink.count >= 5; }, 10000));
+    EXPECT_TRUE(connection->DisconnectChannel(stream, 0, 0));
+    EXPECT_NE(sim.Describe(0).find(":" + std::to_string(moved)), std::string::npos) << sim.Describe(0);
 }
 
 }  // namespace

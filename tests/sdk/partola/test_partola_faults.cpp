@@ -20,150 +20,10 @@
 #include <vector>
 
 #include "OnvifWire.h"
+#include "ScriptedPeer.h"
 #include "partola.h"
 
 namespace {
-
-// A one-thread HTTP peer on 127.0.0.1: answers each POST with the raw
-// response scripted for its operation ("" for an unscripted one: close).
-class ScriptedPeer {
-public:
-    ScriptedPeer()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_listen, 16);
-        socklen_t length = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &length);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~ScriptedPeer()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
-    void Script(const std::string& op, const std::string& response)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_script[op] = response;
-    }
-    static std::string Http(int status, const std::string& body, long contentLength = -1)
-    {
-        return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/soap+xml\r\n"
-               "Content-Length: " + std::to_string(contentLength < 0 ? long(body.size()) : contentLength) +
-               "\r\nConnection: close\r\n\r\n" + body;
-    }
-    static std::string Soap(const std::string& body) { return Http(200, onvif::Envelope(body)); }
-    // From now on, requests without HTTP digest credentials get a challenge
-    // (all but the clock read, as on devices).
-    void RequireDigest() { m_digest = true; }
-    std::vector<std::string> authorizations()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_authorizations;
-    }
-
-private:
-    void Run()
-    {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0)
-                continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            std::string in;
-            char buffer[8192];
-            for (;;) {
-                const size_t end = in.find("\r\n\r\n");
-                if (end != std::string::npos) {
-                    const size_t at = in.find("Content-Length: ");
-                    const size_t length = at == std::string::npos ? 0 : size_t(std::atol(in.c_str() + at + 16));
-                    if (in.size() >= end + 4 + length)
-                        break;
-                }
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                in.append(buffer, size_t(n));
-            }
-            const size_t end = in.find("\r\n\r\n");
-            const onvif::Message m = onvif::Parse(end == std::string::npos ? std::string() : in.substr(end + 4));
-            std::string response;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                const size_t at = in.find("\r\nAuthorization: ");
-                const std::string authorization =
-                    at == std::string::npos || at > end ? std::string()
-                                                        : in.substr(at + 17, in.find("\r\n", at + 2) - at - 17);
-                if (!authorization.empty())
-                    m_authorizations.push_back(authorization);
-                auto it = m_script.find(onvif::LocalName(m.operation));
-                if (m_digest && authorization.rfind("Digest ", 0) != 0 &&
-                    onvif::LocalName(m.operation) != "GetSystemDateAndTime")
-                    response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"cam\", "
-                               "nonce=\"abc123\", qop=\"auth\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                else if (it != m_script.end())
-                    response = it->second;
-            }
-            if (!response.empty())
-                ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);
-            ::close(fd);
-        }
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::map<std::string, std::string> m_script;
-    bool m_digest = false;
-    std::vector<std::string> m_authorizations;
-    std::thread m_thread;
-};
-
-std::string ClockAnswer()
-{
-    return ScriptedPeer::Soap(
-        "<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:UTCDateTime><tt:Time><tt:Hour>10</tt:Hour>"
-        "<tt:Minute>0</tt:Minute><tt:Second>0</tt:Second></tt:Time><tt:Date><tt:Year>2026</tt:Year>"
-        "<tt:Month>1</tt:Month><tt:Day>2</tt:Day></tt:Date></tt:UTCDateTime></tds:SystemDateAndTime>"
-        "</tds:GetSystemDateAndTimeResponse>");
-}
-
-// Answers of a working one-channel camera whose stream lives at `rtsp`.
-void ScriptCamera(ScriptedPeer& peer, const std::string& rtsp)
-{
-    const std::string base = "http://127.0.0.1:" + std::to_string(peer.port());
-    peer.Script("GetSystemDateAndTime", ClockAnswer());
-    peer.Script("GetDeviceInformation", ScriptedPeer::Soap("<tds:GetDeviceInformationResponse><tds:SerialNumber>S1"
-                                                           "</tds:SerialNumber></tds:GetDeviceInformationResponse>"));
-    peer.Script("GetCapabilities", ScriptedPeer::Soap("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Media><tt:XAddr>" +
-                                                      base + "/media</tt:XAddr></tt:Media></tds:Capabilities>"
-                                                             "</tds:GetCapabilitiesResponse>"));
-    peer.Script("GetVideoSources", ScriptedPeer::Soap("<trt:GetVideoSourcesResponse><trt:VideoSources token=\"v\"/>"
-                                                      "</trt:GetVideoSourcesResponse>"));
-    peer.Script("GetProfiles", ScriptedPeer::Soap("<trt:GetProfilesResponse><trt:Profiles token=\"p\"><tt:VideoSourceConfiguration>"
-                                                  "<tt:SourceToken>v</tt:SourceToken></tt:VideoSourceConfiguration>"
-                                                  "</trt:Profiles></trt:GetProfilesResponse>"));
-    peer.Script("GetStreamUri", ScriptedPeer::Soap("<trt:GetStreamUriResponse><trt:MediaUri><tt:Uri>" + rtsp +
-                                                   "</tt:Uri></trt:MediaUri></trt:GetStreamUriResponse>"));
-}
-
-int32_t LoginTo(const ScriptedPeer& peer)
-{
-    int32_t error = 0;
-    const int32_t handle = Partola_Login("127.0.0.1", peer.port(), "admin", "pw", 0, 2, 0, &error);
-    EXPECT_EQ(handle > 0 ? 0 : handle, error);
-    return handle;
-}
 
 class PartolaFaults : public ::testing::Test {
 protected:
@@ -210,6 +70,62 @@ TEST_F(PartolaFaults, BadAnswersToTheLoginGiveClearFailures)
         EXPECT_EQ(LoginTo(peer), c.expected) << c.what;
         EXPECT_EQ(Partola_GetLastError(), c.expected) << c.what;
     }
+}
+
+// A SOAP 1.2 fault as devices write it: any prefix (or none), nested subcodes.
+std::string FaultText(const std::string& prefix, const std::string& code, const std::vector<std::string>& subcodes)
+{
+    const std::string p = prefix.empty() ? "" : prefix + ":";
+    std::string nested, closing;
+    for (const std::string& s : subcodes) {
+        nested += "<" + p + "Subcode><" + p + "Value>" + s + "</" + p + "Value>";
+        closing += "</" + p + "Subcode>";
+    }
+    const std::string xmlns = prefix.empty() ? "xmlns" : "xmlns:" + prefix;
+    return "<?xml version=\"1.0\"?><" + p + "Envelope " + xmlns + "=\"http://www.w3.org/2003/05/soap-envelope\" "
+           "xmlns:ter=\"http://www.onvif.org/ver10/error\"><" + p + "Body><" + p + "Fault><" + p + "Code><" + p +
+           "Value>" + (prefix.empty() ? "" : p) + code + "</" + p + "Value>" + nested + closing + "</" + p + "Code><" +
+           p + "Reason><" + p + "Text xml:lang=\"en\">refused</" + p + "Text></" + p + "Reason></" + p + "Fault></" +
+           p + "Body></" + p + "Envelope>";
+}
+
+TEST_F(PartolaFaults, FaultsAreReadWhateverStatusTheyComeWith)
+{
+    struct Case {
+        const char* what;
+        std::string prefix, code;
+        std::vector<std::string> subcodes;
+        int32_t expected;
+    } cases[] = {
+        {"refused login", "env", "Sender", {"ter:NotAuthorized"}, PARTOLA_ERR_PASSWORD},
+        {"refused login, no prefixes", "", "Sender", {"ter:NotAuthorized"}, PARTOLA_ERR_PASSWORD},
+        {"refused security token", "SOAP-ENV", "Sender", {"wsse:FailedAuthentication"}, PARTOLA_ERR_PASSWORD},
+        {"refusal under a general subcode", "s", "Sender", {"ter:OperationProhibited", "ter:NotAuthorized"},
+         PARTOLA_ERR_PASSWORD},
+        {"unsupported action", "env", "Receiver", {"ter:ActionNotSupported"}, PARTOLA_ERR_PROTOCOL},
+        {"bad argument", "s", "Sender", {"ter:InvalidArgVal", "ter:NoProfile"}, PARTOLA_ERR_PROTOCOL},
+        {"bare fault", "env", "Receiver", {}, PARTOLA_ERR_PROTOCOL},
+    };
+    for (const Case& c : cases)
+        for (int status : {400, 500, 200}) {
+            ScriptedPeer peer;
+            peer.Script("GetSystemDateAndTime", ClockAnswer());
+            peer.Script("GetDeviceInformation", ScriptedPeer::Http(status, FaultText(c.prefix, c.code, c.subcodes)));
+            EXPECT_EQ(LoginTo(peer), c.expected) << c.what << ", HTTP " << status;
+            EXPECT_EQ(Partola_GetLastError(), c.expected) << c.what << ", HTTP " << status;
+        }
+
+    // The reading itself: class, every subcode in order, the reason.
+    onvif::Fault fault;
+    ASSERT_TRUE(onvif::ReadFault(onvif::Parse(FaultText("env", "Sender", {"ter:InvalidArgVal", "ter:NoToken"})),
+                                 &fault));
+    EXPECT_EQ(fault.code, "env:Sender");
+    EXPECT_EQ(fault.subcodes, (std::vector<std::string>{"ter:InvalidArgVal", "ter:NoToken"}));
+    EXPECT_EQ(fault.reason, "refused");
+    EXPECT_TRUE(fault.Names("NoToken"));
+    EXPECT_FALSE(fault.Names("NotAuthorized"));
+    EXPECT_EQ(fault.Chain(), "Sender/InvalidArgVal/NoToken");
+    EXPECT_FALSE(onvif::ReadFault(onvif::Parse(onvif::Envelope("<tds:GetHostnameResponse/>")), &fault));
 }
 
 TEST_F(PartolaFaults, HttpDigestIsAnsweredWhenTheDeviceAsks)

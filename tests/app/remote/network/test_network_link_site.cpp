@@ -1,10 +1,15 @@
 // The NTP, UPnP, mobile, 3G, phone and MMS tabs of the network dialog on the real library with
 // simulated devices: shown where the capability record offers them, filled
-// from the device, and a save the device keeps byte for byte.
+// from the device, and a save the device keeps byte for byte; a saved NTP
+// server that answers sets the device's clock, one that does not leaves it.
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QUdpSocket>
 
 #include <cstring>
 
@@ -16,14 +21,75 @@
 
 namespace {
 
-class NetworkLinkSite : public NetworkSiteTest {};
+// A small SNTP server on a loopback address: it answers every request with
+// `time` (UTC), or, when `answering` is false, takes requests and says nothing.
+class NtpResponder : public QObject {
+public:
+    NtpResponder(const QString& address, const QDateTime& time) : m_time(time)
+    {
+        m_socket.bind(QHostAddress(address), 0);
+        connect(&m_socket, &QUdpSocket::readyRead, this, [this] { Answer(); });
+    }
+    quint16 port() const { return m_socket.localPort(); }
+    bool answering = true;
+    int requests = 0;
+
+private:
+    void Answer()
+    {
+        while (m_socket.hasPendingDatagrams()) {
+            QHostAddress from;
+            quint16 fromPort = 0;
+            QByteArray request(int(m_socket.pendingDatagramSize()), 0);
+            m_socket.readDatagram(request.data(), request.size(), &from, &fromPort);
+            ++requests;
+            if (!answering || request.size() < 48)
+                continue;
+            QByteArray answer(48, 0);
+            answer[0] = 0x24;  // version 4, server
+            answer[1] = 1;     // stratum 1
+            answer.replace(24, 8, request.mid(40, 8));  // the request's transmit time, as originate
+            const quint32 seconds = quint32(m_time.toSecsSinceEpoch() + 2208988800LL);
+            for (int i = 0; i < 4; ++i)
+                answer[40 + i] = char(seconds >> (24 - 8 * i));
+            m_socket.writeDatagram(answer, from, fromPort);
+        }
+    }
+    QUdpSocket m_socket;
+    QDateTime m_time;
+};
+
+class NetworkLinkSite : public NetworkSiteTest {
+protected:
+    // The window shown and bound to device `index`, its capabilities read.
+    void ShowBound(int index)
+    {
+        host->show();
+        window->show();
+        ASSERT_NE(0, BindTo(index));
+        ASSERT_TRUE(WaitForCapabilities());
+    }
+    // Saves the NTP page with the server address:port, switched on, in zone `zone` (index).
+    void SaveNtpServer(int device, const QString& address, int port, int zone)
+    {
+        Open();
+        CConfigPageBase* ntp = Select("NTP");
+        ASSERT_NE(nullptr, ntp);
+        ntp->findChild<QCheckBox*>("checkBoxEnable")->setChecked(true);
+        ntp->findChild<QLineEdit*>("lineEditAddress")->setText(address);
+        ntp->findChild<QLineEdit*>("lineEditPort")->setText(QString::number(port));
+        ntp->findChild<QComboBox*>("comboBoxTimeZone")->setCurrentIndex(zone);
+        const QByteArray kept = SaveAndKeep(device, 5);
+        EXPECT_EQ(address.toLatin1(), QByteArray(kept.constData() + 4)) << "the server the device keeps";
+        network->onCancel();
+    }
+    // Seconds from `from` to the bound device's clock now.
+    qint64 ClockFrom(const QDateTime& from) { return from.secsTo(ClockOf(ReadNow(35))); }
+};
 
 TEST_F(NetworkLinkSite, PagesRoundTripThroughTheDevice)
 {
-    host->show();
-    window->show();
-    ASSERT_NE(0, BindTo(1));
-    ASSERT_TRUE(WaitForCapabilities());
+    ASSERT_NO_FATAL_FAILURE(ShowBound(1));
     Open();
     const QStringList tabs = Tabs();
     for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS"})
@@ -153,12 +219,59 @@ TEST_F(NetworkLinkSite, PlatformAndEntryPagesRoundTripThroughTheDevice)
     network->onCancel();
 }
 
+TEST_F(NetworkLinkSite, ASavedNtpServerThatAnswersSetsTheDevicesClock)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowBound(1));
+    const QString address = QString::fromStdString(sim.device(1).address);
+    const QDateTime utc(QDate(2031, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    NtpResponder server(address, utc);
+    ASSERT_NE(0, server.port());
+
+    // Zone 13 is GMT+08:00: the device's wall clock is the server's time plus eight hours.
+    const QDateTime wall = utc.addSecs(8 * 3600);
+    QElapsedTimer sinceSave;
+    sinceSave.start();
+    SaveNtpServer(1, address, server.port(), 13);
+    qint64 ahead = -1;
+    EXPECT_TRUE(WaitUntil([&] {
+        ahead = ClockFrom(wall);
+        return ahead >= 0 && ahead <= sinceSave.elapsed() / 1000 + 2;
+    }, 20000)) << "the device's clock is " << ahead << " s from the server's time";
+    EXPECT_GE(server.requests, 1);
+}
+
+TEST_F(NetworkLinkSite, AnNtpServerThatIsSilentOrAbsentLeavesTheClockAndIsLogged)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowBound(1));
+    const QString address = QString::fromStdString(sim.device(1).address);
+    NtpResponder silent(address, QDateTime(QDate(2031, 3, 4), QTime(5, 6, 7), Qt::UTC));
+    silent.answering = false;
+    int absentPort = 0;
+    {
+        NtpResponder gone(address, QDateTime());
+        absentPort = gone.port();  // nothing listens there once it is gone
+    }
+    const struct { const char* what; int port; } servers[] = {{"silent", silent.port()}, {"absent", absentPort}};
+    for (const auto& s : servers) {
+        SCOPED_TRACE(s.what);
+        const QDateTime before = ClockOf(ReadNow(35));
+        QElapsedTimer waited;
+        waited.start();
+        SaveNtpServer(1, address, s.port, 13);
+        EXPECT_TRUE(WaitUntil([&] {
+            const devproto::WireLogEntry last = sim.Observe(1).lastLogEntry;
+            return last.type == "NTP" && last.data == "ServerError";
+        }, 20000)) << "the device logs the server's failure";
+        const qint64 moved = ClockFrom(before);
+        EXPECT_GE(moved, 0);
+        EXPECT_LE(moved, waited.elapsed() / 1000 + 2) << "the clock runs on as it was";
+    }
+    EXPECT_GE(silent.requests, 1) << "the silent server was asked";
+}
+
 TEST_F(NetworkLinkSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
 {
-    host->show();
-    window->show();
-    ASSERT_NE(0, BindTo(2));
-    ASSERT_TRUE(WaitForCapabilities());
+    ASSERT_NO_FATAL_FAILURE(ShowBound(2));
     // The device's answer with the bytes of these services cleared.
     auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
     ASSERT_NE(nullptr, caps);

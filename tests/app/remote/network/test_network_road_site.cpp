@@ -24,7 +24,7 @@ void Collect(QtMsgType, const QMessageLogContext&, const QString& text) { g_mess
 
 class NetworkRoadSite : public NetworkSiteTest {
 protected:
-    void adjustSite(devsim::SiteSpec& s) override
+    void AdjustSite(devsim::SiteSpec& s) override
     {
         s.devices[1].accessPoints = {{"Lab-5G", 5, "AES", "WPA2PSK"}, {"Old-Router", 2, "WEP", "SHARED"}};
     }

@@ -21,7 +21,7 @@ TEST_F(NetworkServiceScreen, EveryServiceTabFilledFromTheDeviceOnScreen)
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
     CNetworkConfig* network = OpenOnScreen(CDeviceConfigWidget::kNetworkFunction);
     ASSERT_NE(nullptr, network);
-    for (const char* label : {"DAS", "Cloud", "FTP", "DDNS", "PPPOE", "RTSP", "NTP", "UPnP", "Mobile", "3G", "Phone", "MMS",
+    for (const char* label : {"DAS", "Cloud", "Email", "FTP", "DDNS", "PPPOE", "RTSP", "NTP", "UPnP", "Mobile", "3G", "Phone", "MMS",
                               "Domain", "Lumivar", "VPN", "Platform", "SPVMN", "AlarmCenter", "ARSP", "KeyBoard", "WiFi", "IPFilter",
                               "PMS"}) {
         SCOPED_TRACE(label);
