@@ -123,7 +123,6 @@ public:
     // address on the black list is refused, and a white list that names
     // any address admits only those.
     bool AdmitsAddress(uint32_t address) const;
-    const devproto::Verifier& verifier() const { return m_verifier; }
     devproto::WireDeviceInfo Info() const;
 
     // The PTZ head: position, presets and tour per channel (PtzState).
