@@ -13,6 +13,7 @@
 #include "DeviceProtocol.h"
 #include "setwerk_records.h"
 #include "DeviceFace.h"
+#include "DisplayOverlay.h"
 #include "InstallSettings.h"
 
 namespace devsim {
@@ -295,27 +296,35 @@ bool DeviceSimulator::InMotion(int index, int channel) const
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
 {
     auto it = m_clips.find({device, channel, streamType});
-    if (it == m_clips.end())
-        return nullptr;
-    StreamShape shape;
-    if (device < 0 || device >= int(m_devices.size()) ||
-        !encode_model::WrittenShape(m_devices[size_t(device)]->config(), channel, streamType, &shape))
+    if (it == m_clips.end() || device < 0 || device >= int(m_devices.size()))
+        return it == m_clips.end() ? nullptr : it->second;
+    // What the device keeps decides its picture: the shape of a written
+    // encode record and the overlay of a written display record.
+    const ConfigStore& config = m_devices[size_t(device)]->config();
+    const Clip& factory = *it->second;
+    StreamShape shape{factory.width, factory.height, factory.fps, 0};
+    ClipOverlay overlay;
+    const bool shaped = encode_model::WrittenShape(config, channel, streamType, &shape);
+    const bool overlaid = WrittenOverlay(config, &overlay);
+    if (!shaped && !overlaid)
         return it->second;
     const std::lock_guard<std::mutex> lock(m_shapedLock);
-    std::shared_ptr<const Clip>& shaped = m_shaped[{device, channel, streamType, shape}];
-    if (!shaped) {
+    ShapedClip& made = m_shaped[{device, channel, streamType}];
+    if (!made.clip || !(made.shape == shape) || !(made.overlay == overlay)) {
         std::string error;
-        shaped = EncodeClip("DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
-                                (streamType == 0 ? " MAIN" : " SUB"),
-                            shape.width, shape.height, shape.fps, m_clipSeconds * shape.fps, &error, shape.kbps);
-        if (!shaped) {
+        std::shared_ptr<const Clip> clip =
+            EncodeClip("DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
+                           (streamType == 0 ? " MAIN" : " SUB"),
+                       shape.width, shape.height, shape.fps, m_clipSeconds * shape.fps, &error, shape.kbps,
+                       overlaid ? &overlay : nullptr);
+        if (!clip) {
             std::fprintf(stderr, "halvex-devsim: cannot encode a %dx%d clip: %s\n", shape.width, shape.height,
                          error.c_str());
-            m_shaped.erase({device, channel, streamType, shape});
-            return it->second;
+            return made.clip ? made.clip : it->second;
         }
+        made = ShapedClip{shape, std::move(overlay), std::move(clip)};
     }
-    return shaped;
+    return made.clip;
 }
 
 bool DeviceSimulator::EndpointFree(const std::string& address, int port, int exceptDevice) const

@@ -95,9 +95,16 @@ private:
     std::unique_ptr<devproto::PollLoop> m_loop;
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::map<std::tuple<int, int, int>, std::shared_ptr<const Clip>> m_clips;
-    // Clips of the shapes written encode records ask for, made on first use.
+    // The clip of the shape and overlay that the written encode and display
+    // records ask for, per device, channel and stream; made on first use and
+    // again when they change.
+    struct ShapedClip {
+        StreamShape shape;
+        ClipOverlay overlay;
+        std::shared_ptr<const Clip> clip;
+    };
     mutable std::mutex m_shapedLock;
-    mutable std::map<std::tuple<int, int, int, StreamShape>, std::shared_ptr<const Clip>> m_shaped;
+    mutable std::map<std::tuple<int, int, int>, ShapedClip> m_shaped;
     int m_clipSeconds = 2;
     int m_derivedAddend = 0;
     uint64_t m_tickTimer = 0;

@@ -321,6 +321,7 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             record->Channel = result.Channel;
             record->DigitChannel = result.DigitChannel;
             record->AlarmChannel = result.AlarmChannel;
+            record->DevType = result.DevType;  // the kind the device reports (as stored when it reports none)
             std::memcpy(record->Adress, result.Adress, sizeof record->Adress);
             record->LoginState = result.LoginState;
         }

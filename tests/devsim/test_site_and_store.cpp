@@ -56,6 +56,53 @@ TEST(SiteFile, ReadsDevicesWithDefaultsForWhatIsLeftOut)
     EXPECT_NE(b.mac, a.mac);
 }
 
+TEST(SiteFile, ReadsTheDisksOfADevice)
+{
+    const std::string text =
+        "[device]\n"
+        "disk = 500/100, 1600/1024 snapshot\n"
+        "disk = 2000/2000 ro,10/0 redundant, 7/7 rw\n"
+        "[device]\n"
+        "disk = none\n"
+        "[device]\n";
+    devsim::SiteSpec site;
+    std::string error;
+    ASSERT_TRUE(devsim::ParseSite(text, ".", &site, &error)) << error;
+    const devsim::DeviceSpec& a = site.devices[0];
+    ASSERT_TRUE(a.disksGiven);
+    ASSERT_EQ(a.disks.size(), 2u);
+    ASSERT_EQ(a.disks[0].size(), 2u);
+    EXPECT_EQ(a.disks[0][0].type, 0);
+    EXPECT_EQ(a.disks[0][0].totalMb, 500);
+    EXPECT_EQ(a.disks[0][0].freeMb, 100);
+    EXPECT_EQ(a.disks[0][1].type, 4);
+    EXPECT_EQ(a.disks[0][1].freeMb, 1024);
+    ASSERT_EQ(a.disks[1].size(), 3u);
+    EXPECT_EQ(a.disks[1][0].type, 1);
+    EXPECT_EQ(a.disks[1][1].type, 3);
+    EXPECT_TRUE(site.devices[1].disksGiven);
+    EXPECT_TRUE(site.devices[1].disks.empty()) << "a device without disks";
+    EXPECT_FALSE(site.devices[2].disksGiven) << "the disks of its kind";
+
+    const std::vector<std::string> refused = {
+        "disk = 100/200\n",                          // more free than there is
+        "disk = 100\n",                              // no free size
+        "disk = 100/50 floppy\n",                    // no such type
+        "disk = 1/1, 1/1, 1/1, 1/1, 1/1\n",          // five partitions
+        "disk =\n",
+        "disk = -5/0\n",
+    };
+    for (const std::string& line : refused) {
+        EXPECT_FALSE(devsim::ParseSite("[device]\n" + line, ".", &site, &error)) << line;
+        EXPECT_NE(error.find("total/free"), std::string::npos) << error;
+    }
+    std::string nine = "[device]\n";
+    for (int i = 0; i < 9; ++i)
+        nine += "disk = 10/5\n";
+    EXPECT_FALSE(devsim::ParseSite(nine, ".", &site, &error));
+    EXPECT_NE(error.find("at most 8 disks"), std::string::npos) << error;
+}
+
 TEST(SiteFile, RefusesWhatASimulatorCannotHost)
 {
     std::string many;

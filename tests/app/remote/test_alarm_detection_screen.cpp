@@ -29,7 +29,7 @@ constexpr int kOutputDevice = 2;
 
 class AlarmDetectionScreen : public RemoteSiteTest {
 protected:
-    void shapeSite(devsim::SiteSpec& s) override
+    void AdjustSite(devsim::SiteSpec& s) override
     {
         s.devices[kOutputDevice].deviceType = 2;
         s.devices[kOutputDevice].alarmOut = 10;

@@ -32,7 +32,7 @@ struct Tip {
 
 class AlarmDetectionSite : public RemoteSiteTest {
 protected:
-    void shapeSite(devsim::SiteSpec& s) override
+    void AdjustSite(devsim::SiteSpec& s) override
     {
         s.devices[kOutputDevice].deviceType = 2;
         s.devices[kOutputDevice].alarmOut = 10;
@@ -182,6 +182,11 @@ TEST_F(AlarmDetectionSite, VideoLossRaisesItsAlarmOnlyWhenEnabled)
     ASSERT_TRUE(WaitUntil(
         [&] { return KeptBlock(kCamera, SETWERK_CMD_VIDEO_LOSS_ALARM, 0) == saves.back().record; }, 10000));
     EXPECT_EQ(0, TipsOf(ALARM_VIDEO_LOSS, true));
+    // The program shows the alarms of a device that a window shows: window 0 plays it.
+    Tile tile;
+    ASSERT_EQ(Tessel_Client_CreatePlayWindow(0, tile.handle(), kLivePlayWindow), 0);
+    client->startPreview(0, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(kCamera).liveStreamsNow == 1; }, 10000));
     EXPECT_EQ("ok\n", sim.Control("video-loss " + std::to_string(kCamera + 1) + " 1 begin"));
     ASSERT_TRUE(WaitUntil([&] { return TipsOf(ALARM_VIDEO_LOSS, true) == 1; }, 10000));
     EXPECT_TRUE(sim.LoseVideo(kCamera, 0, false));

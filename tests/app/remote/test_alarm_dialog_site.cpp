@@ -90,7 +90,12 @@ TEST_F(AlarmDialogSite, BlindDetectionSavedThroughTheDialogArmsTheDevice)
                     offset == 28 + kLinkFlag)
             << offset;
 
-    // Covering the camera now raises the blind alarm the program shows.
+    // Covering the camera now raises the blind alarm the program shows in
+    // the window that shows the device (window 0 plays it).
+    Tile tile;
+    ASSERT_EQ(Tessel_Client_CreatePlayWindow(0, tile.handle(), kLivePlayWindow), 0);
+    client->startPreview(0, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 1; }, 10000));
     ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
     // The library's thread announces alarms: they are counted on this thread.
     struct Tip {
