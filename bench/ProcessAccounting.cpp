@@ -50,17 +50,19 @@ double ProcessCpuSeconds(int pid)
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-double LoadAverage()
+double LeadingNumberOf(const char* path)
 {
-    FILE* f = std::fopen("/proc/loadavg", "r");
+    FILE* f = std::fopen(path, "r");
     if (!f)
         return -1;
-    double load = -1;
-    if (std::fscanf(f, "%lf", &load) != 1)
-        load = -1;
+    double value = -1;
+    if (std::fscanf(f, " %lf", &value) != 1)
+        value = -1;
     std::fclose(f);
-    return load;
+    return value;
 }
+
+double LoadAverage() { return LeadingNumberOf("/proc/loadavg"); }
 
 double ResidentBytes()
 {

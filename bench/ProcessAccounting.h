@@ -10,6 +10,8 @@ double ChildrenCpuSeconds();
 double ProcessCpuSeconds(int pid);
 // The machine's load average over the last minute (/proc/loadavg; -1 unread).
 double LoadAverage();
+// The number a text file starts with (after blanks), -1 when there is none.
+double LeadingNumberOf(const char* path);
 // VmRSS of this process in bytes (0 when /proc cannot be read).
 double ResidentBytes();
 

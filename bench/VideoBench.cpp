@@ -97,13 +97,7 @@ int XServerPid()
     const int number = std::atoi(display + 1);
     char path[64];
     std::snprintf(path, sizeof path, "/tmp/.X%d-lock", number);
-    FILE* f = std::fopen(path, "r");
-    if (!f)
-        return -1;
-    int pid = -1;
-    if (std::fscanf(f, " %d", &pid) != 1)
-        pid = -1;
-    std::fclose(f);
+    const int pid = int(LeadingNumberOf(path));
     return pid > 0 && ProcessCpuSeconds(pid) >= 0 ? pid : -1;
 }
 
