@@ -96,7 +96,7 @@ bool ConfigStore::SetClock(const devproto::WireTime& t, std::time_t now)
     int64_t wall = 0;
     if (!WallSeconds(t, &wall))
         return false;
-    m_clockOffset = wall - int64_t(now);
+    SetClockSeconds(wall, now);
     return true;
 }
 

@@ -366,14 +366,20 @@ void CConfigPageBase::onSaveConfig()
         qInfo("page of type %d: no record read for the bound device; nothing saved", m_type);
         return;
     }
-    RecordView r = record();
-    for (const RecordField& field : m_fields)
-        field.store(this, r);
-    storeForm(r);
+    RecordView r = storeIntoRecord();
     emit saveConfig(m_type, r.data(), m_size);
     CDeviceConfigWidget* window = CDeviceConfigWidget::current();
     if (window && window->lastRequestSent())
         m_pendingSaves.append({window->boundDevice(), window->boundChannel()});
+}
+
+RecordView CConfigPageBase::storeIntoRecord()
+{
+    RecordView r = record();
+    for (const RecordField& field : m_fields)
+        field.store(this, r);
+    storeForm(r);
+    return r;
 }
 
 void CConfigPageBase::onConfigSaveAnswered(int type, long device, int channel, int)

@@ -157,6 +157,9 @@ protected:
     virtual bool showsRecord() const { return true; }
     // The answer filter: by default the page's type and the bound device and channel.
     virtual bool acceptsAnswer(int type, long device, int channel) const;
+    // Writes the form into the record (the fields, then storeForm) and
+    // returns it, as a save does before it sends the record.
+    RecordView storeIntoRecord();
     // Fills the form again from the record as it stands (pages that refill on
     // every answer the window passes on, whatever its type).
     void refillForm();

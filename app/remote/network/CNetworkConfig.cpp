@@ -4,12 +4,19 @@
 
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
+#include "CNet3GConfig.h"
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
+#include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
+#include "CNetMobileConfig.h"
+#include "CNetNTPConfig.h"
 #include "CNetPPOEConfig.h"
+#include "CNetPhoneConfig.h"
+#include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetRTSPConfig.h"
 #include "CNetTCPIPConfig.h"
+#include "CNetUPNPConfig.h"
 #include "CNetZorvCloudConfig.h"
 #include "CurrentDevice.h"
 
@@ -21,10 +28,17 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DAS"), kCapDas, &makeNetworkPage<CNetDASConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Cloud"), kCapCloud, &makeNetworkPage<CNetZorvCloudConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Email"), kCapEmail, &makeNetworkPage<CNetEmailConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "FTP"), kCapFtp, &makeNetworkPage<CNetFTPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DDNS"), kCapDdns, &makeNetworkPage<CNetDDNSConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "PPPOE"), kCapPppoe, &makeNetworkPage<CNetPPOEConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "RTSP"), kCapRtsp, &makeNetworkPage<CNetRTSPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "NTP"), kCapNtp, &makeNetworkPage<CNetNTPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "UPnP"), kCapUpnp, &makeNetworkPage<CNetUPNPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Mobile"), kCapMobile, &makeNetworkPage<CNetMobileConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "3G"), kCap3g, &makeNetworkPage<CNet3GConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Phone"), kCapPhone, &makeNetworkPage<CNetPhoneConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "MMS"), kCapMms, &makeNetworkPage<CNetPhoneMultiMediaMsgConfig>},
     };
     return entries;
 }

@@ -19,7 +19,7 @@ TEST_F(NetworkServiceScreen, EveryServiceTabFilledFromTheDeviceOnScreen)
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
     CNetworkConfig* network = OpenOnScreen(CDeviceConfigWidget::kNetworkFunction);
     ASSERT_NE(nullptr, network);
-    for (const char* label : {"DAS", "Cloud", "FTP", "DDNS", "PPPOE", "RTSP"}) {
+    for (const char* label : {"DAS", "Cloud", "Email", "FTP", "DDNS", "PPPOE", "RTSP", "NTP", "UPnP", "Mobile", "3G", "Phone", "MMS"}) {
         SCOPED_TRACE(label);
         CConfigPageBase* page = network->page(label);
         ASSERT_NE(nullptr, page) << "the device offers the tab";
