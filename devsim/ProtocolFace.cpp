@@ -95,6 +95,7 @@ struct ProtocolFace::Session {
     std::shared_ptr<devproto::FramedConnection> conn;
     enum class State { Fresh, Challenged, LoggedIn } state = State::Fresh;
     std::string user;
+    uint32_t peer = 0;  // the client's IPv4 address, network byte order
     bool userKnown = false;
     devproto::Nonce clientNonce{};
     devproto::Nonce deviceNonce{};
@@ -184,6 +185,10 @@ void ProtocolFace::OnAccept()
         if (fd < 0)
             return;
         auto session = std::make_shared<Session>();
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 && peer.sin_family == AF_INET)
+            session->peer = peer.sin_addr.s_addr;
         session->conn = devproto::FramedConnection::Create(m_device.host().loop(), fd);
         std::weak_ptr<Session> weak = session;
         Session* key = session.get();
@@ -282,6 +287,11 @@ bool ProtocolFace::HandleLogin(Session& s, Message& m)
         if (m_device.faults().loginError != 0) {
             Answer(s, m, m_device.faults().loginError);
             s.conn->Finish("login refused");
+            return true;
+        }
+        if (!m_device.AdmitsAddress(s.peer)) {
+            Answer(s, m, devproto::kErrBlackList);
+            s.conn->Finish("login refused: the address is filtered");
             return true;
         }
         s.user = user;

@@ -101,6 +101,27 @@ std::string SimDevice::DerivedUserName(const std::string& user, int addend)
     return derived;
 }
 
+bool SimDevice::AdmitsAddress(uint32_t address) const
+{
+    constexpr size_t kBlack = 4, kWhite = 260, kSlots = 64;
+    std::vector<uint8_t> filter;
+    const uint32_t command = Setwerk_NetServiceCommand(0);
+    if (m_config.Read(command, -1, uint32_t(Setwerk_NetServiceSize(0)), &filter) != devproto::kOk ||
+        filter.size() < kWhite + 4 * kSlots || filter[0] == 0)
+        return true;
+    bool whiteListed = false, trusted = false;
+    for (size_t i = 0; i < kSlots; ++i) {
+        uint32_t black = 0, white = 0;
+        std::memcpy(&black, filter.data() + kBlack + 4 * i, 4);
+        std::memcpy(&white, filter.data() + kWhite + 4 * i, 4);
+        if (black != 0 && black == address)
+            return false;
+        whiteListed |= white != 0;
+        trusted |= white != 0 && white == address;
+    }
+    return !whiteListed || trusted;
+}
+
 bool SimDevice::AcceptsUser(const std::string& user) const
 {
     if (user == m_spec.user)

@@ -118,6 +118,11 @@ public:
     // block (the derived form names the device's own account).
     bool AccountVerifier(const std::string& user, devproto::Verifier* verifier) const;
     const devproto::Salt& salt() const { return m_salt; }
+    // Whether the device's IP filter (network service 0) lets a client at
+    // `address` (IPv4, network byte order) log in: with the filter on, an
+    // address on the black list is refused, and a white list that names
+    // any address admits only those.
+    bool AdmitsAddress(uint32_t address) const;
     devproto::WireDeviceInfo Info() const;
 
     // The PTZ head: position, presets and tour per channel (PtzState).

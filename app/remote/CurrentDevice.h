@@ -41,6 +41,19 @@ enum CapabilityByte {
     kCapRtsp = 38,
     kCapDas = 41,
     kCapCloud = 44,
+    // The platform pages: the program's choice, the device names no byte for them.
+    kCapDomainServer = 45,
+    kCapLumivar = 46,
+    kCapVpn = 47,
+    kCapPlatformAccess = 48,
+    kCapSpvmn = 49,
+    kCapAlarmCenter = 50,
+    kCapRegistrationServer = 51,
+    kCapNetKeyboard = 52,
+    // Wi-Fi, IP filter and push messages: also the program's choice.
+    kCapWifi = 53,
+    kCapIpFilter = 54,
+    kCapPushMessages = 55,
 };
 constexpr int kCapabilityRecordBytes = 131;
 

@@ -109,7 +109,9 @@ void CNetEmailConfig::onbtnTest()
 {
     if (!isRecordLoaded())
         return;  // no record of the bound device to test with
-    RecordView r = storeIntoRecord();
+    if (!storeIntoRecord())
+        return;
+    RecordView r = record();
     m_test->setEnabled(false);
     m_status->setText(tr("Checking..."));
     // The device's type-5 settings stay as they are: the test is a record of its own.

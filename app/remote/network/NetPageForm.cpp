@@ -1,8 +1,11 @@
 #include "NetPageForm.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "FormEdits.h"
@@ -56,4 +59,25 @@ RecordFields phoneNumberFields()
     for (const auto& p : kPhoneNumbers)
         fields.append(RecordField::text(p.name, p.offset, kPhoneNumberWidth, TextWrite::TermKeepTail));
     return fields;
+}
+
+QComboBox* addEntryServerRows(QGridLayout* grid, const char* context, const char* label, const char* listName)
+{
+    QWidget* form = grid->parentWidget();
+    const auto text = [context](const char* t) { return QCoreApplication::translate(context, t); };
+    grid->addWidget(new QLabel(text(label), form), 0, 0);
+    auto* list = new QComboBox(form);
+    list->setObjectName(QLatin1String(listName));
+    list->setMaximumWidth(150);
+    grid->addWidget(list, 0, 1);
+    auto* enable = new QCheckBox(text("Enable"), form);
+    enable->setObjectName(QStringLiteral("checkBoxEnable"));
+    grid->addWidget(enable, 0, 2);
+    QLineEdit* address = addLabelledEdit(grid, 1, text("Server Address"), "lineEditServerAddress");
+    setupIpv4Edit(address, Ipv4Check::Octets);
+    QLineEdit* port = addLabelledEdit(grid, 2, text("Server Port"), "lineEditServerPort");
+    port->setValidator(new QIntValidator(1, 65535, port));
+    for (QLineEdit* edit : {address, port})
+        edit->setMaximumWidth(150);
+    return list;
 }

@@ -7,6 +7,7 @@
 
 #include "RecordField.h"
 
+class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QWidget;
@@ -24,3 +25,9 @@ QLineEdit* addPortEdit(QGridLayout* grid, const char* name, const QString& label
 // context; the names of their edits.
 QStringList addPhoneNumberRows(QGridLayout* grid, const char* context, int row);
 RecordFields phoneNumberFields();
+
+// The entry pages (alarm centre, registration server): the head row, a list
+// named `listName` labelled `label` with the "Enable" box to its right, and
+// below it the "Server Address" (IPv4 entry) and "Server Port" (1-65535)
+// rows, translated in `context`. Returns the list.
+QComboBox* addEntryServerRows(QGridLayout* grid, const char* context, const char* label, const char* listName);

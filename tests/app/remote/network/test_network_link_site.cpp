@@ -16,7 +16,7 @@
 #include "CNetworkConfig.h"
 #include "CurrentDevice.h"
 #include "PageHarness.h"
-#include "RemoteSiteTest.h"
+#include "NetworkSiteTest.h"
 #include "setwerk_records.h"
 
 namespace {
@@ -59,7 +59,7 @@ private:
     QDateTime m_time;
 };
 
-class NetworkLinkSite : public RemoteSiteTest {
+class NetworkLinkSite : public NetworkSiteTest {
 protected:
     // The window shown and bound to device `index`, its capabilities read.
     void ShowBound(int index)
@@ -69,49 +69,6 @@ protected:
         ASSERT_NE(0, BindTo(index));
         ASSERT_TRUE(WaitForCapabilities());
     }
-    QStringList Tabs() const
-    {
-        QStringList labels;
-        for (int i = 0; i < network->tabWidget()->count(); ++i)
-            labels.append(network->tabWidget()->tabText(i));
-        return labels;
-    }
-    void Open()
-    {
-        window->onFunctionSelected(CDeviceConfigWidget::kNetworkFunction);
-        network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kNetworkFunction));
-        ASSERT_NE(nullptr, network);
-    }
-    // Selects the tab `label` and waits for its page's record.
-    CConfigPageBase* Select(const char* label)
-    {
-        const int index = Tabs().indexOf(QLatin1String(label));
-        EXPECT_GE(index, 0) << label;
-        if (index < 0)
-            return nullptr;
-        network->tabWidget()->setCurrentIndex(index);
-        CConfigPageBase* page = network->page(label);
-        EXPECT_TRUE(page && WaitUntil([&] { return page->isRecordLoaded(); }, 10000)) << label << " " << Toast().toStdString();
-        return page;
-    }
-    // Saves the current page and returns what the device then keeps.
-    QByteArray SaveAndKeep(int device, int32_t service)
-    {
-        ClearToast();
-        network->onApply();
-        EXPECT_TRUE(WaitUntil([&] { return Toast().endsWith(QStringLiteral("Save Config Success")); }, 15000))
-            << Toast().toStdString();
-        const uint32_t command = Setwerk_NetServiceCommand(service);
-        QByteArray kept;
-        WaitUntil([&] {
-            kept = KeptBlock(device, command, -1);
-            if (kept.isEmpty())
-                kept = KeptBlock(device, command, 0);
-            return !kept.isEmpty();
-        }, 10000);
-        return kept;
-    }
-
     // Saves the NTP page with the server address:port, switched on, in zone `zone` (index).
     void SaveNtpServer(int device, const QString& address, int port, int zone)
     {
@@ -128,8 +85,6 @@ protected:
     }
     // Seconds from `from` to the bound device's clock now.
     qint64 ClockFrom(const QDateTime& from) { return from.secsTo(ClockOf(ReadNow(35))); }
-
-    CNetworkConfig* network = nullptr;
 };
 
 TEST_F(NetworkLinkSite, PagesRoundTripThroughTheDevice)
@@ -215,6 +170,55 @@ TEST_F(NetworkLinkSite, PagesRoundTripThroughTheDevice)
     network->onCancel();
 }
 
+TEST_F(NetworkLinkSite, PlatformAndEntryPagesRoundTripThroughTheDevice)
+{
+    host->show();
+    window->show();
+    ASSERT_NE(0, BindTo(1));
+    ASSERT_TRUE(WaitForCapabilities());
+    Open();
+    // Each page: one field typed, saved; the device keeps exactly that change.
+    const struct {
+        const char* label;
+        int size;
+        int32_t service;
+        const char* edit;
+        const char* typed;
+        int offset;
+        QByteArray stored;
+    } pages[] = {
+        {"Domain", 228, 32, "lineEditServerName", "dom.example.test", 8, QByteArray("dom.example.test", 17)},
+        {"Lumivar", 140, 24, "lineEditMainPort", "9100", 68, QByteArray("\x8c\x23\0\0", 4)},
+        {"VPN", 212, 26, "lineEditAddress", "10.8.0.2", 140, QByteArray("\x0a\x08\x00\x02", 4)},
+        {"Platform", 144, 23, "lineEditID", "cam-0001", 40, QByteArray("cam-0001", 9)},
+        {"SPVMN", 4712, 28, "lineEditSerIP", "10.0.0.9", 0, QByteArray()},
+        // The entry pages write the first listed entry.
+        {"AlarmCenter", 1380, 14, "lineEditServerPort", "7300", 136, QByteArray("\x84\x1c\0\0", 4)},
+        {"ARSP", 1720, 8, "lineEditUpdateInterval", "90", 68, QByteArray("\x5a\0\0\0", 4)},
+        {"KeyBoard", 2104, -1004, "lineEditAddress", "5", 44, QByteArray("\x05\0\0\0", 4)},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.label);
+        CConfigPageBase* page = Select(p.label);
+        ASSERT_NE(nullptr, page);
+        const QByteArray read(page->record().data(), page->record().size());
+        ASSERT_EQ(p.size, read.size());
+        page->findChild<QLineEdit*>(QLatin1String(p.edit))->setText(QLatin1String(p.typed));
+        const QByteArray kept = SaveAndKeep(1, p.service);
+        ASSERT_EQ(p.size, kept.size());
+        QByteArray expected = read;
+        expected.replace(p.offset, p.stored.size(), p.stored);
+        EXPECT_TRUE(ChangedOffsets(expected, kept).isEmpty()) << "first moved " << ChangedOffsets(expected, kept).value(0);
+    }
+    network->onCancel();
+
+    Open();
+    CConfigPageBase* domain = Select("Domain");
+    ASSERT_NE(nullptr, domain);
+    EXPECT_EQ("dom.example.test", domain->findChild<QLineEdit*>("lineEditServerName")->text());
+    network->onCancel();
+}
+
 TEST_F(NetworkLinkSite, ASavedNtpServerThatAnswersSetsTheDevicesClock)
 {
     ASSERT_NO_FATAL_FAILURE(ShowBound(1));
@@ -271,10 +275,12 @@ TEST_F(NetworkLinkSite, ADeviceThatDoesNotOfferThemShowsNoTabs)
     // The device's answer with the bytes of these services cleared.
     auto* caps = const_cast<uint8_t*>(g_currentDevice.capabilities);
     ASSERT_NE(nullptr, caps);
-    for (int byte : {kCapNtp, kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms})
+    for (int byte : {kCapNtp, kCapUpnp, kCapMobile, kCap3g, kCapPhone, kCapMms, kCapDomainServer, kCapLumivar,
+                     kCapVpn, kCapPlatformAccess, kCapSpvmn, kCapAlarmCenter, kCapRegistrationServer, kCapNetKeyboard})
         caps[byte] = 0;
     Open();
-    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS"})
+    for (const char* label : {"NTP", "UPnP", "Mobile", "3G", "Phone", "MMS", "Domain", "Lumivar", "VPN", "Platform", "SPVMN",
+                              "AlarmCenter", "ARSP", "KeyBoard"})
         EXPECT_FALSE(Tabs().contains(QLatin1String(label))) << label;
     EXPECT_EQ("TCP/IP", Tabs().value(0));
     network->onCancel();
