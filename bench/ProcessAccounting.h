@@ -5,6 +5,13 @@
 // CPU seconds (user + system) of this process, and of its waited-for children.
 double SelfCpuSeconds();
 double ChildrenCpuSeconds();
+// CPU seconds (user + system) of another process from /proc/<pid>/stat; -1
+// when it cannot be read.
+double ProcessCpuSeconds(int pid);
+// The machine's load average over the last minute (/proc/loadavg; -1 unread).
+double LoadAverage();
+// The number a text file starts with (after blanks), -1 when there is none.
+double LeadingNumberOf(const char* path);
 // VmRSS of this process in bytes (0 when /proc cannot be read).
 double ResidentBytes();
 

@@ -83,6 +83,24 @@ std::string ThisProgram()
     return n > 0 ? std::string(path, size_t(n)) : std::string();
 }
 
+int XServerPid()
+{
+    // scripts/with-xvfb.sh names the server it started.
+    if (const char* named = std::getenv("HALVEX_XSERVER_PID")) {
+        const int pid = std::atoi(named);
+        if (pid > 0 && ProcessCpuSeconds(pid) >= 0)
+            return pid;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':')
+        return -1;  // a remote or unset display: its server is no process here
+    const int number = std::atoi(display + 1);
+    char path[64];
+    std::snprintf(path, sizeof path, "/tmp/.X%d-lock", number);
+    const int pid = int(LeadingNumberOf(path));
+    return pid > 0 && ProcessCpuSeconds(pid) >= 0 ? pid : -1;
+}
+
 namespace {
 struct Failure {
     QString why;

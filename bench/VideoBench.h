@@ -64,6 +64,11 @@ bool WaitProgram(int pid);
 // The path of this program, to run a part of a benchmark in a fresh process.
 std::string ThisProgram();
 
+// The process id of the local X server of $DISPLAY (HALVEX_XSERVER_PID, set
+// by scripts/with-xvfb.sh, else the server's lock file /tmp/.X<n>-lock), or
+// -1 when there is none to read.
+int XServerPid();
+
 
 // Top-level windows on the display of $DISPLAY, side by side in rows over
 // the screen (they overlap only when the screen is too small for them all).

@@ -1,7 +1,9 @@
 // CPU of live video: 4, 16 and 36 streams of the simulator (a separate
 // process on loopback) decoded and shown by the library in native X11
 // windows of the stream's size, over a steady interval after start-up, from
-// the kernel's accounting of this process alone. In the same run ffmpeg
+// the kernel's accounting of this process alone, beside the X server's (so
+// that no cost moves into the server unseen); three intervals, reported by
+// their median and spread, with the machine's load. In the same run ffmpeg
 // decodes the same clips (encoded again here exactly as the simulator does),
 // as many streams for as many seconds, one process per stream on one thread
 // each, into nothing: the sum of those children's CPU, less ffmpeg's own
@@ -31,8 +33,10 @@ namespace {
 constexpr double kTargetRatio = 1.3;
 constexpr int kFps = 25;
 constexpr int kReferenceRounds = 3;
+constexpr int kRepetitions = 3;
 
-int MeasureSeconds() { return BenchSmoke() ? 2 : 20; }
+// Seconds of each of the kRepetitions intervals.
+int MeasureSeconds() { return BenchSmoke() ? 1 : 10; }
 int SettleMs() { return BenchSmoke() ? 1000 : 3000; }
 
 std::vector<Load> Loads()
@@ -139,11 +143,28 @@ void ReportAgainst(const QString& figure, double libraryCpu, double reference, c
     ReportFigure(cpu);
 }
 
+// Median and spread (largest - smallest) of a few values.
+struct Spread {
+    double median = 0, spread = 0;
+};
+
+Spread SpreadOf(const std::vector<double>& values)
+{
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    return {Percentile(values, 0.5), *most - *least};
+}
+
+void ReportPlain(const QString& figure, double value, const char* unit)
+{
+    ReportFigure(Figure("decode_render", figure.toStdString(), value, unit));
+}
+
 int RunLoad(const Load& load)
 {
     const int streams = load.streams;
     const StreamKind& kind = *load.kind;
     QString why;
+    // ffmpeg decodes as many seconds as one interval lasts.
     const int seconds = MeasureSeconds();
     // The reference's input first, so that encoding is not measured.
     QTemporaryDir folder;
@@ -154,7 +175,9 @@ int RunLoad(const Load& load)
             Fail(why);
     }
 
-    double libraryCpu = 0, shownPerSecond = 0;
+    std::vector<double> libraryCpus, serverCpus, shownRates;
+    const int server = XServerPid();
+    double load1 = -1;
     bool allVisible = true;
     {
         NativeWindows windows;
@@ -165,19 +188,29 @@ int RunLoad(const Load& load)
             Fail(why);
         allVisible = windows.AllVisible();
         RunEventLoopFor(SettleMs());
-        int64_t shownBefore = 0, shownAfter = 0;
-        for (int w = 0; w < streams; ++w)
-            shownBefore += PicturesShown(w);
-        const int64_t start = NowNs();
-        const double cpuBefore = SelfCpuSeconds();
-        RunEventLoopFor(seconds * 1000);
-        const double cpu = SelfCpuSeconds() - cpuBefore;
-        const double wall = double(NowNs() - start) / 1e9;
-        for (int w = 0; w < streams; ++w)
-            shownAfter += PicturesShown(w);
-        libraryCpu = 100.0 * cpu / wall;
-        shownPerSecond = double(shownAfter - shownBefore) / wall / streams;
+        for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+            int64_t shownBefore = 0, shownAfter = 0;
+            for (int w = 0; w < streams; ++w)
+                shownBefore += PicturesShown(w);
+            const int64_t start = NowNs();
+            const double cpuBefore = SelfCpuSeconds();
+            const double serverBefore = server > 0 ? ProcessCpuSeconds(server) : -1;
+            RunEventLoopFor(seconds * 1000);
+            const double cpu = SelfCpuSeconds() - cpuBefore;
+            const double serverCpu = server > 0 ? ProcessCpuSeconds(server) - serverBefore : -1;
+            const double wall = double(NowNs() - start) / 1e9;
+            for (int w = 0; w < streams; ++w)
+                shownAfter += PicturesShown(w);
+            libraryCpus.push_back(100.0 * cpu / wall);
+            if (serverBefore >= 0 && serverCpu >= 0)
+                serverCpus.push_back(100.0 * serverCpu / wall);
+            shownRates.push_back(double(shownAfter - shownBefore) / wall / streams);
+        }
+        load1 = LoadAverage();
     }  // the library ends and the simulator is reaped before ffmpeg is counted
+    const Spread library = SpreadOf(libraryCpus);
+    const double libraryCpu = library.median;
+    const double shownPerSecond = SpreadOf(shownRates).median;
 
     const double decoding = FfmpegReference(files, seconds, {"-f", "null"});
     // What the library does beyond decoding, for comparison: the pictures
@@ -194,6 +227,15 @@ int RunLoad(const Load& load)
     ReportAgainst(what + ", library process CPU against decoding and conversion", libraryCpu, converting,
                   "ffmpeg -threads 1 -pix_fmt bgr0 -f null, the same clips, streams and seconds (start-up subtracted)",
                   false);
+    const QString runs = QString(" (%1 runs of %2 s)").arg(kRepetitions).arg(seconds);
+    ReportPlain(what + ", library process CPU, spread of the runs" + runs, library.spread, "% of one core");
+    if (!serverCpus.empty()) {
+        const Spread x = SpreadOf(serverCpus);
+        ReportPlain(what + ", X server CPU, median" + runs, x.median, "% of one core");
+        ReportPlain(what + ", X server CPU, spread of the runs" + runs, x.spread, "% of one core");
+    }
+    if (load1 >= 0)
+        ReportPlain(what + ", machine load average (1 min) at the end", load1, "runnable tasks");
 
     BenchFigure shown = Figure("decode_render", (what + ", pictures shown per stream").toStdString(),
                                shownPerSecond, "pictures/s");

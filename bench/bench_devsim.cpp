@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "GoogleBench.h"
+#include "ProcessAccounting.h"
 #include "brisca.h"
 
 extern char** environ;
@@ -38,23 +38,6 @@ void OnData(int32_t, int32_t, const uint8_t*, int32_t len, void*)
 {
     ++g_frames;
     g_bytes += len;
-}
-
-// CPU seconds (user + system) the process has used.
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string skip;
-    for (int i = 0; i < 11; ++i)  // state .. cmajflt
-        fields >> skip;
-    double utime = 0, stime = 0;
-    fields >> utime >> stime;
-    return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 std::string ProgramDir()
@@ -115,7 +98,7 @@ void BM_Devsim36DevicesMainAndSub(benchmark::State& state)
     while (listed < kDevices && fgets(line, sizeof line, output))
         if (std::string(line).find(" tcp ") != std::string::npos)
             ++listed;
-    const double startupCpu = CpuSeconds(pid);
+    const double startupCpu = ProcessCpuSeconds(pid);
 
     Brisca_Init(nullptr, nullptr);
     Brisca_SetConnectTime(3000, 1);
@@ -143,11 +126,11 @@ void BM_Devsim36DevicesMainAndSub(benchmark::State& state)
     for (auto _ : state) {
         g_frames = 0;
         g_bytes = 0;
-        const double cpu0 = CpuSeconds(pid);
+        const double cpu0 = ProcessCpuSeconds(pid);
         const auto t0 = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(BenchSmoke() ? 2 : 10));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const double cpu = CpuSeconds(pid) - cpu0;
+        const double cpu = ProcessCpuSeconds(pid) - cpu0;
         state.SetIterationTime(seconds);
         state.counters["streams"] = double(streams.size());
         state.counters["devsim_cpu_percent"] = 100.0 * cpu / seconds;

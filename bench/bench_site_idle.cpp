@@ -93,8 +93,8 @@ int main(int argc, char** argv)
         if (uninitialised > 0)
             f.ratio = idle.cpu / uninitialised;
         if (target) {
-            f.target = "< 2 % of one core";
-            f.met = idle.cpu < 2;
+            f.target = "< 0.5 % of one core";
+            f.met = idle.cpu < 0.5;
         }
         ReportFigure(f);
         BenchFigure videos{};

@@ -76,7 +76,7 @@ build_type="as built in $bin"
 if [ -z "$bin" ]; then
   bash "$root/scripts/install-deps.sh" || exit 1
   echo "== configure and build (Release) in build-bench/"
-  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVEX_BUILD_TESTS=OFF >/dev/null || exit 1
   cmake --build "$root/build-bench" --target halvex_benchmarks || exit 1
   bin="$root/build-bench/bin"
   build_type="Release"

@@ -47,6 +47,8 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
+# The server's process, for benchmarks that count its CPU time.
+export HALVEX_XSERVER_PID=$xvfb_pid
 
 if command -v xcompmgr >/dev/null 2>&1; then
   xcompmgr -n >"$work/xcompmgr.log" 2>&1 &

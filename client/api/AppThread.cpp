@@ -165,6 +165,7 @@ void CAppThread::StopPump()
     if (!g_pump)
         return;
     g_pump->m_stop = true;
+    CMessageHub::Instance()->WakeEventWaiters();
     g_pump->wait();
     g_pump->m_exitFence.Joined();
     delete g_pump;
@@ -226,7 +227,7 @@ void CAppThread::run()
     while (!m_stop) {
         message.Clear();
         if (hub->PopEvent(&message) != 0) {
-            hub->WaitForEvent(kIdleWaitMs);
+            hub->WaitForEvent(m_stop);
             continue;
         }
         Dispatch(hub, message);

@@ -86,11 +86,17 @@ int CMessageHub::PopEvent(ClientMessage* out)
     return 0;
 }
 
-void CMessageHub::WaitForEvent(int timeoutMs)
+void CMessageHub::WaitForEvent(const std::atomic<bool>& stop)
 {
     std::unique_lock<std::mutex> lock(m_eventMutex);
-    if (m_events.isEmpty())
-        m_eventArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs));
+    m_eventArrived.wait(lock, [&] { return !m_events.isEmpty() || stop.load(); });
+}
+
+void CMessageHub::WakeEventWaiters()
+{
+    // Under the lock, so a waiter that has just found `stop` unset is already waiting.
+    std::lock_guard<std::mutex> lock(m_eventMutex);
+    m_eventArrived.notify_all();
 }
 
 namespace {

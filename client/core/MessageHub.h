@@ -42,8 +42,10 @@ public:
     // Events for the pump, delivered in ascending event number.
     int PostEvent(const ClientMessage& event);
     int PopEvent(ClientMessage* out);
-    // Waits up to `timeoutMs` for an event when none is waiting.
-    void WaitForEvent(int timeoutMs);
+    // Waits until an event is waiting or `stop` is set; whoever sets `stop`
+    // calls WakeEventWaiters afterwards. No timed wake-up: an idle pump sleeps.
+    void WaitForEvent(const std::atomic<bool>& stop);
+    void WakeEventWaiters();
 
     // Requests of the API side: gives the message the next sequence id
     // (written into `request`) and remembers a copy until its answer comes,

@@ -147,10 +147,9 @@ void CProcessBase::run()
 {
     while (!m_stop) {
         if (ProcessOneMessage() == 1) {
-            // Idle: sleep at most kIdleWaitMs, waking at once when a message arrives.
+            // Idle: sleep until a message or the stop arrives (both signal under the lock).
             std::unique_lock<std::mutex> lock(m_queueMutex);
-            if (m_queue.isEmpty() && !m_stop)
-                m_queueNotEmpty.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
+            m_queueNotEmpty.wait(lock, [this] { return !m_queue.isEmpty() || m_stop.load(); });
         }
     }
     m_exitFence.Leave();

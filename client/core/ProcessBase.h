@@ -79,9 +79,3 @@ private:
     LockedMap<int, ModuleMessage> m_own;      // parked messages, by parking key
     QAtomicInt m_parking{0};
 };
-
-// How long an idle module or pump waits before looking at its queue again.
-// Every post and every stop signals the wait, so work is taken at once; the
-// bound only guards against a missed signal. Ten threads waking every 10 ms
-// would cost several percent of a core on an idle machine.
-constexpr int kIdleWaitMs = 100;

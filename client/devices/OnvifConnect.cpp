@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "HostAddress.h"
@@ -52,6 +51,7 @@ int32_t SumCounts(const PARTOLA_CHANNEL_ENTRY& e)
 COnvifConnect::COnvifConnect(const PartolaApi& api, NameResolver resolver, Clock clock)
     : m_api(api),
       m_resolve(resolver ? std::move(resolver) : NameResolver(&ResolveIPv4)),
+      m_clockIsSystem(!clock),
       m_clock(clock ? std::move(clock) : Clock(&SystemSeconds))
 {
     m_api.Init();
@@ -64,7 +64,11 @@ COnvifConnect::COnvifConnect(const PartolaApi& api, NameResolver resolver, Clock
 
 COnvifConnect::~COnvifConnect()
 {
-    m_stop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        m_stop = true;
+        m_workerWake.notify_all();
+    }
     if (m_worker.wait())
         m_workerExit.Joined();
     m_api.SetEventCallback(nullptr, nullptr);
@@ -143,9 +147,11 @@ void COnvifConnect::KeepAlivePass()
 
 void COnvifConnect::KeepAliveWork(void* self)
 {
-    // One pass per second of the clock; the waits between are short so that
-    // the destructor is not held up.
+    // One pass per second of the clock. With the system's clock the worker
+    // sleeps until its next second; a clock of the caller's (tests) is looked
+    // at every 10 ms. The stop ends either wait at once.
     auto* connection = static_cast<COnvifConnect*>(self);
+    const bool systemClock = connection->m_clockIsSystem;
     int64_t last = connection->m_clock() - 1;
     while (!connection->m_stop) {
         const int64_t now = connection->m_clock();
@@ -154,7 +160,16 @@ void COnvifConnect::KeepAliveWork(void* self)
             connection->KeepAlivePass();
             ++connection->m_passes;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        int waitMs = 10;
+        if (systemClock) {
+            const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+            waitMs = int(1000 - ms % 1000) + 1;
+        }
+        std::unique_lock<std::mutex> lock(connection->m_workerMutex);
+        connection->m_workerWake.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                          [connection] { return connection->m_stop.load(); });
     }
     connection->m_workerExit.Leave();
 }

@@ -9,6 +9,7 @@
 // make their own).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -103,11 +104,14 @@ private:
 
     const PartolaApi m_api;
     const NameResolver m_resolve;
+    const bool m_clockIsSystem;  // before m_clock, which takes the caller's clock
     const Clock m_clock;
     std::mutex m_connectionMutex;  // held for the whole of ConnectChanel
     CMyThread m_worker;
     ThreadExitFence m_workerExit;
     std::atomic<bool> m_stop{true};
+    std::mutex m_workerMutex;  // with m_workerWake: the stop ends the worker's wait
+    std::condition_variable m_workerWake;
     std::atomic<int> m_passes{0};
     std::mutex m_keepAliveMutex;
     std::map<int32_t, KeepAliveEntry> m_keepAlive;

@@ -4,10 +4,6 @@
 #include "MessageHub.h"
 #include "PlayWndState.h"
 
-namespace {
-constexpr int kIdleWaitMs = 10;
-}
-
 CAlarmHandle* CAlarmHandle::Instance()
 {
     static std::mutex mutex;
@@ -75,10 +71,9 @@ void CAlarmHandle::run()
         ClientMessage message;
         {
             std::unique_lock<std::mutex> lock(m_queueMutex);
-            if (m_queue.isEmpty()) {
-                m_queueWake.wait_for(lock, std::chrono::milliseconds(kIdleWaitMs));
-                continue;
-            }
+            m_queueWake.wait(lock, [this] { return !m_queue.isEmpty() || m_stop.load(); });
+            if (m_stop)
+                break;
             message = m_queue.takeFirst();
         }
         if (message.Code() != MC_DEVICE_ALARM)

@@ -14,6 +14,9 @@ using std::chrono::milliseconds;
 namespace {
 
 thread_local int32_t t_lastError = 0;
+// Set on the socket loop while it runs a data callback: a request made there
+// could never read its answer, so it is sent without waiting.
+thread_local bool t_inDataCallback = false;
 
 int64_t NowMs()
 {
@@ -42,7 +45,84 @@ void CopyText(char* field, size_t size, const std::string& text)
 }
 
 // ---------------------------------------------------------------------------
+// Live stream data
+
+void StreamGate::SetCallback(Brisca_RealDataCallback callback, void* user)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_callback = callback;
+    m_user = user;
+}
+
+void StreamGate::Deliver(int32_t handle, int32_t dataType, const uint8_t* data, uint32_t size)
+{
+    Brisca_RealDataCallback callback;
+    void* user;
+    decltype(m_early) early;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_closed)
+            return;
+        if (!m_callback) {
+            // The caller sets the callback right after the stream starts;
+            // keep the first frames (the key frame) for it.
+            if (m_early.size() < kEarlyFramesMax)
+                m_early.emplace_back(dataType, std::vector<uint8_t>(data, data + size));
+            return;
+        }
+        callback = m_callback;
+        user = m_user;
+        early.swap(m_early);
+        m_running = std::this_thread::get_id();
+    }
+    t_inDataCallback = true;
+    for (const auto& e : early)
+        callback(handle, e.first, e.second.data(), int32_t(e.second.size()), user);
+    callback(handle, dataType, data, int32_t(size), user);
+    t_inDataCallback = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = std::thread::id();
+    }
+    m_idle.notify_all();
+}
+
+void StreamGate::Close()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_closed = true;
+    m_early.clear();
+    if (m_running == std::this_thread::get_id())
+        return;  // from inside its own callback
+    m_idle.wait(lock, [this] { return m_running == std::thread::id(); });
+}
+
+// ---------------------------------------------------------------------------
 // Link
+
+void Link::AddLive(int32_t stream, std::shared_ptr<StreamGate> gate)
+{
+    std::lock_guard<std::mutex> lock(m_liveMutex);
+    m_live[stream] = std::move(gate);
+}
+
+std::shared_ptr<StreamGate> Link::TakeLive(int32_t stream)
+{
+    std::lock_guard<std::mutex> lock(m_liveMutex);
+    auto it = m_live.find(stream);
+    if (it == m_live.end())
+        return nullptr;
+    std::shared_ptr<StreamGate> gate = std::move(it->second);
+    m_live.erase(it);
+    return gate;
+}
+
+std::shared_ptr<StreamGate> Link::FindLive(int32_t stream)
+{
+    std::lock_guard<std::mutex> lock(m_liveMutex);
+    auto it = m_live.find(stream);
+    return it == m_live.end() ? nullptr : it->second;
+}
 
 Answer Link::Request(MessageType type, const std::vector<uint8_t>& payload, int waitMs)
 {
@@ -60,7 +140,7 @@ Answer Link::Request(MessageType type, const std::vector<uint8_t>& payload, int 
             m_nextSeq = 1;
         m_pending[seq] = pending;
     }
-    if (!connection->Send(type, 0, seq, payload)) {
+    if (!connection->Send(type, 0, seq, payload) || t_inDataCallback) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pending.erase(seq);
         return failed;
@@ -309,6 +389,7 @@ void Library::CancelStreamsOf(int32_t login)
 {
     std::vector<int32_t> streams, talks;
     std::vector<FILE*> files;
+    std::vector<std::shared_ptr<StreamGate>> gates;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto it = m_streams.begin(); it != m_streams.end();) {
@@ -316,6 +397,8 @@ void Library::CancelStreamsOf(int32_t login)
                 streams.push_back(it->first);
                 if (it->second.file)
                     files.push_back(it->second.file);
+                if (it->second.gate)
+                    gates.push_back(it->second.gate);
                 it = m_streams.erase(it);
             } else {
                 ++it;
@@ -330,11 +413,15 @@ void Library::CancelStreamsOf(int32_t login)
             }
         }
     }
+    for (const auto& gate : gates)
+        gate->Close();
     auto link = FindLink(login);
     if (!link)
         return;
-    for (int32_t s : streams)
+    for (int32_t s : streams) {
+        link->TakeLive(s);
         link->callbacks.Cancel(StreamTag(s));
+    }
     for (int32_t t : talks)
         link->callbacks.Cancel(TalkTag(t));
     link->callbacks.Cancel(LoginTag(login));
@@ -395,6 +482,10 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
         const uint8_t* data = r.blobView(&size);
         if (!r.done())
             break;
+        if (std::shared_ptr<StreamGate> gate = link->FindLive(handle)) {
+            gate->Deliver(handle, dataType, data, size);
+            return;
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_streams.find(handle);
         if (it == m_streams.end() || it->second.login != link->handle)
@@ -621,7 +712,8 @@ void Library::KeepAlive()
 int32_t Library::OpenStream(int32_t login, StreamKind kind, const std::vector<uint8_t>& request,
                             MessageType requestType, const Stream& callbacks)
 {
-    if (!FindLink(login)) {
+    std::shared_ptr<Link> link = FindLink(login);
+    if (!link) {
         SetLastError(initialised() ? BRISCA_ERR_NO_HANDLE : BRISCA_ERR_NOT_INIT);
         return 0;
     }
@@ -632,6 +724,10 @@ int32_t Library::OpenStream(int32_t login, StreamKind kind, const std::vector<ui
         stream.handle = handle;
         stream.login = login;
         stream.kind = kind;
+        if (kind == StreamKind::Live) {
+            stream.gate = std::make_shared<StreamGate>();
+            link->AddLive(handle, stream.gate);
+        }
         m_streams[handle] = stream;
     }
     // The stream number on the wire is our handle, so data that arrives
@@ -640,6 +736,8 @@ int32_t Library::OpenStream(int32_t login, StreamKind kind, const std::vector<ui
     w.u32(uint32_t(handle)).fixed(request.data(), request.size());
     const Answer answer = Call(login, requestType, w.take(), kControlWaitMs);
     if (answer.result < 0) {
+        if (std::shared_ptr<StreamGate> gate = link->TakeLive(handle))
+            gate->Close();
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_streams.find(handle);
         if (it != m_streams.end()) {
@@ -663,6 +761,8 @@ bool Library::SetStreamCallback(int32_t stream, Brisca_RealDataCallback callback
     }
     it->second.data = callback;
     it->second.dataUser = user;
+    if (it->second.gate)
+        it->second.gate->SetCallback(callback, user);
     return true;
 }
 
@@ -679,8 +779,11 @@ int Library::CloseStream(int32_t stream, StreamKind kind)
         closed = it->second;
         m_streams.erase(it);
     }
+    if (closed.gate)
+        closed.gate->Close();
     std::shared_ptr<Link> link = FindLink(closed.login);
     if (link) {
+        link->TakeLive(stream);
         link->callbacks.Cancel(StreamTag(stream));
         PayloadWriter w;
         w.u32(uint32_t(stream));

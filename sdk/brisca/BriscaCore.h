@@ -1,8 +1,8 @@
 #pragma once
-// Inside of Brisca: one socket loop thread for all links, one callback
-// thread per login for its stream data, alarms and talk audio, and one
-// notice thread for disconnections, status notices, upgrade progress and
-// search results.
+// Inside of Brisca: one socket loop thread for all links, which also hands
+// live stream data to its callback; one callback thread per login for
+// playback and download data, alarms and talk audio; and one notice thread
+// for disconnections, status notices, upgrade progress and search results.
 
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClientThreads.h"
@@ -51,6 +52,28 @@ struct Pending {
 
 enum class StreamKind { Live, Playback, Download };
 
+// The data road of one live stream: the socket loop calls the data callback
+// with the bytes it read, under no lock of the library; Close marks the
+// stream closed and waits while a callback runs (not from inside one), so
+// none runs after it returns.
+class StreamGate {
+public:
+    void SetCallback(Brisca_RealDataCallback callback, void* user);
+    // Socket loop thread. Frames before the callback is set are kept (the key
+    // frame) and delivered first.
+    void Deliver(int32_t handle, int32_t dataType, const uint8_t* data, uint32_t size);
+    void Close();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_idle;
+    Brisca_RealDataCallback m_callback = nullptr;
+    void* m_user = nullptr;
+    bool m_closed = false;
+    std::thread::id m_running;  // the thread inside the callback, none when idle
+    std::vector<std::pair<int32_t, std::vector<uint8_t>>> m_early;
+};
+
 struct Stream {
     int32_t handle = 0;
     int32_t login = 0;
@@ -63,6 +86,7 @@ struct Stream {
     FILE* file = nullptr;   // download target
     // Frames that came before the data callback was set, delivered first.
     std::vector<std::pair<int32_t, std::shared_ptr<std::vector<uint8_t>>>> early;
+    std::shared_ptr<StreamGate> gate;  // live streams
 };
 
 struct Talk {
@@ -99,11 +123,19 @@ public:
     void OnAnswer(Message& message);
     void FailAll();
 
+    // The live streams of the link, for the socket loop (the link's own lock,
+    // never the library's).
+    void AddLive(int32_t stream, std::shared_ptr<StreamGate> gate);
+    std::shared_ptr<StreamGate> TakeLive(int32_t stream);
+    std::shared_ptr<StreamGate> FindLive(int32_t stream);
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_answered;
     std::map<uint32_t, std::shared_ptr<Pending>> m_pending;
     uint32_t m_nextSeq = 1;
+    std::mutex m_liveMutex;
+    std::map<int32_t, std::shared_ptr<StreamGate>> m_live;
 };
 
 class Library {

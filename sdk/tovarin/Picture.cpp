@@ -90,11 +90,11 @@ bool H264Decoder::Send(const uint8_t* data, size_t size, int64_t pts)
         return false;
     if (m_draining)
         Reset();
-    m_padded.resize(size + AV_INPUT_BUFFER_PADDING_SIZE);
-    std::memcpy(m_padded.data(), data, size);
-    std::memset(m_padded.data() + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
-    m_packet->data = m_padded.data();
-    m_packet->size = int(size);
+    // One copy into a reference-counted, padded packet buffer: the decoder
+    // takes a reference to it instead of copying the bytes again.
+    if (av_new_packet(m_packet, int(size)) < 0)
+        return false;
+    std::memcpy(m_packet->data, data, size);
     m_packet->pts = pts;
     m_packet->dts = pts;
     const int r = avcodec_send_packet(m_context, m_packet);

@@ -49,7 +49,6 @@ private:
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;
     FramePtr m_frame;
-    std::vector<uint8_t> m_padded;
     bool m_draining = false;
 };
 

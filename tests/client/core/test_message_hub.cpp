@@ -213,17 +213,25 @@ TEST_F(HubTest, OpenLockAndKeyedTable)
     EXPECT_EQ(-1, hub->TakeKeyedEntry(1, &entry));
 }
 
-TEST_F(HubTest, WaitForEventReturnsAsSoonAsAnEventArrives)
+TEST_F(HubTest, WaitForEventSleepsUntilAnEventOrTheStop)
 {
+    std::atomic<bool> stop{false};
     std::thread producer([&] {
         QThread::msleep(2);
         hub->PostEvent(MakeMessage<ClientMessage>(1, MSG_EVENT));
     });
     ClientMessage out;
-    // Each wait is bounded; the loop ends once the event is there.
-    ASSERT_TRUE(WaitUntil([&] {
-        hub->WaitForEvent(10);
-        return hub->PopEvent(&out) == 0;
-    }));
+    hub->WaitForEvent(stop);  // no time bound: only the event ends it
+    EXPECT_EQ(0, hub->PopEvent(&out));
     producer.join();
+
+    std::atomic<bool> waited{false};
+    std::thread waiter([&] {
+        hub->WaitForEvent(stop);
+        waited = true;
+    });
+    stop = true;
+    hub->WakeEventWaiters();
+    waiter.join();
+    EXPECT_TRUE(waited);
 }
