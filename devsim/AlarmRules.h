@@ -17,6 +17,14 @@ constexpr size_t kBlindScheduleAt = 28 + 288;
 // The device's message type of a blind-detection alarm.
 constexpr int kBlindAlarmType = 6;
 
+// The device's own alarm input of a channel: the local entry of the alarm-input
+// record (enable byte, sensor type 0 normally closed / 1 normally open, linkage).
+constexpr size_t kLocalInputAt = 49948;
+constexpr size_t kLocalInputEnableAt = kLocalInputAt, kLocalInputSensorAt = kLocalInputAt + 4;
+constexpr size_t kLocalInputScheduleAt = kLocalInputAt + 8 + 288;
+// The device's message type of an alarm of its own inputs.
+constexpr int kLocalInputAlarmType = 1;
+
 // True when an enabled section of `schedule` (at `at` in `record`) holds the
 // weekday and time of `when`; a section runs from its start to its end second, both included.
 bool ScheduleCovers(const std::vector<uint8_t>& record, size_t at, const std::tm& when);

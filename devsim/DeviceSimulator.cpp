@@ -251,6 +251,21 @@ void DeviceSimulator::RaiseAlarm(int index, int channel, int type, int state)
     });
 }
 
+namespace {
+// True when the kept record of `command` and `channel` (read into `record`)
+// is enabled and its schedule covers the local time now.
+bool ArmedNow(const SimDevice& d, uint32_t command, int channel, uint32_t size, size_t enableAt, size_t scheduleAt,
+              std::vector<uint8_t>* record)
+{
+    if (d.config().Read(command, channel, size, record) != devproto::kOk)
+        return false;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DetectionArmed(*record, enableAt, scheduleAt, local);
+}
+}  // namespace
+
 bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
 {
     bool raised = false;
@@ -258,14 +273,28 @@ bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
         if (!d.online() || !d.face())
             return;
         std::vector<uint8_t> record;
-        if (d.config().Read(SETWERK_CMD_SHELTER_ALARM, channel, sizeof(SHELTER_ALARM_CONFIG_INFO), &record) != devproto::kOk)
-            return;
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        if (!DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, local))
+        if (!ArmedNow(d, SETWERK_CMD_SHELTER_ALARM, channel, sizeof(SHELTER_ALARM_CONFIG_INFO), kBlindEnableAt,
+                      kBlindScheduleAt, &record))
             return;
         d.face()->PushAlarm(channel, kBlindAlarmType, covered ? 0 : 1);
+        raised = true;
+    });
+    return raised;
+}
+
+bool DeviceSimulator::TriggerAlarmInput(int index, int input, bool contactClosed)
+{
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) {
+        if (!d.online() || !d.face() || input < 0 || input >= d.deviceSpec().alarmIn)
+            return;
+        std::vector<uint8_t> record;
+        if (!ArmedNow(d, SETWERK_CMD_ALARM_IN_LOCAL, input, sizeof(ALARM_IN_CONFIG_INFO), kLocalInputEnableAt,
+                      kLocalInputScheduleAt, &record))
+            return;
+        const bool normallyOpen = record[kLocalInputSensorAt] == 1;
+        const bool alarming = contactClosed == normallyOpen;
+        d.face()->PushAlarm(input, kLocalInputAlarmType, alarming ? 0 : 1);
         raised = true;
     });
     return raised;
@@ -354,6 +383,7 @@ std::string DeviceSimulator::Control(const std::string& line)
                "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | refuse-upgrade DEV CODE |\n"
                "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV |\n"
                "cover DEV CHANNEL begin|end (a blind-detection alarm, as the device's record and schedule allow)\n"
+               "input DEV INPUT closed|open (an alarm input's contact; alarms as its record, sensor and schedule allow)\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -427,6 +457,9 @@ std::string DeviceSimulator::Control(const std::string& line)
     } else if (verb == "cover" && words.size() == 4 && number(2, &a) && (words[3] == "begin" || words[3] == "end")) {
         if (!CoverCamera(dev, a, words[3] == "begin"))
             return "ok (blind detection is off or outside its schedule: nothing reported)\n";
+    } else if (verb == "input" && words.size() == 4 && number(2, &a) && (words[3] == "closed" || words[3] == "open")) {
+        if (!TriggerAlarmInput(dev, a, words[3] == "closed"))
+            return "ok (the alarm input is off, absent or outside its schedule: nothing reported)\n";
     } else {
         return "error: cannot read \"" + line + "\" (try help)\n";
     }

@@ -65,6 +65,13 @@ public:
     // of that channel is enabled and its schedule covers the local time now.
     // False when it reports nothing.
     bool CoverCamera(int index, int channel, bool covered);
+    // The contact of alarm input `input` (from 0) closes or opens: the device
+    // reports an alarm start when the contact leaves its sensor's rest state
+    // (a normally open sensor closes, a normally closed one opens) and an end
+    // when it returns, only while the kept alarm-input record of that input
+    // is enabled and its schedule covers the local time now. False when it
+    // reports nothing.
+    bool TriggerAlarmInput(int index, int input, bool contactClosed);
 
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").

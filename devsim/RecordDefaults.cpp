@@ -286,12 +286,23 @@ void AlarmOut(const DeviceSpec& d, std::vector<uint8_t>* block)
         f.Int(16 + 8 * size_t(i), 0);  // mode: automatic; status: off
 }
 
-void AlarmIn(const DeviceSpec& d, int32_t channel, std::vector<uint8_t>* block)
+// The alarm inputs of a channel: the record of channel N holds the
+// device's own input N (local kind) and the IP camera's alarm of a digital
+// channel; the head says what the device supports.
+void AlarmIn(const DeviceSpec& d, uint32_t command, int32_t channel, std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(ALARM_IN_CONFIG_INFO));
+    for (size_t flag : {0, 2, 4, 5, 8, 9, 10})  // phone report, type selector, FTP, log, PTZ, record, snapshot
+        f.Byte(flag, 1);
+    auto clamp32 = [](int n) { return int32_t(n < 0 ? 0 : (n > 32 ? 32 : n)); };
+    const bool local = command == SETWERK_CMD_ALARM_IN_LOCAL && channel >= 0 && channel < d.alarmIn;
+    f.Int(12, local ? 1 : 0);
+    f.Int(16, clamp32(d.digitalChannels));
+    f.Int(20, clamp32(d.channels));
+    f.Int(24, clamp32(d.alarmOut));
     for (size_t at : {size_t(49948), size_t(28)}) {
         f.Byte(at, d.alarmIn > 0 ? 1 : 0);
-        f.Int(at + 4, 0);  // normally open
+        f.Int(at + 4, 1);  // normally open
         Linkage(f, at + 8, channel);
     }
 }
@@ -418,7 +429,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
         Detection(d, sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO), 24, channel, block);
         return true;
     case SETWERK_CMD_ALARM_IN_LOCAL:
-    case SETWERK_CMD_ALARM_IN_NET: AlarmIn(d, channel, block); return true;
+    case SETWERK_CMD_ALARM_IN_NET: AlarmIn(d, command, channel, block); return true;
     case SETWERK_CMD_ALARM_OUT: AlarmOut(d, block); return true;
     case SETWERK_CMD_USER_MANAGER: Accounts(d, block); return true;
     case SETWERK_CMD_DIG_CHANNEL: block->assign(sizeof(DIGIT_CHANNEL_CONFIG_INFO), 0); return true;

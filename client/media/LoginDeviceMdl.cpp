@@ -321,6 +321,10 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             record->Channel = result.Channel;
             record->DigitChannel = result.DigitChannel;
             record->AlarmChannel = result.AlarmChannel;
+            // The alarm-output count (byte 324) and the device's type, as the
+            // login answered them: what the configuration pages offer follows them.
+            record->Reserved1 = result.Reserved1;
+            record->DevType = result.DevType;
             std::memcpy(record->Adress, result.Adress, sizeof record->Adress);
             record->LoginState = result.LoginState;
         }

@@ -36,21 +36,9 @@ CVDBlindDetect::CVDBlindDetect(QWidget* parent) : CConfigPageBase(parent)
 
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
-    const QVector<QVector<QWidget*>> rows{
-        {enable},
-        {sensitivityLabel, sensitivity},
-        {l.labelPeriod, l.toolButtonPeriodSetting},
-        {l.labelAlarmOut, l.comboBoxAlarmOutChannel, l.checkBoxEnableAlarmOut, l.labelDelayAlarmOut,
-         l.lineEditAlarmOutDelay, l.labelSecondsAlarmOut},
-        {l.labelRecord, l.comboBoxRecordChannel, l.checkBoxEnableRecord, l.labelDelayRecord, l.lineEditRecordDelay,
-         l.labelSecondsRecord},
-        {l.labelSnapshot, l.comboBoxSnapshotChannel, l.checkBoxEnableSnapshot},
-        {l.labelTour, l.comboBoxTourChannel, l.checkBoxEnableTour},
-        {l.labelPTZLink, l.comboBoxPTZActivitionChannel, l.comboBoxPTZActionOpr, l.lineEditPTZActivitionParam},
-    };
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            grid->addWidget(rows[r][c], r, c);
+    LinkageBlockController::addRows(grid, {{enable}, {sensitivityLabel, sensitivity},
+                                           {l.labelPeriod, l.toolButtonPeriodSetting}});
+    l.addChannelRows(grid, 3);
     for (int line = 0; line < 2; ++line) {
         auto* pairs = new QHBoxLayout;
         pairs->setObjectName(line == 0 ? QStringLiteral("horizontalLayout") : QStringLiteral("horizontalLayout_2"));

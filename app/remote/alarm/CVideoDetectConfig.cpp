@@ -2,6 +2,8 @@
 
 #include <QTabWidget>
 
+#include "CAlarmInputConfig.h"
+#include "CExceptionHandling.h"
 #include "CVDBlindDetect.h"
 #include "CurrentDevice.h"
 
@@ -21,6 +23,25 @@ void CVideoDetectConfig::rebuildTabs()
             m_blind = new CVDBlindDetect(this);
         tabs->addTab(m_blind, tr("Blind Detect"));
     }
+    if (offersAlarmInput()) {
+        if (!m_alarmInput)
+            m_alarmInput = new CAlarmInputConfig(this);
+        tabs->addTab(m_alarmInput, tr("Alarm Input"));
+    }
+
+    if (g_currentDevice.deviceType == 2) {
+        if (!m_exception)
+            m_exception = new CExceptionHandling(this);
+        tabs->addTab(m_exception, tr("Exception Handing"));
+    }
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
+}
+
+bool CVideoDetectConfig::offersAlarmInput()
+{
+    const CurrentDevice& d = g_currentDevice;
+    const bool inputs = d.alarmInputCount > 0 || (d.alarmInputCount < 0 && d.deviceChannelCount <= 0);
+    return (currentDeviceOffers(kCapAlarmOutput) || currentDeviceOffers(kCapAlarmInput)) && d.deviceType == 2 &&
+           inputs;
 }

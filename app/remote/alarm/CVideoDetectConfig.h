@@ -6,7 +6,9 @@
 
 #include "CFunctionDialog.h"
 
+class CAlarmInputConfig;
 class CVDBlindDetect;
+class CExceptionHandling;
 
 class CVideoDetectConfig : public CFunctionDialog {
     Q_OBJECT
@@ -14,6 +16,10 @@ public:
     explicit CVideoDetectConfig(QWidget* parent = nullptr);
 
     CVDBlindDetect* blindPage() const { return m_blind; }
+    CAlarmInputConfig* alarmInputPage() const { return m_alarmInput; }
+    // The "Alarm Input" tab: a device of type 2 with alarm inputs or outputs.
+    static bool offersAlarmInput();
+    CExceptionHandling* exceptionPage() const { return m_exception; }
 
 signals:
     // Relays between the motion page and the window (a device snapshot for the region editor).
@@ -25,4 +31,6 @@ protected:
 
 private:
     CVDBlindDetect* m_blind = nullptr;
+    CAlarmInputConfig* m_alarmInput = nullptr;
+    CExceptionHandling* m_exception = nullptr;
 };

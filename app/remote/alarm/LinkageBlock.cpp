@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,9 +93,9 @@ LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames
     toolButtonPeriodSetting->setObjectName(QString::fromLatin1(names.periodButton));
     toolButtonPeriodSetting->setText(text("Setting"));
     if (names.interval) {
-        labelInterval = label("label_4", "Interval");
+        labelInterval = label(names.intervalLabel, "Interval");
         lineEditInterval = edit("lineEditInterval", 600);
-        labelIntervalSeconds = label("label_5", "Seconds");
+        labelIntervalSeconds = label(names.intervalSeconds, "Seconds");
     }
     static const char* const kOnOff[kOnOffCount][3] = {
         {"labelShowMessage", "comboBoxShowMessage", "Show Message"},
@@ -127,6 +128,28 @@ LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames
     connect(lineEditPTZActivitionParam, &QLineEdit::textEdited, this, &C::onPTZActivitionParamEdit);
     connect(toolButtonPeriodSetting, &QToolButton::clicked, this, &C::onBtnPeriodSetting);
     connect(m_schedule, &CAlarmPeriod::getAlarmPeriod, this, &C::onGetAlarmPeriod);
+}
+
+void LinkageBlockController::addRows(QGridLayout* grid, const QVector<QVector<QWidget*>>& rows, int firstRow)
+{
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            grid->addWidget(rows[r][c], firstRow + r, c);
+}
+
+void LinkageBlockController::addChannelRows(QGridLayout* grid, int firstRow) const
+{
+    addRows(grid,
+            {
+                {labelAlarmOut, comboBoxAlarmOutChannel, checkBoxEnableAlarmOut, labelDelayAlarmOut,
+                 lineEditAlarmOutDelay, labelSecondsAlarmOut},
+                {labelRecord, comboBoxRecordChannel, checkBoxEnableRecord, labelDelayRecord, lineEditRecordDelay,
+                 labelSecondsRecord},
+                {labelSnapshot, comboBoxSnapshotChannel, checkBoxEnableSnapshot},
+                {labelTour, comboBoxTourChannel, checkBoxEnableTour},
+                {labelPTZLink, comboBoxPTZActivitionChannel, comboBoxPTZActionOpr, lineEditPTZActivitionParam},
+            },
+            firstRow);
 }
 
 QString LinkageBlockController::text(const char* source) const

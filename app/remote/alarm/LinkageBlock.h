@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include "RecordView.h"
 
@@ -24,6 +25,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QGridLayout;
 class QToolButton;
 class QWidget;
 
@@ -57,6 +59,8 @@ struct LinkageNames {
     const char* secondsAlarmOut = "labelSecondsAlarmOut";
     const char* secondsRecord = "labelSecondsRecord";
     bool interval = false;  // the "Interval" field (motion and alarm-input pages)
+    const char* intervalLabel = "label_4";
+    const char* intervalSeconds = "label_5";
 };
 
 class LinkageBlockController : public QObject {
@@ -94,6 +98,12 @@ public:
     QComboBox* onOffCombo[kOnOffCount];
 
     CAlarmPeriod* schedule() const { return m_schedule; }
+
+    // Lays `rows` out in `grid` from row `firstRow`, each widget in its own column.
+    static void addRows(QGridLayout* grid, const QVector<QVector<QWidget*>>& rows, int firstRow = 0);
+    // The five channel rows (alarm outputs, record, snapshot, tour, PTZ) laid
+    // out in `grid` from row `firstRow`, as the detection pages have them.
+    void addChannelRows(QGridLayout* grid, int firstRow) const;
 
     // Fills the controls from `block` (kBlockBytes) as `head` allows and hands
     // its schedule to the editor. The block stays the one the editor's OK

@@ -1,0 +1,112 @@
+// The alarm-input tab on the real library with a simulated recorder: its
+// second input read from the device, armed with a sensor type and saved
+// through the dialog, the device keeping it and reporting the input's alarm
+// to the program only while the input is enabled, as its sensor type says.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "CAlarmInputConfig.h"
+#include "CVideoDetectConfig.h"
+#include "PageHarness.h"
+#include "RemoteSiteTest.h"
+#include "setwerk_records.h"
+
+namespace {
+
+class AlarmInputSite : public RemoteSiteTest {
+protected:
+    // The recorder (two channels, one digital, four alarm inputs) is a device of type 2.
+    void shapeSite(devsim::SiteSpec& s) override { s.devices[0].deviceType = 2; }
+
+    // Opens the alarm dialog on its "Alarm Input" tab, the page loaded.
+    CAlarmInputConfig* OpenAlarmInputTab()
+    {
+        window->onFunctionSelected(CDeviceConfigWidget::kAlarmFunction);
+        dialog = window->findChild<CVideoDetectConfig*>();
+        if (!dialog || !dialog->alarmInputPage())
+            return nullptr;
+        CAlarmInputConfig* page = dialog->alarmInputPage();
+        dialog->tabWidget()->setCurrentWidget(page);
+        return WaitUntil([&] { return page->isRecordLoaded(); }, 10000) ? page : nullptr;
+    }
+    // Sets the input's enable box and sensor type and saves through OK; waits until the device keeps it.
+    bool SaveInput(CAlarmInputConfig* page, bool enabled, int sensorType)
+    {
+        page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(enabled);
+        page->findChild<QComboBox*>(QStringLiteral("comboBoxType"))->setCurrentIndex(sensorType);
+        const size_t before = saves.size();
+        dialog->okButton()->click();
+        if (saves.size() != before + 1)
+            return false;
+        const QByteArray sent = saves.back().record;
+        return WaitUntil([&] { return KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 1) == sent; }, 10000);
+    }
+    struct Tip {
+        int type;
+        bool on;
+    };
+    CVideoDetectConfig* dialog = nullptr;
+};
+
+TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilent)
+{
+    AlarmSettings settings;
+    settings.Items[ALARM_IO].Enable = true;
+    ASSERT_EQ(1, Tessel_Client_SetAlarmSettings(0, &settings));
+    host->show();
+    BindTo(0, 1);  // the recorder's second channel: its second alarm input
+    ASSERT_TRUE(WaitForCapabilities());
+    CAlarmInputConfig* page = OpenAlarmInputTab();
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(QStringLiteral("Alarm Input"), dialog->tabWidget()->tabText(dialog->tabWidget()->indexOf(page)));
+    auto* selector = page->findChild<QComboBox*>(QStringLiteral("comboBoxAlarmType"));
+    ASSERT_EQ(1, selector->count()) << "channel 1 lies below the digital channel";
+    EXPECT_EQ(QStringLiteral("Local Alarm"), selector->itemText(0));
+    EXPECT_EQ(3, page->findChild<QComboBox*>(QStringLiteral("comboBoxRecordChannel"))->count());
+    EXPECT_EQ(2, page->findChild<QComboBox*>(QStringLiteral("comboBoxAlarmOutChannel"))->count());
+
+    QVector<Tip> tips;
+    QObject receiver;
+    QObject::connect(client, &CClient::alarmTip, &receiver,
+                     [&](int, int type, bool on, QDateTime) { tips.append({type, on}); });
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
+
+    // Normally open: the contact closing is the alarm, opening ends it.
+    ASSERT_TRUE(SaveInput(page, true, 1));
+    EXPECT_EQ(1, KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 1)[CAlarmInputConfig::kLocalEntry]);
+    ASSERT_TRUE(sim.TriggerAlarmInput(0, 1, true));
+    ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 1; }, 10000));
+    EXPECT_EQ(int(ALARM_IO), tips[0].type);
+    EXPECT_TRUE(tips[0].on);
+    ASSERT_TRUE(sim.TriggerAlarmInput(0, 1, false));
+    ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 2; }, 10000));
+    EXPECT_FALSE(tips[1].on);
+
+    // Normally closed: the contact opening is the alarm.
+    dialog->show();
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    dialog->tabWidget()->setCurrentWidget(page);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    ASSERT_TRUE(SaveInput(page, true, 0));
+    ASSERT_TRUE(sim.TriggerAlarmInput(0, 1, false));
+    ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 3; }, 10000));
+    EXPECT_TRUE(tips[2].on);
+
+    // Disabled: the same contact reports nothing, and the program shows nothing.
+    dialog->show();
+    dialog->tabWidget()->setCurrentWidget(page);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    ASSERT_TRUE(SaveInput(page, false, 0));
+    const int before = tips.count();
+    EXPECT_FALSE(sim.TriggerAlarmInput(0, 1, false));
+    EXPECT_FALSE(sim.TriggerAlarmInput(0, 1, true));
+    EXPECT_EQ(0, KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 1)[CAlarmInputConfig::kLocalEntry]);
+    EXPECT_EQ(before, tips.count());
+    // The other inputs keep their own records.
+    EXPECT_TRUE(KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 0).isEmpty());
+}
+
+} // namespace
