@@ -25,6 +25,11 @@ constexpr size_t kLocalInputScheduleAt = kLocalInputAt + 8 + 288;
 // The device's message type of an alarm of its own inputs.
 constexpr int kLocalInputAlarmType = 1;
 
+// The abnormal-event record: each event's section starts with its enable byte.
+constexpr size_t kStorageFailureAt = 1572, kStorageLowAt = 3128, kNetworkAbortAt = 4704, kIpConflictAt = 6260;
+// The device's message types of the storage events.
+constexpr int kDiskErrorAlarmType = 11, kDiskFullAlarmType = 12;
+
 // True when an enabled section of `schedule` (at `at` in `record`) holds the
 // weekday and time of `when`; a section runs from its start to its end second, both included.
 bool ScheduleCovers(const std::vector<uint8_t>& record, size_t at, const std::tm& when);

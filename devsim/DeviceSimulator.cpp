@@ -300,6 +300,37 @@ bool DeviceSimulator::TriggerAlarmInput(int index, int input, bool contactClosed
     return raised;
 }
 
+bool DeviceSimulator::RaiseAbnormalEvent(int index, AbnormalEvent event)
+{
+    struct Kind {
+        size_t section;
+        const char* logged;
+        int messageType;  // 0: none
+    };
+    static const Kind kKinds[] = {{kStorageLowAt, "StorageLowSpace,sda", kDiskFullAlarmType},
+                                  {kStorageFailureAt, "StorageFailure,sda", kDiskErrorAlarmType},
+                                  {kNetworkAbortAt, "NetAbort,", 0},
+                                  {kIpConflictAt, "NetIPConflict,", 0}};
+    const Kind& kind = kKinds[size_t(event)];
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) {
+        if (!d.online())
+            return;
+        std::vector<uint8_t> record;
+        if (d.config().Read(SETWERK_CMD_ABNORMAL_ALARM, -1, sizeof(ABNORMAL_ALARM_CONFIG_INFO), &record) ==
+                devproto::kOk &&
+            kind.section < record.size() && record[kind.section] != 0) {
+            d.log().Add("EventStart", kind.logged, std::time(nullptr));
+            if (kind.messageType != 0 && d.face())
+                d.face()->PushAlarm(0, kind.messageType, 0);
+            raised = true;
+        }
+        if (event == AbnormalEvent::NetworkAbort && d.face())
+            d.face()->DropLinks();
+    });
+    return raised;
+}
+
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
 {
     auto it = m_clips.find({device, channel, streamType});
@@ -384,6 +415,8 @@ std::string DeviceSimulator::Control(const std::string& line)
                "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV |\n"
                "cover DEV CHANNEL begin|end (a blind-detection alarm, as the device's record and schedule allow)\n"
                "input DEV INPUT closed|open (an alarm input's contact; alarms as its record, sensor and schedule allow)\n"
+               "event DEV disk-full|disk-error|network-abort|ip-conflict (reported as the abnormal-event record allows;\n"
+               "  network-abort also drops the device's links)\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -460,6 +493,16 @@ std::string DeviceSimulator::Control(const std::string& line)
     } else if (verb == "input" && words.size() == 4 && number(2, &a) && (words[3] == "closed" || words[3] == "open")) {
         if (!TriggerAlarmInput(dev, a, words[3] == "closed"))
             return "ok (the alarm input is off, absent or outside its schedule: nothing reported)\n";
+    } else if (verb == "event" && words.size() == 3) {
+        static const std::map<std::string, AbnormalEvent> kEvents{{"disk-full", AbnormalEvent::DiskFull},
+                                                                  {"disk-error", AbnormalEvent::DiskError},
+                                                                  {"network-abort", AbnormalEvent::NetworkAbort},
+                                                                  {"ip-conflict", AbnormalEvent::IpConflict}};
+        const auto it = kEvents.find(words[2]);
+        if (it == kEvents.end())
+            return "error: cannot read \"" + line + "\" (try help)\n";
+        if (!RaiseAbnormalEvent(dev, it->second))
+            return "ok (the event is off in the device's record: nothing reported)\n";
     } else {
         return "error: cannot read \"" + line + "\" (try help)\n";
     }

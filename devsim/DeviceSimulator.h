@@ -72,6 +72,13 @@ public:
     // is enabled and its schedule covers the local time now. False when it
     // reports nothing.
     bool TriggerAlarmInput(int index, int input, bool contactClosed);
+    // An abnormal event of the device. Each is reported only while its
+    // section of the kept abnormal-event record is enabled: in the device's
+    // log (an "EventStart" entry), and the storage events also as a device
+    // message (disk full, disk error). The network abort drops the device's
+    // links whether or not it is reported. False when it reports nothing.
+    enum class AbnormalEvent { DiskFull, DiskError, NetworkAbort, IpConflict };
+    bool RaiseAbnormalEvent(int index, AbnormalEvent event);
 
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").

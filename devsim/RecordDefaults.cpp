@@ -332,9 +332,16 @@ void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel
     }
 }
 
-void Abnormal(std::vector<uint8_t>* block)
+// The abnormal events: every one offered and off; a recorder records on
+// a network abort (and then shows no screen tip); storage low below 10 %.
+void Abnormal(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(ABNORMAL_ALARM_CONFIG_INFO));
+    for (size_t flag : {0, 1, 2, 5, 6, 7, 8, 9})  // phone report, e-mail, buzzer, the five events
+        f.Byte(flag, 1);
+    f.Byte(10, d.kind == 1 ? 1 : 0);
+    f.Byte(11, d.kind == 1 ? 1 : 0);
+    f.Int(3132, 10);
     for (size_t at : {size_t(20), size_t(1576), size_t(3136), size_t(4708), size_t(6264)})
         Linkage(f, at, -1);
 }
@@ -422,7 +429,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_DISPLAY: block->assign(sizeof(OUTPUT_MODE_CONFIG_INFO), 0); return true;
     case SETWERK_CMD_PTZ: Ptz(block); return true;
     case SETWERK_CMD_CAMERA_PARAM: block->assign(sizeof(CAMERA_PARAM_INFO), 0); return true;
-    case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(block); return true;
+    case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(d, block); return true;
     case SETWERK_CMD_MOTION_ALARM: Detection(d, sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
     case SETWERK_CMD_SHELTER_ALARM: Detection(d, sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;
     case SETWERK_CMD_VIDEO_LOSS_ALARM:

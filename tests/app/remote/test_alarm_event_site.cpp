@@ -1,14 +1,18 @@
-// The alarm-input tab on the real library with a simulated recorder: its
-// second input read from the device, armed with a sensor type and saved
-// through the dialog, the device keeping it and reporting the input's alarm
-// to the program only while the input is enabled, as its sensor type says.
+// The alarm-input and abnormal-event tabs on the real library with a
+// simulated recorder: its second input read from the device, armed with a
+// sensor type and saved through the dialog, the device keeping it and
+// reporting the input's alarm to the program only while the input is
+// enabled, as its sensor type says; abnormal events reported only while
+// the device's record has them on.
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "CAlarmInputConfig.h"
+#include "CExceptionHandling.h"
 #include "CVideoDetectConfig.h"
 #include "PageHarness.h"
 #include "RemoteSiteTest.h"
@@ -107,6 +111,73 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     EXPECT_EQ(before, tips.count());
     // The other inputs keep their own records.
     EXPECT_TRUE(KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 0).isEmpty());
+}
+
+TEST_F(AlarmInputSite, AbnormalEventsAreReportedOnlyWhileTheirRecordHasThemOn)
+{
+    AlarmSettings settings;
+    settings.Items[ALARM_DISK_FULL].Enable = true;
+    ASSERT_EQ(1, Tessel_Client_SetAlarmSettings(0, &settings));
+    host->show();
+    BindTo(0);
+    ASSERT_TRUE(WaitForCapabilities());
+    window->onFunctionSelected(CDeviceConfigWidget::kAlarmFunction);
+    dialog = window->findChild<CVideoDetectConfig*>();
+    ASSERT_NE(nullptr, dialog);
+    CExceptionHandling* page = dialog->exceptionPage();
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(QStringLiteral("Exception Handing"), dialog->tabWidget()->tabText(dialog->tabWidget()->count() - 1));
+    dialog->tabWidget()->setCurrentWidget(page);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    auto* events = page->findChild<QComboBox*>(QStringLiteral("comboBoxExceptionHandlingEvent"));
+    ASSERT_EQ(5, events->count());
+    auto* enable = page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"));
+    // Nothing is on yet: nothing is reported, but the network abort still drops the links.
+    EXPECT_FALSE(sim.RaiseAbnormalEvent(0, devsim::DeviceSimulator::AbnormalEvent::DiskFull));
+
+    // "Storage Space Lack Alarm" on with a lower limit of 8 %, saved through Apply.
+    events->setCurrentIndex(events->findText(QStringLiteral("Storage Space Lack Alarm")));
+    EXPECT_EQ(QStringLiteral("10"), page->findChild<QLineEdit*>(QStringLiteral("lineEditLowerLimit"))->text());
+    page->findChild<QLineEdit*>(QStringLiteral("lineEditLowerLimit"))->setText(QStringLiteral("8"));
+    enable->setChecked(true);
+    dialog->applyButton()->click();
+    ASSERT_EQ(1u, saves.size());
+    EXPECT_EQ(42, saves[0].type);
+    ASSERT_TRUE(WaitUntil([&] { return KeptBlock(0, SETWERK_CMD_ABNORMAL_ALARM, -1) == saves[0].record; }, 10000));
+    EXPECT_EQ(8, Int32At(KeptBlock(0, SETWERK_CMD_ABNORMAL_ALARM, -1), 3132));
+
+    QVector<Tip> tips;
+    QObject receiver;
+    QObject::connect(client, &CClient::alarmTip, &receiver,
+                     [&](int, int type, bool on, QDateTime) { tips.append({type, on}); });
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
+    ASSERT_TRUE(sim.RaiseAbnormalEvent(0, devsim::DeviceSimulator::AbnormalEvent::DiskFull));
+    ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 1; }, 10000));
+    EXPECT_EQ(int(ALARM_DISK_FULL), tips[0].type);
+
+    // "Network Abort" on, recording channel 2: the recorder shows its record row.
+    events->setCurrentIndex(events->findText(QStringLiteral("Network Abort")));
+    auto* channels = page->findChild<QComboBox*>(QStringLiteral("comboBoxRecordChannel"));
+    ASSERT_TRUE(channels->isVisibleTo(page));
+    EXPECT_EQ(g_currentDevice.deviceChannelCount, channels->count());
+    EXPECT_FALSE(sim.RaiseAbnormalEvent(0, devsim::DeviceSimulator::AbnormalEvent::NetworkAbort));
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow > 0; }, 15000)) << "the library logs in again";
+    enable->setChecked(true);
+    channels->setCurrentIndex(1);
+    page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnableRecord"))->setChecked(true);
+    ASSERT_TRUE(WaitUntil([&] { return LoginState(g_currentDevice.deviceId) == LOGIN_STATE_LOGGED_IN; }, 15000));
+    dialog->okButton()->click();
+    ASSERT_EQ(2u, saves.size());
+    ASSERT_TRUE(WaitUntil([&] { return KeptBlock(0, SETWERK_CMD_ABNORMAL_ALARM, -1) == saves[1].record; }, 15000));
+    const QByteArray kept = KeptBlock(0, SETWERK_CMD_ABNORMAL_ALARM, -1);
+    EXPECT_EQ(1, kept[4704]);
+    EXPECT_EQ(0x3, Int32At(kept, 4708)) << "channel 1 as the device had it, and channel 2";
+    EXPECT_EQ(1, kept[3128]) << "the other events as saved before";
+    const int logins = sim.Observe(0).loginsAccepted;
+    EXPECT_TRUE(sim.RaiseAbnormalEvent(0, devsim::DeviceSimulator::AbnormalEvent::NetworkAbort));
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).loginsAccepted > logins; }, 15000))
+        << "the dropped link is noticed and the library logs in again";
+    EXPECT_FALSE(sim.RaiseAbnormalEvent(0, devsim::DeviceSimulator::AbnormalEvent::IpConflict));
 }
 
 } // namespace
