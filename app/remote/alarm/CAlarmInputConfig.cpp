@@ -120,8 +120,7 @@ CAlarmInputConfig::CAlarmInputConfig(QWidget* parent) : CConfigPageBase(parent)
     }
     grid->addLayout(buttons, 14, 0, 1, 6);
     hideOwnButtons(own[0], own[1], own[2]);
-    // The rows' texts in this platform's fonts may need more than the form's size.
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(90, 0)));
+    // The form's height follows its rows (the layout's minimum) in this platform's fonts.
 
     connect(alarmType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CAlarmInputConfig::onAlarmTypeSelected);

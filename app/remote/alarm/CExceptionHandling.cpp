@@ -40,6 +40,11 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent
     QLabel* eventTag = label("labelEventTag", "Event");
     m_events = new QComboBox(this);
     m_events->setObjectName(QStringLiteral("comboBoxExceptionHandlingEvent"));
+    // As wide as its longest event and the drop-down button.
+    int widest = 0;
+    for (const EventInfo& e : kEvents)
+        widest = qMax(widest, m_events->fontMetrics().horizontalAdvance(tr(e.text)));
+    m_events->setMinimumWidth(widest + 40);
     QCheckBox* enable = check("checkBoxEnable", "Enable");
     QLabel* lowerLimit = label("labelLowerLimit", "Lower Limit");
     auto* limit = new QLineEdit(this);
@@ -57,6 +62,7 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent
     QLabel* record = label("labelRecord", "Record");
     m_channels = new QComboBox(this);
     m_channels->setObjectName(QStringLiteral("comboBoxRecordChannel"));
+    m_channels->setMinimumWidth(m_channels->fontMetrics().horizontalAdvance(channelText(kMaxChannels - 1, true)) + 40);
     QCheckBox* enableRecord = check("checkBoxEnableRecord", "Enable");
     enableRecord->setLayoutDirection(Qt::RightToLeft);
 

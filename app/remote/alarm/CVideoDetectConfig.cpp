@@ -36,6 +36,7 @@ void CVideoDetectConfig::rebuildTabs()
     }
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
+    fitFrameToPages();
 }
 
 bool CVideoDetectConfig::offersAlarmInput()

@@ -12,10 +12,12 @@
 #include <QToolButton>
 
 #include "CAlarmInputConfig.h"
+#include "CAlarmPromptConfig.h"
 #include "CExceptionHandling.h"
 #include "CVideoDetectConfig.h"
 #include "PageHarness.h"
 #include "RemoteSiteTest.h"
+#include "GuiSettings.h"
 #include "setwerk_records.h"
 
 namespace {
@@ -60,6 +62,15 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     AlarmSettings settings;
     settings.Items[ALARM_IO].Enable = true;
     ASSERT_EQ(1, Tessel_Client_SetAlarmSettings(0, &settings));
+    // The operator's prompt: an own sound for external alarms, applied on the local page.
+    const QString operatorBefore = g_currentUserName;
+    g_currentUserName = QStringLiteral("admin");
+    {
+        CAlarmPromptConfig prompt;
+        prompt.findChildren<QLineEdit*>()[CAlarmPromptConfig::External]->setText(QStringLiteral("/sounds/door.wav"));
+        prompt.onApply();
+    }
+    QStringList sounds;
     host->show();
     BindTo(0, 1);  // the recorder's second channel: its second alarm input
     ASSERT_TRUE(WaitForCapabilities());
@@ -76,6 +87,7 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     QObject receiver;
     QObject::connect(client, &CClient::alarmTip, &receiver,
                      [&](int, int type, bool on, QDateTime) { tips.append({type, on}); });
+    QObject::connect(client, &CClient::playSound, &receiver, [&](const QString& file) { sounds.append(file); });
     ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
 
     // Normally open: the contact closing is the alarm, opening ends it.
@@ -85,6 +97,8 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 1; }, 10000));
     EXPECT_EQ(int(ALARM_IO), tips[0].type);
     EXPECT_TRUE(tips[0].on);
+    ASSERT_FALSE(sounds.isEmpty());
+    EXPECT_EQ(QStringLiteral("/sounds/door.wav"), sounds[0]) << "the prompt page's sound for external alarms";
     ASSERT_TRUE(sim.TriggerAlarmInput(0, 1, false));
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 2; }, 10000));
     EXPECT_FALSE(tips[1].on);
@@ -111,6 +125,7 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     EXPECT_EQ(before, tips.count());
     // The other inputs keep their own records.
     EXPECT_TRUE(KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 0).isEmpty());
+    g_currentUserName = operatorBefore;
 }
 
 TEST_F(AlarmInputSite, AbnormalEventsAreReportedOnlyWhileTheirRecordHasThemOn)
