@@ -17,6 +17,19 @@ constexpr size_t kBlindScheduleAt = 28 + 288;
 // The device's message type of a blind-detection alarm.
 constexpr int kBlindAlarmType = 6;
 
+// The motion-detection record: grid rows and columns, enable byte, the
+// region's row masks (row i at 36 + 4 i, bit j = column j), the schedule and
+// the alarm outputs inside its linkage block, and the byte that says the grid is valid.
+constexpr size_t kMotionRowsAt = 20, kMotionColumnsAt = 24, kMotionEnableAt = 28, kMotionRegionAt = 36;
+constexpr size_t kMotionLinkageAt = 164, kMotionScheduleAt = kMotionLinkageAt + 288, kMotionGridValidAt = 1716;
+// The video-loss record: enable byte and its linkage block.
+constexpr size_t kVideoLossEnableAt = 20, kVideoLossLinkageAt = 24, kVideoLossScheduleAt = kVideoLossLinkageAt + 288;
+// The alarm outputs a linkage block drives (bit n: output n + 1).
+constexpr size_t kLinkageAlarmOutMask = 16;
+// The device's message types of a motion and a video-loss alarm.
+constexpr int kMotionAlarmType = 4;
+constexpr int kVideoLossAlarmType = 5;
+
 // The device's own alarm input of a channel: the local entry of the alarm-input
 // record (enable byte, sensor type 0 normally closed / 1 normally open, linkage).
 constexpr size_t kLocalInputAt = 49948;
@@ -36,5 +49,14 @@ bool ScheduleCovers(const std::vector<uint8_t>& record, size_t at, const std::tm
 
 // True when the detection of `record` is on (`enableAt`) and its schedule covers `when`.
 bool DetectionArmed(const std::vector<uint8_t>& record, size_t enableAt, size_t scheduleAt, const std::tm& when);
+
+// True when a cell of the motion record's region lies on a moving part of a
+// width x height picture (ClipEncoder's MovingParts). A grid the record says
+// is not valid, or of no rows or columns, covers nothing; the region holds
+// at most 32 x 32 cells.
+bool RegionSeesMotion(const std::vector<uint8_t>& record, int width, int height);
+
+// The int32 at `at` of `record` (0 outside it).
+int32_t RecordInt(const std::vector<uint8_t>& record, size_t at);
 
 }  // namespace devsim

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <tuple>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -77,6 +78,13 @@ void DrawText(AVFrame* f, const std::string& text, int x, int y, int scale)
     }
 }
 
+// The picture's layout: the box's size and row, the texts' scale.
+int BoxSize(int height) { return height / 6; }
+int BoxTop(int height) { return height - BoxSize(height) - BoxSize(height) / 2; }
+int TextScale(int width) { return width >= 640 ? 4 : 2; }
+const std::string kFramePrefix = "FRAME ";
+constexpr int kMaxFrameDigits = 5;
+
 // Colour bars, the moving box and the texts for frame `n` of `count`.
 void DrawPicture(AVFrame* f, const std::string& label, int n, int count)
 {
@@ -85,14 +93,39 @@ void DrawPicture(AVFrame* f, const std::string& label, int n, int count)
     const int barWidth = (f->width + 6) / 7;
     for (int b = 0; b < 7; ++b)
         FillRect(f, b * barWidth, 0, barWidth, f->height, bars[b][0], bars[b][1], bars[b][2]);
-    const int box = f->height / 6;
+    const int box = BoxSize(f->height);
     const int travel = f->width - box;
     const int x = count > 1 ? travel * n / (count - 1) : 0;
-    FillRect(f, x, f->height - box - box / 2, box, box, 235, 128, 128);
-    const int scale = f->width >= 640 ? 4 : 2;
+    FillRect(f, x, BoxTop(f->height), box, box, 235, 128, 128);
+    const int scale = TextScale(f->width);
     FillRect(f, 0, scale * 4, f->width, scale * 22, 16, 128, 128);
     DrawText(f, label, scale * 4, scale * 6, scale);
-    DrawText(f, "FRAME " + std::to_string(n), scale * 4, scale * 16, scale);
+    DrawText(f, kFramePrefix + std::to_string(n), scale * 4, scale * 16, scale);
+}
+
+// The title bitmap in white, then the masks in black.
+void DrawOverlay(AVFrame* f, const ClipOverlay& o)
+{
+    constexpr int kUnits = 8192;
+    if (o.titleShown && o.titleWidth > 0 && o.titleHeight > 0 &&
+        o.titleBits.size() * 8 >= size_t(o.titleWidth) * size_t(o.titleHeight)) {
+        const int x0 = int(int64_t(o.titleX) * f->width / kUnits);
+        const int y0 = int(int64_t(o.titleY) * f->height / kUnits);
+        const int w = std::max(1, o.titleWidth * f->width / kMainWidth);
+        const int h = std::max(1, o.titleHeight * f->width / kMainWidth);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t bit = size_t(y * o.titleHeight / h) * size_t(o.titleWidth) + size_t(x * o.titleWidth / w);
+                if (o.titleBits[bit / 8] & (0x80 >> (bit % 8)))
+                    FillRect(f, x0 + x, y0 + y, 1, 1, 235, 128, 128);
+            }
+    }
+    for (const ClipOverlay::Rect& m : o.masks) {
+        const int left = int(int64_t(m.left) * f->width / kUnits), top = int(int64_t(m.top) * f->height / kUnits);
+        const int right = int(int64_t(m.right) * f->width / kUnits);
+        const int bottom = int(int64_t(m.bottom) * f->height / kUnits);
+        FillRect(f, left, top, right - left, bottom - top, 16, 128, 128);
+    }
 }
 
 struct CodecDeleter {
@@ -118,8 +151,29 @@ void Collect(AVCodecContext* codec, AVPacket* packet, Clip* clip)
 
 }  // namespace
 
+bool ClipOverlay::Rect::operator<(const Rect& o) const
+{
+    return std::tie(left, top, right, bottom) < std::tie(o.left, o.top, o.right, o.bottom);
+}
+
+bool ClipOverlay::Rect::operator==(const Rect& o) const
+{
+    return std::tie(left, top, right, bottom) == std::tie(o.left, o.top, o.right, o.bottom);
+}
+
+bool ClipOverlay::operator<(const ClipOverlay& o) const
+{
+    return std::tie(titleShown, titleX, titleY, titleWidth, titleHeight, titleBits, masks) <
+           std::tie(o.titleShown, o.titleX, o.titleY, o.titleWidth, o.titleHeight, o.titleBits, o.masks);
+}
+
+bool ClipOverlay::operator==(const ClipOverlay& o) const
+{
+    return !(*this < o) && !(o < *this);
+}
+
 std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int height, int fps,
-                                       int frameCount, std::string* error, int kbps)
+                                       int frameCount, std::string* error, int kbps, const ClipOverlay* overlay)
 {
     const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
     if (!encoder) {
@@ -170,6 +224,8 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
     for (int n = 0; n < frameCount; ++n) {
         av_frame_make_writable(frame.get());
         DrawPicture(frame.get(), label, n, frameCount);
+        if (overlay)
+            DrawOverlay(frame.get(), *overlay);
         frame->pts = n;
         frame->pict_type = n % fps == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
         if (avcodec_send_frame(codec.get(), frame.get()) < 0) {
@@ -186,6 +242,15 @@ std::shared_ptr<const Clip> EncodeClip(const std::string& label, int width, int 
         return nullptr;
     }
     return clip;
+}
+
+std::vector<PictureRect> MovingParts(int width, int height)
+{
+    const int scale = TextScale(width);
+    PictureRect band{0, BoxTop(height), width, BoxSize(height)};
+    PictureRect digits{scale * 4 + 6 * scale * int(kFramePrefix.size()), scale * 16, 6 * scale * kMaxFrameDigits,
+                       7 * scale};
+    return {band, digits};
 }
 
 std::vector<uint8_t> StampedFrame(const std::vector<uint8_t>& frame, uint64_t stamp)

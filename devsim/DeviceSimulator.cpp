@@ -13,6 +13,7 @@
 #include "DeviceProtocol.h"
 #include "setwerk_records.h"
 #include "DeviceFace.h"
+#include "DisplayOverlay.h"
 #include "InstallSettings.h"
 
 namespace devsim {
@@ -282,6 +283,27 @@ bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
     return raised;
 }
 
+bool DeviceSimulator::LoseVideo(int index, int channel, bool lost)
+{
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) { raised = d.detection().LoseVideo(channel, lost); });
+    return raised;
+}
+
+std::vector<DetectionWatch::Output> DeviceSimulator::AlarmOutputs(int index) const
+{
+    std::vector<DetectionWatch::Output> outputs;
+    OnDevice(index, [&](SimDevice& d) { outputs = d.detection().AlarmOutputs(); });
+    return outputs;
+}
+
+bool DeviceSimulator::InMotion(int index, int channel) const
+{
+    bool moving = false;
+    OnDevice(index, [&](SimDevice& d) { moving = d.detection().inMotion(channel); });
+    return moving;
+}
+
 bool DeviceSimulator::TriggerAlarmInput(int index, int input, bool contactClosed)
 {
     bool raised = false;
@@ -334,27 +356,35 @@ bool DeviceSimulator::RaiseAbnormalEvent(int index, AbnormalEvent event)
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
 {
     auto it = m_clips.find({device, channel, streamType});
-    if (it == m_clips.end())
-        return nullptr;
-    StreamShape shape;
-    if (device < 0 || device >= int(m_devices.size()) ||
-        !encode_model::WrittenShape(m_devices[size_t(device)]->config(), channel, streamType, &shape))
+    if (it == m_clips.end() || device < 0 || device >= int(m_devices.size()))
+        return it == m_clips.end() ? nullptr : it->second;
+    // What the device keeps decides its picture: the shape of a written
+    // encode record and the overlay of a written display record.
+    const ConfigStore& config = m_devices[size_t(device)]->config();
+    const Clip& factory = *it->second;
+    StreamShape shape{factory.width, factory.height, factory.fps, 0};
+    ClipOverlay overlay;
+    const bool shaped = encode_model::WrittenShape(config, channel, streamType, &shape);
+    const bool overlaid = WrittenOverlay(config, &overlay);
+    if (!shaped && !overlaid)
         return it->second;
     const std::lock_guard<std::mutex> lock(m_shapedLock);
-    std::shared_ptr<const Clip>& shaped = m_shaped[{device, channel, streamType, shape}];
-    if (!shaped) {
+    ShapedClip& made = m_shaped[{device, channel, streamType}];
+    if (!made.clip || !(made.shape == shape) || !(made.overlay == overlay)) {
         std::string error;
-        shaped = EncodeClip("DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
-                                (streamType == 0 ? " MAIN" : " SUB"),
-                            shape.width, shape.height, shape.fps, m_clipSeconds * shape.fps, &error, shape.kbps);
-        if (!shaped) {
+        std::shared_ptr<const Clip> clip =
+            EncodeClip("DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
+                           (streamType == 0 ? " MAIN" : " SUB"),
+                       shape.width, shape.height, shape.fps, m_clipSeconds * shape.fps, &error, shape.kbps,
+                       overlaid ? &overlay : nullptr);
+        if (!clip) {
             std::fprintf(stderr, "halvex-devsim: cannot encode a %dx%d clip: %s\n", shape.width, shape.height,
                          error.c_str());
-            m_shaped.erase({device, channel, streamType, shape});
-            return it->second;
+            return made.clip ? made.clip : it->second;
         }
+        made = ShapedClip{shape, std::move(overlay), std::move(clip)};
     }
-    return shaped;
+    return made.clip;
 }
 
 bool DeviceSimulator::EndpointFree(const std::string& address, int port, int exceptDevice) const
@@ -417,6 +447,8 @@ std::string DeviceSimulator::Control(const std::string& line)
                "input DEV INPUT closed|open (an alarm input's contact; alarms as its record, sensor and schedule allow)\n"
                "event DEV disk-full|disk-error|network-abort|ip-conflict (reported as the abnormal-event record allows;\n"
                "  network-abort also drops the device's links)\n"
+               "video-loss DEV CHANNEL begin|end (the channel's signal goes and comes back; the video-loss alarm\n"
+               "  as the device's record and schedule allow) | outputs DEV (alarm outputs: mode and state)\n"
                "(DEV: number from 1, serial or address)\nok\n";
     if (!m_loop)
         return "error: the simulator is not running\n";
@@ -462,6 +494,16 @@ std::string DeviceSimulator::Control(const std::string& line)
     }
     if (verb == "ptz" && words.size() == 2)
         return DescribePtz(Observe(dev)) + "ok\n";
+    if (verb == "outputs" && words.size() == 2) {
+        static const char* const kModes[] = {"auto", "manual", "closed"};
+        std::ostringstream out;
+        const std::vector<DetectionWatch::Output> outputs = AlarmOutputs(dev);
+        for (size_t k = 0; k < outputs.size(); ++k)
+            out << "output " << k + 1 << ": "
+                << (outputs[k].mode >= 0 && outputs[k].mode <= 2 ? kModes[outputs[k].mode] : "unknown") << ", "
+                << (outputs[k].on ? "on" : "off") << "\n";
+        return out.str() + "ok\n";
+    }
     if (verb == "refuse-login" && words.size() == 3 && number(2, &a)) {
         RefuseLogins(dev, a);
     } else if (verb == "answer" && words.size() == 3 && onOff(2, &flag)) {
@@ -490,6 +532,10 @@ std::string DeviceSimulator::Control(const std::string& line)
     } else if (verb == "cover" && words.size() == 4 && number(2, &a) && (words[3] == "begin" || words[3] == "end")) {
         if (!CoverCamera(dev, a, words[3] == "begin"))
             return "ok (blind detection is off or outside its schedule: nothing reported)\n";
+    } else if (verb == "video-loss" && words.size() == 4 && number(2, &a) &&
+               (words[3] == "begin" || words[3] == "end")) {
+        if (!LoseVideo(dev, a, words[3] == "begin"))
+            return "ok (video-loss alarms are off or outside their schedule: nothing reported)\n";
     } else if (verb == "input" && words.size() == 4 && number(2, &a) && (words[3] == "closed" || words[3] == "open")) {
         if (!TriggerAlarmInput(dev, a, words[3] == "closed"))
             return "ok (the alarm input is off, absent or outside its schedule: nothing reported)\n";

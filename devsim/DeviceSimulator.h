@@ -65,6 +65,15 @@ public:
     // of that channel is enabled and its schedule covers the local time now.
     // False when it reports nothing.
     bool CoverCamera(int index, int channel, bool covered);
+    // The camera of `channel` loses (or gets back) its signal: its streams
+    // stop (resume), and the device reports a video-loss alarm start (end)
+    // when its kept video-loss record of that channel is enabled and its
+    // schedule covers the local time now. False when it reports nothing.
+    bool LoseVideo(int index, int channel, bool lost);
+    // The device's alarm outputs: mode and whether each is on (DetectionWatch).
+    std::vector<DetectionWatch::Output> AlarmOutputs(int index) const;
+    // True while the device reports a motion alarm on `channel`.
+    bool InMotion(int index, int channel) const;
     // The contact of alarm input `input` (from 0) closes or opens: the device
     // reports an alarm start when the contact leaves its sensor's rest state
     // (a normally open sensor closes, a normally closed one opens) and an end
@@ -100,9 +109,16 @@ private:
     std::unique_ptr<devproto::PollLoop> m_loop;
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     std::map<std::tuple<int, int, int>, std::shared_ptr<const Clip>> m_clips;
-    // Clips of the shapes written encode records ask for, made on first use.
+    // The clip of the shape and overlay that the written encode and display
+    // records ask for, per device, channel and stream; made on first use and
+    // again when they change.
+    struct ShapedClip {
+        StreamShape shape;
+        ClipOverlay overlay;
+        std::shared_ptr<const Clip> clip;
+    };
     mutable std::mutex m_shapedLock;
-    mutable std::map<std::tuple<int, int, int, StreamShape>, std::shared_ptr<const Clip>> m_shaped;
+    mutable std::map<std::tuple<int, int, int>, ShapedClip> m_shaped;
     int m_clipSeconds = 2;
     int m_derivedAddend = 0;
     uint64_t m_tickTimer = 0;

@@ -28,6 +28,12 @@ uint32_t ChannelCapacity()
     return (2073600u + 405504u) * uint32_t(kMaxFps);
 }
 
+uint32_t EncodingPower(const DeviceSpec& device, int channels)
+{
+    const int carried = device.encodeChannels >= 0 ? device.encodeChannels : channels;
+    return uint32_t(std::max(0, carried)) * ChannelCapacity();
+}
+
 bool PictureSize(int resolution, int* width, int* height)
 {
     switch (resolution) {

@@ -42,6 +42,10 @@ uint32_t ExtraMask(int mainResolution);
 // Pixels x frames per second one channel may use: a 1080P main and a D1
 // extra stream at the largest frame rate.
 uint32_t ChannelCapacity();
+// The device's encoding power, pixels x frames per second over all its
+// streams: the capacity of the channels its site entry names
+// (encode_channels), else of every channel.
+uint32_t EncodingPower(const DeviceSpec& device, int channels);
 // The picture size of a resolution the device encodes; false for another.
 bool PictureSize(int resolution, int* width, int* height);
 // The bit rate the encoder is given for a saved rate: held to 1/8 .. 4 times

@@ -570,6 +570,8 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
         constexpr uint32_t kRoom = std::min<uint32_t>(kMaxBlock, devproto::kMaxPayload - 8);
         std::vector<uint8_t> block;
         const int32_t result = m_device.config().Read(command, channel, capacity < kRoom ? capacity : kRoom, &block);
+        if (result >= 0 && command == SETWERK_CMD_ALARM_OUT)
+            m_device.detection().FillAlarmOutputStates(&block);  // the outputs' present state
         PayloadWriter w;
         w.blob(block);
         Answer(s, m, result, result >= 0 ? w.take() : std::vector<uint8_t>());

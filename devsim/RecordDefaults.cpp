@@ -70,6 +70,17 @@ void WholeWeek(Filler& f, size_t at)
     }
 }
 
+// The weekly schedule of the record and snapshot settings: section 0 of
+// every day from 00:00 to the end of the day, written as 24:00.
+void WholeWeekToMidnight(Filler& f, size_t at)
+{
+    for (size_t day = 0; day < 7; ++day) {
+        const size_t s = at + day * 6 * 28;
+        f.Int(s, 1);
+        f.Int(s + 16, 24);
+    }
+}
+
 // An alarm linkage block: record and snapshot on, whole-week schedule.
 constexpr size_t kLinkageSchedule = 288;
 constexpr size_t kLinkageEnables = 1464;
@@ -101,7 +112,7 @@ void Encode(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(ENC_CHANNEL_COUNT, channels);
     f.Int(ENC_MAX_MAIN_FPS, kMaxFps);
     f.Int(ENC_MAX_EXTRA_FPS, kMaxFps);
-    f.Int(ENC_TOTAL_CAPACITY, int32_t(uint32_t(channels) * ChannelCapacity()));
+    f.Int(ENC_TOTAL_CAPACITY, int32_t(EncodingPower(d, channels)));
     f.Int(ENC_FRAME_STANDARD, kFrameStandard);
     for (int c : {ENC_CODEC_H264, ENC_CODEC_H265}) {
         f.Int(ENC_MAIN_CODEC_FLAGS + 4 * size_t(c), 1);
@@ -190,17 +201,44 @@ void Wifi(std::vector<uint8_t>* block)
     Copy(w, block);
 }
 
+SDK_DeviceDateTime DeviceTime(std::time_t when)
+{
+    struct tm tm {};
+    localtime_r(&when, &tm);
+    return SDK_DeviceDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
+                              tm.tm_hour,        tm.tm_min,     tm.tm_sec,  0};
+}
+
+// The disks of the site entry, else those of the device's kind: a camera's
+// card, a recorder's two drives. A partition that holds data has recorded
+// from a week ago until now.
 void Disks(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
+    std::vector<std::vector<PartitionSpec>> disks = d.disks;
+    if (!d.disksGiven) {
+        disks.assign(d.kind == 1 ? 2 : 1, {PartitionSpec{0, 930000, 412345}, PartitionSpec{3, 23000, 22000}});
+    }
     auto s = std::make_unique<SDK_StorageDeviceInformationAll>();
     std::memset(s.get(), 0, sizeof *s);
-    s->disks = d.kind == 1 ? 2 : 1;
-    for (int i = 0; i < s->disks; ++i) {
+    const std::time_t now = std::time(nullptr);
+    for (size_t i = 0; i < disks.size() && i < size_t(SETWERK_DISKS_MAX); ++i) {
         SDK_StorageDeviceInformation& disk = s->disk[i];
-        disk.diskNo = i;
-        disk.partitions = 2;
-        disk.partition[0] = SDK_DriverPartition{0, i == 0 ? 1 : 0, 930000, 412345, 0, 2 * i, {}, {}, {}};
-        disk.partition[1] = SDK_DriverPartition{3, 0, 23000, 22000, 0, 2 * i + 1, {}, {}, {}};
+        disk.diskNo = int32_t(i);
+        for (size_t p = 0; p < disks[i].size() && p < size_t(SETWERK_PARTITIONS_MAX); ++p) {
+            const PartitionSpec& spec = disks[i][p];
+            SDK_DriverPartition& part = disk.partition[p];
+            part.type = spec.type;
+            part.current = i == 0 && p == 0 ? 1 : 0;
+            part.totalMb = spec.totalMb;
+            part.freeMb = spec.freeMb;
+            part.logicNo = int32_t(SETWERK_PARTITIONS_MAX * i + p);
+            if (spec.freeMb < spec.totalMb) {
+                part.start = DeviceTime(now - 7 * 24 * 3600);
+                part.end = DeviceTime(now);
+            }
+            disk.partitions = int32_t(p + 1);
+        }
+        s->disks = int32_t(i + 1);
     }
     Copy(*s, block);
 }
@@ -308,7 +346,7 @@ void AlarmIn(const DeviceSpec& d, uint32_t command, int32_t channel, std::vector
 }
 
 // A detection record: the head (what the device supports, its channel and
-// alarm-output counts), detection on at a middle sensitivity, and the linkage.
+// alarm-output counts), a middle sensitivity, and the linkage.
 void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel, std::vector<uint8_t>* block)
 {
     Filler f(block, size);
@@ -319,7 +357,9 @@ void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel
     f.Int(12, clamp32(d.digitalChannels));
     f.Int(16, clamp32(d.alarmOut));
     const bool motion = size == sizeof(MOTION_ALARM_CONFIG_INFO);
-    f.Byte(motion ? 28 : 20, 1);  // enabled
+    // Blind and video-loss detection on; motion detection off until an operator
+    // turns it on (its region watches the whole picture, which always moves).
+    f.Byte(motion ? 28 : 20, motion ? 0 : 1);
     if (size != sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO))
         f.Int(motion ? 32 : 24, 3);  // sensitivity: middle
     Linkage(f, linkage, channel);
@@ -356,9 +396,20 @@ void Recording(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(8, 5);                    // pre-record seconds
     f.Int(16, 60);                  // file length, minutes
     f.Int(20, 2);                   // automatic
-    WholeWeek(f, 24);
+    WholeWeekToMidnight(f, 24);
     for (size_t day = 0; day < 7; ++day)
         f.Int(1200 + 24 * day, 1 | 2 | 4);  // general, alarm and detection recording
+}
+
+// Snapshots on every channel: off, the whole week scheduled for alarm and
+// detection pictures.
+void Snapshots(std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(SDK_SnapshotConfig));
+    f.Int(8, 0);  // off
+    WholeWeekToMidnight(f, 12);
+    for (size_t day = 0; day < 7; ++day)
+        f.Int(1188 + 24 * day, 2 | 4);
 }
 
 // The network service blocks that offer choices.
@@ -381,19 +432,71 @@ void NetService(const DeviceSpec& d, int32_t service, size_t size, std::vector<u
     }
 }
 
+// The serial line of every channel's PTZ head and the protocols the device speaks.
 void Ptz(std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(PTZ_CONFIG_INFO));
+    const char* const kProtocols[] = {"PELCOD", "PELCOP"};
     for (size_t ch = 0; ch < 32; ++ch) {
         const size_t at = 1548 + 60 * ch;
-        f.Int(at, 0);            // protocol: the first listed
-        f.Int(at + 4, int32_t(ch + 1));  // address
-        f.Int(at + 8, 9600);     // baud rate
-        f.Int(at + 12, 8);       // data bits
-        f.Int(at + 16, 1);       // stop bits
+        f.Text(at, 32, kProtocols[0]);    // protocol
+        f.Int(at + 32, int32_t(ch + 1));  // address
+        f.Int(at + 44, 8);                // data bits
+        f.Int(at + 48, 1);                // stop bits
+        f.Int(at + 52, 0);                // parity: none
+        f.Int(at + 56, 9600);             // baud rate
     }
-    f.Text(3472, 32, "PELCOD");
-    f.Text(3504, 32, "PELCOP");
+    f.Int(3468, 2);
+    for (size_t i = 0; i < 2; ++i)
+        f.Text(3472 + 32 * i, 32, kProtocols[i]);
+}
+
+// The image sensor of a channel: automatic exposure between 0 and 40 ms and
+// the fixed shutter times the sensor offers (in the sensor's own order).
+void CameraParam(std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(CAMERA_PARAM_INFO));
+    f.Int(4, 50);       // wide-dynamic level
+    f.Int(8460, 50);    // AE reference
+    f.Int(8480, 40000); // longest automatic exposure, microseconds
+    f.Int(8484, 50);    // AGC upper limit
+    f.Int(8488, 1);     // AGC on
+    f.Int(8508, 1);     // IR-cut: automatic switch
+    f.Int(8512, 30);    // day/night threshold
+    f.Int(8516, 5);     // AE sensitivity
+    f.Int(8520, 2);     // day NT level
+    f.Int(8524, 3);     // night NT level
+    const int32_t kShutters[] = {10000, 40000, 20000, 1000, 4000, 2000};
+    f.Int(11012, 6);
+    for (size_t i = 0; i < 6; ++i)
+        f.Int(11016 + 4 * i, kShutters[i]);
+}
+
+// What the device overlays: its channel title top left and the time top
+// right, both shown; four region masks in the picture's quarters, none shown.
+// No title bitmap yet: the picture carries its own label until one is saved.
+void Display(const DeviceSpec& d, std::vector<uint8_t>* block)
+{
+    Filler f(block, sizeof(OUTPUT_MODE_CONFIG_INFO));
+    for (size_t k = 0; k < DISP_MASK_COUNT; ++k) {
+        const size_t at = DISP_MASKS + DISP_MASK_BYTES * k;
+        const int32_t x = int32_t(k % 2) * 4096, y = int32_t(k / 2) * 4096;
+        f.Int(at, x + 1024);
+        f.Int(at + 4, y + 1024);
+        f.Int(at + 8, x + 3072);
+        f.Int(at + 12, y + 3072);
+    }
+    f.Int(DISP_CHANNEL_TITLE, 256);
+    f.Int(DISP_CHANNEL_TITLE + 4, 7168);
+    f.Byte(DISP_CHANNEL_TITLE + DISP_TITLE_SHOWN, 1);
+    f.Int(DISP_TIME_TITLE, 5120);
+    f.Int(DISP_TIME_TITLE + 4, 256);
+    f.Byte(DISP_TIME_TITLE + DISP_TITLE_SHOWN, 1);
+    f.Text(DISP_TITLE_TEXT, 64, d.name);
+    f.Text(DISP_CHANNEL_NAME, 43, d.name);
+    f.Int(13576, 192);   // transparency
+    f.Byte(13582, 1);    // alarm status shown
+    f.Byte(13583, 1);    // record status shown
 }
 
 }  // namespace
@@ -419,16 +522,16 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_WIFI_SEARCH: Wifi(block); return true;
     case SETWERK_CMD_DISK_INFO: Disks(d, block); return true;
     case SETWERK_CMD_RECORD: Recording(d, block); return true;
-    case SETWERK_CMD_SNAPSHOT: block->assign(sizeof(SDK_SnapshotConfig), 0); return true;
+    case SETWERK_CMD_SNAPSHOT: Snapshots(block); return true;
     case SETWERK_CMD_GENERAL: General(d, block); return true;
     case SETWERK_CMD_DEFAULT_SET:
         block->assign(SETWERK_RESUME_DEFAULT_READ, 0);
         std::memset(block->data(), 1, 3);  // communication, camera and encoding can be restored
         return true;
     case SETWERK_CMD_ENCODE: Encode(d, block); return true;
-    case SETWERK_CMD_DISPLAY: block->assign(sizeof(OUTPUT_MODE_CONFIG_INFO), 0); return true;
+    case SETWERK_CMD_DISPLAY: Display(d, block); return true;
     case SETWERK_CMD_PTZ: Ptz(block); return true;
-    case SETWERK_CMD_CAMERA_PARAM: block->assign(sizeof(CAMERA_PARAM_INFO), 0); return true;
+    case SETWERK_CMD_CAMERA_PARAM: CameraParam(block); return true;
     case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(d, block); return true;
     case SETWERK_CMD_MOTION_ALARM: Detection(d, sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
     case SETWERK_CMD_SHELTER_ALARM: Detection(d, sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;

@@ -147,6 +147,7 @@ void SimDevice::PowerOff()
         return;
     m_online = false;
     m_face->Close();
+    m_detection.Reset();
 }
 
 void SimDevice::Reboot()
@@ -207,6 +208,7 @@ void SimDevice::Tick(devproto::Clock::time_point now)
     m_ptz.Tick(now);
     if (m_face)
         m_face->Tick(now);
+    m_detection.Tick(now);
 }
 
 }  // namespace devsim

@@ -13,6 +13,7 @@
 
 #include "ClipEncoder.h"
 #include "ConfigStore.h"
+#include "DetectionWatch.h"
 #include "DeviceLog.h"
 #include "DeviceProtocol.h"
 #include "PollLoop.h"
@@ -134,6 +135,8 @@ public:
     void FinishUpgrade(const std::string& version);
 
     DeviceFace* face() { return m_face.get(); }
+    // Motion and video-loss alarms, alarm-output states.
+    DetectionWatch& detection() { return m_detection; }
     void Tick(devproto::Clock::time_point now);
 
     static std::string DerivedUserName(const std::string& user, int addend);
@@ -151,6 +154,7 @@ private:
     bool m_rebooting = false;
     uint64_t m_rebootTimer = 0;
     PtzState m_ptz;
+    DetectionWatch m_detection{*this};
 };
 
 }  // namespace devsim

@@ -67,6 +67,35 @@ bool ValidMac(const std::string& mac)
     return true;
 }
 
+// "930000/412345, 23000/22000 redundant": the partitions of one disk.
+bool ParseDisk(const std::string& value, std::vector<PartitionSpec>* disk, std::string* why)
+{
+    *why = "expects partitions as total/free MB with an optional type (rw, ro, redundant, snapshot), "
+           "at most " + std::to_string(kMaxPartitions) + ", separated by commas";
+    std::istringstream in(value);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        std::istringstream words(Trim(item));
+        std::string sizes, type, extra;
+        words >> sizes >> type >> extra;
+        const size_t slash = sizes.find('/');
+        PartitionSpec p;
+        if (!extra.empty() || slash == std::string::npos ||
+            !ToInt(sizes.substr(0, slash), 0, 0x7FFFFFFF, &p.totalMb) ||
+            !ToInt(sizes.substr(slash + 1), 0, p.totalMb, &p.freeMb))
+            return false;
+        if (type.empty() || type == "rw") p.type = 0;
+        else if (type == "ro") p.type = 1;
+        else if (type == "redundant") p.type = 3;
+        else if (type == "snapshot") p.type = 4;
+        else return false;
+        if (disk->size() == size_t(kMaxPartitions))
+            return false;
+        disk->push_back(p);
+    }
+    return !disk->empty();
+}
+
 bool ApplyDeviceKey(DeviceSpec& d, const std::string& key, const std::string& value, std::string* why)
 {
     auto number = [&](int low, int high, int* out) {
@@ -95,6 +124,7 @@ bool ApplyDeviceKey(DeviceSpec& d, const std::string& key, const std::string& va
     else if (key == "device_type") return number(0, 1000000, &d.deviceType);
     else if (key == "version") d.version = value;
     else if (key == "reboot_delay_ms") return number(0, 600000, &d.rebootDelayMs);
+    else if (key == "encode_channels") return number(0, kMaxChannels, &d.encodeChannels);
     else if (key == "search_serial") {
         if (value == "yes") d.searchSerial = true;
         else if (value == "no") d.searchSerial = false;
@@ -105,6 +135,21 @@ bool ApplyDeviceKey(DeviceSpec& d, const std::string& key, const std::string& va
         else if (value == "mulaw") d.audioCodec = PRIVATE_AUDIO_MULAW;
         else if (value == "none") d.audioCodec = 0;
         else { *why = "is alaw, mulaw or none"; return false; }
+    }
+    else if (key == "disk") {
+        if (!d.disksGiven)
+            d.disks.clear();
+        d.disksGiven = true;
+        if (value == "none")
+            return true;
+        if (d.disks.size() == size_t(kMaxDisks)) {
+            *why = "is given for at most " + std::to_string(kMaxDisks) + " disks";
+            return false;
+        }
+        std::vector<PartitionSpec> disk;
+        if (!ParseDisk(value, &disk, why))
+            return false;
+        d.disks.push_back(disk);
     }
     else { *why = "is not a device setting"; return false; }
     return true;

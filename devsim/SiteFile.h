@@ -25,6 +25,12 @@
 //   reboot_delay_ms = 3000
 //   search_serial = yes       # no: search answers carry no serial (older firmware)
 //   audio = alaw              # sound of the live streams: alaw, mulaw or none
+//   disk = 930000/412345, 23000/22000 redundant
+//                             # one line per physical disk (at most 8): its partitions (at most 4)
+//                             # as total/free MB and a type (rw, ro, redundant, snapshot; rw when
+//                             # left out); "disk = none" for a device without disks. Without a
+//                             # disk line a camera has one disk and a recorder two.
+//   encode_channels = 4       # channels the encoding power carries at full size (default: all)
 //
 // Addresses must lie in 127.0.0.0/8: the simulator hosts on loopback only.
 
@@ -35,6 +41,15 @@ namespace devsim {
 
 constexpr int kMaxDevices = 36;
 constexpr int kMaxChannels = 64;
+
+// A partition of a simulated disk.
+struct PartitionSpec {
+    int type = 0;     // 0 read/write, 1 read only, 3 redundant, 4 snapshot
+    int totalMb = 0;
+    int freeMb = 0;
+};
+constexpr int kMaxDisks = 8;
+constexpr int kMaxPartitions = 4;
 
 struct DeviceSpec {
     int index = 0;            // 0-based position in the site
@@ -56,6 +71,9 @@ struct DeviceSpec {
     int rebootDelayMs = 3000;
     bool searchSerial = true;  // false: the serial is left out of search answers
     int audioCodec = 14;       // codec byte of the live streams' sound (14 A-law, 10 mu-law), 0 none
+    bool disksGiven = false;   // false: the disks of the device's kind
+    std::vector<std::vector<PartitionSpec>> disks;  // physical disk n, its partitions
+    int encodeChannels = -1;   // channels the encoding power carries at full size; -1 every channel
 
     int totalChannels() const { return channels + digitalChannels; }
 };

@@ -48,21 +48,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "  bash scripts/with-xvfb.sh --screen 1920x1080x24 bash scripts/run.sh" >&2
   exit 1
 fi
-# Not exec: the trap stops the simulator when the program ends.
-status=0
-build/bin/Halvex || status=$?
-# 774 (scheduled restart) and 775 (language change): the program has started
-# its new instance itself; the simulator runs on until no instance is left.
-if [ "$status" -eq 774 ] || [ "$status" -eq 775 ]; then
-  program=$(readlink -f build/bin/Halvex)
-  while :; do
-    running=""
-    for proc in /proc/[0-9]*; do
-      if [ "$(readlink "$proc/exe" 2>/dev/null)" = "$program" ]; then running=1; break; fi
-    done
-    [ -z "$running" ] && break
-    sleep 1
-  done
-  status=0
-fi
-exit "$status"
+# Not exec: the trap stops the simulator when the program ends, after every
+# instance the program started anew (scheduled restart, language change).
+bash scripts/run-program.sh build/bin/Halvex

@@ -1,6 +1,8 @@
 #include "CMonitorWidget.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -23,9 +25,10 @@ QComboBox* MakeSelector(QWidget* parent, const QString& tip, const QStringList& 
     box->setToolTip(tip);
     box->addItems(items);
     box->setMinimumWidth(50);
-    box->setMaximumWidth(80);
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     box->setStyleSheet(QLatin1String(kSelectorStyle));
+    // At most 80 wide, wider where this platform's font needs it for the longest item.
+    box->setMaximumWidth(std::max(80, box->sizeHint().width()));
     box->setFocusPolicy(Qt::NoFocus);
     return box;
 }

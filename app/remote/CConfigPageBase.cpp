@@ -242,7 +242,7 @@ void CConfigPageBase::applyRecord(const char* data, int size)
     m_loaded = true;
     m_loadedFor = {g_currentDevice.deviceId, g_currentDevice.boundChannel};
     refillForm();
-    setEnabled(true);
+    setEnabled(showsRecord());
 }
 
 void CConfigPageBase::showEvent(QShowEvent* event)
@@ -355,7 +355,7 @@ void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
     m_loaded = true;
     m_loadedFor = {device, channel};
     refillForm();
-    setEnabled(true);
+    setEnabled(showsRecord());
 }
 
 void CConfigPageBase::onSaveConfig()

@@ -152,6 +152,9 @@ protected:
     virtual void fillForm(const RecordView& record) { Q_UNUSED(record); }
     // The page's own steps after its fields were stored into the record.
     virtual void storeForm(RecordView& record) { Q_UNUSED(record); }
+    // False when the record just filled is one the page cannot show: the
+    // page then stays disabled under its loading overlay.
+    virtual bool showsRecord() const { return true; }
     // The answer filter: by default the page's type and the bound device and channel.
     virtual bool acceptsAnswer(int type, long device, int channel) const;
     // Fills the form again from the record as it stands (pages that refill on

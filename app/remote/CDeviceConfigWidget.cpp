@@ -12,6 +12,7 @@
 #include "GuiSettings.h"
 #include "QuestionRunner.h"
 #include "alarm/CVideoDetectConfig.h"
+#include "encode/CEncodeConfig.h"
 #include "network/CNetworkConfig.h"
 #include "storage/CDiskSettingConfig.h"
 #include "system/CSystemInfoConfig.h"
@@ -26,6 +27,8 @@ CDeviceConfigWidget::LibraryCalls& Calls()
 }
 
 constexpr int kAlarmInputType = 46;
+constexpr int kEncodeRecordType = 37;
+constexpr int kVideoFormatBytes = 28;  // SDK_VIDEO_FORMAT
 
 }  // namespace
 
@@ -167,8 +170,15 @@ QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
         connect(this, &CDeviceConfigWidget::updateCapturePic, d, &CVideoDetectConfig::updateCapturePic);
         return d;
     }
-    // The encode (21) dialog is made here with its
-    // connections once they exist.
+    case kEncodeFunction: {
+        auto* d = new CEncodeConfig(this);
+        connect(this, &CDeviceConfigWidget::updateEncodeBitRateValue, d, &CEncodeConfig::updateEncodeBitRateValue);
+        connect(this, &CDeviceConfigWidget::updateQualifiedRate, d, &CEncodeConfig::updateQualifiedRate);
+        connect(d, &CEncodeConfig::getCodeStearmValue, this, &CDeviceConfigWidget::ongetCodeStearmValue);
+        connect(d, &CEncodeConfig::getCodeStreamValueByFrameChanged, this,
+                &CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged);
+        return d;
+    }
     default:
         return nullptr;
     }
@@ -321,6 +331,9 @@ void CDeviceConfigWidget::askToReboot(long device)
 
 void CDeviceConfigWidget::onDeviceConfigGetEncodeBitRateValue(long, int, int value, char* data, int extra)
 {
+    // The library has read every question up to this answer.
+    if (!m_rateQuestions.empty())
+        m_rateQuestions.pop_front();
     emit updateEncodeBitRateValue(value, data, extra);
 }
 
@@ -329,16 +342,34 @@ void CDeviceConfigWidget::onUpdateQualifiedRate(long, int, int value, char* data
     emit updateQualifiedRate(value, data);
 }
 
+const CDeviceConfigWidget::RateQuestion& CDeviceConfigWidget::keepRateQuestion(const char* record, const char* format)
+{
+    RateQuestion q;
+    if (record)
+        q.record = QByteArray(record, configRecordSize(kEncodeRecordType));
+    if (format)
+        q.format = QByteArray(format, kVideoFormatBytes);
+    m_rateQuestions.push_back(std::move(q));
+    return m_rateQuestions.back();
+}
+
 void CDeviceConfigWidget::ongetCodeStearmValue(char* record, int pageChannel, int stream, int*)
 {
-    Tessel_Client_GetDeviceEncodeConfigBitRateValue(int32_t(m_device), m_channel, record, pageChannel, stream, 0, 0);
+    if (m_device <= 0 || !record)
+        return;
+    const RateQuestion& q = keepRateQuestion(record, nullptr);
+    Tessel_Client_GetDeviceEncodeConfigBitRateValue(int32_t(m_device), m_channel, q.record.constData(), pageChannel,
+                                                    stream, 0, 0);
 }
 
 void CDeviceConfigWidget::ongetCodeStearmValueByFrameChanged(char* record, int pageChannel, char* previousFormat,
                                                              int stream, int*)
 {
-    Tessel_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int32_t(m_device), m_channel, record, pageChannel,
-                                                                  previousFormat, stream, 0, 0);
+    if (m_device <= 0 || !record || !previousFormat)
+        return;
+    const RateQuestion& q = keepRateQuestion(record, previousFormat);
+    Tessel_Client_GetDeviceEncodeConfigBitRateValueByFrameChanged(int32_t(m_device), m_channel, q.record.constData(),
+                                                                  pageChannel, q.format.constData(), stream, 0, 0);
 }
 
 void CDeviceConfigWidget::onCatchPicture()

@@ -11,7 +11,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <QByteArray>
+
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -115,6 +118,17 @@ private:
     // null for an id without one.
     QDialog* createFunctionDialog(int id);
     void askToReboot(long device);
+
+    // The records and formats of the bit-rate questions the library has not
+    // answered yet: it reads these copies on its own thread, never the page's
+    // record, which the operator goes on editing. Answers come in the order
+    // of the questions; each frees the oldest copy.
+    struct RateQuestion {
+        QByteArray record;
+        QByteArray format;
+    };
+    const RateQuestion& keepRateQuestion(const char* record, const char* format);
+    std::deque<RateQuestion> m_rateQuestions;
 
     static CDeviceConfigWidget* s_current;
     CDeviceConfigPanel* m_panel = nullptr;

@@ -1,12 +1,15 @@
 #pragma once
 // CGeneralConfig: the function dialog behind the window's "General" button.
 // Its tabs follow the bound device and are made again on every opening: the
-// system page and the resume-default page for every device; the camera, PTZ
-// and overlay pages of devices of type 2 join them once they exist. The pages
-// are made when first needed and kept for the dialog's life.
+// system page and the resume-default page for every device, and between them
+// the camera, PTZ and overlay pages for devices of type 2. The pages are made
+// when first needed and kept for the dialog's life.
 
 #include "CFunctionDialog.h"
 
+class CCameraParamConfig;
+class CEncodeOverlayConfig;
+class CPTZConfig;
 class CResumeDefaultConfig;
 class CSystemConfig;
 
@@ -20,6 +23,9 @@ public:
 
     CSystemConfig* systemPage() const { return m_system; }
     CResumeDefaultConfig* resumeDefaultPage() const { return m_resumeDefault; }
+    CCameraParamConfig* cameraPage() const { return m_camera; }
+    CPTZConfig* ptzPage() const { return m_ptz; }
+    CEncodeOverlayConfig* overlayPage() const { return m_overlay; }
 
 signals:
     void catchPicture();
@@ -35,4 +41,7 @@ protected:
 private:
     CSystemConfig* m_system = nullptr;
     CResumeDefaultConfig* m_resumeDefault = nullptr;
+    CCameraParamConfig* m_camera = nullptr;
+    CPTZConfig* m_ptz = nullptr;
+    CEncodeOverlayConfig* m_overlay = nullptr;
 };

@@ -85,6 +85,13 @@ RecordField RecordField::keepWhenUnset() const
     return f;
 }
 
+RecordField RecordField::unsetStores(int value) const
+{
+    RecordField f = *this;
+    f.m_unsetValue = value;
+    return f;
+}
+
 int RecordField::readInt(const RecordView& record) const
 {
     return m_width == 1 ? int(record.u8(m_offset)) : int(record.i32(m_offset));
@@ -192,7 +199,7 @@ bool RecordField::store(const QWidget* form, RecordView& record) const
         const int index = static_cast<QComboBox*>(w)->currentIndex();
         if (index < 0 && m_keepWhenUnset)
             break;
-        writeInt(record, index < 0 ? -1 : index * m_scale + m_add);
+        writeInt(record, index < 0 ? m_unsetValue : index * m_scale + m_add);
         break;
     }
     case Kind::ComboData: {

@@ -54,6 +54,8 @@ public:
     // A combo field whose combo box has no current item keeps the record's
     // value on a save (instead of storing -1).
     RecordField keepWhenUnset() const;
+    // A combo field whose combo box has no current item stores `value`.
+    RecordField unsetStores(int value) const;
 
     // The field as stored only: written by a save, never filled from the
     // record, so its widget keeps the operator's choice across reads (a
@@ -92,6 +94,7 @@ private:
     TextCodec m_codec = TextCodec::Local;
     bool m_shownOnly = false;
     bool m_keepWhenUnset = false;
+    int m_unsetValue = -1;
     bool m_storeOnly = false;
 };
 

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "CClient.h"
+#include "EncodeRules.h"
 #include "FancyMessageBox.h"
 #include "TesselClient.h"
 #include "setwerk_records.h"
@@ -35,81 +36,9 @@ constexpr int kFmtVideo = ENC_STREAM_VIDEO_ON;
 constexpr int kFmtAudio = ENC_STREAM_AUDIO_ON;
 
 constexpr int kCompressions = ENC_CODECS;
-const char* const kCompressionNames[kCompressions] = {
-    QT_TRANSLATE_NOOP("CStreamSettings", "DIVX MPEG4"), QT_TRANSLATE_NOOP("CStreamSettings", "MS MPEG4"),
-    QT_TRANSLATE_NOOP("CStreamSettings", "MPEG2"),      QT_TRANSLATE_NOOP("CStreamSettings", "MPEG1"),
-    QT_TRANSLATE_NOOP("CStreamSettings", "H.263"),      QT_TRANSLATE_NOOP("CStreamSettings", "MJPG"),
-    QT_TRANSLATE_NOOP("CStreamSettings", "FCC MPEG4"),  QT_TRANSLATE_NOOP("CStreamSettings", "H.264"),
-    QT_TRANSLATE_NOOP("CStreamSettings", "H.265"),
-};
-const char* const kQualities[] = {
-    QT_TRANSLATE_NOOP("CStreamSettings", "Worst"), QT_TRANSLATE_NOOP("CStreamSettings", "Worse"),
-    QT_TRANSLATE_NOOP("CStreamSettings", "General"), QT_TRANSLATE_NOOP("CStreamSettings", "Good"),
-    QT_TRANSLATE_NOOP("CStreamSettings", "Better"), QT_TRANSLATE_NOOP("CStreamSettings", "Best"),
-};
-constexpr int kMaxBitRates = 6;
-constexpr int kRateInts = TESSEL_RATE_ANSWER_BYTES / 4;
-
-// The ints of a rate answer, copied out of the answer before it is read.
-QVector<int> RateValues(const char* data)
-{
-    QVector<int> values;
-    if (!data)
-        return values;
-    int32_t ints[kRateInts];
-    std::memcpy(ints, data, sizeof ints);
-    for (int i = 0; i < kMaxBitRates && ints[i] > 0; ++i)
-        values << ints[i];
-    return values;
-}
-
-int QualifiedTarget(const char* data)
-{
-    if (!data)
-        return 0;
-    int32_t target = 0;
-    std::memcpy(&target, data + 6 * 4, 4);
-    return target;
-}
+using EncodeRules::kCodecNames;
 
 }  // namespace
-
-// Rows 21-24 carry the mask of the other large main resolutions (D1, HD1, CIF
-// and QCIF beside them); RES1-RES6 stand for no picture and allow nothing.
-const CStreamSettings::ResolutionRow CStreamSettings::kResolutionTable[kResolutionRows] = {
-    {QT_TRANSLATE_NOOP("CStreamSettings", "D1"), 405504, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "HD1"), 202752, 26},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "BCIF"), 202752, 28},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "CIF"), 101376, 24},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "QCIF"), 25344, 16},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "VGA"), 307200, 96},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "QVGA"), 76800, 64},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "SVCD"), 230400, 128},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "QQVGA"), 20480, 256},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "ND1"), 46080, 512},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "AHD-L/960H"), 534528, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "AHD-M/720P"), 921600, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "960"), 1228800, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "UXGA"), 1920000, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "AHD-H/1080P"), 2073600, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "WUXGA"), 2304000, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "2.5M"), 2635776, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "3M"), 3145728, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "5M"), 5271552, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "1080N"), 1036800, 1049},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "4M"), 3939840, 2075},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "6M"), 6291456, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "8M"), 7990272, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "12M"), 12000000, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "4K"), 8847360, 27},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "720N"), 460800, 24},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "RES1"), 0, 0},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "RES2"), 0, 0},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "RES3"), 0, 0},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "RES4"), 0, 0},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "RES5"), 0, 0},
-    {QT_TRANSLATE_NOOP("CStreamSettings", "RES6"), 0, 0},
-};
 
 CStreamSettings::CStreamSettings(QWidget* parent)
     : QWidget(parent),
@@ -131,16 +60,7 @@ CStreamSettings::CStreamSettings(QWidget* parent)
     connect(m_ok, &QToolButton::clicked, this, &CStreamSettings::onBtnOK);
     connect(m_cancel, &QToolButton::clicked, this, &CStreamSettings::onBtnCancel);
     connect(m_list, &QListWidget::currentRowChanged, this, &CStreamSettings::onChannelChanged);
-    const auto changed = QOverload<int>::of(&QComboBox::currentIndexChanged);
-    connect(m_main.resolution, changed, this, &CStreamSettings::onChangeCurrentIndexResolutionMain);
-    connect(m_extra.resolution, changed, this, &CStreamSettings::onChangeCurrentIndexResolutionExtra);
-    connect(m_main.quality, changed, this, &CStreamSettings::onChangeCurrentIndexQualityMain);
-    connect(m_extra.quality, changed, this, &CStreamSettings::onChangeCurrentIndexQualityExtra);
-    connect(m_main.fps, changed, this, &CStreamSettings::onChangeCurrentIndexFPSMain);
-    connect(m_extra.fps, changed, this, &CStreamSettings::onChangeCurrentIndexFPSExtra);
-    connect(m_main.streamCtrl, changed, this, &CStreamSettings::onChangeCurrentIndexStreamCtrlMain);
-    connect(m_extra.streamCtrl, changed, this, &CStreamSettings::onChangeCurrentIndexStreamCtrlExtra);
-    connect(m_extra.video, &QCheckBox::stateChanged, this, &CStreamSettings::onExtraVideoCheckStateChanged);
+    EncodeRules::connectStreamEdits(this, m_main, m_extra);
 }
 
 CStreamSettings::~CStreamSettings()
@@ -230,12 +150,7 @@ void CStreamSettings::buildForm()
         s.iFrame = combo(QStringLiteral("comboBoxIFrameInter") + suffix, 100, 6, column);
         s.video = check(stream == 0 ? "checkBoxVideoMain" : "checkBoxVideoExtra", 7, column);
         s.audio = check(stream == 0 ? "checkBoxAudioMain" : "checkBoxAudioExtra", 7, column + 1);
-        for (const char* q : kQualities)
-            s.quality->addItem(tr(q));
-        s.streamCtrl->addItem(tr("CBR"));
-        s.streamCtrl->addItem(tr("VBR"));
-        for (int i = 2; i <= 12; ++i)
-            s.iFrame->addItem(QString::number(i));
+        s.fillFixedLists("CStreamSettings");
     }
     m_main.video->setEnabled(false);
     m_compression = combo(QStringLiteral("comboBoxCompressionMain"), 150, 8, 1);
@@ -269,7 +184,7 @@ void CStreamSettings::buildForm()
 
 uint32_t CStreamSettings::pixels(int resolution)
 {
-    return RecordView::validIndex(resolution, kResolutionRows) ? kResolutionTable[resolution].pixels : 0;
+    return EncodeRules::resolutionCost(resolution);
 }
 
 int CStreamSettings::formatOffset(int stream) const
@@ -280,13 +195,6 @@ int CStreamSettings::formatOffset(int stream) const
 int CStreamSettings::resolutionFlagsOffset(int stream) const
 {
     return stream == 0 ? ENC_MAIN_RES_FLAGS : ENC_EXTRA_RES_FLAGS;
-}
-
-uint32_t CStreamSettings::usage(int formatAt) const
-{
-    const RecordView r = record();
-    const int32_t fps = r.i32(formatAt + kFmtFrameRate);
-    return pixels(r.i32(formatAt + kFmtResolution)) * uint32_t(fps > 0 ? fps : 0);
 }
 
 void CStreamSettings::showEvent(QShowEvent* event)
@@ -388,7 +296,7 @@ void CStreamSettings::onResponseGetConfig(long device, int channel, int type, co
     m_compression->clear();
     for (int k = 0; k < kCompressions; ++k)
         if (r.i32(ENC_COMPRESSION_FLAGS + 4 * k) != 0)
-            m_compression->addItem(tr(kCompressionNames[k]), k);
+            m_compression->addItem(tr(kCodecNames[k]), k);
     m_compression->setCurrentIndex(m_compression->findData(r.i32(mainAt + kFmtCompression)));
 
     for (int stream = 0; stream < 2; ++stream) {
@@ -399,7 +307,7 @@ void CStreamSettings::onResponseGetConfig(long device, int channel, int type, co
         for (int k = 0; k < kResolutionRows; ++k) {
             if (r.i32(resolutionFlagsOffset(stream) + 4 * k) == 0)
                 continue;
-            s.resolution->addItem(tr(kResolutionTable[k].name));
+            s.resolution->addItem(tr(EncodeRules::kResolutionTable[k].name));
             if (k == chosen)
                 s.resolution->setCurrentIndex(s.resolution->count() - 1);
         }
@@ -428,28 +336,19 @@ void CStreamSettings::applyBitControl(int stream, int bitControl)
 
 void CStreamSettings::fillBitRates(int stream, const QVector<int>& values, int target)
 {
-    QComboBox* list = controls(stream).bitRate;
-    const QSignalBlocker blocker(list);
-    list->clear();
-    for (int v : values)
-        list->addItem(QStringLiteral("%1").arg(v));
-    for (int i = 0; i < values.size(); ++i)
-        if (values[i] >= target) {
-            list->setCurrentIndex(i);
-            break;
-        }
+    EncodeRules::fillBitRateList(controls(stream).bitRate, values, target);
 }
 
 void CStreamSettings::onUpdateQualifiedRate(long device, int, int stream, char* data)
 {
     if (device != m_device)
         return;
-    const QVector<int> values = RateValues(data);
+    const QVector<int> values = EncodeRules::bitRates(data);
     const int s = stream == 0 ? 0 : 1;
     const int at = formatOffset(s);
     const RecordView r = record();
     const int target =
-        r.i32(at + kFmtBitControl) == 0 && m_firstFill ? r.i32(at + kFmtBitRate) : QualifiedTarget(data);
+        r.i32(at + kFmtBitControl) == 0 && m_firstFill ? r.i32(at + kFmtBitRate) : EncodeRules::qualifiedRate(data);
     fillBitRates(s, values, target);
     if (s == 1)
         m_firstFill = false;
@@ -459,7 +358,7 @@ void CStreamSettings::onUpdateEncodeBitRateValue(long device, int, int stream, c
 {
     if (device != m_device)
         return;
-    fillBitRates(stream == 0 ? 0 : 1, RateValues(values), target);
+    fillBitRates(stream == 0 ? 0 : 1, EncodeRules::bitRates(values), target);
     if (m_recomputePending) {
         recomputeExtra();
         m_recomputePending = false;
@@ -551,60 +450,21 @@ void CStreamSettings::recomputeExtra()
 {
     RecordView r = record();
     const int c = m_entry;
-    const int channels = std::max(1, r.count(ENC_CHANNEL_COUNT, SETWERK_CHANNELS_MAX));
-    const uint32_t total = r.u32(ENC_TOTAL_CAPACITY);
     const int mainAt = formatOffset(0), extraAt = formatOffset(1);
-
-    uint32_t budget = total;
-    for (int i = 0; i < channels; ++i) {
-        if (i == c)
-            continue;
-        if (r.flag(ENC_STREAM_BLOCK(i, 0) + kFmtVideo))
-            budget -= usage(ENC_STREAM_BLOCK(i, 0));
-        if (r.flag(ENC_STREAM_BLOCK(i, 1) + kFmtVideo))
-            budget -= usage(ENC_STREAM_BLOCK(i, 1));
-    }
-    const uint32_t cap = r.u32(ENC_CHANNEL_CAP + 4 * c);
-    if (cap != 0 && budget >= cap)
-        budget = cap;
-
+    const uint32_t budget = EncodeRules::freePowerFor(r, c);
+    const uint32_t allowed = EncodeRules::deviceSubMask(r, c);
+    EncodeRules::clampSubResolution(r, c, allowed);
     const int mainRes = r.i32(mainAt + kFmtResolution);
-    const bool mainKnown = RecordView::validIndex(mainRes, kResolutionRows);
-    const uint32_t allowed = mainKnown ? r.u32(ENC_EXTRA_RES_MASK + 4 * (32 * c + mainRes)) : 0;
-    int g = -1;
-    for (int k = 0; k < kResolutionRows; ++k)
-        if ((allowed >> k & 1u) && (g < 0 || pixels(k) > pixels(g)))
-            g = k;
-    if (g >= 0 && pixels(g) < pixels(r.i32(extraAt + kFmtResolution)))
-        r.setI32(extraAt + kFmtResolution, g);
-    const uint32_t u = allowed & (mainKnown ? kResolutionTable[mainRes].mask : 0);
-
-    uint32_t remaining = budget - (r.flag(mainAt + kFmtVideo) ? usage(mainAt) : 0);
-    if (r.i32(ENC_SHARE_FLAG) != 0) {
-        uint32_t shared = 0;
-        if (r.flag(ENC_ALL_EXTRAS_FLAG))
-            for (int i = 0; i < channels; ++i)
-                if (r.flag(ENC_STREAM_BLOCK(i, 1) + kFmtVideo))
-                    shared += usage(ENC_STREAM_BLOCK(i, 1));
-        const uint32_t share = (total - shared) / uint32_t(channels);
-        if (remaining > share)
-            remaining = share;
-    }
+    const uint32_t u =
+        allowed & (RecordView::validIndex(mainRes, kResolutionRows) ? EncodeRules::kResolutionTable[mainRes].subMask : 0);
+    const uint32_t remaining = EncodeRules::subStreamPower(r, c, budget);
 
     int a = r.i32(extraAt + kFmtResolution);
     int b = r.i32(extraAt + kFmtFrameRate);
     bool noRoom = false;
-    if (RecordView::validIndex(a, kResolutionRows) && int32_t(remaining) > 0) {
-        if (pixels(a) > remaining) {
-            noRoom = true;
-        } else if (pixels(a) > 0) {
-            b = int(std::min<uint32_t>(remaining / pixels(a), r.i32(ENC_FRAME_STANDARD) != 0 ? 30 : 25));
-            int best = a;
-            for (int k = 0; k < kResolutionRows; ++k)
-                if (pixels(k) <= remaining && pixels(k) > pixels(best))
-                    best = k;
-            a = best;
-        }
+    if (RecordView::validIndex(a, kResolutionRows)) {
+        EncodeRules::fitResolutionToPower(&a, &b, int32_t(remaining), EncodeRules::standardFrameRateCap(r));
+        noRoom = a < 0;
     }
     b = qBound(0, b, kFrameRateLimit);
 
@@ -636,7 +496,7 @@ void CStreamSettings::recomputeExtra()
     for (int k = 0; k < kResolutionRows; ++k) {
         const bool offered = pixels(k) <= pixels(a) && (u >> k & 1u);
         if (offered)
-            m_extra.resolution->addItem(QString::fromLatin1(kResolutionTable[k].name));
+            m_extra.resolution->addItem(QString::fromLatin1(EncodeRules::kResolutionTable[k].name));
         r.setI32(ENC_EXTRA_RES_FLAGS + 4 * k, offered ? 1 : 0);
     }
     m_extra.fps->clear();

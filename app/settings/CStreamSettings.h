@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "EncodeRules.h"
 #include "RecordView.h"
 #include "TesselTypes.h"
 
@@ -34,15 +35,8 @@ public:
     static constexpr int kEncodeConfigType = 64;
     static constexpr int kEncodeConfigSize = 1294196;
     static constexpr int kStreamSettingRight = 9;
-    static constexpr int kResolutionRows = 32;
+    static constexpr int kResolutionRows = 32;  // the rows of the resolution table (EncodeRules)
     static constexpr int kFrameRateLimit = 120;
-
-    struct ResolutionRow {
-        const char* name;
-        uint32_t pixels;
-        uint32_t mask;  // bit k: extra resolution k may go with this row as main resolution
-    };
-    static const ResolutionRow kResolutionTable[kResolutionRows];
 
     explicit CStreamSettings(QWidget* parent = nullptr);
     ~CStreamSettings() override;
@@ -88,16 +82,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct StreamControls {
-        QComboBox* resolution = nullptr;
-        QComboBox* quality = nullptr;
-        QComboBox* fps = nullptr;
-        QComboBox* streamCtrl = nullptr;
-        QComboBox* bitRate = nullptr;
-        QComboBox* iFrame = nullptr;
-        QCheckBox* video = nullptr;
-        QCheckBox* audio = nullptr;
-    };
+    using StreamControls = EncodeRules::StreamControls;
 
     void buildForm();
     void refillChannelList();
@@ -105,9 +90,6 @@ private:
     // Offset of a stream's format (0 main, 1 extra) in the channel entry.
     int formatOffset(int stream) const;
     int resolutionFlagsOffset(int stream) const;
-    // Usage of a format: its resolution's pixels times its frame rate (0 for
-    // a resolution outside the table).
-    uint32_t usage(int formatAt) const;
     static uint32_t pixels(int resolution);
     void fillBitRates(int stream, const QVector<int>& values, int target);
     void queryBitRates(int stream);

@@ -317,6 +317,10 @@ void CClient::handleEvent(int32_t category, int32_t type, int32_t d, int32_t ch,
 
 void CClient::handleAlarm(int type, int32_t device, int32_t time, bool on)
 {
+    // The library names the play window that shows the alarm's device; an
+    // alarm of a device that no window shows belongs to none.
+    if (device < 0 || device >= kPlayWindows)
+        return;
     AlarmSettings settings;
     Tessel_Client_GetAlarmSettings(device, &settings);
     const AlarmSettingItem& item = settings.Items[type];
@@ -325,9 +329,10 @@ void CClient::handleAlarm(int type, int32_t device, int32_t time, bool on)
     const QDateTime when = QDateTime::fromSecsSinceEpoch(time);
     emit alarmTip(device, type, on, when);
     writeAlarmLog(device, type, on, when);
-    if (item.Sound)
+    // Only an alarm that starts calls for attention.
+    if (on && item.Sound)
         emit playSound(alarmSoundFile(type, item.SoundFile));
-    if (item.MaxWindow)
+    if (on && item.MaxWindow)
         emit maximazeWindow(device);
 }
 
@@ -440,8 +445,16 @@ int CClient::setDisplayRegion(int wnd, int left, int top, int right, int bottom,
 int CClient::switchWindow(int wndA, int wndB)
 {
     const int result = Tessel_Client_ChangedDeviceByWnd(wndA, wndB);
-    for (int wnd : {wndA, wndB})
+    for (int wnd : {wndA, wndB}) {
+        // Each window's place in the device list now holds the other's
+        // device: its row shows that device, so later status finds it there.
+        Tessel_DeviceInfo device;
+        std::memset(&device, 0, sizeof device);
+        if (result == 1 && wnd < m_addedDevices->rowCount() &&
+            Tessel_Client_GetDeviceInfo(Tessel_Client_GetDeviceIDByWnd(wnd), &device) == 1)
+            setAddedDeviceRow(wnd, device);
         emit updateChannelStatus(wnd, statusTextOfWindow(wnd));
+    }
     return result;
 }
 

@@ -40,6 +40,7 @@ class CClient : public QObject {
     Q_OBJECT
 public:
     static constexpr int kLiveWindows = 36;   // windows with record, sound and PTZ flags
+    static constexpr int kPlayWindows = 40;   // every live play window, the tour's 36-39 too
     static constexpr int kPtzButtons = 5;
     static bool isLiveWindow(int wnd) { return wnd >= 0 && wnd < kLiveWindows; }
 
@@ -82,6 +83,10 @@ public:
     void loadDevices();
     // Adds a device by identifier ("serial_MAC"); the new row count, or the
     // library's result when it is below 1.
+    // True when the library's list holds a device with the MAC of
+    // `identifier` ("serial_MAC"; the any-MAC matches nothing) or with that
+    // address and port.
+    static bool isAddedDevice(const QString& identifier, const QString& host, int port);
     int addDevice(const QString& identifier, const QString& user, const QString& password, int type,
                   const QString& name);
     // Adds LAN rows with the installation's credentials of their device type:
@@ -233,6 +238,8 @@ private:
     CClient();
     void handleEvent(int32_t category, int32_t type, int32_t device, int32_t channel,
                      int32_t value, intptr_t data1, intptr_t data2, int32_t extra);
+    // After a removal: the removed devices become LAN rows again (when `ok`).
+    void giveBackRemovedRows(bool ok);
     void handleAlarm(int type, int32_t device, int32_t time, bool on);
     // Fills row `row` of the added-devices model from a library record.
     void setAddedDeviceRow(int row, const Tessel_DeviceInfo& device);
@@ -251,5 +258,7 @@ private:
     bool m_ptzStateSet[kLiveWindows];
     char m_ptzState[kLiveWindows][kPtzButtons];
     std::atomic<bool> m_removalIdle{true};
+    // The devices of the removal that runs, as LAN rows to give back when it is done.
+    QList<Tessel_LanDeviceInfo> m_removing;
     bool m_hasDevices = false;
 };

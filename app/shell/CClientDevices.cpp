@@ -17,6 +17,9 @@
 
 namespace {
 
+// The MAC of a device added by address: it names no device.
+const char kAnyMac[] = "000000000000";
+
 struct CodeText {
     int code;
     const char* text;
@@ -253,6 +256,22 @@ void CClient::removeLanRow(int row)
             number->setText(QString::number(r + 1));
 }
 
+bool CClient::isAddedDevice(const QString& identifier, const QString& host, int port)
+{
+    const QString mac = identifier.mid(identifier.lastIndexOf(QLatin1Char('_')) + 1).toLower();
+    const bool knownMac = !mac.isEmpty() && mac != QLatin1String(kAnyMac);
+    Tessel_DeviceInfo device;
+    std::memset(&device, 0, sizeof device);
+    for (int ok = Tessel_Client_GetFirstDevice(&device, 0); ok == 1; ok = Tessel_Client_GetNextDevice(&device, 0)) {
+        if (knownMac && FixedFieldText(device.MAC).toLower() == mac)
+            return true;
+        if (!host.isEmpty() && FixedFieldText(device.Adress) == host && device.Port == port)
+            return true;
+        std::memset(&device, 0, sizeof device);
+    }
+    return false;
+}
+
 int CClient::addSearchedDevices(int row)
 {
     // Row -1 adds every row: each added (or already added) row leaves the
@@ -262,15 +281,21 @@ int CClient::addSearchedDevices(int row)
         return API_INVALID_PARAM;
     while (m_lanSearch->rowCount() > 0) {
         const int at = all ? 0 : row;
-        // A row without a serial text ends the adding.
-        if (m_lanSearch->item(at, 2)->text().isEmpty())
+        // A row without a serial ("Unavailable", the identifier "_MAC") ends the adding.
+        if (m_lanSearch->item(at, 2)->text().isEmpty() ||
+            m_lanSearch->item(at, 2)->data(kValueRole).toString().startsWith(QLatin1Char('_')))
             return all ? 1 : 0;
         const int type = m_lanSearch->item(at, 0)->data(kValueRole).toInt();
         const DeviceCredentials credentials = InstallSettings::defaultCredentials(type);
         const QString name = m_lanSearch->item(at, 1)->text();
         const QString identifier = m_lanSearch->item(at, 2)->data(kValueRole).toString();
         const QString address = m_lanSearch->item(at, 3)->text();
-        const int result = addDevice(identifier, credentials.user, credentials.password, type, name);
+        // A found device that is in the list already (under another serial,
+        // or added by its address) is refused as the library refuses its serial.
+        const int result = isAddedDevice(identifier, m_lanSearch->item(at, 3)->data(kValueRole).toString(),
+                                         m_lanSearch->item(at, 3)->data(kPortRole).toInt())
+                               ? API_INVALID_PARAM
+                               : addDevice(identifier, credentials.user, credentials.password, type, name);
         if (all && result == API_INVALID_PARAM) {
             qDebug("Repeated");
             removeLanRow(at);
@@ -289,9 +314,33 @@ int CClient::addSearchedDevices(int row)
     return 1;
 }
 
+// The LAN row of an added device: what the search would have found.
+static Tessel_LanDeviceInfo LanRecordOf(const Tessel_DeviceInfo& device)
+{
+    Tessel_LanDeviceInfo info;
+    std::memcpy(info.DevName, device.DevName, sizeof info.DevName);
+    std::memcpy(info.Adress, device.Adress, sizeof info.Adress);
+    std::memcpy(info.MAC, device.MAC, sizeof info.MAC);
+    std::memcpy(info.Clound, device.Clound, sizeof info.Clound);
+    info.DevName[sizeof info.DevName - 1] = info.Adress[sizeof info.Adress - 1] = 0;
+    info.MAC[sizeof info.MAC - 1] = info.Clound[sizeof info.Clound - 1] = 0;
+    info.Port = device.Port;
+    info.SearchWords2[0] = device.DevFac == DEV_FAC_ONVIF ? 1 : 0;
+    return info;
+}
+
 int CClient::removeDevice(int row)
 {
     m_removalIdle = false;
+    m_removing.clear();
+    const int first = row < 0 ? 0 : row;
+    const int last = row < 0 ? m_addedDevices->rowCount() - 1 : row;
+    for (int place = first; place <= last; ++place) {
+        Tessel_DeviceInfo device;
+        std::memset(&device, 0, sizeof device);
+        if (Tessel_Client_GetDeviceInfo(Tessel_Client_GetDeviceIDByWnd(place), &device) == 1)
+            m_removing.append(LanRecordOf(device));
+    }
     if (row < 0) {
         Tessel_Client_RemoveAllDevice();
         return 1;
@@ -314,11 +363,25 @@ int CClient::removeDevice(int row)
 
 // The end of a removal enables the manager's buttons; only a removal that
 // took place is announced as done.
+void CClient::giveBackRemovedRows(bool ok)
+{
+    const QList<Tessel_LanDeviceInfo> removed = std::move(m_removing);
+    m_removing.clear();
+    if (!ok)
+        return;
+    // A removed device is found again: it goes back to the LAN rows.
+    for (const Tessel_LanDeviceInfo& info : removed)
+        if (!isAddedDevice(FixedFieldText(info.Clound) + QLatin1Char('_') + FixedFieldText(info.MAC),
+                           FixedFieldText(info.Adress), info.Port))
+            onSearchDeviceInfo(info, QString());
+}
+
 void CClient::onUpdateRemoveDeviceResult(long, int channel, bool ok)
 {
     m_removalIdle = true;
     loadDevices();
     retestLanRows();
+    giveBackRemovedRows(ok);
     emit updateChannelStatus(channel, QString());
     emit updateDeviceManagerBtnEnabled(true, ok);
 }
@@ -329,6 +392,7 @@ void CClient::onUpdateRemoveAllDeviceResult(bool ok)
     const int shown = m_addedDevices->rowCount();
     loadDevices();
     retestLanRows();
+    giveBackRemovedRows(ok);
     for (int wnd = 0; wnd < shown; ++wnd)
         emit updateChannelStatus(wnd, QString());
     emit updateDeviceManagerBtnEnabled(true, ok);

@@ -89,6 +89,13 @@ CLoginDlg::CLoginDlg(QWidget* parent)
         m_ui.Password->setText(AppConfig::LoginPassword.read());
 }
 
+void CLoginDlg::setMode(int mode)
+{
+    m_mode = uint8_t(mode != 0 ? kLoginMode : kAuthenticationMode);
+    if (m_mode == kAuthenticationMode)
+        m_ui.Password->clear();
+}
+
 void CLoginDlg::onAccept()
 {
     const QString user = m_ui.UserName->text();

@@ -45,8 +45,10 @@ public:
 
     explicit CLoginDlg(QWidget* parent = nullptr);
 
-    // 1 login at start-up, 0 authentication before closing.
-    void setMode(int mode) { m_mode = uint8_t(mode != 0 ? kLoginMode : kAuthenticationMode); }
+    // 1 login at start-up, 0 authentication before closing. The remembered
+    // password serves the start-up login only: authentication starts with an
+    // empty password field.
+    void setMode(int mode);
     int mode() const { return m_mode; }
     // The result of the last Tessel_Client_UserLogin call (kNoLoginYet before).
     int loginResult() const { return m_loginResult; }

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 #include "CCaptureDialog.h"
@@ -92,14 +94,19 @@ const ActionRow kActionRows[] = {
     {8, QT_TRANSLATE_NOOP("CMainFrame", "Auto Build Net"), "menu_autoBuildNet.png"},
 };
 
-QLabel* MakeLineLabel(QWidget* parent, const char* name, const QRect& geometry, int pointSize)
+// A label of the clock strip at `geometry`, wider where this platform's font
+// needs more for `widest`.
+QLabel* MakeLineLabel(QWidget* parent, const char* name, const QRect& geometry, int pointSize,
+                      const QString& widest)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
     QFont font = label->font();
     font.setPointSize(pointSize);
     label->setFont(font);
+    const QFontMetrics metrics(font);
+    label->setGeometry(geometry.x(), geometry.y(), std::max(geometry.width(), metrics.horizontalAdvance(widest) + 2),
+                       std::max(geometry.height(), metrics.height()));
     label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
     return label;
 }
@@ -215,12 +222,14 @@ void Ui_CMainFrameClass::setupUi(QWidget* form)
     frame->setObjectName(QStringLiteral("frame"));
     frame->setMinimumHeight(25);
     frame->setStyleSheet(QLatin1String(kFrameStyle));
-    m_lbTime = MakeLineLabel(frame, "m_lbTime", QRect(10, 0, 201, 21), 11);
+    m_lbTime = MakeLineLabel(frame, "m_lbTime", QRect(10, 0, 201, 21), 11, QStringLiteral("0000-00-00 Wed 00:00:00"));
     m_lbTime->setText(QStringLiteral("2000-01-01 Sat 00:00:00"));
-    label_2 = MakeLineLabel(frame, "label_2", QRect(210, 0, 28, 21), 10);
-    label_2->setMaximumWidth(40);
+    const int cpuX = std::max(210, m_lbTime->geometry().right() + 1);
+    label_2 = MakeLineLabel(frame, "label_2", QRect(cpuX, 0, 28, 21), 10, QStringLiteral("CPU:"));
+    label_2->setMaximumWidth(std::max(40, label_2->width()));
     label_2->setText(QStringLiteral("CPU:"));
-    m_lbCPU = MakeLineLabel(frame, "m_lbCPU", QRect(240, 0, 31, 21), 10);
+    m_lbCPU = MakeLineLabel(frame, "m_lbCPU", QRect(std::max(240, label_2->geometry().right() + 2), 0, 31, 21), 10,
+                            QStringLiteral("100%"));
     m_lbCPU->setText(QStringLiteral("100%"));
     gridLayout_2->addWidget(frame, 1, 0, 1, 2);
     verticalLayout_2->addWidget(ActionBar);
@@ -236,13 +245,6 @@ CMainFrame::CMainFrame(QWidget* parent, Qt::WindowFlags flags)
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();
     m_largeMode = isLargeMode(desktop.size());
     m_actionBar = new FancyActionBar(m_ui.ActionBar);
-    if (m_largeMode) {
-        m_actionBar->setFixedSize(700, 90);
-        m_actionBar->move(350, 20);
-    } else {
-        m_actionBar->setFixedSize(580, 90);
-        m_actionBar->move(267, 15);
-    }
 
     m_lbCurrentUser = new QLabel(m_ui.ActionBar);
     m_lbCurrentUser->setFixedSize(214, 19);
@@ -329,7 +331,8 @@ void CMainFrame::buildActionBar()
         buttons[i]->setFixedSize(side, side);
         buttons[i]->setIconSize(QSize(side, side));
         buttons[i]->setIcon(QIcon(icons[i]));
-        buttons[i]->setStyleSheet(QStringLiteral("background:transparent"));
+        buttons[i]->setAutoRaise(true);
+        buttons[i]->setStyleSheet(QStringLiteral("QToolButton{border:0px;background:transparent;}"));
     }
     m_btnPower->setObjectName(QStringLiteral("m_btnPower"));
     m_btnMinimize->setObjectName(QStringLiteral("m_btnMinimize"));
@@ -343,6 +346,14 @@ void CMainFrame::buildActionBar()
         m_ui.widgetLogo->setFixedSize(200, 60);
     }
     m_ui.widgetLogo->setStyleSheet(QStringLiteral("border-image:url(%1/logo/mainlogo.png)").arg(skinPath()));
+
+    // 700 x 90 at (350, 20), small 580 x 90 at (267, 15): wider where this
+    // platform's fonts need more for the eight subtitles. The row above the
+    // clock strip grows to hold the bar, so the subtitles stay under their icons.
+    const QSize bar = m_largeMode ? QSize(700, 90) : QSize(580, 90);
+    m_actionBar->setFixedSize(std::max(bar.width(), m_actionBar->sizeHint().width()), bar.height());
+    m_actionBar->move(m_largeMode ? QPoint(350, 20) : QPoint(267, 15));
+    m_ui.m_sysShow->setFixedHeight(std::max(m_ui.m_sysShow->height(), m_actionBar->y() + m_actionBar->height()));
     connect(m_btnPower, &QToolButton::clicked, this, &CMainFrame::onClose);
     connect(m_btnMinimize, &QToolButton::clicked, this, &CMainFrame::onShowMinimized);
 }
@@ -398,7 +409,6 @@ void CMainFrame::buildDialogs()
         m_localSettingsDlg->streamPage()->setCurrentChannel(wnd, true);
     };
     m_tileActions = new CLiveTileActions(hooks, this);
-    connect(m_tileActions, &CLiveTileActions::rightRefused, this, [](int right) { CClient::showRightTip(right, false); });
     connect(m_tileActions, &CLiveTileActions::activeWndWanted, this, &CMainFrame::emitsetActiveWnd);
     // Only the first CPU sample after a stream change may warn.
     connect(m_tileActions, &CLiveTileActions::streamChanged, this, [this] { m_cpuWarnArmed = true; });
@@ -478,7 +488,14 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_ui.ActionBar && event->type() == QEvent::Resize && m_btnPower) {
         const int width = m_ui.ActionBar->width();
         m_btnPower->move(width - 80, 20);
-        m_btnMinimize->move(width - 120, m_btnPower->y());
+        // Side by side, 10 apart (never on top of each other).
+        m_btnMinimize->move(m_btnPower->x() - m_btnMinimize->width() - 10, m_btnPower->y());
+        // The action bar keeps its place unless it would reach the buttons;
+        // it never moves onto the logo.
+        const int home = m_largeMode ? 350 : 267;
+        const int logoEnd = m_ui.widgetLogo->geometry().right() + 2;
+        m_actionBar->move(std::max(logoEnd, std::min(home, m_btnMinimize->x() - 10 - m_actionBar->width())),
+                          m_actionBar->y());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -499,13 +516,30 @@ void CMainFrame::timerEvent(QTimerEvent* event)
 
 void CMainFrame::onClose()
 {
+    if (m_closeAsking)
+        return;
+    m_closeAsking = true;
     CLoginDlg authentication;
     authentication.setMode(CLoginDlg::kAuthenticationMode);
-    if (authentication.exec() != QDialog::Accepted)
+    const bool confirmed = authentication.exec() == QDialog::Accepted;
+    m_closeAsking = false;
+    if (!confirmed)
         return;
+    m_closeConfirmed = true;
     stopWorkers();
     // The shutdown command, when the operator asked for it, is main's last step.
     QApplication::closeAllWindows();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_closeConfirmed) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    // Asked after the close event has returned, so no modal loop runs inside it.
+    QMetaObject::invokeMethod(this, &CMainFrame::onClose, Qt::QueuedConnection);
 }
 
 void CMainFrame::onShowMinimized()

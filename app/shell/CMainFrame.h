@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "CClient.h"
 #include "VideoTypes.h"
 
 class CCaptureDialog;
@@ -63,7 +64,7 @@ public:
 class CMainFrame : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kPlayWindows = 40;
+    static constexpr int kPlayWindows = CClient::kPlayWindows;
     static constexpr int kFirstLayoutCount = 4;
     static constexpr int kClockMs = 1000;
     static constexpr int kGridWindows = 36;     // windows 0-35; 36-39 are the tour's
@@ -196,6 +197,9 @@ public slots:
     void onUpdateRecordState(long device, int channel, int wnd, int recording);
 
 protected:
+    // Every close (the power button, the window manager's close) asks for the
+    // operator's credentials first: an unconfirmed close is ignored.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -254,6 +258,8 @@ private:
     bool m_largeMode = false;
     int m_clockTimer = 0;
     bool m_workersStopped = false;
+    bool m_closeConfirmed = false;
+    bool m_closeAsking = false;
     QList<QAction*> m_actions;
     CLiveTileActions* m_tileActions = nullptr;
     QList<QAction*> m_tileMenuActions;

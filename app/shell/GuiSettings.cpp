@@ -41,7 +41,12 @@ QString languageSetting()
     // Any other language code is taken as written; anything else (an absent
     // key reads empty) could name files outside the catalogues' and sounds'
     // folders.
-    return isLanguageCode(stored) ? stored : QLocale::system().name();
+    return isLanguageCode(stored) ? stored : languageOfLocale(QLocale::system().name());
+}
+
+QString languageOfLocale(const QString& localeName)
+{
+    return localeName.startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN") : QStringLiteral("en_us");
 }
 
 void loadGuiSettings()

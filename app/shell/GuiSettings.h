@@ -23,7 +23,7 @@ QString appConfigPath();
 namespace AppConfig {
 // The skin folder's name; read at start by loadGuiSettings.
 inline constexpr TextSetting Theme{&appConfigPath, "GUI/theme", "default"};
-// The language code; absent: the system locale's name. Read at start
+// The language code; absent: the system locale's program code. Read at start
 // (languageSetting()); written by the local settings on a change of language.
 inline constexpr TextSetting Language{&appConfigPath, "GUI/language"};
 // With SaveLogin: log in with the remembered name and password at start.
@@ -40,9 +40,12 @@ inline constexpr PasswordSetting LoginPassword{&appConfigPath, "Login/Password"}
 bool isLanguageCode(const QString& code);
 
 // The language of "GUI/language": "zh_CN" or "en_us" as stored; any other
-// language code unchanged; the system locale's name when the key is absent
-// or holds no language code.
+// language code unchanged; the system locale's code (languageOfLocale) when
+// the key is absent or holds no language code.
 QString languageSetting();
+// The program's language code for a locale's name: "zh_CN" for Chinese
+// locales, "en_us" for every other ("C", "en_US", ...).
+QString languageOfLocale(const QString& localeName);
 
 // Reads "GUI/theme" and "GUI/language" into g_theme and g_language. Writes
 // nothing. A theme with characters other than letters, digits, '_' and '-'

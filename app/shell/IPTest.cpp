@@ -77,8 +77,12 @@ void CIPTest::run()
             // The GUI thread adds hosts while this thread runs: the first
             // entry is copied under the lock, the ping runs without it.
             QMutexLocker locker(&m_lock);
-            if (m_hosts.isEmpty())
+            // Leaving is decided under the lock: a host added after this
+            // finds the thread no longer testing, so startTest starts it anew.
+            if (m_hosts.isEmpty()) {
+                m_run = false;
                 break;
+            }
             host = m_hosts.firstKey();
             identifier = m_hosts.first();
         }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <QTranslator>
 
 #include "AppDirs.h"
@@ -17,6 +18,7 @@
 #include "FramelessPanel.h"
 #include "GuiSettings.h"
 #include "OperatorSettings.h"
+#include "ProgramLog.h"
 #include "ProgramRunner.h"
 #include "RestartToken.h"
 
@@ -27,6 +29,9 @@ QStringList ShutdownArguments()
 
 void ProtectProgram(QApplication& app)
 {
+    const QString log = ApplicationHomeDir() + QLatin1Char('/') + QLatin1String(kProgramLogName);
+    if (!InstallProgramLog(log))
+        qWarning("The log file %s does not open; tracing stays on the terminal", qUtf8Printable(log));
     if (!InstallCrashHandler(ApplicationHomeDir() + QLatin1Char('/') + QLatin1String(kCrashReportName)))
         qWarning("The crash report handler could not be installed");
     app.installEventFilter(new CKeyFilter(&app));
@@ -76,6 +81,33 @@ bool LogInOperator()
     return dialog.exec() == QDialog::Accepted;
 }
 
+QString InstancePidFilePath()
+{
+    return ApplicationHomeDir() + QLatin1Char('/') + QLatin1String(kInstancePidFile);
+}
+
+void WriteInstancePidFile()
+{
+    QSaveFile file(InstancePidFilePath());
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n') < 0 || !file.commit()) {
+        qWarning("The pid file could not be written");
+        return;
+    }
+    QFile::setPermissions(InstancePidFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void RemoveInstancePidFile()
+{
+    QFile file(InstancePidFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const bool ours = file.readAll().trimmed().toLongLong() == QCoreApplication::applicationPid();
+    file.close();
+    if (ours)
+        file.remove();
+}
+
 int FinishProgram(int exitCode, CMainFrame* frame)
 {
     const bool restart = exitCode == kScheduledRestartExitCode || exitCode == kLanguageChangeExitCode;
@@ -89,9 +121,10 @@ int FinishProgram(int exitCode, CMainFrame* frame)
     delete frame;
     // The PTZ store belongs to the operator of this run.
     CSqlPtzManager::destroyInstance();
-    if (restart)
-        platform::RestartProgram();
-    else if (shutdown)
+    // The successor overwrites the pid file; without one the file goes.
+    if (!restart || !platform::RestartProgram())
+        RemoveInstancePidFile();
+    if (shutdown)
         platform::StartDetached(QLatin1String(kShutdownProgram), ShutdownArguments());
     return exitCode;
 }
@@ -104,9 +137,11 @@ int RunProgram(QApplication& app)
     ApplyStyleSheet(app);
     // The toast exists on the GUI thread before the library can report anything.
     FancyMessageBox::instance();
+    WriteInstancePidFile();
     CClient::instance();
     if (!LogInOperator()) {
         CClient::destroyInstance();
+        RemoveInstancePidFile();
         return 0;
     }
 

@@ -19,8 +19,8 @@ class QApplication;
 constexpr char kShutdownProgram[] = "/usr/bin/systemctl";
 QStringList ShutdownArguments();
 
-// The crash report in the application directory and the key filter on the
-// application. `app` must outlive the filter.
+// The log file (ProgramLog.h), the crash report in the application directory
+// and the key filter on the application. `app` must outlive the filter.
 void ProtectProgram(QApplication& app);
 
 // Program directory + "/plugins" joins the library paths.
@@ -36,6 +36,16 @@ void ApplyStyleSheet(QApplication& app);
 // it; a failed automatic login falls back to the dialog. False when nobody
 // logged in (the operator cancelled).
 bool LogInOperator();
+
+// The running instance's pid file "Halvex.pid" in the application directory
+// (mode 0600): written at start; an instance that starts its successor (774,
+// 775) leaves it for the successor to overwrite, any other end removes it when
+// it still names this process. A shell that started the program waits while
+// the file names a live process other than the one that ended.
+constexpr char kInstancePidFile[] = "Halvex.pid";
+QString InstancePidFilePath();
+void WriteInstancePidFile();
+void RemoveInstancePidFile();
 
 // After the event loop: the record-state reader and the other workers of
 // `frame` are stopped, the client bridge is destroyed (the library ends and

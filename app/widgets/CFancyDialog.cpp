@@ -71,6 +71,10 @@ void CFancyDialog::resizeEvent(QResizeEvent* event)
 
 void CFancyDialog::showEvent(QShowEvent* event)
 {
+    // The parent may have moved or taken the screen since the dialog was
+    // built (dialogs made before the main window goes full screen).
+    if (QWidget* parent = parentWidget())
+        setGeometry(parent->geometry());
     QDialog::showEvent(event);
     FramelessPanel::centreOn(this, m_window);
     m_window->show();

@@ -177,7 +177,8 @@ void FancyToolButton::paintEvent(QPaintEvent*)
     }
     if (!subtitle.isEmpty() && !icon().isNull()) {
         const QString elided = QFontMetrics(boldFont).elidedText(subtitle, Qt::ElideMiddle, width() - 6);
-        drawLine(QRect(0, centreY + iconRect.height() / 2 + 10, width(), lineHeight), elided, boldFont);
+        // Right under the icon, in the room kept for it above.
+        drawLine(QRect(0, centreY + iconRect.height() / 2 + 4, width(), lineHeight), elided, boldFont);
     }
 }
 

@@ -202,6 +202,16 @@ PlayWndState* CMessageHub::FindLiveWndByChannel(int deviceId, int channel)
     return nullptr;
 }
 
+PlayWndState* CMessageHub::FindLiveWndByDevice(int deviceId)
+{
+    std::lock_guard<std::mutex> lock(m_windowMutex);
+    for (PlayWndState* state : m_liveWnds) {
+        if (state->use == 1 && state->deviceId == deviceId)
+            return state;
+    }
+    return nullptr;
+}
+
 void CMessageHub::CreatePlaybackWnd(quintptr handle, int wndNo)
 {
     std::lock_guard<std::mutex> lock(m_windowMutex);

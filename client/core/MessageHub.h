@@ -66,6 +66,8 @@ public:
     PlayWndState* NextLiveWnd();
     // The first live window (by number) bound (use 1) to that device and channel.
     PlayWndState* FindLiveWndByChannel(int deviceId, int channel);
+    // The first live window in use that shows any channel of the device.
+    PlayWndState* FindLiveWndByDevice(int deviceId);
 
     void CreatePlaybackWnd(quintptr handle, int wndNo);
     PlayWndState* GetPlaybackWnd(int wndNo);

@@ -55,8 +55,13 @@ ClientMessage CAlarmHandle::AlarmReadyEvent(const ClientMessage& alarm)
     ClientMessage ready;
     ready.words[kWordCode] = MC_ALARM_READY;
     ready.words[kWordKind] = MSG_EVENT;
-    const PlayWndState* window = CMessageHub::Instance()->FindLiveWndByChannel(alarm.words[10], alarm.words[4]);
-    ready.words[10] = window ? window->WndNo() : 0;
+    // The window that shows the alarm's channel, else one that shows its
+    // device (a recorder's window shows one of its channels), else none (-1).
+    CMessageHub* hub = CMessageHub::Instance();
+    const PlayWndState* window = hub->FindLiveWndByChannel(alarm.words[10], alarm.words[4]);
+    if (!window)
+        window = hub->FindLiveWndByDevice(alarm.words[10]);
+    ready.words[10] = window ? window->WndNo() : -1;
     ready.words[4] = 0;
     ready.words[5] = alarm.words[5];   // alarm type
     ready.words[11] = alarm.words[11]; // alarm time

@@ -95,4 +95,25 @@ TEST(EncodeModel, AWrittenRecordIsTheNextStreamAtAboutItsBitRate)
     }
 }
 
+TEST(EncodeModel, TheEncodingPowerCarriesTheChannelsTheSiteNames)
+{
+    const auto power = [](const DeviceSpec& d) {
+        std::vector<uint8_t> block;
+        EXPECT_TRUE(RecordDefault(d, SETWERK_CMD_ENCODE, 0, &block));
+        uint32_t value = 0;
+        std::memcpy(&value, block.data() + ENC_TOTAL_CAPACITY, sizeof value);
+        return value;
+    };
+    DeviceSpec d;
+    d.channels = 4;
+    EXPECT_EQ(4 * encode_model::ChannelCapacity(), power(d)) << "every channel at full size";
+    SiteSpec site;
+    std::string error;
+    ASSERT_TRUE(ParseSite("[device]\nchannels = 4\nencode_channels = 1\n", ".", &site, &error)) << error;
+    ASSERT_EQ(1u, site.devices.size());
+    EXPECT_EQ(1, site.devices[0].encodeChannels);
+    EXPECT_EQ(encode_model::ChannelCapacity(), power(site.devices[0]));
+    EXPECT_FALSE(ParseSite("[device]\nencode_channels = -2\n", ".", &site, &error));
+}
+
 }  // namespace

@@ -56,6 +56,53 @@ TEST(SiteFile, ReadsDevicesWithDefaultsForWhatIsLeftOut)
     EXPECT_NE(b.mac, a.mac);
 }
 
+TEST(SiteFile, ReadsTheDisksOfADevice)
+{
+    const std::string text =
+        "[device]\n"
+        "disk = 500/100, 1600/1024 snapshot\n"
+        "disk = 2000/2000 ro,10/0 redundant, 7/7 rw\n"
+        "[device]\n"
+        "disk = none\n"
+        "[device]\n";
+    devsim::SiteSpec site;
+    std::string error;
+    ASSERT_TRUE(devsim::ParseSite(text, ".", &site, &error)) << error;
+    const devsim::DeviceSpec& a = site.devices[0];
+    ASSERT_TRUE(a.disksGiven);
+    ASSERT_EQ(a.disks.size(), 2u);
+    ASSERT_EQ(a.disks[0].size(), 2u);
+    EXPECT_EQ(a.disks[0][0].type, 0);
+    EXPECT_EQ(a.disks[0][0].totalMb, 500);
+    EXPECT_EQ(a.disks[0][0].freeMb, 100);
+    EXPECT_EQ(a.disks[0][1].type, 4);
+    EXPECT_EQ(a.disks[0][1].freeMb, 1024);
+    ASSERT_EQ(a.disks[1].size(), 3u);
+    EXPECT_EQ(a.disks[1][0].type, 1);
+    EXPECT_EQ(a.disks[1][1].type, 3);
+    EXPECT_TRUE(site.devices[1].disksGiven);
+    EXPECT_TRUE(site.devices[1].disks.empty()) << "a device without disks";
+    EXPECT_FALSE(site.devices[2].disksGiven) << "the disks of its kind";
+
+    const std::vector<std::string> refused = {
+        "disk = 100/200\n",                          // more free than there is
+        "disk = 100\n",                              // no free size
+        "disk = 100/50 floppy\n",                    // no such type
+        "disk = 1/1, 1/1, 1/1, 1/1, 1/1\n",          // five partitions
+        "disk =\n",
+        "disk = -5/0\n",
+    };
+    for (const std::string& line : refused) {
+        EXPECT_FALSE(devsim::ParseSite("[device]\n" + line, ".", &site, &error)) << line;
+        EXPECT_NE(error.find("total/free"), std::string::npos) << error;
+    }
+    std::string nine = "[device]\n";
+    for (int i = 0; i < 9; ++i)
+        nine += "disk = 10/5\n";
+    EXPECT_FALSE(devsim::ParseSite(nine, ".", &site, &error));
+    EXPECT_NE(error.find("at most 8 disks"), std::string::npos) << error;
+}
+
 TEST(SiteFile, RefusesWhatASimulatorCannotHost)
 {
     std::string many;
@@ -166,7 +213,13 @@ TEST(DeviceSimulator, TheControlCommandSwitchesFaultsAndReports)
     EXPECT_NE(sim.Control("status 2").find("online 1"), std::string::npos);
     EXPECT_EQ(sim.Control("reboot 2"), "ok\n");
     EXPECT_NE(sim.Control("help").find("refuse-login"), std::string::npos);
+    // The factory record arms the first alarm input (normally open, all week); abnormal events start off.
+    EXPECT_EQ(sim.Control("input 1 0 closed"), "ok\n");
+    EXPECT_EQ(sim.Control("input 1 3 closed").rfind("ok (", 0), 0u) << "no fourth input";
+    EXPECT_EQ(sim.Control("event 1 disk-full").rfind("ok (", 0), 0u);
+    EXPECT_EQ(sim.Control("event 1 ip-conflict").rfind("ok (", 0), 0u);
 
-    for (const char* bad : {"reboot", "reboot 9", "answer 1 maybe", "silence 1 x main on", "fly 1", "alarm 1 0 4"})
+    for (const char* bad : {"reboot", "reboot 9", "answer 1 maybe", "silence 1 x main on", "fly 1", "alarm 1 0 4",
+                            "input 1 0 ajar", "input 1 x open", "event 1 melt", "event 1"})
         EXPECT_EQ(sim.Control(bad).rfind("error: ", 0), 0u) << bad;
 }

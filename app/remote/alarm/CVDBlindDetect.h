@@ -3,27 +3,13 @@
 // Edits the blind-detection record (type 44) of the bound channel: detection
 // on or off, its sensitivity, and the alarm linkage block with its schedule.
 
-#include "CConfigPageBase.h"
+#include "CDetectionPage.h"
 
-class LinkageBlockController;
-
-class CVDBlindDetect : public CConfigPageBase {
+class CVDBlindDetect : public CDetectionPage {
     Q_OBJECT
 public:
     static constexpr int kType = 44;
     static constexpr int kEnable = 20, kSensitivity = 24, kLinkage = 28;
 
     explicit CVDBlindDetect(QWidget* parent = nullptr);
-    LinkageBlockController* linkage() const { return m_linkage; }
-
-public slots:
-    // Every control but "Enable" follows the box: enabled only when checked.
-    void onEnableCheckStatusChanged(int state);
-
-protected:
-    void fillForm(const RecordView& record) override;
-    void storeForm(RecordView& record) override;
-
-private:
-    LinkageBlockController* m_linkage;
 };

@@ -3,8 +3,11 @@
 #include <QTabWidget>
 
 #include "CAlarmInputConfig.h"
+#include "CAlarmOutputConfig.h"
 #include "CExceptionHandling.h"
 #include "CVDBlindDetect.h"
+#include "CVDMotionDetect.h"
+#include "CVDVideoLoss.h"
 #include "CurrentDevice.h"
 
 CVideoDetectConfig::CVideoDetectConfig(QWidget* parent) : CFunctionDialog(tr("Alarm Config"), parent)
@@ -12,28 +15,33 @@ CVideoDetectConfig::CVideoDetectConfig(QWidget* parent) : CFunctionDialog(tr("Al
     m_rebuildTabs = true;
 }
 
+template <class Page>
+void CVideoDetectConfig::addPage(Page*& page, bool offered, const QString& title)
+{
+    if (!offered)
+        return;
+    if (!page)
+        page = new Page(this);
+    tabWidget()->addTab(page, title);
+}
+
 void CVideoDetectConfig::rebuildTabs()
 {
     QTabWidget* tabs = tabWidget();
     tabs->clear();
-    // The motion, video-loss, alarm-input, alarm-output and abnormal-event
-    // pages join here, in that order around this one, as they are made.
-    if (currentDeviceOffers(kCapBlindDetect)) {
-        if (!m_blind)
-            m_blind = new CVDBlindDetect(this);
-        tabs->addTab(m_blind, tr("Blind Detect"));
+    if (!m_motion && currentDeviceOffers(kCapMotionDetect)) {
+        m_motion = new CVDMotionDetect(this);
+        connect(m_motion, &CVDMotionDetect::catchPicture, this, &CVideoDetectConfig::catchPicture);
+        connect(this, &CVideoDetectConfig::updateCapturePic, m_motion, &CVDMotionDetect::onUpdateCapturePic);
     }
-    if (offersAlarmInput()) {
-        if (!m_alarmInput)
-            m_alarmInput = new CAlarmInputConfig(this);
-        tabs->addTab(m_alarmInput, tr("Alarm Input"));
-    }
-
-    if (g_currentDevice.deviceType == 2) {
-        if (!m_exception)
-            m_exception = new CExceptionHandling(this);
-        tabs->addTab(m_exception, tr("Exception Handing"));
-    }
+    addPage(m_motion, currentDeviceOffers(kCapMotionDetect), tr("Motion Detect"));
+    addPage(m_blind, currentDeviceOffers(kCapBlindDetect), tr("Blind Detect"));
+    addPage(m_videoLoss, currentDeviceOffers(kCapVideoLoss), tr("Video Loss"));
+    addPage(m_alarmInput, offersAlarmInput(), tr("Alarm Input"));
+    const bool recorder = g_currentDevice.deviceType == 2;
+    addPage(m_alarmOutput, currentDeviceOffers(kCapAlarmOutput) && recorder && g_currentDevice.alarmChannelCount > 0,
+            tr("Alarm Output"));
+    addPage(m_exception, recorder, tr("Exception Handing"));
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
     fitFrameToPages();

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVector>
 
 #include <cstring>
 
@@ -23,6 +25,15 @@ constexpr int kComboButtonRoom = 36;
 constexpr int kOnOffByte[LinkageBlockController::kOnOffCount] = {kShowMessage, kSendEmail, kWriteLog,
                                                                  kBuzzer,      kFtpUpload, kPhoneReport};
 } // namespace
+
+LinkageNames LinkageNames::withSecondLabels(const char* context)
+{
+    LinkageNames names;
+    names.context = context;
+    names.secondsAlarmOut = "labelSecondAlarmOut";
+    names.secondsRecord = "labelSecondRecord";
+    return names;
+}
 
 LinkageHead LinkageHead::detection(const RecordView& record)
 {
@@ -40,7 +51,9 @@ LinkageHead LinkageHead::detection(const RecordView& record)
 }
 
 LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames& names)
-    : QObject(page), m_page(page), m_context(QString::fromLatin1(page->metaObject()->className()))
+    : QObject(page),
+      m_page(page),
+      m_context(QString::fromLatin1(names.context ? names.context : page->metaObject()->className()))
 {
     auto label = [&](const char* name, const char* source) {
         auto* l = new QLabel(text(source), page);
@@ -61,6 +74,7 @@ LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames
         auto* e = new QLineEdit(page);
         e->setObjectName(QString::fromLatin1(name));
         e->setValidator(new QIntValidator(0, top, e));
+        e->setContextMenuPolicy(Qt::NoContextMenu);
         return e;
     };
     // A channel row: its label, list and "Enable" box.
@@ -97,6 +111,16 @@ LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames
         lineEditInterval = edit("lineEditInterval", 600);
         labelIntervalSeconds = label(names.intervalSeconds, "Seconds");
     }
+    if (names.sensitivity) {
+        labelSensitivity = label("label", "Sensitivity");
+        comboBoxSensitivity = combo("comboBoxSensitivity");
+        for (const char* level : {"Lowest", "Lower", "Middle", "Higher", "Very High", "Highest"})
+            comboBoxSensitivity->addItem(text(level));
+    }
+    for (QLineEdit* e : {lineEditAlarmOutDelay, lineEditRecordDelay, lineEditPTZActivitionParam})
+        e->setFixedWidth(80);
+    labelDelayAlarmOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labelDelayRecord->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     static const char* const kOnOff[kOnOffCount][3] = {
         {"labelShowMessage", "comboBoxShowMessage", "Show Message"},
         {"labelSendEmail", "comboBoxSendEmail", "Send Email"},
@@ -130,6 +154,20 @@ LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames
     connect(m_schedule, &CAlarmPeriod::getAlarmPeriod, this, &C::onGetAlarmPeriod);
 }
 
+void LinkageBlockController::addChannelRows(QGridLayout* grid, int row) const
+{
+    const QVector<QVector<QWidget*>> rows{
+        {labelAlarmOut, comboBoxAlarmOutChannel, checkBoxEnableAlarmOut, labelDelayAlarmOut, lineEditAlarmOutDelay,
+         labelSecondsAlarmOut},
+        {labelRecord, comboBoxRecordChannel, checkBoxEnableRecord, labelDelayRecord, lineEditRecordDelay,
+         labelSecondsRecord},
+        {labelSnapshot, comboBoxSnapshotChannel, checkBoxEnableSnapshot},
+        {labelTour, comboBoxTourChannel, checkBoxEnableTour},
+        {labelPTZLink, comboBoxPTZActivitionChannel, comboBoxPTZActionOpr, lineEditPTZActivitionParam},
+    };
+    addRows(grid, rows, row);
+}
+
 void LinkageBlockController::addRows(QGridLayout* grid, const QVector<QVector<QWidget*>>& rows, int firstRow)
 {
     for (int r = 0; r < rows.size(); ++r)
@@ -137,19 +175,17 @@ void LinkageBlockController::addRows(QGridLayout* grid, const QVector<QVector<QW
             grid->addWidget(rows[r][c], firstRow + r, c);
 }
 
-void LinkageBlockController::addChannelRows(QGridLayout* grid, int firstRow) const
+void LinkageBlockController::addOnOffRow(QGridLayout* grid, int row, const char* name,
+                                         std::initializer_list<OnOff> pairs) const
 {
-    addRows(grid,
-            {
-                {labelAlarmOut, comboBoxAlarmOutChannel, checkBoxEnableAlarmOut, labelDelayAlarmOut,
-                 lineEditAlarmOutDelay, labelSecondsAlarmOut},
-                {labelRecord, comboBoxRecordChannel, checkBoxEnableRecord, labelDelayRecord, lineEditRecordDelay,
-                 labelSecondsRecord},
-                {labelSnapshot, comboBoxSnapshotChannel, checkBoxEnableSnapshot},
-                {labelTour, comboBoxTourChannel, checkBoxEnableTour},
-                {labelPTZLink, comboBoxPTZActivitionChannel, comboBoxPTZActionOpr, lineEditPTZActivitionParam},
-            },
-            firstRow);
+    auto* line = new QHBoxLayout;
+    line->setObjectName(QString::fromLatin1(name));
+    for (OnOff pair : pairs) {
+        line->addWidget(onOffLabel[pair]);
+        line->addWidget(onOffCombo[pair]);
+    }
+    line->addStretch();
+    grid->addLayout(line, row, 0, 1, 6);
 }
 
 QString LinkageBlockController::text(const char* source) const

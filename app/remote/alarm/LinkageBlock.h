@@ -18,14 +18,16 @@
 #include <QString>
 #include <QVector>
 
+#include <initializer_list>
+
 #include "RecordView.h"
 
 class CAlarmPeriod;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QGridLayout;
 class QToolButton;
 class QWidget;
 
@@ -61,6 +63,13 @@ struct LinkageNames {
     bool interval = false;  // the "Interval" field (motion and alarm-input pages)
     const char* intervalLabel = "label_4";
     const char* intervalSeconds = "label_5";
+    // The translation context of the texts; null: the page's class name.
+    const char* context = nullptr;
+    bool sensitivity = false;  // "Sensitivity" (`label`) and its levels (motion and blind pages)
+
+    // The names of the pages whose "Seconds" labels are labelSecondAlarmOut
+    // and labelSecondRecord, texts in `context`.
+    static LinkageNames withSecondLabels(const char* context);
 };
 
 class LinkageBlockController : public QObject {
@@ -92,6 +101,8 @@ public:
     QToolButton* toolButtonPeriodSetting;
     QLabel *labelInterval = nullptr, *labelIntervalSeconds = nullptr;  // with names.interval only
     QLineEdit* lineEditInterval = nullptr;
+    QLabel* labelSensitivity = nullptr;  // with names.sensitivity only
+    QComboBox* comboBoxSensitivity = nullptr;  // "Lowest" .. "Highest": level = index + 1
     // The on/off pairs: show message, send email, write log, buzzer, FTP, phone report.
     enum OnOff { ShowMessage, SendEmail, WriteLog, Buzzer, Ftp, PhoneReport, kOnOffCount };
     QLabel* onOffLabel[kOnOffCount];
@@ -99,11 +110,14 @@ public:
 
     CAlarmPeriod* schedule() const { return m_schedule; }
 
-    // Lays `rows` out in `grid` from row `firstRow`, each widget in its own column.
+    // Lays the channel rows (alarm output, record, snapshot, tour, PTZ) into
+    // `grid`, one a row from `row` on, over columns 0-5.
+    void addChannelRows(QGridLayout* grid, int row) const;
+    // Lays `rows` into `grid` from row `firstRow`, each widget in its own column.
     static void addRows(QGridLayout* grid, const QVector<QVector<QWidget*>>& rows, int firstRow = 0);
-    // The five channel rows (alarm outputs, record, snapshot, tour, PTZ) laid
-    // out in `grid` from row `firstRow`, as the detection pages have them.
-    void addChannelRows(QGridLayout* grid, int firstRow) const;
+    // Lays the on/off pairs `pairs` into `grid` at `row` (columns 0-5) as one
+    // horizontal layout named `name`, closed by a stretch.
+    void addOnOffRow(QGridLayout* grid, int row, const char* name, std::initializer_list<OnOff> pairs) const;
 
     // Fills the controls from `block` (kBlockBytes) as `head` allows and hands
     // its schedule to the editor. The block stays the one the editor's OK

@@ -128,18 +128,30 @@ SETWERK_SIZE_CHECK(SDK_NetWifiDeviceAll, 4484);
 
 /* ---- Storage ----------------------------------------------------------------------------- */
 
+/* A time of the device's clock: year, month 1-12, day, a device word, hour, minute, second and a
+   device word. */
+typedef struct SDK_DeviceDateTime {
+    int32_t year, month, day, weekday;
+    int32_t hour, minute, second, reserved;
+} SDK_DeviceDateTime;
+SETWERK_SIZE_CHECK(SDK_DeviceDateTime, 32);
+
 typedef struct SDK_DriverPartition {
-    int32_t type;       /* 0 read/write, 1 read only, 2 redundant, 3 snapshot */
+    int32_t type;       /* 0 read/write, 1 read only, 3 redundant, 4 snapshot */
     int32_t current;    /* non-zero: the partition records now */
-    uint32_t totalMb;
-    uint32_t freeMb;
-    int32_t status;     /* 0 normal, 1 error */
+    int32_t totalMb;
+    int32_t freeMb;
+    int32_t status;     /* 0 normal, any other value an error */
     int32_t logicNo;
-    uint8_t startTime[8];
-    uint8_t endTime[8];
-    uint8_t reserved[112];
+    SDK_DeviceDateTime start;  /* the first recording on the partition */
+    SDK_DeviceDateTime end;    /* the last recording on the partition */
+    uint8_t reserved[64];
 } SDK_DriverPartition;
 SETWERK_SIZE_CHECK(SDK_DriverPartition, 152);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, totalMb, 8);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, status, 16);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, start, 24);
+SETWERK_OFFSET_CHECK(SDK_DriverPartition, end, 56);
 
 typedef struct SDK_StorageDeviceInformation {
     int32_t diskNo;
@@ -191,6 +203,22 @@ SETWERK_SIZE_CHECK(DIGITAL_CHANNAEL_REMOTE_CHANNEL_INFO, 216);
 #define GEN_CLOCK_DATE 8620 /* year, month 1-12, day */
 #define GEN_CLOCK_TIME 8636 /* hour, minute, second */
 #define GEN_CLOCK_END 8648  /* the first byte after the clock */
+
+/* Known offsets of OUTPUT_MODE_CONFIG_INFO, the display record (ints unless marked). Places
+   are in 1/DISP_UNITS of the picture's width (x) and height (y) from its top-left corner. */
+#define DISP_UNITS 8192
+#define DISP_MASKS 16             /* DISP_MASK_COUNT region masks: left, top, right, bottom */
+#define DISP_MASK_BYTES 28        /* (right and bottom exclusive) */
+#define DISP_MASK_COUNT 4
+#define DISP_MASK_SHOWN 17        /* byte within a mask: 1 = the device covers it */
+#define DISP_CHANNEL_TITLE 240    /* x, y; byte +17: shown */
+#define DISP_TIME_TITLE 268       /* x, y; byte +17: shown */
+#define DISP_TITLE_SHOWN 17
+#define DISP_TITLE_TEXT 288       /* text */
+#define DISP_CHANNEL_NAME 11528   /* text */
+#define DISP_TITLE_BITMAP_WIDTH 39424
+#define DISP_TITLE_BITMAP_HEIGHT 39428
+#define DISP_TITLE_BITMAP_BITS 39432 /* rows of width bits, leftmost pixel in the highest bit */
 
 /* Restore to factory defaults: bytes 0-2 what the device offers (read), 3-11 what to restore
    (write); byte 12 reserved. A read fills SETWERK_RESUME_DEFAULT_READ bytes. */

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "CConfigPageBase.h"
 #include "CurrentDevice.h"
@@ -57,6 +58,23 @@ T* NamedChild(QWidget& form, const char* name)
 SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record);
 // Saves `page` as it stands (after edits a test made), compared with `record`.
 SaveResult SaveAgainst(CConfigPageBase& page, const QByteArray& record);
+
+// Fills a fresh Page from pattern records of each seed and saves it
+// untouched: every field is bound, the save is of `type` and changes only
+// offsets that `writes(offset)` allows.
+template <class Page, class Writes>
+void ExpectPatternSavesWriteOnly(int type, int size, Writes writes, std::initializer_list<uint32_t> seeds = {1, 2, 3})
+{
+    for (uint32_t seed : seeds) {
+        Page page;
+        EXPECT_TRUE(page.unboundFields().isEmpty());
+        const SaveResult r = SaveUntouched(page, PatternRecord(size, seed));
+        ASSERT_TRUE(r.sent);
+        EXPECT_EQ(type, r.type);
+        for (int offset : r.changed)
+            EXPECT_TRUE(writes(offset)) << "seed " << seed << " offset " << offset;
+    }
+}
 
 // The widget `name` of the form `form`; a test failure when the form has none of that kind.
 template <typename W>

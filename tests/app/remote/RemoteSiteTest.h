@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,6 +54,8 @@ protected:
             const int found = Tessel_Client_GetDeviceInfo(d, out);
             if (otherFamily)
                 out->DevFac = 1;
+            if (deviceTypes.contains(d))
+                out->DevType = deviceTypes.value(d);
             return found;
         };
         previousCalls = CDeviceConfigWidget::setLibraryCalls(calls);
@@ -127,6 +130,9 @@ protected:
     bool forwardReads = true;
     bool forwardSaves = true;
     bool otherFamily = false;
+    // The type a device's record reports, by device ID (a device added by its
+    // address has type 0; one added from a search answer has the device's own).
+    QMap<int32_t, int> deviceTypes;
 
 private:
     CDeviceConfigWidget::LibraryCalls previousCalls;

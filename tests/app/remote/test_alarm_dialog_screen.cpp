@@ -35,6 +35,7 @@ TEST_F(AlarmDialogScreen, DialogAndScheduleEditorFilledFromTheDevice)
     ASSERT_NE(nullptr, dialog);
     ASSERT_NE(nullptr, dialog->blindPage());
     CVDBlindDetect* page = dialog->blindPage();
+    dialog->tabWidget()->setCurrentWidget(page);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->frame()));
     ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
     QTest::qWait(300);

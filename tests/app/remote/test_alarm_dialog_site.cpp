@@ -35,6 +35,7 @@ protected:
         if (!dialog || !dialog->blindPage())
             return nullptr;
         CVDBlindDetect* page = dialog->blindPage();
+        dialog->tabWidget()->setCurrentWidget(page);
         return WaitUntil([&] { return page->isRecordLoaded(); }, 10000) ? dialog : nullptr;
     }
     // Sets section 1 of every day to `from`-`to` (hours), enabled, through the
@@ -64,7 +65,7 @@ TEST_F(AlarmDialogSite, BlindDetectionSavedThroughTheDialogArmsTheDevice)
     ASSERT_TRUE(WaitForCapabilities());
     CVideoDetectConfig* dialog = OpenAlarmDialog();
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ(QStringLiteral("Blind Detect"), dialog->tabWidget()->tabText(0));
+    EXPECT_EQ(QStringLiteral("Blind Detect"), dialog->tabWidget()->tabText(1)) << "after motion detection";
     CVDBlindDetect* page = dialog->blindPage();
     const QByteArray answered(page->record().data(), page->record().size());
     ASSERT_EQ(3, page->linkage()->comboBoxRecordChannel->count()) << "the recorder's three channels";
@@ -89,7 +90,12 @@ TEST_F(AlarmDialogSite, BlindDetectionSavedThroughTheDialogArmsTheDevice)
                     offset == 28 + kLinkFlag)
             << offset;
 
-    // Covering the camera now raises the blind alarm the program shows.
+    // Covering the camera now raises the blind alarm the program shows in
+    // the window that shows the device (window 0 plays it).
+    Tile tile;
+    ASSERT_EQ(Tessel_Client_CreatePlayWindow(0, tile.handle(), kLivePlayWindow), 0);
+    client->startPreview(0, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 1; }, 10000));
     ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
     // The library's thread announces alarms: they are counted on this thread.
     struct Tip {
@@ -109,6 +115,7 @@ TEST_F(AlarmDialogSite, BlindDetectionSavedThroughTheDialogArmsTheDevice)
 
     // With the schedule moved away from now, the same cover raises nothing.
     dialog->show();
+    dialog->tabWidget()->setCurrentWidget(page);
     ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
     const int hour = QTime::currentTime().hour();
     const int from = hour < 20 ? hour + 2 : 0, to = hour < 20 ? hour + 3 : 1;

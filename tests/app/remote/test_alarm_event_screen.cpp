@@ -20,7 +20,7 @@ namespace {
 
 class AlarmEventScreen : public RemoteSiteTest {
 protected:
-    void shapeSite(devsim::SiteSpec& s) override { s.devices[0].deviceType = 2; }
+    void AdjustSite(devsim::SiteSpec& s) override { s.devices[0].deviceType = 2; }
 
     // Shows `page` on its tab, waits for its record and checks the grab and the texts.
     void ShowAndCheck(CVideoDetectConfig* dialog, CConfigPageBase* page, const QString& file)

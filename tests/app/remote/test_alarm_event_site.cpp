@@ -25,7 +25,7 @@ namespace {
 class AlarmInputSite : public RemoteSiteTest {
 protected:
     // The recorder (two channels, one digital, four alarm inputs) is a device of type 2.
-    void shapeSite(devsim::SiteSpec& s) override { s.devices[0].deviceType = 2; }
+    void AdjustSite(devsim::SiteSpec& s) override { s.devices[0].deviceType = 2; }
 
     // Opens the alarm dialog on its "Alarm Input" tab, the page loaded.
     CAlarmInputConfig* OpenAlarmInputTab()
@@ -49,6 +49,15 @@ protected:
             return false;
         const QByteArray sent = saves.back().record;
         return WaitUntil([&] { return KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 1) == sent; }, 10000);
+    }
+    // Plays channel 0 of the recorder in window 0 and waits until it listens for alarms.
+    bool PlayInWindowZero(Tile& tile)
+    {
+        if (Tessel_Client_CreatePlayWindow(0, tile.handle(), kLivePlayWindow) != 0)
+            return false;
+        client->startPreview(0, 0, 1);
+        return WaitUntil([&] { return sim.Observe(0).liveStreamsNow == 1; }, 10000) &&
+               WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000);
     }
     struct Tip {
         int type;
@@ -88,7 +97,9 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     QObject::connect(client, &CClient::alarmTip, &receiver,
                      [&](int, int type, bool on, QDateTime) { tips.append({type, on}); });
     QObject::connect(client, &CClient::playSound, &receiver, [&](const QString& file) { sounds.append(file); });
-    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
+    // The program shows an alarm in the window that plays its device (window 0).
+    Tile tile;
+    ASSERT_TRUE(PlayInWindowZero(tile));
 
     // Normally open: the contact closing is the alarm, opening ends it.
     ASSERT_TRUE(SaveInput(page, true, 1));
@@ -165,7 +176,8 @@ TEST_F(AlarmInputSite, AbnormalEventsAreReportedOnlyWhileTheirRecordHasThemOn)
     QObject receiver;
     QObject::connect(client, &CClient::alarmTip, &receiver,
                      [&](int, int type, bool on, QDateTime) { tips.append({type, on}); });
-    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).alarmListenersNow > 0; }, 10000));
+    Tile tile;
+    ASSERT_TRUE(PlayInWindowZero(tile));
     ASSERT_TRUE(sim.RaiseAbnormalEvent(0, devsim::DeviceSimulator::AbnormalEvent::DiskFull));
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 1; }, 10000));
     EXPECT_EQ(int(ALARM_DISK_FULL), tips[0].type);

@@ -363,15 +363,7 @@ bool BlindPageWrites(int offset)
 TEST(BlindPage, SaveWritesOnlyItsFieldsAndTheBlocks)
 {
     ScopedBinding binding(11, 0, 0);
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        CVDBlindDetect page;
-        EXPECT_TRUE(page.unboundFields().isEmpty());
-        const SaveResult r = SaveUntouched(page, PatternRecord(1580, seed));
-        ASSERT_TRUE(r.sent);
-        EXPECT_EQ(44, r.type);
-        for (int offset : r.changed)
-            EXPECT_TRUE(BlindPageWrites(offset)) << "seed " << seed << " offset " << offset;
-    }
+    ExpectPatternSavesWriteOnly<CVDBlindDetect>(44, 1580, BlindPageWrites);
     // A record as a device keeps it comes back as it was.
     QByteArray valid(1580, '\0');
     valid[1] = valid[2] = valid[4] = 1;

@@ -172,7 +172,7 @@ TEST_F(SettingsFiles, EveryKeyReadsItsValueWhenAbsentAndReadingCreatesNothing)
     }
     EXPECT_FALSE(QFile::exists(appConfigPath()));
     EXPECT_FALSE(QFile::exists(operatorConfigPath()));
-    EXPECT_EQ(QLocale::system().name(), languageSetting()) << "absent language: the locale's name";
+    EXPECT_EQ(languageOfLocale(QLocale::system().name()), languageSetting()) << "absent language: the locale's program code";
 
     // The library's keys when absent, read by the library at login: the
     // capture folder is made, the dwell time is at least 10 seconds.

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "EncodeRules.h"
 #include "StreamPageSite.h"
 #include "setwerk.h"
 
@@ -196,7 +197,7 @@ TEST_F(StreamPage, AMainResolutionChangeNarrowsTheExtraStreamToTheBudget)
         EXPECT_EQ(3, extra.resolution);
         EXPECT_EQ(std::min(25, c.maxFps), extra.frameRate);
         for (int k = 0; k < 32; ++k)
-            EXPECT_EQ(c.extra.contains(QLatin1String(CStreamSettings::kResolutionTable[k].name)) ? 1 : 0,
+            EXPECT_EQ(c.extra.contains(QLatin1String(EncodeRules::kResolutionTable[k].name)) ? 1 : 0,
                       page.record().i32(ENC_EXTRA_RES_FLAGS + 4 * k))
                 << "extra flag " << k;
     }

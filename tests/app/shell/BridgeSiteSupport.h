@@ -39,7 +39,7 @@ protected:
     {
         BridgeTest::SetUp();
         site = FourDeviceSite(stateFolder());
-        shapeSite(site);
+        AdjustSite(site);
         StartSiteAndLogIn(sim, site, client);
     }
     void TearDown() override
@@ -50,8 +50,8 @@ protected:
 
     // Where the simulated devices keep what is written to them; empty: in memory only.
     virtual std::string stateFolder() { return std::string(); }
-    // Changes the four-device site before it starts (a device's type, say).
-    virtual void shapeSite(devsim::SiteSpec&) {}
+    // Changes the four-device site before it starts (device types, channels, say).
+    virtual void AdjustSite(devsim::SiteSpec&) {}
 
     // Adds simulated device `index` by its address, with `password` (its own
     // when null); the new device ID.

@@ -126,6 +126,8 @@ TEST_F(AlarmRoadTest, DisabledEntryDoesNothingAtAll)
     Raise(EVENT_CAT_ALARM, ALARM_IO, kWindow, 0, int32_t(when.toSecsSinceEpoch()), 0);
     // Another device without settings: every entry is disabled.
     Raise(EVENT_CAT_ALARM, ALARM_MOTION, 9, 0, int32_t(when.toSecsSinceEpoch()), 0);
+    // A device that no window shows: no window's settings apply.
+    Raise(EVENT_CAT_ALARM, ALARM_MOTION, -1, 0, int32_t(when.toSecsSinceEpoch()), 0);
     // A later enabled alarm shows that the log writer ran past both.
     Raise(EVENT_CAT_ALARM, ALARM_MOTION, kWindow, 0, int32_t(when.toSecsSinceEpoch()), 0);
     ASSERT_TRUE(WaitUntil([&] { return AlarmRows(ALARM_MOTION, when.date()).size() == 1; }, 5000));

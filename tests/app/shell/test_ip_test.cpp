@@ -81,3 +81,25 @@ TEST_F(BridgeTest, HostsAddedWhileTestingAndClearedBySearch)
     EXPECT_EQ(client->lanSearchModel()->rowCount(), 0);
     EXPECT_EQ(client->lanSearchModel()->columnCount(), 5);
 }
+
+// Each next host arrives just as the tester has run out of hosts and is
+// leaving: every one is still tested.
+TEST_F(BridgeTest, AHostAddedWhileTheTesterLeavesIsTested)
+{
+    CIPTest* tester = CIPTest::instance();
+    DelayLog log(tester);
+    QList<DelayLog::Report>& delays = log.reports;
+    constexpr int kRounds = 60;
+    int added = 1;
+    QObject::connect(tester, &CIPTest::IPDelay, tester, [&] {
+        if (added >= kRounds)
+            return;
+        ++added;
+        tester->addHost(QStringLiteral("127.0.2.%1").arg(added), QString::number(added));
+        tester->startTest();
+    });
+    tester->addHost(QStringLiteral("127.0.2.1"), QStringLiteral("1"));
+    tester->startTest();
+    EXPECT_TRUE(WaitUntil([&] { return delays.size() == kRounds; }, 60000)) << delays.size() << " of " << kRounds;
+    EXPECT_TRUE(WaitUntil([&] { return tester->pendingHosts() == 0; }, 5000));
+}

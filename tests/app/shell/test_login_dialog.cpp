@@ -31,7 +31,7 @@ TEST(GuiSettings, ThemeAndLanguageFromTheProgramsConfig)
     TempHome home;
     loadGuiSettings();
     EXPECT_EQ(g_theme, QStringLiteral("default"));
-    EXPECT_EQ(g_language, QLocale::system().name());
+    EXPECT_EQ(g_language, languageOfLocale(QLocale::system().name()));
     EXPECT_EQ(skinPath(), ProgramDir() + QStringLiteral("/skin/default"));
     EXPECT_TRUE(QFileInfo::exists(skinPath() + QStringLiteral("/style.ss")));
     EXPECT_FALSE(QFile::exists(appConfigPath())) << "loading writes nothing";
@@ -44,12 +44,12 @@ TEST(GuiSettings, ThemeAndLanguageFromTheProgramsConfig)
     } cases[] = {
         {"night", "EN_US", "night", QStringLiteral("EN_US")},   // kept as written
         {"default", "zh_CN", "default", QStringLiteral("zh_CN")},
-        {"blue-2", "", "blue-2", QLocale::system().name()},     // an empty value names no catalogue
+        {"blue-2", "", "blue-2", languageOfLocale(QLocale::system().name())},     // an empty value names no catalogue
         {"default", "pt_BR", "default", QStringLiteral("pt_BR")},   // any language code as written
-        {"default", "en_us-x", "default", QLocale::system().name()},
-        {"default", "zh_CN/../../x", "default", QLocale::system().name()},
-        {"../../etc", "../../../tmp/x", "default", QLocale::system().name()},
-        {"a/b", "en us", "default", QLocale::system().name()},
+        {"default", "en_us-x", "default", languageOfLocale(QLocale::system().name())},
+        {"default", "zh_CN/../../x", "default", languageOfLocale(QLocale::system().name())},
+        {"../../etc", "../../../tmp/x", "default", languageOfLocale(QLocale::system().name())},
+        {"a/b", "en us", "default", languageOfLocale(QLocale::system().name())},
     };
     for (const auto& c : cases) {
         WriteAppConfig(QStringLiteral("GUI/theme"), QString::fromLatin1(c.theme));

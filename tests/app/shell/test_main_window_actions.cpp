@@ -4,6 +4,7 @@
 // stream types, the round-robin tour, the CPU warning, the single sound
 // window, the snapshot dialog, the right-button menu and the guarded close.
 
+#include <QAbstractAnimation>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -651,6 +652,27 @@ TEST_F(MainWindowActions, CloseCancelledKeepsTheProgramRunning)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(readersRunning);
     EXPECT_TRUE(visible);
+}
+
+TEST_F(MainWindowActions, ARefusedTileRightShowsItsTipOnce)
+{
+    RememberOperatorWithRights("viewer", 1 << 0);
+    int toasts = -1;
+    QString tip;
+    Run(0, [&](CMainFrame* frame) {
+        auto* animation = FancyMessageBox::instance()->findChild<QAbstractAnimation*>();
+        ASSERT_TRUE(animation);
+        int started = 0;
+        QObject::connect(animation, &QAbstractAnimation::stateChanged, [&](QAbstractAnimation::State state) {
+            started += state == QAbstractAnimation::Running;
+        });
+        frame->onSingleWindowAction(frame->videoWnd()->getWndHandle(0), BTN_RECORD);
+        WaitUntil([] { return false; }, 300);
+        toasts = started;
+        tip = Toast();
+    });
+    EXPECT_EQ(toasts, 1);
+    EXPECT_EQ(tip, QStringLiteral("No Power -- Record"));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST_F(BridgeSiteTest, DeviceAlarmRunsTheAlarmRoad)
     settings.Items[ALARM_MOTION].Sound = true;
     settings.Items[ALARM_MOTION].MaxWindow = true;
     ASSERT_EQ(Tessel_Client_SetAlarmSettings(0, &settings), 1);   // window 0's reactions
-    const int32_t id = AddByAddress(1);
-    ASSERT_TRUE(WaitForLogin(id));
+    Tile tile;
+    LiveDevice(1, 0, &tile);
     ASSERT_TRUE(WaitUntil([&] { return sim.Observe(1).alarmListenersNow > 0; }, 5000));
 
     QSignalSpy tips(client, &CClient::alarmTip);
@@ -35,7 +35,7 @@ TEST_F(BridgeSiteTest, DeviceAlarmRunsTheAlarmRoad)
     const int starts = 1;
     ASSERT_TRUE(WaitUntil([&] { return maximised.count() == starts && sounds.count() == starts; }, 2000));
     EXPECT_EQ(recorder->offGuiThread, 0);
-    EXPECT_EQ(tips.first().at(0).toInt(), 0) << "the channel is shown nowhere: window 0";
+    EXPECT_EQ(tips.first().at(0).toInt(), 0) << "the window that shows the device";
     EXPECT_EQ(tips.first().at(1).toInt(), int(ALARM_MOTION));
     EXPECT_TRUE(tips.first().at(2).toBool()) << "the alarm starts";
     const QDateTime when = tips.first().at(3).toDateTime();
@@ -47,6 +47,8 @@ TEST_F(BridgeSiteTest, DeviceAlarmRunsTheAlarmRoad)
     sim.RaiseAlarm(1, 0, kSimMotionAlarm, 1);
     ASSERT_TRUE(WaitUntil([&] { return tips.count() == starts + 1; }, 5000));
     EXPECT_FALSE(tips.last().at(2).toBool());
+    EXPECT_EQ(sounds.count(), starts) << "only a start plays the sound";
+    EXPECT_EQ(maximised.count(), starts) << "only a start maximises";
     ASSERT_TRUE(WaitUntil([&] {
         QList<Tessel_LogInfo> rows;
         Tessel_Client_QueryLocalLogInfoByKey(0, 1, ALARM_MOTION, when.addSecs(-60).toSecsSinceEpoch(),

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "CCheckThread.h"
 #include "CLocalSettingsDlg.h"
 #include "CVideoWnd.h"
@@ -58,7 +60,7 @@ TEST_F(StartupTest, AutomaticLoginOpensTheMainWindowWithItsPlayWindowsInOrder)
     CMainFrame::SetLibraryCalls(RecordingCalls());
     std::vector<uintptr_t> gridHandles;
     bool fullScreen = false, hasDevices = false, waiting = true;
-    QSize bar, power;
+    QSize bar, barHint, power;
     QPoint barAt;
     QString userText;
     int decodeFirst = -1, decodeLast = -1;
@@ -69,6 +71,7 @@ TEST_F(StartupTest, AutomaticLoginOpensTheMainWindowWithItsPlayWindowsInOrder)
         hasDevices = CClient::instance()->hasDevices();
         waiting = frame->startupWaiting() != nullptr;
         bar = frame->actionBar()->size();
+        barHint = frame->actionBar()->sizeHint();
         barAt = frame->actionBar()->pos();
         power = frame->powerButton()->size();
         userText = frame->currentUserLabel()->text();
@@ -82,8 +85,11 @@ TEST_F(StartupTest, AutomaticLoginOpensTheMainWindowWithItsPlayWindowsInOrder)
     EXPECT_FALSE(waiting) << "no start-up waiting dialog with devices";
     EXPECT_EQ(QStringLiteral("Current:admin"), userText);
     // Offscreen the screen is 800 x 600: the small mode.
-    EXPECT_EQ(QSize(580, 90), bar);
-    EXPECT_EQ(QPoint(267, 15), barAt);
+    // 580 x 90 at (267, 15), wider where the subtitles need it in this
+    // platform's fonts, and then further left when it would reach the buttons.
+    EXPECT_EQ(QSize(std::max(580, barHint.width()), 90), bar);
+    EXPECT_EQ(15, barAt.y());
+    EXPECT_LE(barAt.x(), 267);
     EXPECT_EQ(QSize(40, 40), power);
     EXPECT_EQ(0, decodeFirst);
     EXPECT_EQ(3, decodeLast);
@@ -184,8 +190,17 @@ TEST_F(StartupTest, ExitCodesRestartOrPowerOffOnceAfterTheLibraryEnded)
             libraryEndedFirst = libraryEndedFirst && ini.contains(QStringLiteral("Path/RecordPath")) &&
                                 g_mainFrame == nullptr;
         };
-        EXPECT_EQ(c.code, Run(c.code));
+        bool pidWhileRunning = false;
+        EXPECT_EQ(c.code, Run(c.code, [&](CMainFrame*) {
+            QFile pid(InstancePidFilePath());
+            pidWhileRunning = pid.open(QIODevice::ReadOnly) &&
+                              pid.readAll().trimmed().toLongLong() == QCoreApplication::applicationPid();
+        }));
         onStart = nullptr;
+        EXPECT_TRUE(pidWhileRunning) << "the running instance names itself in its pid file";
+        // A restart leaves the file to the new instance; any other end removes it.
+        EXPECT_EQ(QFile::exists(InstancePidFilePath()), c.restart);
+        QFile::remove(InstancePidFilePath());
         const std::vector<StartedProgram> runs = Started();
         std::vector<StartedProgram> restarts, powerOffs;
         for (const StartedProgram& run : runs) {

@@ -27,6 +27,21 @@ TEST(FancyDialog, WithParentCoversItInvisibly)
     EXPECT_TRUE(dialog.fancyWindow()->isWindow());
 }
 
+TEST(FancyDialog, ShownLaterItCoversWhereItsParentIsThen)
+{
+    QWidget parent;
+    parent.setGeometry(40, 30, 800, 600);
+    CFancyDialog dialog(&parent);
+    // The parent takes the screen after the dialog was built.
+    parent.setGeometry(0, 0, 1280, 720);
+    dialog.show();
+    EXPECT_EQ(dialog.geometry(), parent.geometry());
+    const QRect panel = dialog.fancyWindow()->geometry();
+    EXPECT_LE((panel.center() - QRect(0, 0, 1280, 720).center()).manhattanLength(), 2)
+        << "the panel is centred on the parent";
+    dialog.hide();
+}
+
 TEST(FancyDialog, WithoutParentVeilsTheScreen)
 {
     CFancyDialog dialog;

@@ -231,7 +231,7 @@ TEST_F(ConfigRecordSite, FactoryRecordsOfferChoices)
     EXPECT_NE(ddns[4], 0);
     const auto recording = ReadRecord(id, 1, 33, sizeof(RECORDSETTING_CONFIG));
     EXPECT_EQ(At<int32_t>(recording, 20), 2) << "records automatically";
-    EXPECT_EQ(At<int32_t>(recording, 24 + 16), 23) << "all day";
+    EXPECT_EQ(At<int32_t>(recording, 24 + 16), 24) << "all day";
     // The device search answers its flag in the size word.
     std::vector<uint8_t> list(sizeof(SDK_CONFIG_NET_COMMON_LIST), 0xAB);
     EXPECT_EQ(Read(id, 0, 61, &list, int(list.size()), -1).data2, -1);

@@ -164,7 +164,7 @@ TEST(AlarmHandle, TurnsDeviceAlarmsInOrderAndDropsOtherCodes)
         alarm.words[4] = i % 2 ? 2 : 0;  // channel
         alarm.words[5] = ALARM_IO;
         alarm.words[6] = i;              // state
-        alarm.words[10] = 21;
+        alarm.words[10] = i % 4 == 2 ? 22 : 21;   // device 22 is shown nowhere
         alarm.words[11] = 1000 + i;      // time
         CAlarmHandle::Instance()->PushEvent(alarm);
     }
@@ -183,7 +183,9 @@ TEST(AlarmHandle, TurnsDeviceAlarmsInOrderAndDropsOtherCodes)
         EXPECT_EQ(e.Code(), MC_ALARM_READY);
         EXPECT_EQ(e.words[12], expected) << "arrival order";
         EXPECT_EQ(e.words[11], 1000 + expected);
-        EXPECT_EQ(e.words[10], expected % 2 ? 5 : 0);
+        // The window of the channel, else of the device (channel 0 of
+        // device 21 is not shown, its channel 2 is), else none.
+        EXPECT_EQ(e.words[10], expected % 4 == 2 ? -1 : 5);
         EXPECT_EQ(e.words[5], ALARM_IO);
         EXPECT_EQ(e.words[4], 0);
         ++expected;

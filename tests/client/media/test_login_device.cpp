@@ -230,15 +230,21 @@ TEST_F(LoginTestSite, DeviceAlarmReachesTheCallerWithTheWindowThatShowsIt)
     EXPECT_EQ(alarm.value, int32_t(kClock));
     EXPECT_EQ(alarm.data1, 0) << "the state";
 
-    // A channel shown nowhere: window 0; a video loss arrives as type 0.
+    // A channel shown nowhere: the window of its device; a video loss arrives as type 0.
     sim.RaiseAlarm(0, 0, BRISCA_ALARM_MOTION, 1);
     sim.RaiseAlarm(0, 1, BRISCA_ALARM_VIDEO_LOSS, 0);
     ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 2; }));
     alarm = calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[1];
-    EXPECT_EQ(alarm.device, 0);
+    EXPECT_EQ(alarm.device, 3);
     EXPECT_EQ(alarm.data1, 1);
     ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_VIDEO_LOSS).size() == 1; }));
     EXPECT_EQ(calls.Of(EVENT_CAT_ALARM, ALARM_VIDEO_LOSS)[0].device, 3);
+
+    // A device that no window shows: no window (-1), never window 0.
+    window->use = 0;
+    sim.RaiseAlarm(0, 0, BRISCA_ALARM_MOTION, 0);
+    ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_ALARM, ALARM_MOTION).size() == 3; }));
+    EXPECT_EQ(calls.Of(EVENT_CAT_ALARM, ALARM_MOTION)[2].device, -1);
 }
 
 // Re-addressing: the device's address is taken twice on the LAN.
