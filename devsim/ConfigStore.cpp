@@ -96,7 +96,7 @@ bool ConfigStore::SetClock(const devproto::WireTime& t, std::time_t now)
     int64_t wall = 0;
     if (!WallSeconds(t, &wall))
         return false;
-    m_clockOffset = wall - int64_t(now);
+    SetClockSeconds(wall, now);
     return true;
 }
 
@@ -170,6 +170,14 @@ int32_t ConfigStore::Write(uint32_t command, int32_t channel, const uint8_t* dat
     }
     if (command == SETWERK_CMD_RESUME_DEFAULT)
         return Restore(data, size);
+    if (command == Setwerk_NetServiceCommand(1005)) {
+        // Clearing the push-message subscribers: the count of the service's record drops to 0.
+        std::vector<uint8_t> push = Kept(Setwerk_NetServiceCommand(29), -1);
+        if (push.size() < 232)
+            return devproto::kErrBadArgument;
+        PutInt(push, 228, 0);
+        return Keep(Setwerk_NetServiceCommand(29), -1, std::move(push));
+    }
     if (command == SETWERK_CMD_GENERAL) {
         // The record sets the clock: a record without a valid one is refused whole.
         const std::time_t now = std::time(nullptr);

@@ -54,6 +54,8 @@ public:
     devproto::WireTime ClockAt(std::time_t now) const;
     // Sets the clock to `t` at `now`; false (clock unchanged) for no valid date and time.
     bool SetClock(const devproto::WireTime& t, std::time_t now);
+    // Sets the clock to `wall` (seconds since 1970 of the device's wall time) at `now`.
+    void SetClockSeconds(int64_t wall, std::time_t now) { m_clockOffset = wall - int64_t(now); }
 
 private:
     std::string FileName(uint32_t command, int32_t channel) const;

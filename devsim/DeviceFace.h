@@ -29,6 +29,8 @@ public:
     virtual int links() const = 0;
     virtual int liveStreams() const = 0;
     virtual int alarmListeners() const = 0;
+    // The device's kept service records changed (its RTSP port, say).
+    virtual void ServicesChanged() {}
     // "tcp 127.0.0.2:34567, search udp 127.0.0.2:34569"
     virtual std::string Describe() const = 0;
 };

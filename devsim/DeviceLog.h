@@ -27,6 +27,8 @@ public:
                                               const devproto::WireTime& end, uint32_t skip,
                                               uint32_t max) const;
     size_t size() const { return m_entries.size(); }
+    // The newest entry (an empty one while there is none).
+    devproto::WireLogEntry Last() const { return m_entries.empty() ? devproto::WireLogEntry() : m_entries.back().entry; }
 
     static int KindOf(const std::string& type);
     // The configuration name a saved record of `command` is logged under

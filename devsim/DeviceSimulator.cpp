@@ -209,6 +209,13 @@ void DeviceSimulator::AnswerNextWrite(int index, int32_t result)
     });
 }
 
+int32_t DeviceSimulator::WriteConfig(int index, uint32_t command, int32_t channel, const std::vector<uint8_t>& block)
+{
+    int32_t result = devproto::kErrBadArgument;
+    OnDevice(index, [&](SimDevice& d) { result = d.WriteConfig(command, channel, block.data(), block.size()); });
+    return result;
+}
+
 void DeviceSimulator::RefuseNextUpgrade(int index, int32_t code)
 {
     OnDevice(index, [&](SimDevice& d) { d.faults().upgradeRefusal = code; });

@@ -89,6 +89,10 @@ public:
     enum class AbnormalEvent { DiskFull, DiskError, NetworkAbort, IpConflict };
     bool RaiseAbnormalEvent(int index, AbnormalEvent event);
 
+    // A configuration write as the device takes it from its protocol: kept,
+    // and acted on (a moved RTSP port, an NTP server); the protocol's result.
+    int32_t WriteConfig(int index, uint32_t command, int32_t channel, const std::vector<uint8_t>& block);
+
     // One line of the control command; returns the answer text (lines
     // ending in "\n", the last one "ok" or "error: ...").
     std::string Control(const std::string& line);

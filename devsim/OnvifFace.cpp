@@ -104,7 +104,8 @@ bool OnvifFace::Open(std::string* error)
     m_listen = devproto::ListenTcp(deviceSpec.address, deviceSpec.port, error);
     if (m_listen < 0)
         return false;
-    if (!m_rtsp.Open(deviceSpec.address, deviceSpec.port + kRtspPortOffset, error)) {
+    const int rtspPort = m_device.RtspPort();  // the device port + kRtspPortOffset unless a save moved it
+    if (rtspPort > 0 && !m_rtsp.Open(deviceSpec.address, rtspPort, error)) {
         Close();
         return false;
     }
@@ -142,6 +143,22 @@ void OnvifFace::DropLinks()
     m_rtsp.DropLinks();
 }
 
+void OnvifFace::ServicesChanged()
+{
+    const int port = m_device.RtspPort();
+    if (m_rtsp.listening() && port == m_rtsp.port())
+        return;
+    const int before = m_rtsp.listening() ? m_rtsp.port() : 0;
+    m_rtsp.Close();
+    std::string error;
+    if (port > 0 && !m_rtsp.Open(m_device.deviceSpec().address, port, &error)) {
+        std::fprintf(stderr, "devsim: %s cannot serve RTSP on port %d (%s); it stays on %d\n",
+                     m_device.deviceSpec().name.c_str(), port, error.c_str(), before);
+        if (before > 0)
+            m_rtsp.Open(m_device.deviceSpec().address, before, &error);
+    }
+}
+
 void OnvifFace::Tick(devproto::Clock::time_point now)
 {
     m_rtsp.Tick(now);
@@ -151,7 +168,7 @@ std::string OnvifFace::Describe() const
 {
     const DeviceSpec& s = m_device.deviceSpec();
     return "http " + s.address + ":" + std::to_string(s.port) + ", rtsp " + s.address + ":" +
-           std::to_string(s.port + kRtspPortOffset) + ", discovery udp " + s.address + ":" +
+           std::to_string(m_rtsp.port()) + ", discovery udp " + s.address + ":" +
            std::to_string(onvif::kDiscoveryPort);
 }
 

@@ -32,6 +32,8 @@ public:
     int liveStreams() const override { return m_rtsp.playing(); }
     int alarmListeners() const override { return 0; }
     std::string Describe() const override;
+    // The RTSP service moves to the port of the device's kept RTSP record.
+    void ServicesChanged() override;
 
     static constexpr int kRtspPortOffset = 1;
     // How far a request's creation time may lie from the device clock.

@@ -41,6 +41,7 @@ constexpr int kMaxCatchUp = 10;               // frames; more behind skips ahead
 constexpr uint32_t kMaxUpgradeBytes = 256u << 20;
 constexpr milliseconds kWriteStep(100);       // writing a firmware takes five steps
 constexpr int kWritePercentStep = 20;
+constexpr int32_t kMailTestService = 1006;  // the e-mail record, sent as a test mail
 constexpr int kMaxSpanSeconds = 24 * 3600;
 
 std::string NextVersion(const std::string& version)
@@ -94,6 +95,7 @@ struct ProtocolFace::Session {
     std::shared_ptr<devproto::FramedConnection> conn;
     enum class State { Fresh, Challenged, LoggedIn } state = State::Fresh;
     std::string user;
+    uint32_t peer = 0;  // the client's IPv4 address, network byte order
     bool userKnown = false;
     devproto::Nonce clientNonce{};
     devproto::Nonce deviceNonce{};
@@ -183,6 +185,10 @@ void ProtocolFace::OnAccept()
         if (fd < 0)
             return;
         auto session = std::make_shared<Session>();
+        sockaddr_in peer{};
+        socklen_t peerSize = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0 && peer.sin_family == AF_INET)
+            session->peer = peer.sin_addr.s_addr;
         session->conn = devproto::FramedConnection::Create(m_device.host().loop(), fd);
         std::weak_ptr<Session> weak = session;
         Session* key = session.get();
@@ -281,6 +287,11 @@ bool ProtocolFace::HandleLogin(Session& s, Message& m)
         if (m_device.faults().loginError != 0) {
             Answer(s, m, m_device.faults().loginError);
             s.conn->Finish("login refused");
+            return true;
+        }
+        if (!m_device.AdmitsAddress(s.peer)) {
+            Answer(s, m, devproto::kErrBlackList);
+            s.conn->Finish("login refused: the address is filtered");
             return true;
         }
         s.user = user;
@@ -596,6 +607,22 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
             if (result == devproto::kErrTimeout)
                 return true;  // this write is never answered
         }
+        // A test mail: the device tries the mail server the record names and
+        // answers by that (1: the server took it); it keeps nothing of it.
+        if (result >= 0 && command == Setwerk_NetServiceCommand(kMailTestService)) {
+            std::weak_ptr<Session> link;
+            auto it = m_sessions.find(&s);
+            if (it != m_sessions.end())
+                link = it->second;
+            Message request;
+            request.type = m.type;
+            request.seq = m.seq;
+            m_device.TestMail(block, size, [this, link, request](bool sent) {
+                if (auto live = link.lock())
+                    Answer(*live, request, sent ? devproto::kOk : devproto::kErrNotFound);
+            });
+            return true;
+        }
         // A network record with another address or port: the device moves
         // there and, as a real one does, never answers on the old link.
         bool moves = false;
@@ -611,7 +638,7 @@ bool ProtocolFace::HandleConfig(Session& s, Message& m)
         }
         // A failed write keeps nothing; "takes effect after restart" keeps it.
         if (result >= 0 || result == devproto::kErrNeedsRestart) {
-            const int32_t stored = m_device.config().Write(command, channel, block, size);
+            const int32_t stored = m_device.WriteConfig(command, channel, block, size);
             if (stored < 0)
                 result = stored;
             else

@@ -185,18 +185,22 @@ void Network(const DeviceSpec& d, std::vector<uint8_t>* block)
     Copy(n, block);
 }
 
-void Wifi(std::vector<uint8_t>* block)
+// The wireless networks the device sees: the site's, else three of its own.
+void Wifi(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
+    std::vector<AccessPoint> seen = d.accessPoints;
+    if (seen.empty())
+        seen = {{"HalvexLab", 5, "AES", "WPA2PSK"}, {"Workshop-2G", 3, "TKIP", "WPAPSK"}, {"Guest", 1, "NONE", "OPEN"}};
     SDK_NetWifiDeviceAll w{};
-    const struct { const char* ssid; int32_t signal, channel, encrypt; } seen[] = {
-        {"HalvexLab", 82, 6, 3}, {"Workshop-2G", 47, 11, 2}, {"Guest", 23, 1, 0}};
-    for (const auto& s : seen) {
+    for (const AccessPoint& ap : seen) {
+        if (w.count >= SETWERK_WIFI_MAX)
+            break;
         SDK_NetWifiDevice& e = w.devices[w.count++];
-        std::strncpy(e.ssid, s.ssid, sizeof e.ssid - 1);
-        e.signal = s.signal;
-        e.channel = s.channel;
-        e.encrypt = s.encrypt;
-        e.auth = s.encrypt ? 1 : 0;
+        std::strncpy(e.ssid, ap.ssid.c_str(), sizeof e.ssid - 1);
+        e.level = ap.level;
+        std::strncpy(e.netType, "Infra", sizeof e.netType - 1);
+        std::strncpy(e.encryption, ap.encryption.c_str(), sizeof e.encryption - 1);
+        std::strncpy(e.authMode, ap.authMode.c_str(), sizeof e.authMode - 1);
     }
     Copy(w, block);
 }
@@ -420,9 +424,49 @@ void NetService(const DeviceSpec& d, int32_t service, size_t size, std::vector<u
         f.Int(72, 21);
         f.Text(208, 260, "/");
     }
+    if (service == 13) {  // Wi-Fi: off, a DHCP switch offered, a fixed address on its own network
+        f.Byte(0, 1);
+        f.Int(276, 1);
+        f.Int(408, int32_t(Address("192.168.1." + std::to_string(100 + d.index))));
+        f.Int(412, int32_t(Address("255.255.255.0")));
+        f.Int(416, int32_t(Address("192.168.1.1")));
+    }
+    if (service == 29) {  // push messages: off; phones have subscribed
+        f.Byte(0, 1);
+        f.Text(5, 67, "push.example.net");
+        f.Int(72, 7000);
+        f.Text(76, 152, d.serial);
+        f.Int(228, 3);
+    }
     if (service == 19) {  // the RTSP service: on, where the camera serves its streams
         f.Byte(0, 1);
         f.Int(72, d.port + OnvifFace::kRtspPortOffset);
+    }
+    if (service == 14) {  // alarm centres: two protocols offered, the other slots empty
+        const char* const kProtocols[] = {"HX-ALARM", "NONE", "SIA-DC09", "NONE", "NONE"};
+        for (size_t i = 0; i < 5; ++i)
+            f.Text(276 * i + 1, 64, kProtocols[i]);
+        f.Int(136, 7200);
+    }
+    if (service == 8) {  // registration servers: two types offered
+        const char* const kTypes[] = {"NanRui", "None", "HX-REG", "None", "None"};
+        for (size_t i = 0; i < 5; ++i)
+            f.Text(344 * i + 1, 64, kTypes[i]);
+        f.Int(68, 60);  // update interval
+    }
+    if (service == -1004) {  // the network keyboard: the protocols the device speaks
+        const char* const kTransfers[] = {"TCP", "UDP"};
+        const char* const kKeyboards[] = {"NETKBD", "PELCO-KBD", "HX-KBD"};
+        f.Text(1, 7, "TCP");
+        f.Int(8, 9000);
+        f.Text(12, 32, "NETKBD");
+        f.Int(44, 1);
+        f.Int(48, 2);
+        for (size_t i = 0; i < 2; ++i)
+            f.Text(52 + 32 * i, 32, kTransfers[i]);
+        f.Int(1076, 3);
+        for (size_t i = 0; i < 3; ++i)
+            f.Text(1080 + 32 * i, 32, kKeyboards[i]);
     }
     if (service == 1001) {  // the dynamic DNS kinds the device can register with
         const char* const kinds[] = {"HX-DDNS", "CustomDDNS", "PrivateDDNS"};
@@ -519,7 +563,7 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_SYSTEM_FUNCTION: SystemFunctions(d, block); return true;
     case SETWERK_CMD_VERSION_INFO: Version(d, block); return true;
     case SETWERK_CMD_NET_COMMON: Network(d, block); return true;
-    case SETWERK_CMD_WIFI_SEARCH: Wifi(block); return true;
+    case SETWERK_CMD_WIFI_SEARCH: Wifi(d, block); return true;
     case SETWERK_CMD_DISK_INFO: Disks(d, block); return true;
     case SETWERK_CMD_RECORD: Recording(d, block); return true;
     case SETWERK_CMD_SNAPSHOT: Snapshots(block); return true;

@@ -29,6 +29,7 @@ public:
     int links() const { return int(m_sessions.size()); }
     int playing() const;
     int port() const { return m_port; }
+    bool listening() const { return m_listen >= 0; }
     static constexpr int kSessionTimeoutSeconds = 60;
 
 private:

@@ -7,6 +7,8 @@
 
 #include "DeviceFace.h"
 #include "NetUtil.h"
+#include "ServiceProbes.h"
+#include "setwerk_records.h"
 
 namespace devsim {
 
@@ -14,7 +16,37 @@ using std::chrono::milliseconds;
 
 namespace {
 constexpr int kGoingDownMs = 200;  // from the notice to the dropped links
+
+// The network service records' numbers and the bytes the device reads.
+constexpr int32_t kNtpService = 5;
+constexpr int32_t kRtspService = 19;
+constexpr size_t kNtpOn = 0, kNtpServer = 4, kNtpServerWidth = 68, kNtpPort = 72, kNtpZone = 212;
+constexpr size_t kMailServer = 4, kMailServerWidth = 64, kMailPort = 72;
+constexpr size_t kRtspOn = 0, kRtspPort = 72;
+constexpr int kStandardNtpPort = 123;
+// The NTP record's time zones by number, in minutes east of UTC.
+constexpr int kNtpZoneMinutes[] = {0,    60,   120,  180,  210,  240,  270,  300,  330,  345,  360,
+                                   390,  420,  480,  540,  570,  600,  660,  720,  780,  -60,  -120,
+                                   -180, -210, -240, -300, -360, -420, -480, -540, -600, -660, -720};
+
+int32_t IntAt(const std::vector<uint8_t>& block, size_t offset)
+{
+    int32_t v = 0;
+    if (offset + sizeof v <= block.size())
+        std::memcpy(&v, block.data() + offset, sizeof v);
+    return v;
 }
+
+// A text field up to its first zero byte, never past its end.
+std::string TextAt(const uint8_t* block, size_t size, size_t offset, size_t width)
+{
+    if (offset >= size)
+        return std::string();
+    const size_t room = std::min(width, size - offset);
+    const auto* begin = reinterpret_cast<const char*>(block + offset);
+    return std::string(begin, strnlen(begin, room));
+}
+}  // namespace
 
 SimDevice::SimDevice(DeviceSpec deviceSpec, SimHost& host, const std::string& stateFolder)
     : m_spec(std::move(deviceSpec)),
@@ -44,6 +76,7 @@ DeviceObservations SimDevice::Observe() const
     o.port = m_spec.port;
     o.version = m_spec.version;
     o.ptzChannels = m_ptz.View();
+    o.lastLogEntry = m_log.Last();
     if (m_face) {
         o.linksNow = m_face->links();
         o.liveStreamsNow = m_face->liveStreams();
@@ -66,6 +99,27 @@ std::string SimDevice::DerivedUserName(const std::string& user, int addend)
         derived += d;
     }
     return derived;
+}
+
+bool SimDevice::AdmitsAddress(uint32_t address) const
+{
+    constexpr size_t kBlack = 4, kWhite = 260, kSlots = 64;
+    std::vector<uint8_t> filter;
+    const uint32_t command = Setwerk_NetServiceCommand(0);
+    if (m_config.Read(command, -1, uint32_t(Setwerk_NetServiceSize(0)), &filter) != devproto::kOk ||
+        filter.size() < kWhite + 4 * kSlots || filter[0] == 0)
+        return true;
+    bool whiteListed = false, trusted = false;
+    for (size_t i = 0; i < kSlots; ++i) {
+        uint32_t black = 0, white = 0;
+        std::memcpy(&black, filter.data() + kBlack + 4 * i, 4);
+        std::memcpy(&white, filter.data() + kWhite + 4 * i, 4);
+        if (black != 0 && black == address)
+            return false;
+        whiteListed |= white != 0;
+        trusted |= white != 0 && white == address;
+    }
+    return !whiteListed || trusted;
 }
 
 bool SimDevice::AcceptsUser(const std::string& user) const
@@ -199,6 +253,70 @@ void SimDevice::FinishUpgrade(const std::string& version)
     ++m_observed.upgrades;
     m_log.Add("Upgrade", version, std::time(nullptr));
     Reboot();
+}
+
+void SimDevice::RecordWritten(uint32_t command)
+{
+    if (command == Setwerk_NetServiceCommand(kRtspService)) {
+        if (m_face && m_online)
+            m_face->ServicesChanged();
+        return;
+    }
+    if (command != Setwerk_NetServiceCommand(kNtpService))
+        return;
+    const std::vector<uint8_t>* ntp = m_config.Written(command, -1);
+    if (!ntp || ntp->size() <= kNtpZone || (*ntp)[kNtpOn] == 0)
+        return;
+    const std::string server = TextAt(ntp->data(), ntp->size(), kNtpServer, kNtpServerWidth);
+    const int32_t port = IntAt(*ntp, kNtpPort);
+    const int32_t zone = IntAt(*ntp, kNtpZone);
+    const int minutesEast = zone >= 0 && size_t(zone) < std::size(kNtpZoneMinutes) ? kNtpZoneMinutes[zone] : 0;
+    AskNtpTime(m_host.loop(), m_spec.address, server, port > 0 && port <= 65535 ? port : kStandardNtpPort,
+               [this, alive = std::weak_ptr<int>(m_lifetime), minutesEast](bool ok, int64_t utc,
+                                                                            const std::string& why) {
+                   if (alive.expired())
+                       return;
+                   const std::time_t now = std::time(nullptr);
+                   if (!ok) {
+                       std::fprintf(stderr, "devsim: %s keeps its clock: %s\n", m_spec.name.c_str(), why.c_str());
+                       m_log.Add("NTP", "ServerError", now);
+                       return;
+                   }
+                   m_config.SetClockSeconds(utc + int64_t(minutesEast) * 60, now);
+               });
+}
+
+int32_t SimDevice::WriteConfig(uint32_t command, int32_t channel, const uint8_t* data, size_t size)
+{
+    const int32_t stored = m_config.Write(command, channel, data, size);
+    if (stored >= 0)
+        RecordWritten(command);
+    return stored;
+}
+
+void SimDevice::TestMail(const uint8_t* record, size_t size, std::function<void(bool)> done)
+{
+    const std::string server = TextAt(record, size, kMailServer, kMailServerWidth);
+    int32_t port = 0;
+    if (kMailPort + sizeof port <= size)
+        std::memcpy(&port, record + kMailPort, sizeof port);
+    TrySmtpServer(m_host.loop(), server, port, [this, alive = std::weak_ptr<int>(m_lifetime), done](bool ok, const std::string& why) {
+        if (alive.expired())
+            return;
+        if (!ok)
+            std::fprintf(stderr, "devsim: %s sent no test mail: %s\n", m_spec.name.c_str(), why.c_str());
+        done(ok);
+    });
+}
+
+int SimDevice::RtspPort() const
+{
+    std::vector<uint8_t> rtsp;
+    const uint32_t command = Setwerk_NetServiceCommand(kRtspService);
+    if (m_config.Read(command, -1, kMaxBlock, &rtsp) < 0 || rtsp.size() < kRtspPort + 4 || rtsp[kRtspOn] == 0)
+        return 0;
+    const int32_t port = IntAt(rtsp, kRtspPort);
+    return port > 0 && port <= 65535 ? port : 0;
 }
 
 void SimDevice::Tick(devproto::Clock::time_point now)

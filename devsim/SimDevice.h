@@ -5,6 +5,7 @@
 // simulator's loop thread.
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -78,6 +79,7 @@ struct DeviceObservations {
     int upgrades = 0;
     int configWrites = 0;
     std::vector<TimeSet> timeSets;
+    devproto::WireLogEntry lastLogEntry;  // the device log's newest entry
     std::vector<PtzCommand> ptz;
     std::map<int, PtzChannelView> ptzChannels;  // the PTZ head per channel
 };
@@ -116,6 +118,11 @@ public:
     // block (the derived form names the device's own account).
     bool AccountVerifier(const std::string& user, devproto::Verifier* verifier) const;
     const devproto::Salt& salt() const { return m_salt; }
+    // Whether the device's IP filter (network service 0) lets a client at
+    // `address` (IPv4, network byte order) log in: with the filter on, an
+    // address on the black list is refused, and a white list that names
+    // any address admits only those.
+    bool AdmitsAddress(uint32_t address) const;
     devproto::WireDeviceInfo Info() const;
 
     // The PTZ head: position, presets and tour per channel (PtzState).
@@ -133,6 +140,22 @@ public:
     // Moves to a new address (network change); false when it is taken.
     int32_t ChangeAddress(const std::string& address, int port);
     void FinishUpgrade(const std::string& version);
+
+    // What a kept configuration write sets going: an NTP record that is on
+    // asks its server the time and sets the clock by the answer (the zone
+    // the record names); a server that does not answer leaves the clock as
+    // it was and logs "NTP" "ServerError". An RTSP record moves the RTSP
+    // service of a face that serves one.
+    void RecordWritten(uint32_t command);
+    // A configuration write the device takes (its store, then RecordWritten).
+    int32_t WriteConfig(uint32_t command, int32_t channel, const uint8_t* data, size_t size);
+    // A test mail by `record` (an e-mail record): `done` gets whether the
+    // mail server it names took the connection and greeted. Nothing is kept
+    // and nothing of the record is logged.
+    void TestMail(const uint8_t* record, size_t size, std::function<void(bool sent)> done);
+    // The port where the device serves RTSP (its kept RTSP record); 0 when
+    // the record switches the service off.
+    int RtspPort() const;
 
     DeviceFace* face() { return m_face.get(); }
     // Motion and video-loss alarms, alarm-output states.
@@ -152,6 +175,8 @@ private:
     std::unique_ptr<DeviceFace> m_face;
     bool m_online = false;
     bool m_rebooting = false;
+    // Held while the device lives: the answers of its probes check it first.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     uint64_t m_rebootTimer = 0;
     PtzState m_ptz;
     DetectionWatch m_detection{*this};

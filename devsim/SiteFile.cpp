@@ -130,6 +130,26 @@ bool ApplyDeviceKey(DeviceSpec& d, const std::string& key, const std::string& va
         else if (value == "no") d.searchSerial = false;
         else { *why = "is yes or no"; return false; }
     }
+    else if (key == "access_point") {
+        std::vector<std::string> parts;
+        std::istringstream fields(value);
+        for (std::string part; std::getline(fields, part, ',');)
+            parts.push_back(Trim(part));
+        AccessPoint ap;
+        if (parts.size() != 4 || parts[0].empty() || parts[0].size() > 35 || !ToInt(parts[1], 0, 5, &ap.level) ||
+            parts[2].size() > 31 || parts[3].size() > 31) {
+            *why = "is name, signal level 0-5, encryption, authentication (texts of at most 35, 31 and 31 bytes)";
+            return false;
+        }
+        if (d.accessPoints.size() >= size_t(kMaxAccessPoints)) {
+            *why = "lists at most " + std::to_string(kMaxAccessPoints) + " networks";
+            return false;
+        }
+        ap.ssid = parts[0];
+        ap.encryption = parts[2];
+        ap.authMode = parts[3];
+        d.accessPoints.push_back(ap);
+    }
     else if (key == "audio") {
         if (value == "alaw") d.audioCodec = PRIVATE_AUDIO_ALAW;
         else if (value == "mulaw") d.audioCodec = PRIVATE_AUDIO_MULAW;

@@ -25,6 +25,8 @@
 //   reboot_delay_ms = 3000
 //   search_serial = yes       # no: search answers carry no serial (older firmware)
 //   audio = alaw              # sound of the live streams: alaw, mulaw or none
+//   access_point = Lab, 5, AES, WPA2PSK   # a Wi-Fi network the device sees: name,
+//                             # signal level 0-5, encryption, authentication; one line each
 //   disk = 930000/412345, 23000/22000 redundant
 //                             # one line per physical disk (at most 8): its partitions (at most 4)
 //                             # as total/free MB and a type (rw, ro, redundant, snapshot; rw when
@@ -42,6 +44,14 @@ namespace devsim {
 constexpr int kMaxDevices = 36;
 constexpr int kMaxChannels = 64;
 
+// A wireless network a device sees.
+struct AccessPoint {
+    std::string ssid;
+    int level = 0;            // 0 no signal .. 5 excellent
+    std::string encryption;   // "WEP", "AES", "TKIP", "NONE", ...
+    std::string authMode;     // "WPA2PSK", "OPEN", ...
+};
+constexpr int kMaxAccessPoints = 32;
 // A partition of a simulated disk.
 struct PartitionSpec {
     int type = 0;     // 0 read/write, 1 read only, 3 redundant, 4 snapshot
@@ -71,6 +81,7 @@ struct DeviceSpec {
     int rebootDelayMs = 3000;
     bool searchSerial = true;  // false: the serial is left out of search answers
     int audioCodec = 14;       // codec byte of the live streams' sound (14 A-law, 10 mu-law), 0 none
+    std::vector<AccessPoint> accessPoints;  // none listed: the simulator's three
     bool disksGiven = false;   // false: the disks of the device's kind
     std::vector<std::vector<PartitionSpec>> disks;  // physical disk n, its partitions
     int encodeChannels = -1;   // channels the encoding power carries at full size; -1 every channel

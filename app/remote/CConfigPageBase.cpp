@@ -349,8 +349,11 @@ void CConfigPageBase::onConfigReadAnswered(int type, long device, int channel, c
 void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
 {
     // Only the notice of the answer that filled the record applies it.
-    if (type != m_type || !m_freshRecord || m_freshFor.device != device || m_freshFor.channel != channel)
+    if (type != m_type || !m_freshRecord || m_freshFor.device != device || m_freshFor.channel != channel) {
+        if (m_refillOnEveryNotice)
+            refillForm();
         return;
+    }
     m_freshRecord = false;
     m_loaded = true;
     m_loadedFor = {device, channel};
@@ -367,27 +370,53 @@ void CConfigPageBase::onSaveConfig()
         return;
     }
     RecordView r = record();
-    for (const RecordField& field : m_fields)
-        field.store(this, r);
-    storeForm(r);
+    if (!storeIntoRecord())
+        return;
     emit saveConfig(m_type, r.data(), m_size);
+    noteWriteSent(m_type);
+}
+
+void CConfigPageBase::noteWriteSent(int type)
+{
     CDeviceConfigWidget* window = CDeviceConfigWidget::current();
     if (window && window->lastRequestSent())
-        m_pendingSaves.append({window->boundDevice(), window->boundChannel()});
+        m_pendingWrites.append({type, window->boundDevice(), window->boundChannel()});
+}
+
+bool CConfigPageBase::storeIntoRecord()
+{
+    RecordView r = record();
+    for (const RecordField& field : m_fields)
+        field.store(this, r);
+    if (!formAccepted(r))
+        return false;
+    storeForm(r);
+    return true;
 }
 
 void CConfigPageBase::onConfigSaveAnswered(int type, long device, int channel, int)
 {
-    m_saveAnswered = false;
-    if (type != m_type)
-        return;
-    for (int i = 0; i < m_pendingSaves.size(); ++i) {
-        if (m_pendingSaves[i].device == device && m_pendingSaves[i].channel == channel) {
-            m_pendingSaves.remove(i);
-            m_saveAnswered = true;
+    m_answeredWrite.type = -1;
+    for (int i = 0; i < m_pendingWrites.size(); ++i) {
+        const PendingWrite& w = m_pendingWrites[i];
+        if (w.type == type && w.device == device && w.channel == channel) {
+            m_answeredWrite = w;
+            m_pendingWrites.remove(i);
             return;
         }
     }
+}
+
+bool CConfigPageBase::takeWriteAnswer(int type, long* device, int* channel)
+{
+    if (m_answeredWrite.type != type)
+        return false;
+    m_answeredWrite.type = -1;
+    if (device)
+        *device = m_answeredWrite.device;
+    if (channel)
+        *channel = m_answeredWrite.channel;
+    return true;
 }
 
 void CConfigPageBase::toast(const QString& action, int result) const
@@ -406,9 +435,8 @@ void CConfigPageBase::onNotifyUpdateResult(int type, int result)
 
 void CConfigPageBase::onNotifySavedResult(int type, int result)
 {
-    if (type != m_type || !m_saveAnswered)
+    if (type != m_type || !takeWriteAnswer(type))
         return;
-    m_saveAnswered = false;
     // A network save answered with a time-out: the device took its new address.
     const int shown = type == 2 && result == -4 ? 1 : result;
     toast(tr("Save Config"), shown);

@@ -80,6 +80,10 @@ public:
     // A read-only page shows its record and never sends it back: its save does nothing.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
+    // A page that fills its form again from its own record on every notice
+    // the window passes on, whatever its type; only the answer for its own
+    // type enables it.
+    void setRefillOnEveryNotice(bool on) { m_refillOnEveryNotice = on; }
 
     // The record: `configSize()` bytes, zeroed when first asked for.
     RecordView record();
@@ -150,6 +154,10 @@ protected:
     virtual void prepareForm(const RecordView& record) { Q_UNUSED(record); }
     // The page's own steps after its fields were filled from the record.
     virtual void fillForm(const RecordView& record) { Q_UNUSED(record); }
+    // Whether the form as stored into the record so far (its fields) may be
+    // saved; false stops the save before storeForm (the page tells the
+    // operator why) and nothing is sent.
+    virtual bool formAccepted(const RecordView& record) { Q_UNUSED(record); return true; }
     // The page's own steps after its fields were stored into the record.
     virtual void storeForm(RecordView& record) { Q_UNUSED(record); }
     // False when the record just filled is one the page cannot show: the
@@ -157,12 +165,24 @@ protected:
     virtual bool showsRecord() const { return true; }
     // The answer filter: by default the page's type and the bound device and channel.
     virtual bool acceptsAnswer(int type, long device, int channel) const;
+    // Writes the form into the record as a save does before it sends it:
+    // the fields, then (when formAccepted agrees) storeForm; false when the
+    // page refused the form.
+    bool storeIntoRecord();
     // Fills the form again from the record as it stands (pages that refill on
     // every answer the window passes on, whatever its type).
     void refillForm();
     // Asks for the record again when the page is connected to the window
     // (it was shown once); false when it is not.
     bool readRecordAgain();
+    // Notes that the page just sent a write of `type` of its own (a request
+    // beside its record, e.g. a clear) through the window; the window's
+    // answer to it is then matched like a save's.
+    void noteWriteSent(int type);
+    // True when the write answer the window is passing on now is the answer
+    // to a write of `type` this page sent (to the device and channel it puts
+    // into `device` and `channel` when given); asked once per answer.
+    bool takeWriteAnswer(int type, long* device = nullptr, int* channel = nullptr);
 
 private slots:
     void onConfigReadAnswered(int type, long device, int channel, const char* data, int size, int result);
@@ -195,15 +215,21 @@ private:
     int m_size = kDefaultBufferSize;
     std::unique_ptr<char[]> m_record;
     std::vector<ReadRequest> m_reads;
-    QVector<Binding> m_pendingSaves;
+    struct PendingWrite {
+        int type;
+        long device;
+        int channel;
+    };
+    QVector<PendingWrite> m_pendingWrites;
+    PendingWrite m_answeredWrite{-1, 0, 0};  // the write answered just now; type -1: none
     RecordFields m_fields;
     bool m_loaded = false;
     bool m_readOnly = false;
+    bool m_refillOnEveryNotice = false;
     bool m_connected = false;
     Binding m_loadedFor{0, 0};
     // Set when an answer filled the record; the notice that follows applies it.
     bool m_freshRecord = false;
     Binding m_freshFor{0, 0};  // the binding the fresh record was read for
     bool m_readFailed = false;
-    bool m_saveAnswered = false;
 };

@@ -211,7 +211,12 @@ void CDeviceConfigWidget::onReturnMainPanel() {}
 
 void CDeviceConfigWidget::onUpdateCurrentConfigPage() {}
 
-void CDeviceConfigWidget::onSearchWifiDevices(char*) {}
+void CDeviceConfigWidget::onSearchWifiDevices(char* data)
+{
+    // The device searches for the access points it sees; the list comes back
+    // into `data` as the answer of type 20 (getSeviceWifiDevices).
+    onGetDeviceConfig(kWifiSearchType, data, configRecordSize(kWifiSearchType));
+}
 
 int CDeviceConfigWidget::alarmInputFlag(const Tessel_DeviceInfo& device, int channel)
 {
@@ -274,7 +279,7 @@ void CDeviceConfigWidget::onDeviceConfigUpdate(long device, int channel, int typ
     }
     char* record = const_cast<char*>(data);
     switch (type) {
-    case 20:
+    case kWifiSearchType:
         emit getSeviceWifiDevices(record);
         return;
     case 50:

@@ -47,6 +47,9 @@ public:
         std::function<int(int32_t, Tessel_DeviceInfo*)> getDeviceInfo = Tessel_Client_GetDeviceInfo;
         std::function<int(int, int, char*, int)> devSetConfig = Tessel_Client_DevSetConfig;
     };
+    // The access-point list a Wi-Fi search answers.
+    static constexpr int kWifiSearchType = 20;
+
     static const LibraryCalls& libraryCalls();
     // Replaces the calls (tests); the calls before.
     static LibraryCalls setLibraryCalls(LibraryCalls calls);

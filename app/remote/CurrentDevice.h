@@ -28,6 +28,12 @@ enum CapabilityByte {
     kCapVideoLoss = 8,
     kCapAlarmOutput = 9,
     kCapAlarmInput = 10,
+    kCapNtp = 12,
+    kCapMobile = 13,
+    kCapUpnp = 14,
+    kCap3g = 15,
+    kCapPhone = 16,
+    kCapMms = 17,
     kCapDdns = 21,
     kCapEmail = 22,
     kCapPppoe = 25,
@@ -35,6 +41,19 @@ enum CapabilityByte {
     kCapRtsp = 38,
     kCapDas = 41,
     kCapCloud = 44,
+    // The platform pages: the program's choice, the device names no byte for them.
+    kCapDomainServer = 45,
+    kCapLumivar = 46,
+    kCapVpn = 47,
+    kCapPlatformAccess = 48,
+    kCapSpvmn = 49,
+    kCapAlarmCenter = 50,
+    kCapRegistrationServer = 51,
+    kCapNetKeyboard = 52,
+    // Wi-Fi, IP filter and push messages: also the program's choice.
+    kCapWifi = 53,
+    kCapIpFilter = 54,
+    kCapPushMessages = 55,
 };
 constexpr int kCapabilityRecordBytes = 131;
 

@@ -47,7 +47,8 @@ QValidator::State Ipv4Validator::validate(QString& input, int& pos) const
     if (groups.size() > 4)
         return Invalid;
     bool complete = groups.size() == 4;
-    for (const QString& g : groups) {
+    for (int i = 0; i < groups.size(); ++i) {
+        const QString& g = groups[i];
         if (g.size() > 3)
             return Invalid;
         for (QChar c : g)
@@ -55,7 +56,7 @@ QValidator::State Ipv4Validator::validate(QString& input, int& pos) const
                 return Invalid;
         if (g.isEmpty())
             complete = false;
-        else if (g.toUInt() > 255)
+        else if (g.toUInt() > (i == 3 ? m_lastOctetMax : 255u))
             return Invalid;
     }
     return complete ? Acceptable : Intermediate;
@@ -108,12 +109,22 @@ QGridLayout* addFormGrid(QWidget* form)
 QLineEdit* addLabelledEdit(QGridLayout* grid, int row, const QString& text, const char* name)
 {
     QWidget* form = grid->parentWidget();
-    grid->addWidget(new QLabel(text, form), row, 0);
+    auto* label = new QLabel(text, form);
+    grid->addWidget(label, row, 0);
     auto* edit = new QLineEdit(form);
     edit->setObjectName(QLatin1String(name));
     edit->setContextMenuPolicy(Qt::NoContextMenu);
+    label->setBuddy(edit);
     grid->addWidget(edit, row, 1);
     return edit;
+}
+
+void setLabelledEditVisible(QLineEdit* edit, bool visible)
+{
+    edit->setVisible(visible);
+    for (QLabel* label : edit->parentWidget()->findChildren<QLabel*>())
+        if (label->buddy() == edit)
+            label->setVisible(visible);
 }
 
 void addUnitLabel(QGridLayout* grid, QLineEdit* edit, const QString& unit)

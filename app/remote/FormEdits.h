@@ -19,12 +19,19 @@ bool parseDottedIpv4(const QString& text, uint32_t* address);
 QString formatDottedIpv4(uint32_t address);
 
 // Accepts four dotted octets of 0 to 255 (blanks of an input mask ignored);
-// a text still missing digits is intermediate.
+// a text still missing digits is intermediate. `lastOctetMax` narrows the
+// last octet (254: no broadcast address).
 class Ipv4Validator : public QValidator {
     Q_OBJECT
 public:
-    explicit Ipv4Validator(QObject* parent = nullptr) : QValidator(parent) {}
+    explicit Ipv4Validator(QObject* parent = nullptr, unsigned lastOctetMax = 255)
+        : QValidator(parent), m_lastOctetMax(lastOctetMax)
+    {
+    }
     State validate(QString& input, int& pos) const override;
+
+private:
+    unsigned m_lastOctetMax;
 };
 
 enum class Ipv4Check { MaskOnly, Octets };
@@ -48,6 +55,8 @@ QGridLayout* addFormGrid(QWidget* form);
 // A row of a form grid: the label `text` in column 0 and a line edit named
 // `name` (no context menu) in column 1; returns the edit.
 QLineEdit* addLabelledEdit(QGridLayout* grid, int row, const QString& text, const char* name);
+// Shows or hides a line edit together with the label of its row (its buddy).
+void setLabelledEditVisible(QLineEdit* edit, bool visible);
 // Moves `edit` of a form row into a box with the unit label `unit` after it.
 void addUnitLabel(QGridLayout* grid, QLineEdit* edit, const QString& unit);
 // A check box named `name` across the row.

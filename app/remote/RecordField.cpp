@@ -1,5 +1,7 @@
 #include "RecordField.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
@@ -228,9 +230,15 @@ bool RecordField::store(const QWidget* form, RecordView& record) const
             writeInt(record, text.toInt());
         break;
     }
-    case Kind::Text:
-        record.setText(m_offset, m_width, static_cast<QLineEdit*>(w)->text(), m_policy, m_codec);
+    case Kind::Text: {
+        auto* edit = static_cast<QLineEdit*>(w);
+        QString text = edit->text();
+        // An input mask's separators alone ("..." of an empty address) are no text.
+        if (!edit->inputMask().isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            text.clear();
+        record.setText(m_offset, m_width, text, m_policy, m_codec);
         break;
+    }
     case Kind::Label:
         break;  // shown only
     case Kind::Ipv4: {

@@ -29,6 +29,7 @@
 #include "CDeviceUpgrade.h"
 #include "CLiveTileActions.h"
 #include "CLocalSettingsDlg.h"
+#include "CNoPictureWatch.h"
 #include "CLoginDlg.h"
 #include "CPlayBackDlg.h"
 #include "CPtzCtrlPanel.h"
@@ -142,6 +143,8 @@ int CMainFrame::changedDecodePort(int first, int last)
 {
     m_shownFirstWnd = first;
     m_shownLastWnd = last;
+    if (m_noPictureWatch)
+        m_noPictureWatch->setShownRange(first, last);
     return g_libraryCalls.changedDecodePort(0, first, last);
 }
 
@@ -287,6 +290,7 @@ void CMainFrame::buildGrid()
 {
     CVideoWnd* grid = m_ui.m_videoWnd;
     grid->initWnds(CVideoWnd::kLiveMode, kPlayWindows, 5, false);
+    m_noPictureWatch = new CNoPictureWatch(grid, kPlayWindows, kFirstRobinWnd, this);
     grid->SetShowWndNum(kFirstLayoutCount, false, -1, false);
     changedDecodePort(0, kFirstLayoutCount - 1);
     m_layoutCount = kFirstLayoutCount;
@@ -455,6 +459,7 @@ void CMainFrame::initStartup()
 {
     if (!m_clockTimer)
         m_clockTimer = startTimer(kClockMs);
+    m_noPictureWatch->start();
     CCheckThread::startCheckThread();
     if (CClient::instance()->hasDevices())
         return;
@@ -478,6 +483,7 @@ void CMainFrame::stopWorkers()
     if (m_workersStopped)
         return;
     m_workersStopped = true;
+    m_noPictureWatch->stop();
     m_recordStateReader->stopReading();
     m_sysInfoReader->stopReading();
     CCheckThread::stopCheckThread();

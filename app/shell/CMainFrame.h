@@ -27,6 +27,7 @@ class CDeviceManagerDlg;
 class CDeviceUpgrade;
 class CLiveTileActions;
 class CLocalSettingsDlg;
+class CNoPictureWatch;
 class CPlayBackDlg;
 class CPtzCtrlPanel;
 class CRecordStateReader;
@@ -243,6 +244,7 @@ private:
     CPtzCtrlPanel* m_ptzPanel = nullptr;
     CColorControlDlg* m_colorDlg = nullptr;
     CCaptureDialog* m_captureDlg = nullptr;
+    CNoPictureWatch* m_noPictureWatch = nullptr;
     QStringList m_recordPartitions;
     QMap<int, RecordPlanSection*> m_recordPlans;
     CWaitingWidget* m_startupWaiting = nullptr;

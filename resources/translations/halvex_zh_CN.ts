@@ -141,4 +141,11 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>CNoPictureWatch</name>
+    <message>
+        <source>No Video</source>
+        <translation>无视频</translation>
+    </message>
+</context>
 </TS>

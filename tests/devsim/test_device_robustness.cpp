@@ -12,6 +12,7 @@
 
 #include "DeviceSimulator.h"
 #include "NetUtil.h"
+#include "RawDeviceLink.h"
 #include "SimTestSite.h"
 #include "TestSupport.h"
 
@@ -19,80 +20,6 @@ namespace {
 
 using devproto::Message;
 using devproto::MessageType;
-
-// A raw link to a device: sends bytes, reads frames until the device closes.
-struct RawLink {
-    int fd = -1;
-    explicit RawLink(const devsim::DeviceSpec& d)
-    {
-        int32_t result = 0;
-        fd = devproto::ConnectTcp(d.address, d.port, 2000, &result);
-    }
-    ~RawLink()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    void Send(const std::vector<uint8_t>& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Frames until the device closes (true) or `ms` pass (false).
-    bool ReadUntilClosed(std::vector<Message>* frames, int ms = 3000)
-    {
-        devproto::FrameParser parser;
-        uint8_t buffer[65536];
-        for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, ms) <= 0)
-                return false;
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return true;
-            parser.Feed(buffer, size_t(n));
-            Message m;
-            while (parser.Next(&m) == devproto::FrameParser::Status::Message)
-                frames->push_back(m);
-        }
-    }
-    Message Request(MessageType type, const std::vector<uint8_t>& payload, uint32_t seq)
-    {
-        Send(devproto::EncodeFrame(type, 0, seq, payload));
-        devproto::FrameParser parser;
-        uint8_t buffer[65536];
-        Message m;
-        for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 3000) <= 0)
-                return Message();
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return Message();
-            parser.Feed(buffer, size_t(n));
-            if (parser.Next(&m) == devproto::FrameParser::Status::Message)
-                return m;
-        }
-    }
-};
-
-// Logs in by hand, as the library does; the result word of the proof answer.
-int32_t RawLogin(RawLink& link, const devsim::DeviceSpec& d)
-{
-    const devproto::Nonce clientNonce = devproto::RandomArray<devproto::kNonceSize>();
-    devproto::PayloadWriter begin;
-    begin.text(d.user).fixed(clientNonce.data(), clientNonce.size());
-    const Message challenge = link.Request(MessageType::LoginBegin, begin.take(), 1);
-    devproto::PayloadReader r(challenge.payload);
-    if (r.i32() < 0)
-        return -1;
-    devproto::Salt salt{};
-    devproto::Nonce nonce{};
-    r.fixed(salt.data(), salt.size());
-    r.fixed(nonce.data(), nonce.size());
-    const auto proof = devproto::LoginProof(devproto::MakeVerifier(salt, d.password), nonce, clientNonce, d.user);
-    devproto::PayloadWriter w;
-    w.fixed(proof.data(), proof.size());
-    const Message accepted = link.Request(MessageType::LoginProof, w.take(), 2);
-    devproto::PayloadReader a(accepted.payload);
-    return a.i32();
-}
 
 bool HasError(const std::vector<Message>& frames)
 {
@@ -113,19 +40,7 @@ std::vector<uint8_t> Header(uint16_t type, uint32_t length)
     return h;
 }
 
-class DeviceRobustness : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        site = devsim::MakeSite(1, std::string());
-        site.clipSeconds = 1;
-        std::string error;
-        ASSERT_TRUE(StartOnOwnLoopback(sim, site, &error)) << error;
-    }
-    TempHome home;
-    devsim::DeviceSimulator sim;
-    devsim::SiteSpec site;
-};
+class DeviceRobustness : public OneDeviceSite {};
 
 }  // namespace
 

@@ -28,6 +28,8 @@ TEST(SiteFile, ReadsDevicesWithDefaultsForWhatIsLeftOut)
         "password = s e c r e t\n"
         "serial = ABC123\n"
         "mac = 00-11-22-AA-BB-CC\n"
+        "access_point = Lab Net , 4, AES, WPA2PSK\n"
+        "access_point = Old, 0, WEP, SHARED\n"
         "\n"
         "[device]\n"
         "address = 127.0.0.9\n"
@@ -47,6 +49,11 @@ TEST(SiteFile, ReadsDevicesWithDefaultsForWhatIsLeftOut)
     EXPECT_EQ(a.address, "127.0.0.2");
     EXPECT_EQ(a.port, 34567);
     EXPECT_EQ(devsim::NormalisedMac(a.mac), "001122aabbcc");
+    ASSERT_EQ(a.accessPoints.size(), 2u);
+    EXPECT_EQ(a.accessPoints[0].ssid, "Lab Net");
+    EXPECT_EQ(a.accessPoints[0].level, 4);
+    EXPECT_EQ(a.accessPoints[1].encryption, "WEP");
+    EXPECT_EQ(a.accessPoints[1].authMode, "SHARED");
     const devsim::DeviceSpec& b = site.devices[1];
     EXPECT_EQ(b.address, "127.0.0.9");
     EXPECT_EQ(b.port, 40000);
@@ -115,6 +122,8 @@ TEST(SiteFile, RefusesWhatASimulatorCannotHost)
         {"[device]\ncolour = red\n", "not a device setting"},
         {"[device]\nkind = drone\n", "camera or recorder"},
         {"[device]\nmac = 12345\n", "12 hex digits"},
+        {"[device]\naccess_point = Lab, 6, AES, WPA2PSK\n", "signal level 0-5"},
+        {"[device]\naccess_point = Lab, 3, AES\n", "signal level 0-5"},
         {"name = x\n", "outside a section"},
         {"[elsewhere]\n", "unknown section"},
         {many, "at most 36"},

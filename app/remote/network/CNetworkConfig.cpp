@@ -4,12 +4,30 @@
 
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
+#include "CNet3GConfig.h"
+#include "CNetARSPConfig.h"
+#include "CNetAlarmCenterConfig.h"
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
+#include "CNetDomainServerSetConfig.h"
+#include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
+#include "CNetIPFiliter.h"
+#include "CNetKeyBoardConfig.h"
+#include "CNetLocalSDKPlatformConfig.h"
+#include "CNetLumivarConfig.h"
+#include "CNetMobileConfig.h"
+#include "CNetNTPConfig.h"
+#include "CNetPMSConfig.h"
 #include "CNetPPOEConfig.h"
+#include "CNetPhoneConfig.h"
+#include "CNetPhoneMultiMediaMsgConfig.h"
 #include "CNetRTSPConfig.h"
+#include "CNetSPVMNConfig.h"
 #include "CNetTCPIPConfig.h"
+#include "CNetUPNPConfig.h"
+#include "CNetVPNConfig.h"
+#include "CNetWifiConfig.h"
 #include "CNetZorvCloudConfig.h"
 #include "CurrentDevice.h"
 
@@ -21,10 +39,28 @@ const QVector<CNetworkConfig::PageEntry>& CNetworkConfig::pageEntries()
         {QT_TRANSLATE_NOOP("CNetworkConfig", "TCP/IP"), kAlways, &makeNetworkPage<CNetTCPIPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DAS"), kCapDas, &makeNetworkPage<CNetDASConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "Cloud"), kCapCloud, &makeNetworkPage<CNetZorvCloudConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Email"), kCapEmail, &makeNetworkPage<CNetEmailConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "FTP"), kCapFtp, &makeNetworkPage<CNetFTPConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "DDNS"), kCapDdns, &makeNetworkPage<CNetDDNSConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "PPPOE"), kCapPppoe, &makeNetworkPage<CNetPPOEConfig>},
         {QT_TRANSLATE_NOOP("CNetworkConfig", "RTSP"), kCapRtsp, &makeNetworkPage<CNetRTSPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "NTP"), kCapNtp, &makeNetworkPage<CNetNTPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "UPnP"), kCapUpnp, &makeNetworkPage<CNetUPNPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Mobile"), kCapMobile, &makeNetworkPage<CNetMobileConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "3G"), kCap3g, &makeNetworkPage<CNet3GConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Phone"), kCapPhone, &makeNetworkPage<CNetPhoneConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "MMS"), kCapMms, &makeNetworkPage<CNetPhoneMultiMediaMsgConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Domain"), kCapDomainServer, &makeNetworkPage<CNetDomainServerSetConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Lumivar"), kCapLumivar, &makeNetworkPage<CNetLumivarConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "VPN"), kCapVpn, &makeNetworkPage<CNetVPNConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "Platform"), kCapPlatformAccess, &makeNetworkPage<CNetLocalSDKPlatformConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "SPVMN"), kCapSpvmn, &makeNetworkPage<CNetSPVMNConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "AlarmCenter"), kCapAlarmCenter, &makeNetworkPage<CNetAlarmCenterConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "ARSP"), kCapRegistrationServer, &makeNetworkPage<CNetARSPConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "KeyBoard"), kCapNetKeyboard, &makeNetworkPage<CNetKeyBoardConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "WiFi"), kCapWifi, &makeNetworkPage<CNetWifiConfig>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "IPFilter"), kCapIpFilter, &makeNetworkPage<CNetIPFiliter>},
+        {QT_TRANSLATE_NOOP("CNetworkConfig", "PMS"), kCapPushMessages, &makeNetworkPage<CNetPMSConfig>},
     };
     return entries;
 }

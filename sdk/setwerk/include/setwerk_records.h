@@ -111,14 +111,16 @@ SETWERK_OFFSET_CHECK(NET_CONFIG_INFO, tcpPort, 84);
 
 typedef struct SDK_NetWifiDevice {
     char ssid[36];
-    int32_t signal;  /* 0-100 */
-    int32_t channel;
-    int32_t netType; /* 0 infrastructure, 1 ad hoc */
-    int32_t encrypt; /* 0 none, 1 WEP, 2 WPA, 3 WPA2 */
-    int32_t auth;
-    uint8_t reserved[84];
+    int32_t level;        /* signal level 0 (none) to 5 (excellent) */
+    uint8_t reserved[4];
+    char netType[32];     /* e.g. "Infra" */
+    char encryption[32];  /* e.g. "WEP", "AES", "TKIP", "NONE" */
+    char authMode[32];    /* e.g. "WPA2PSK", "OPEN" */
 } SDK_NetWifiDevice;
 SETWERK_SIZE_CHECK(SDK_NetWifiDevice, 140);
+SETWERK_OFFSET_CHECK(SDK_NetWifiDevice, netType, 44);
+SETWERK_OFFSET_CHECK(SDK_NetWifiDevice, encryption, 76);
+SETWERK_OFFSET_CHECK(SDK_NetWifiDevice, authMode, 108);
 
 typedef struct SDK_NetWifiDeviceAll {
     int32_t count;

@@ -1,5 +1,6 @@
 #include "PageHarness.h"
 
+#include <algorithm>
 #include <cstring>
 
 ScopedBinding::ScopedBinding(int32_t device, int channel, int deviceType)
@@ -65,4 +66,18 @@ SaveResult SaveUntouched(CConfigPageBase& page, const QByteArray& record)
 {
     page.applyRecord(record.constData(), record.size());
     return SaveAgainst(page, record);
+}
+
+void PutInt32(QByteArray& bytes, int offset, int32_t value)
+{
+    if (offset >= 0 && offset + 4 <= bytes.size())
+        std::memcpy(bytes.data() + offset, &value, 4);
+}
+
+void PutFieldText(QByteArray& bytes, int offset, int width, const QByteArray& text)
+{
+    if (offset < 0 || width < 0 || offset + width > bytes.size())
+        return;
+    std::memset(bytes.data() + offset, 0, size_t(width));
+    std::memcpy(bytes.data() + offset, text.constData(), size_t(std::min(width, int(text.size()))));
 }

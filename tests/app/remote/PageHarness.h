@@ -34,6 +34,11 @@ QByteArray PatternRecord(int size, uint32_t seed);
 // The little-endian int32 at `offset` of `bytes` (0 outside it).
 int32_t Int32At(const QByteArray& bytes, int offset);
 
+// Writes the little-endian int32 `value` at `offset` of `bytes`.
+void PutInt32(QByteArray& bytes, int offset, int32_t value);
+// Writes `text` into the field of `width` bytes at `offset`, the rest of the field zeroed.
+void PutFieldText(QByteArray& bytes, int offset, int width, const QByteArray& text);
+
 // The offsets at which `a` and `b` differ (a shorter array differs in every byte beyond it).
 QVector<int> ChangedOffsets(const QByteArray& a, const QByteArray& b);
 

@@ -4,20 +4,25 @@
 // to it in a folder of its own, the window is made on a stand-in main window,
 // and the window's library calls are noted (and passed on) on their way.
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "BridgeSiteSupport.h"
 #include "CDeviceConfigPanel.h"
 #include "CDeviceConfigWidget.h"
+#include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "QuestionRunner.h"
+#include "TestPages.h"
+#include "setwerk_records.h"
 
 class RemoteSiteTest : public BridgeSiteTest {
 protected:
@@ -109,6 +114,28 @@ protected:
         for (const Read& r : reads)
             n += r.type == type;
         return n;
+    }
+    // The record of `type` that the bound device answers now, read by a page of its own.
+    QByteArray ReadNow(int type)
+    {
+        auto* page = new BarePage(type, configRecordSize(type), host.get());
+        page->show();
+        EXPECT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000)) << type;
+        const QByteArray bytes(page->record().data(), page->record().size());
+        delete page;
+        return bytes;
+    }
+    // The device's clock in a general record (type 35), as a wall time.
+    static QDateTime ClockOf(const QByteArray& general)
+    {
+        auto at = [&](int offset) {
+            int32_t v = 0;
+            if (offset + 4 <= general.size())
+                std::memcpy(&v, general.constData() + offset, 4);
+            return int(v);
+        };
+        return QDateTime(QDate(at(GEN_CLOCK_DATE), at(GEN_CLOCK_DATE + 4), at(GEN_CLOCK_DATE + 8)),
+                         QTime(at(GEN_CLOCK_TIME), at(GEN_CLOCK_TIME + 4), at(GEN_CLOCK_TIME + 8)), Qt::UTC);
     }
     // The block device `index` keeps for a command and channel since a write; empty without one.
     QByteArray KeptBlock(int index, uint32_t command, int channel)

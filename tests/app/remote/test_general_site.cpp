@@ -36,15 +36,6 @@ int32_t IntAt(const QByteArray& r, int at)
     return v;
 }
 
-QDateTime ClockOf(const QByteArray& general)
-{
-    return QDateTime(QDate(IntAt(general, GEN_CLOCK_DATE), IntAt(general, GEN_CLOCK_DATE + 4),
-                           IntAt(general, GEN_CLOCK_DATE + 8)),
-                     QTime(IntAt(general, GEN_CLOCK_TIME), IntAt(general, GEN_CLOCK_TIME + 4),
-                           IntAt(general, GEN_CLOCK_TIME + 8)),
-                     Qt::UTC);
-}
-
 QString Toast()
 {
     return FancyMessageBox::instance()->text();
@@ -65,16 +56,6 @@ protected:
         id = BindTo(index);
         // The general dialog needs the binding only (device type, buttons), not the capability record.
         WaitForCapabilities();
-    }
-    // The record a page of `type` reads from the bound device now.
-    QByteArray ReadNow(int type)
-    {
-        auto* page = new BarePage(type, configRecordSize(type), host.get());
-        page->show();
-        EXPECT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000)) << type;
-        const QByteArray bytes(page->record().data(), page->record().size());
-        delete page;
-        return bytes;
     }
     int32_t id = 0;
 };

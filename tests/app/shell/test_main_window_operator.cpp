@@ -3,7 +3,7 @@
 // with an empty password; swapped tiles keep device, row and status together;
 // an alarm of a recorder's channel reaches its device's window, and only its
 // start plays the sound and maximises; the default language is a code of the
-// program's own.
+// program's own; a window whose stream brings no picture says so.
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -16,6 +16,7 @@
 
 #include "AppDirs.h"
 #include "CLocalSettingsDlg.h"
+#include "CNoPictureWatch.h"
 #include "CRecordStateReader.h"
 #include "CSysInfoReader.h"
 #include "CVideoWidget.h"
@@ -392,6 +393,49 @@ TEST_F(MainWindowOperator, ADeviceThatStopsAnsweringShowsLostWithinTheKeepAlive)
     });
     EXPECT_EQ(status, lost);
     EXPECT_LT(tookMs, 30000);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera whose streams stop while it stays connected: after the streams'
+// keep-alive time its window says it has no picture, the other windows do
+// not; with the stream back the picture and the former status return.
+TEST_F(MainWindowOperator, AWindowWhoseStreamBringsNoPictureSaysSoUntilPicturesComeAgain)
+{
+    const QString noVideo = CNoPictureWatch::noPictureText();
+    QString before, during, otherDuring, after;
+    qint64 tookMs = -1;
+    bool loggedInDuring = false, picturesBack = false;
+    Run(0, [&](CMainFrame* frame) {
+        CVideoWnd* grid = frame->videoWnd();
+        auto pictures = [grid](int wnd) { return Tovarin_SinkFrameCount(uintptr_t(grid->getWndHandle(wnd))); };
+        ASSERT_TRUE(WaitUntil([&] { return LoggedIn(0) && pictures(0) > 0 && pictures(2) > 0; }, 20000));
+        before = StatusOf(frame, 0);
+        QElapsedTimer clock;
+        clock.start();
+        for (int stream : {0, 1})
+            sim.SilenceStream(0, 0, stream, true);
+        WaitUntil([&] { return StatusOf(frame, 0) == noVideo; }, 40000);
+        tookMs = clock.elapsed();
+        during = StatusOf(frame, 0);
+        otherDuring = StatusOf(frame, 2);
+        loggedInDuring = LoggedIn(0);
+
+        const int shown = pictures(0);
+        for (int stream : {0, 1})
+            sim.SilenceStream(0, 0, stream, false);
+        picturesBack = WaitUntil([&] { return StatusOf(frame, 0) != noVideo && pictures(0) > shown; }, 20000);
+        after = StatusOf(frame, 0);
+    });
+    EXPECT_EQ(during, noVideo);
+    EXPECT_GE(tookMs, CNoPictureWatch::kNoPictureLimitMs - 2000) << "not before the keep-alive time";
+    EXPECT_LT(tookMs, 40000);
+    EXPECT_TRUE(loggedInDuring) << "the device stays connected";
+    EXPECT_NE(otherDuring, noVideo);
+    EXPECT_TRUE(picturesBack);
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

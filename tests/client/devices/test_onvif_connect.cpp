@@ -3,9 +3,15 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 }
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QThread>
@@ -18,11 +24,13 @@ extern "C" {
 #include <vector>
 
 #include "DeviceSimulator.h"
+#include "NetUtil.h"
 #include "OnvifConnect.h"
 #include "PrivateFrame.h"
 #include "SdkConnectSite.h"
 #include "SimTestSite.h"
 #include "TestSupport.h"
+#include "setwerk_records.h"
 
 namespace {
 
@@ -480,6 +488,58 @@ TEST_F(OnvifConnectSite, ServerClosingMidStreamEndsTheStreamCleanly)
     EXPECT_TRUE(connection->DisconnectChannel(stream, 0, 0));
     EXPECT_EQ(connection->ConnectChanel(login, 7, 0, 0, &StreamSink::OnData, &sink) > 0, false)
         << "no such channel";
+}
+
+// Opens `url` as a media prober does (RTSP over TCP, two seconds at most);
+// true when it found the stream.
+bool ProbeOpens(const std::string& url)
+{
+    AVFormatContext* format = nullptr;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    av_dict_set(&options, "timeout", "2000000", 0);
+    const bool opened = avformat_open_input(&format, url.c_str(), nullptr, &options) == 0 &&
+                        avformat_find_stream_info(format, nullptr) >= 0 && format->nb_streams > 0;
+    avformat_close_input(&format);
+    av_dict_free(&options);
+    return opened;
+}
+
+TEST_F(OnvifConnectSite, ASavedRtspPortIsWhereTheCameraThenServesItsStream)
+{
+    const devsim::DeviceSpec camera = sim.device(0);
+    const int before = camera.port + 1;
+    const std::string path = "/ch0/main";
+    EXPECT_TRUE(ProbeOpens("rtsp://" + camera.address + ":" + std::to_string(before) + path));
+    int moved = 0;
+    {
+        std::string error;
+        const int free = devproto::ListenTcp(camera.address, 0, &error);
+        ASSERT_GE(free, 0) << error;
+        sockaddr_in bound{};
+        socklen_t length = sizeof bound;
+        getsockname(free, reinterpret_cast<sockaddr*>(&bound), &length);
+        moved = ntohs(bound.sin_port);
+        ::close(free);
+    }
+    // The camera's RTSP record: on, at the new port.
+    std::vector<uint8_t> rtsp(size_t(Setwerk_NetServiceSize(19)), 0);
+    rtsp[0] = 1;
+    std::memcpy(rtsp.data() + 72, &moved, 4);
+    ASSERT_EQ(devproto::kOk, sim.WriteConfig(0, Setwerk_NetServiceCommand(19), -1, rtsp));
+
+    EXPECT_TRUE(ProbeOpens("rtsp://" + camera.address + ":" + std::to_string(moved) + path));
+    EXPECT_FALSE(ProbeOpens("rtsp://" + camera.address + ":" + std::to_string(before) + path))
+        << "the old port serves nothing";
+    // The library's stream of the camera is opened where the camera now serves it.
+    const int32_t login = Login(0);
+    ASSERT_GT(login, 0);
+    StreamSink sink;
+    const int32_t stream = connection->ConnectChanel(login, 0, 0, 0, &StreamSink::OnData, &sink);
+    ASSERT_GT(stream, 0);
+    EXPECT_TRUE(WaitUntil([&] { return sink.count >= 5; }, 10000));
+    EXPECT_TRUE(connection->DisconnectChannel(stream, 0, 0));
+    EXPECT_NE(sim.Describe(0).find(":" + std::to_string(moved)), std::string::npos) << sim.Describe(0);
 }
 
 }  // namespace

@@ -292,6 +292,34 @@ TEST_F(NetworkDialog, TabsFollowFunctionAndCapabilities)
     }
 }
 
+TEST_F(NetworkDialog, ServiceTabsKeepTheirOrderAndPagesOutliveTheirTabs)
+{
+    caps[kCapDas] = caps[kCapRtsp] = 1;
+    Open(CDeviceConfigWidget::kNetworkFunction);
+    EXPECT_EQ((QStringList{"TCP/IP", "DAS", "RTSP"}), TabLabels(dialog));
+    EXPECT_EQ(0, dialog.tabWidget()->currentIndex());
+    dialog.onCancel();
+    for (int byte : {kCapCloud, kCapEmail, kCapFtp, kCapDdns, kCapPppoe})
+        caps[byte] = 1;
+    Open(CDeviceConfigWidget::kNetworkFunction);
+    EXPECT_EQ((QStringList{"TCP/IP", "DAS", "Cloud", "Email", "FTP", "DDNS", "PPPOE", "RTSP"}), TabLabels(dialog));
+    CConfigPageBase* ftp = dialog.page("FTP");
+    ASSERT_NE(nullptr, ftp);
+    dialog.onCancel();
+
+    // A device without FTP: no tab, the page lives on and comes back with a device that offers it.
+    caps[kCapFtp] = 0;
+    Open(CDeviceConfigWidget::kNetworkFunction);
+    EXPECT_FALSE(TabLabels(dialog).contains("FTP"));
+    EXPECT_EQ(ftp, dialog.page("FTP"));
+    dialog.onCancel();
+    caps[kCapFtp] = 1;
+    Open(CDeviceConfigWidget::kNetworkFunction);
+    EXPECT_EQ(4, TabLabels(dialog).indexOf("FTP"));
+    EXPECT_EQ(ftp, dialog.tabWidget()->widget(4));
+    dialog.onCancel();
+}
+
 TEST_F(NetworkDialog, CancelSendsNothingAndReturns)
 {
     Open(CDeviceConfigWidget::kNetworkFunction);

@@ -1,13 +1,19 @@
-// The network dialog's service pages (DAS, cloud, DDNS, FTP, PPPoE, RTSP): which bytes a fill
-// reads and an untouched save writes, their enable switches and port clamps,
-// and the round trip against the record a simulated device keeps.
+// The network dialog's service pages (DAS, cloud, DDNS, FTP, PPPoE, RTSP, e-mail): which bytes a
+// fill reads and an untouched save writes, their enable switches and port
+// clamps, the round trip against the record a simulated device keeps, and
+// the e-mail test against a mail server on loopback.
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHostAddress>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <cstring>
@@ -16,6 +22,7 @@
 
 #include "CNetDASConfig.h"
 #include "CNetDDNSConfig.h"
+#include "CNetEmailConfig.h"
 #include "CNetFTPConfig.h"
 #include "CNetPPOEConfig.h"
 #include "CNetRTSPConfig.h"
@@ -137,6 +144,20 @@ const QVector<PageCase>& Pages()
          },
          // the shown entry (type 0): its switch and its three texts
          Range(324, 325) + Range(390, 454) + Range(528, 656)},
+        {"Email", 5, 3, 716, [] { return std::make_unique<CNetEmailConfig>(); },
+         [](QByteArray& r) {
+             r[0] = 1;
+             PutText(r, 4, 64, "127.0.0.1");
+             PutInt(r, 72, 25);
+             PutText(r, 76, 64, "mailer");
+             PutText(r, 140, 64, "s\xe9" "cret");
+             r[208] = 1;
+             PutText(r, 209, 64, "camera@example.test");
+             PutText(r, 273, 320, "ops@example.test");
+             PutText(r, 593, 64, "Alarm");
+         },
+         // flags, texts cut at their first zero, the port, and the recipient's 32 written bytes
+         Range(0, 1) + Range(4, 68) + Range(72, 76) + Range(76, 204) + Range(208, 305) + Range(593, 657)},
     };
     return cases;
 }
@@ -383,6 +404,117 @@ TEST_F(DdnsPage, CountsOutsideTheTableStayInsideTheRecord)
     }
 }
 
+constexpr int kEmailCase = 6;
+
+class EmailPage : public ::testing::Test {
+protected:
+    struct Sent {
+        int32_t device;
+        int channel, type;
+        QByteArray record;
+    };
+    void SetUp() override
+    {
+        CDeviceConfigWidget::LibraryCalls calls = CDeviceConfigWidget::libraryCalls();
+        calls.setDeviceConfig = [this](int32_t d, int c, int t, const char* b, int n) {
+            sent.push_back({d, c, t, QByteArray(b, n)});
+            return 1;
+        };
+        previous = CDeviceConfigWidget::setLibraryCalls(calls);
+    }
+    void TearDown() override { CDeviceConfigWidget::setLibraryCalls(previous); }
+    QString Status() { return NamedChild<QLabel>(page, "labelStatus")->text(); }
+    QPushButton* Test() { return NamedChild<QPushButton>(page, "pushButtonTest"); }
+
+    ScopedBinding bound{kDevice, 0, 1};
+    CDeviceConfigWidget::LibraryCalls previous;
+    std::vector<Sent> sent;
+    CNetEmailConfig page;
+    QByteArray r = DeviceRecord(kEmailCase, 7);
+};
+
+TEST_F(EmailPage, RecipientNoneAndLongRecipientsAndPorts)
+{
+    PutText(r, 273, 320, "none");
+    SaveResult s = SaveUntouched(page, r);
+    EXPECT_EQ("", Edit(page, "lineEditRecipient")->text());
+    EXPECT_EQ(QByteArray(32, '\0'), s.record.mid(273, 32)) << "an empty recipient, not \"none\"";
+    EXPECT_EQ(QLineEdit::Password, Edit(page, "lineEditPassword")->echoMode());
+    EXPECT_EQ(QString::fromLatin1("s\xe9" "cret"), Edit(page, "lineEditPassword")->text());
+    EXPECT_EQ(QByteArray("s\xe9" "cret\0", 6), s.record.mid(140, 6)) << "an untouched password, byte for byte";
+
+    // A recipient past 32 bytes shows whole; a save writes its first 32 bytes and keeps 305-592.
+    const QByteArray longRecipient(40, 'r');
+    PutText(r, 273, 320, longRecipient);
+    r[400] = 'x';  // behind the recipient's terminator
+    s = SaveUntouched(page, r);
+    EXPECT_EQ(QString(longRecipient), Edit(page, "lineEditRecipient")->text());
+    EXPECT_EQ(QByteArray(32, 'r'), s.record.mid(273, 32));
+    EXPECT_EQ(r.mid(305, 288), s.record.mid(305, 288));
+
+    const struct { const char* typed; int32_t saved; } ports[] = {
+        {"", 0}, {"-25", 0}, {"abc", 0}, {"70000", 70000}, {"587", 587}};
+    for (const auto& p : ports) {
+        Edit(page, "lineEditPort")->setText(QString::fromLatin1(p.typed));
+        EXPECT_EQ(p.saved, IntAt(SaveAgainst(page, r).record, 72)) << p.typed;
+    }
+}
+
+TEST_F(EmailPage, EnableGreysTheInputsAndTestButKeepsAndSavesTheValues)
+{
+    r[0] = 0;
+    SaveResult s = SaveUntouched(page, r);
+    EXPECT_TRUE(s.changed.isEmpty());
+    const char* edits[] = {"lineEditSMTPServer", "lineEditPort", "lineEditUserName", "lineEditPassword",
+                           "lineEditSendor", "lineEditRecipient", "lineEditSubject"};
+    for (const char* name : edits) {
+        EXPECT_FALSE(Edit(page, name)->isEnabled()) << name;
+        EXPECT_EQ(Qt::NoContextMenu, Edit(page, name)->contextMenuPolicy()) << name;
+    }
+    EXPECT_FALSE(Check(page, "checkBoxSafeConnection")->isEnabled());
+    EXPECT_FALSE(Test()->isEnabled());
+    EXPECT_EQ("camera@example.test", Edit(page, "lineEditSendor")->text());
+    Check(page, "checkBoxEnable")->setChecked(true);
+    for (const char* name : edits)
+        EXPECT_TRUE(Edit(page, name)->isEnabled()) << name;
+    EXPECT_TRUE(Test()->isEnabled());
+}
+
+TEST_F(EmailPage, TestSendsTheFormAsATestRecordAndShowsEachResult)
+{
+    page.applyRecord(r.constData(), r.size());
+    Edit(page, "lineEditSMTPServer")->setText(QStringLiteral("127.0.0.9"));
+    bool saved = false;
+    QObject::connect(&page, &CConfigPageBase::saveConfig, [&] { saved = true; });
+    const struct { long device; int result; const char* status; } table[] = {
+        {kDevice, 1, "Test Success!"},
+        {kDevice, -11307, "Connect Server Failed!"},
+        {kDevice, 0, "Connect Server Failed!"},
+        {kDevice + 1, 1, "Checking Failed!"},
+    };
+    for (const auto& row : table) {
+        sent.clear();
+        Test()->click();
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(kDevice, sent[0].device);
+        EXPECT_EQ(0, sent[0].channel);
+        EXPECT_EQ(6, sent[0].type);
+        ASSERT_EQ(716, sent[0].record.size());
+        EXPECT_EQ(QByteArray("127.0.0.9\0", 10), sent[0].record.mid(4, 10)) << "the values on screen";
+        EXPECT_FALSE(Test()->isEnabled());
+        EXPECT_EQ("Checking...", Status());
+        // A result re-enables Test even when Enable went off meanwhile.
+        Check(page, "checkBoxEnable")->setChecked(false);
+        page.onUpdateNetEmailTestResult(row.device, 0, row.result);
+        EXPECT_EQ(row.status, Status()) << row.result;
+        EXPECT_TRUE(Test()->isEnabled());
+        Check(page, "checkBoxEnable")->setChecked(true);
+    }
+    EXPECT_FALSE(saved) << "a test saves no type-5 record";
+    page.applyRecord(r.constData(), r.size());
+    EXPECT_EQ("Checking Failed!", Status()) << "a new record leaves the status";
+}
+
 // With a simulated device: each page is filled from the record the device
 // keeps, saved untouched, and the device keeps the same bytes.
 class ServicePagesSite : public RemoteSiteTest {};
@@ -420,6 +552,54 @@ TEST_F(ServicePagesSite, EachPageRoundTripsTheDevicesRecord)
         EXPECT_EQ(answered.right(kept.size()), kept) << "the device keeps what it was sent";
         EXPECT_FALSE(kept.isEmpty());
     }
+    network->onCancel();
+}
+
+// The e-mail Test on the real library: the device tries the mail server the
+// record names, here a listener on the device's loopback address that greets.
+TEST_F(ServicePagesSite, EmailTestReachesTheMailServerTheRecordNames)
+{
+    host->show();
+    window->show();
+    ASSERT_NE(0, BindTo(1));
+    ASSERT_TRUE(WaitForCapabilities());
+    const QString address = QString::fromStdString(sim.device(1).address);
+    QTcpServer smtp;
+    ASSERT_TRUE(smtp.listen(QHostAddress(address), 0));
+    int greeted = 0;
+    QObject::connect(&smtp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = smtp.nextPendingConnection()) {
+            c->write("220 mail.test ESMTP ready\r\n");
+            ++greeted;
+        }
+    });
+    quint16 absent = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress(address), 0));
+        absent = gone.serverPort();
+    }
+    window->onFunctionSelected(CDeviceConfigWidget::kNetworkFunction);
+    auto* network = qobject_cast<CNetworkConfig*>(window->functionDialog(CDeviceConfigWidget::kNetworkFunction));
+    ASSERT_NE(nullptr, network);
+    CConfigPageBase* page = network->page("Email");
+    ASSERT_NE(nullptr, page) << "the device offers the tab";
+    network->tabWidget()->setCurrentWidget(page);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000)) << Toast().toStdString();
+    NamedChild<QCheckBox>(*page, "checkBoxEnable")->setChecked(true);
+    Edit(*page, "lineEditSMTPServer")->setText(address);
+    Edit(*page, "lineEditPassword")->setText(QStringLiteral("mail-secret"));
+    auto* status = NamedChild<QLabel>(*page, "labelStatus");
+    const struct { quint16 port; const char* status; } table[] = {
+        {smtp.serverPort(), "Test Success!"}, {absent, "Connect Server Failed!"}};
+    for (const auto& row : table) {
+        Edit(*page, "lineEditPort")->setText(QString::number(row.port));
+        NamedChild<QPushButton>(*page, "pushButtonTest")->click();
+        EXPECT_TRUE(WaitUntil([&] { return status->text() != QStringLiteral("Checking..."); }, 15000));
+        EXPECT_EQ(row.status, status->text()) << row.port;
+    }
+    EXPECT_EQ(1, greeted);
+    EXPECT_TRUE(KeptBlock(1, Setwerk_NetServiceCommand(3), -1).isEmpty()) << "the device's mail settings stay";
     network->onCancel();
 }
 

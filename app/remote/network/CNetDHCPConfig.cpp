@@ -1,0 +1,19 @@
+#include "CNetDHCPConfig.h"
+
+#include "NetPageForm.h"
+
+CNetDHCPConfig::CNetDHCPConfig(QWidget* parent)
+    : QWidget(parent)
+{
+    setupNetForm(this, "CNetDHCPConfig", 400, 300);
+}
+
+CNetDHCPConfig::~CNetDHCPConfig() = default;
+
+CNetMultiCast::CNetMultiCast(QWidget* parent)
+    : QWidget(parent)
+{
+    setupNetForm(this, "CNetMultiCast", 400, 300);
+}
+
+CNetMultiCast::~CNetMultiCast() = default;

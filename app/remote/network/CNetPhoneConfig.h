@@ -1,0 +1,21 @@
+#pragma once
+// CNetPhoneConfig: the "Phone" tab of the network dialog (record type 24):
+// the device's alarm notifications to up to three phone numbers and how
+// many times it sends them.
+
+#include "CConfigPageBase.h"
+
+class CNetPhoneConfig : public CConfigPageBase {
+    Q_OBJECT
+public:
+    static constexpr int kType = 24;
+
+    explicit CNetPhoneConfig(QWidget* parent = nullptr);
+
+public slots:
+    // Refills the form from the record on every notification, whatever its type.
+    void onUpdateConfig(int type, long device, int channel) override;
+
+protected:
+    void fillForm(const RecordView& record) override;
+};
