@@ -66,6 +66,8 @@ public:
     int offset() const { return m_offset; }
     int width() const { return m_width; }
     Kind kind() const { return m_kind; }
+    bool isShownOnly() const { return m_shownOnly; }
+    bool isStoreOnly() const { return m_storeOnly; }
 
     // The widget of the field in `form` (by object name); null when the form has none of a fitting kind.
     QWidget* widgetIn(const QWidget* form) const;

@@ -55,7 +55,8 @@ void DevsimProcess::WriteSite() const
                 "\nalarm_in = " + QByteArray::number(d.alarmIn) + "\nuser = " +
                 QByteArray::fromStdString(d.user) + "\npassword = " + QByteArray::fromStdString(d.password) +
                 "\nserial = HXE2E" + QByteArray::number(i + 1).rightJustified(11, '0') +
-                "\nmac = 02:48:56:e2:00:" + QByteArray::number(i + 1, 16).rightJustified(2, '0') + "\n";
+                "\nmac = 02:48:56:e2:00:" + QByteArray::number(i + 1, 16).rightJustified(2, '0') +
+                "\ndevice_type = " + QByteArray::number(d.deviceType) + "\n";
     }
     ReplaceFileContent(m_folder + "/e2e.site", text);
 }

@@ -25,6 +25,7 @@ struct SiteDevice {
     int alarmIn = 1;
     std::string user = "admin";
     std::string password;
+    int deviceType = 0;  // the type the device reports (2: a camera with its own encoder pages)
 };
 
 // halvex-devsim run as its own process with a site written for the test:

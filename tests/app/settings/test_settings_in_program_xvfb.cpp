@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "AccountOnPage.h"
 #include "CAccountRightSetting.h"
 #include "CAccountSettings.h"
 #include "AnswerQuestion.h"
@@ -38,21 +39,8 @@ TEST_F(SettingsInProgram, AnAddedUserHasItsRightsAndALanguageChangeRestartsIntoI
         CLocalSettingsDlg* dialog = OpenSettings(frame);
         tabs = dialog->tabWidget->count();
         ASSERT_NE(nullptr, dialog->accountPage());
-        dialog->setCurrentTab(dialog->tabWidget->indexOf(dialog->accountPage()));
-        const Ui_CAccountSettings& form = dialog->accountPage()->form();
-        form.lineEditNewUserName->setText(QStringLiteral("guard"));
-        form.lineEditNewPassword->setText(QString::fromLatin1(kGuardPassword));
-        form.lineEditRepeatNewPwd->setText(QString::fromLatin1(kGuardPassword));
-        QTest::mouseClick(form.pushButtonAdd, Qt::LeftButton);
-        added = Toast();
-        form.tabWidgetUser->setCurrentIndex(2);
+        added = AddAccountWithRights(dialog, QStringLiteral("guard"), QString::fromLatin1(kGuardPassword), {0, 1});
         CAccountRightSetting* rights = dialog->accountPage()->rightPage();
-        QComboBox* users = rights->form().comboBoxUserName;
-        users->setCurrentIndex(users->findText(QStringLiteral("guard")));
-        rights->form().checkBoxSelectAll->setChecked(true);
-        rights->form().checkBoxSelectAll->setChecked(false);
-        rights->model()->item(0, 0)->setCheckState(Qt::Checked);
-        rights->model()->item(1, 0)->setCheckState(Qt::Checked);
         colours = GrabPanel(dialog, QStringLiteral("account_rights_in_program.png"));
         QTest::mouseClick(rights->form().toolButtonApply, Qt::LeftButton);
         applied = Toast();

@@ -1,0 +1,875 @@
+// An operator's day through the whole program under a real X server, against
+// halvex-devsim run as a separate process with a family-0 recorder, a
+// camera of web services (family 1) and a P2P device (family 5): the first
+// start on a fresh application directory, the device manager, live view,
+// every page of the recorder's remote configuration, a device switched off
+// and on, and the guarded close with the next start. Each step is named; a
+// failure names its step and leaves a grab of the screen beside the
+// screenshots the steps take.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMap>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "AccountOnPage.h"
+#include "CAccountRightSetting.h"
+#include "CAccountSettings.h"
+#include "CCaptureDialog.h"
+#include "CChannelStatusDlg.h"
+#include "CClient.h"
+#include "CConfigPageBase.h"
+#include "CDeviceConfigPanel.h"
+#include "CDeviceConfigWidget.h"
+#include "CDeviceManagerDlg.h"
+#include "CFunctionDialog.h"
+#include "CLocalSettingsDlg.h"
+#include "CLoginDlg.h"
+#include "users/CUserManagerAddUser.h"
+#include "users/CUserManagerConfig.h"
+#include "CMainFrame.h"
+#include "CVideoWnd.h"
+#include "CWaitingWidget.h"
+#include "E2eSite.h"
+#include "FancyMessageBox.h"
+#include "InstallSettings.h"
+#include "LiveVideoTestSupport.h"
+#include "ProgramRunner.h"
+#include "QuestionRunner.h"
+#include "RecordField.h"
+#include "Startup.h"
+#include "TestSupport.h"
+#include "WidgetTestSupport.h"
+
+using e2e::DevsimProcess;
+using e2e::SiteDevice;
+
+namespace {
+
+constexpr char kAdminPassword[] = "day-admin";
+constexpr char kGuardPassword[] = "day-guard";
+constexpr int kRecorder = 0;  // the family-0 recorder among the simulator's devices
+constexpr int kSlowMs = 30000;
+
+QString Toast() { return FancyMessageBox::instance()->text(); }
+void ClearToast() { showFancyMessage(QStringLiteral("-")); }
+
+QString ShotDir()
+{
+    const QString dir = qEnvironmentVariableIsSet("HALVEX_SCREENSHOT_DIR")
+                            ? qEnvironmentVariable("HALVEX_SCREENSHOT_DIR") : QDir::currentPath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The whole screen as it stands, saved as `name` in the screenshot folder.
+QString GrabScreen(const QString& name)
+{
+    QApplication::processEvents();
+    const QString file = ShotDir() + QLatin1Char('/') + name;
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    return file;
+}
+
+// A text as a word for a file name: lower case, a run of anything else one "_".
+QString FileWord(QString text)
+{
+    text = text.simplified().toLower();
+    text.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
+    return text;
+}
+
+// Runs one step under its name. A failure in it prints the step and the
+// grab of the screen taken at its end; false when it failed fatally.
+bool Step(const char* name, const std::function<void()>& body)
+{
+    SCOPED_TRACE(std::string("step \"") + name + "\"");
+    std::printf("[   step   ] %s\n", name);
+    std::fflush(stdout);
+    const bool failedBefore = ::testing::Test::HasFailure();
+    body();
+    if (::testing::Test::HasFailure() && !failedBefore) {
+        const QString file = GrabScreen(QStringLiteral("operator_day_failed_%1.png").arg(FileWord(QString::fromLatin1(name))));
+        std::printf("[  failed  ] step \"%s\"; the screen: %s\n", name, qPrintable(file));
+        std::fflush(stdout);
+    }
+    return !::testing::Test::HasFatalFailure();
+}
+
+// The visible top-level widget of type T, if any.
+template <typename T>
+T* Shown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w))
+            if (t->isVisible())
+                return t;
+    return nullptr;
+}
+
+// Answers the next login dialog that shows (the close's password question)
+// with `password`; a dialog still shown after that answer is cancelled and
+// counted in `stayed`.
+void AnswerNextLogin(const QString& password, bool* seen, bool* stayed)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, [poll, password, seen, stayed, answered] {
+        CLoginDlg* dialog = Shown<CLoginDlg>();
+        if (*answered) {
+            if (dialog) {
+                *stayed = true;
+                dialog->onCancel();
+            }
+            poll->deleteLater();
+            return;
+        }
+        if (dialog) {
+            *seen = true;
+            *answered = true;
+            dialog->form().Password->setText(password);
+            dialog->onAccept();
+        }
+    });
+    poll->start();
+}
+
+bool DeviceOnline(int32_t id)
+{
+    Tessel_DeviceInfo info{};
+    return id > 0 && Tessel_Client_GetDeviceInfo(id, &info) == 1 && info.LoginHandle > 0;
+}
+
+// The first play window showing the device at `address`; -1 without one.
+int WindowOfAddress(const std::string& address)
+{
+    for (int wnd = 0; wnd < 16; ++wnd) {
+        Tessel_DeviceInfo info{};
+        const int32_t id = Tessel_Client_GetDeviceIDByWnd(wnd);
+        if (id > 0 && Tessel_Client_GetDeviceInfo(id, &info) == 1 && address == info.Adress)
+            return wnd;
+    }
+    return -1;
+}
+
+// True when the tile of window `wnd` shows a moving picture: two looks at
+// it a moment apart, neither blank, differ.
+bool Plays(CVideoWnd* grid, int wnd)
+{
+    if (wnd < 0)
+        return false;
+    const QImage before = ScreenshotOf(grid->getWndHandle(wnd));
+    WaitUntil([] { return false; }, 500);
+    const QImage after = ScreenshotOf(grid->getWndHandle(wnd));
+    return !IsBlank(before) && !IsBlank(after) && before != after;
+}
+
+// What the grid's first windows show: "window: device ID, family, online".
+std::string GridDevices()
+{
+    std::string text;
+    for (int wnd = 0; wnd < 16; ++wnd) {
+        const int32_t id = Tessel_Client_GetDeviceIDByWnd(wnd);
+        Tessel_DeviceInfo info{};
+        if (id > 0 && Tessel_Client_GetDeviceInfo(id, &info) == 1)
+            text += std::to_string(wnd) + ": " + std::to_string(id) + " at " + info.Adress + ", family " +
+                    std::to_string(info.DevFac) +
+                    (info.LoginHandle > 0 ? ", online; " : ", offline; ");
+    }
+    return text;
+}
+
+// The files of a folder tree with their contents.
+QMap<QString, QByteArray> FolderContents(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(it.filePath(), file.readAll());
+    }
+    return files;
+}
+
+// One field a page can change: its widget, how to change it and what it shows after.
+struct Change {
+    QWidget* widget = nullptr;
+    QString shown;  // the value as the widget shows it once changed
+};
+
+QString ShownValue(QWidget* w)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* box = qobject_cast<QAbstractButton*>(w))
+        return box->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked");
+    if (auto* spin = qobject_cast<QSpinBox*>(w))
+        return QString::number(spin->value());
+    return QString();
+}
+
+bool Usable(QWidget* w, QWidget* page)
+{
+    return w && w->isEnabled() && w->isVisibleTo(page);
+}
+
+// Changes the first field of the page that an operator can edit and a read
+// shows again: a text edit, a number edit, a check box, in that order of
+// preference. Fields that are only shown or only stored, read-only edits,
+// hidden and disabled widgets are passed over, and so is the port the
+// program reaches the device by (the device would be lost). False when there is none.
+bool ChangeOneField(CConfigPageBase* page, int devicePort, Change* change)
+{
+    for (RecordField::Kind kind : {RecordField::Kind::Text, RecordField::Kind::LineNumber,
+                                   RecordField::Kind::Number, RecordField::Kind::Check}) {
+        for (const RecordField& field : page->fields()) {
+            if (field.kind() != kind || field.isShownOnly() || field.isStoreOnly())
+                continue;
+            QWidget* w = field.widgetIn(page);
+            if (!Usable(w, page))
+                continue;
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                if (edit->isReadOnly() || edit->echoMode() != QLineEdit::Normal)
+                    continue;
+                const QString before = edit->text();
+                if (before == QString::number(devicePort))
+                    continue;  // the port the program reaches the device by
+                QString next;
+                auto nextNumber = [devicePort](int value) {
+                    const int down = value > 1 ? value - 1 : value + 1;
+                    return down == devicePort ? value + 1 : down;
+                };
+                if (kind == RecordField::Kind::Text) {
+                    next = before == QStringLiteral("day") ? QStringLiteral("eve") : QStringLiteral("day");
+                } else {
+                    next = QString::number(nextNumber(before.toInt()));
+                }
+                edit->setText(next);
+                if (!edit->hasAcceptableInput() || edit->text() == before) {
+                    edit->setText(before);
+                    continue;
+                }
+            } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+                if (spin->isReadOnly() || spin->minimum() == spin->maximum())
+                    continue;
+                spin->setValue(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+            } else if (auto* box = qobject_cast<QAbstractButton*>(w)) {
+                if (!box->isCheckable())
+                    continue;
+                box->setChecked(!box->isChecked());
+            } else {
+                continue;
+            }
+            change->widget = w;
+            change->shown = ShownValue(w);
+            return true;
+        }
+    }
+    return false;
+}
+
+class OperatorDay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WriteLoopbackOnlyInstallSettings(home.path());
+        sim = std::make_unique<DevsimProcess>(home.file(QStringLiteral("devsim")),
+                                              std::vector<SiteDevice>{{0, 34567, 1, 1, "admin", "", 2},
+                                                                      {1, 8000, 1, 1, "admin", ""},
+                                                                      {5, 34567, 1, 1, "admin", ""}});
+        QString why;
+        ASSERT_TRUE(sim->Start(&why)) << qPrintable(why);
+        e2e::WriteLoopbackSearchTargets(*sim);
+        QSettings install(InstallSettings::filePath(), QSettings::IniFormat);
+        install.setValue(QStringLiteral("Security/InitialAdminPassword"), QString::fromLatin1(kAdminPassword));
+        install.sync();
+        platform::SetProgramRunner([](const QString&, const QStringList&) { return true; });
+        previousQuestions = setQuestionRunner([this](const Question& q) {
+            questions.append(q.text);
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        setQuestionRunner(previousQuestions);
+        platform::SetProgramRunner({});
+        CMainFrame::SetMenuRunner({});
+        qApp->setStyleSheet(QString());
+        sim->Stop();
+    }
+
+    // Runs the program until the event loop ends. Every 20 ms: `onLogin` for
+    // a login dialog shown before the main window (once), then `whenUp` once
+    // the main window shows. The program's exit code.
+    int Run(const std::function<void(CMainFrame*)>& whenUp, const std::function<void(CLoginDlg*)>& onLogin)
+    {
+        bool up = false, login = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!up && !login)
+                if (CLoginDlg* dialog = Shown<CLoginDlg>()) {
+                    login = true;
+                    onLogin(dialog);
+                    return;
+                }
+            if (!up && g_mainFrame && g_mainFrame->isVisible()) {
+                up = true;
+                poll.stop();
+                whenUp(g_mainFrame);
+            }
+        });
+        poll.start();
+        QTimer guard;  // a run that hangs ends with 99
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(140000);
+        return RunProgram(*static_cast<QApplication*>(QCoreApplication::instance()));
+    }
+
+    QString Serial(int device) const { return QStringLiteral("HXE2E%1").arg(device + 1, 11, 10, QLatin1Char('0')); }
+    QString StateFolder(int device) const
+    {
+        return home.file(QStringLiteral("devsim/state/") + Serial(device));
+    }
+    // The row of a simulated device in a model of the bridge: by its serial or its address.
+    int RowOf(QStandardItemModel* model, int device) const
+    {
+        const QString address = QString::fromStdString(sim->Address(device));
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QStandardItem* item = model->item(row, column);
+                if (item && (item->text().contains(Serial(device)) || item->text() == address ||
+                             item->data(CClient::kValueRole).toString().contains(Serial(device))))
+                    return row;
+            }
+        return -1;
+    }
+    int Window(int device) const { return WindowOfAddress(sim->Address(device)); }
+    int AddedRow(int device) const { return RowOf(CClient::instance()->addedDevicesModel(), device); }
+    static QString AddedStatus(int row)
+    {
+        QStandardItem* item = row < 0 ? nullptr : CClient::instance()->addedDevicesModel()->item(row, 4);
+        return item ? item->text() : QStringLiteral("<no row>");
+    }
+
+    void FirstStart(CMainFrame* frame);
+    void DeviceManager(CMainFrame* frame);
+    void Live(CMainFrame* frame);
+    void RemoteConfiguration(CMainFrame* frame);
+    void PowerCycle(CMainFrame* frame);
+    void AddDeviceUser(CDeviceConfigWidget* window);
+    // Channel information of `device` in the manager: `edit` changes the form, then OK.
+    void EditChannelInfo(CDeviceManagerDlg* m, int device, const std::function<void(CChannelStatusDlg*)>& edit);
+    void WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name);
+
+    TempHome home;
+    std::unique_ptr<DevsimProcess> sim;
+    QStringList questions;
+    QuestionRunner previousQuestions;
+    int walkedPages = 0, changedPages = 0;
+};
+
+void OperatorDay::EditChannelInfo(CDeviceManagerDlg* m, int device, const std::function<void(CChannelStatusDlg*)>& edit)
+{
+    const int row = AddedRow(device);
+    ASSERT_GE(row, 0);
+    m->ExistingDevices->setCurrentIndex(m->ExistingDevices->model()->index(row, 0));
+    m->ExistingDevices->selectRow(row);
+    bool seen = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* status = qobject_cast<CChannelStatusDlg*>(modal);
+        ASSERT_NE(nullptr, status);
+        seen = true;
+        edit(status);
+        status->form().OKBtn->click();
+    }, kSlowMs);
+    m->StatusBtn->click();
+    EXPECT_TRUE(seen) << "the channel information dialog showed";
+}
+
+void OperatorDay::FirstStart(CMainFrame* frame)
+{
+    EXPECT_EQ(QStringLiteral("admin"), CClient::instance()->loggedInUserName());
+    // Without devices the start-up wizard counts down and adds every device nearby.
+    // It runs modally from the main window's clock, so it is watched by a timer.
+    bool wizard = false;
+    QTimer watch;
+    watch.setInterval(100);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!wizard && Shown<CWaitingWidget>()) {
+            wizard = true;
+            GrabScreen(QStringLiteral("operator_day_first_start.png"));
+        }
+    });
+    watch.start();
+    EXPECT_TRUE(frame->startupWaiting() != nullptr) << "no start-up wizard";
+    EXPECT_TRUE(WaitUntil([&] { return wizard; }, kSlowMs)) << "the start-up wizard did not show";
+    for (int i = 0; i < sim->DeviceCount(); ++i) {
+        SCOPED_TRACE(qPrintable(Serial(i)));
+        EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(i)) == QStringLiteral("Logined"); }, 60000))
+            << qPrintable(AddedStatus(AddedRow(i)));
+    }
+    EXPECT_TRUE(WaitUntil([] { return Shown<CWaitingWidget>() == nullptr; }, kSlowMs));
+    GrabScreen(QStringLiteral("operator_day_main_window.png"));
+    // An operator with live view and playback only.
+    frame->onAction(5);
+    CLocalSettingsDlg* dialog = frame->localSettingsDlg();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(WaitUntil([dialog] { return dialog->fancyWindow()->isVisible(); }, kSlowMs));
+    ASSERT_NE(nullptr, dialog->accountPage());
+    EXPECT_EQ(QStringLiteral("Add User ok!"),
+              AddAccountWithRights(dialog, QStringLiteral("guard"), QString::fromLatin1(kGuardPassword), {0, 1}));
+    CAccountRightSetting* rights = dialog->accountPage()->rightPage();
+    ClearToast();
+    QTest::mouseClick(rights->form().toolButtonApply, Qt::LeftButton);
+    EXPECT_EQ(QStringLiteral("Modify Right ok!"), Toast());
+    GrabScreen(QStringLiteral("operator_day_local_settings.png"));
+    QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+}
+
+void OperatorDay::DeviceManager(CMainFrame* frame)
+{
+    frame->onAction(0);
+    CDeviceManagerDlg* m = frame->deviceManagerDlg();
+    ASSERT_NE(nullptr, m);
+    QStandardItemModel* lan = CClient::instance()->lanSearchModel();
+    QStandardItemModel* added = CClient::instance()->addedDevicesModel();
+    auto select = [](QTableView* table, int row) {
+        table->setCurrentIndex(table->model()->index(row, 0));
+        table->selectRow(row);
+    };
+    // The camera the wizard added is removed, found again by a search and added by hand.
+    constexpr int kCamera = 1;
+    ASSERT_GE(AddedRow(kCamera), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m->RemoveBtn->isEnabled(); }, kSlowMs));
+    select(m->ExistingDevices, AddedRow(kCamera));
+    ClearToast();
+    m->RemoveBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return AddedRow(kCamera) < 0 && m->RemoveBtn->isEnabled(); }, kSlowMs));
+    EXPECT_EQ(QStringLiteral("Remove Device Success!"), Toast());
+    ASSERT_TRUE(WaitUntil([&] { return m->ReSearchBtn->isEnabled(); }, kSlowMs));
+    m->ReSearchBtn->click();
+    auto lanRow = [&] { return RowOf(lan, kCamera); };
+    ASSERT_TRUE(WaitUntil([&] { return lanRow() >= 0; }, kSlowMs)) << "the search found " << lan->rowCount() << " rows";
+    ASSERT_TRUE(WaitUntil([&] { return m->ReSearchBtn->isEnabled(); }, kSlowMs));
+    select(m->UsableDevices, lanRow());
+    m->AddBtn->click();
+    EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(kCamera)) == QStringLiteral("Logined"); }, 60000))
+        << qPrintable(AddedStatus(AddedRow(kCamera)));
+    EXPECT_EQ(sim->DeviceCount(), added->rowCount());
+    // The recorder's channel information: a name of the operator's own.
+    EditChannelInfo(m, kRecorder, [](CChannelStatusDlg* status) {
+        status->form().m_devName->setText(QStringLiteral("Front gate"));
+    });
+    EXPECT_TRUE(WaitUntil([&] {
+        const int r = AddedRow(kRecorder);
+        return r >= 0 && CClient::instance()->addedDevicesModel()->item(r, 1)->text() == QStringLiteral("Front gate");
+    }, kSlowMs));
+    GrabScreen(QStringLiteral("operator_day_device_manager.png"));
+    m->ExitBtn->click();
+}
+
+void OperatorDay::Live(CMainFrame* frame)
+{
+    // Every added device shows its moving picture in a window of the grid.
+    CVideoWnd* grid = frame->videoWnd();
+    auto everyDevicePlays = [&] {
+        for (int i = 0; i < sim->DeviceCount(); ++i) {
+            SCOPED_TRACE(qPrintable(Serial(i)));
+            EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(Tessel_Client_GetDeviceIDByWnd(Window(i))); }, kSlowMs))
+                << "no window shows device " << i + 1 << " (family " << sim->Device(i).family << ") online ("
+                << GridDevices() << ")";
+            EXPECT_TRUE(WaitUntil([&] { return Plays(grid, Window(i)); }, kSlowMs))
+                << "the window of device " << i + 1 << " shows no moving picture";
+        }
+    };
+    everyDevicePlays();
+    frame->activateWindow();
+    GrabScreen(QStringLiteral("operator_day_live.png"));
+    // The layout menu: 9, 16, then 4 windows again; the pictures go on.
+    int chosen = 0;
+    CMainFrame::SetMenuRunner([&chosen](QMenu* menu) {
+        std::function<QAction*(QMenu*)> find = [&](QMenu* m) -> QAction* {
+            for (QAction* a : m->actions()) {
+                if (a->menu()) {
+                    if (QAction* inner = find(a->menu()))
+                        return inner;
+                } else if (a->data().isValid() && a->data().toInt() == chosen) {
+                    return a;
+                }
+            }
+            return nullptr;
+        };
+        if (QAction* item = find(menu))
+            item->trigger();
+    });
+    for (int layout : {9, 16, 4}) {
+        SCOPED_TRACE(layout);
+        chosen = layout;
+        frame->onAction(4);
+        everyDevicePlays();
+        if (layout == 16)
+            GrabScreen(QStringLiteral("operator_day_live_16.png"));
+    }
+    CMainFrame::SetMenuRunner({});
+
+    // A snapshot of the recorder's window, kept.
+    const QString pictures = CCaptureDialog::captureFolder();
+    ASSERT_FALSE(pictures.isEmpty());
+    const QStringList before = QDir(pictures).entryList(QDir::Files);
+    grid->SetActiveWnd(grid->getWndHandle(Window(kRecorder)), true);
+    frame->onActiveWnd(grid->getWndHandle(Window(kRecorder)));
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (CCaptureDialog* dialog = Shown<CCaptureDialog>()) {
+            asked = true;
+            answer.stop();
+            GrabScreen(QStringLiteral("operator_day_snapshot.png"));
+            dialog->accept();
+        }
+    });
+    answer.start();
+    ClearToast();
+    frame->onAction(2);
+    EXPECT_TRUE(WaitUntil([&] { return asked; }, kSlowMs)) << "no snapshot dialog (toast \"" << qPrintable(Toast()) << "\")";
+    EXPECT_TRUE(WaitUntil([&] { return QDir(pictures).entryList(QDir::Files).size() > before.size(); }, kSlowMs))
+        << "no snapshot kept in " << qPrintable(pictures);
+}
+
+void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name)
+{
+    auto shownDialog = [window]() -> CFunctionDialog* {
+        for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
+            if (d->isVisible())
+                return d;
+        return nullptr;
+    };
+    button->click();
+    CFunctionDialog* dialog = nullptr;
+    if (!WaitUntil([&] { return (dialog = shownDialog()) != nullptr; }, kSlowMs)) {
+        ADD_FAILURE() << "the function \"" << qPrintable(name) << "\" opened no dialog";
+        return;
+    }
+    QTabWidget* tabs = dialog->tabWidget();
+    const int count = tabs ? tabs->count() : 0;
+    std::printf("[ function ] %s: %d tab(s)\n", qPrintable(name), count);
+    bool grabbed = false;
+    for (int tab = 0; tab < count; ++tab) {
+        dialog = shownDialog();
+        if (!dialog) {
+            button->click();
+            if (!WaitUntil([&] { return (dialog = shownDialog()) != nullptr; }, kSlowMs))
+                break;
+        }
+        tabs = dialog->tabWidget();
+        if (!tabs || tab >= tabs->count())
+            break;
+        const QString tabName = tabs->tabText(tab);
+        SCOPED_TRACE(qPrintable(name + QStringLiteral(" / ") + tabName));
+        tabs->setCurrentIndex(tab);
+        QPointer<CConfigPageBase> page = qobject_cast<CConfigPageBase*>(tabs->widget(tab));
+        if (!page) {
+            std::printf("[  skipped ]   %s: not a record page\n", qPrintable(tabName));
+            continue;
+        }
+        ++walkedPages;
+        const bool loaded = WaitUntil([&] { return page && !page->isLoading(); }, kSlowMs) && page->isRecordLoaded();
+        if (!loaded && page && page->fields().isEmpty() && !page->isLoading()) {
+            std::printf("[  skipped ]   %s: a page of queries, no record of its own\n", qPrintable(tabName));
+            continue;
+        }
+        if (!loaded) {
+            ADD_FAILURE() << "the page \"" << qPrintable(tabName) << "\" did not load its record (type "
+                          << page->configType() << "; toast \"" << qPrintable(Toast()) << "\")";
+            continue;
+        }
+        if (!grabbed) {
+            GrabScreen(QStringLiteral("operator_day_remote_%1.png").arg(FileWord(name)));
+            grabbed = true;
+        }
+        if (page->isReadOnly()) {
+            std::printf("[  skipped ]   %s: read-only\n", qPrintable(tabName));
+            continue;
+        }
+        Change change;
+        Tessel_DeviceInfo info{};
+        Tessel_Client_GetDeviceInfo(int32_t(window->boundDevice()), &info);
+        if (!ChangeOneField(page, info.Port, &change)) {
+            std::printf("[  skipped ]   %s: no field an operator can change\n", qPrintable(tabName));
+            continue;
+        }
+        const QString fieldName = change.widget->objectName();
+        std::printf("[  change  ]   %s: %s -> %s\n", qPrintable(tabName), qPrintable(fieldName), qPrintable(change.shown));
+        const int32_t device = int32_t(window->boundDevice());
+        const QMap<QString, QByteArray> before = FolderContents(StateFolder(kRecorder));
+        ClearToast();
+        dialog->onApply();
+        const bool kept = WaitUntil([&] { return FolderContents(StateFolder(kRecorder)) != before; }, kSlowMs);
+        EXPECT_TRUE(kept) << "the device kept nothing of \"" << qPrintable(tabName) << "\" after Apply ("
+                          << qPrintable(fieldName) << " -> " << qPrintable(change.shown) << "; toast \""
+                          << qPrintable(Toast()) << "\")";
+        if (!kept)
+            continue;
+        // Closed and opened again (once the device is back, should the
+        // change have made it log in anew), the page shows the new value
+        // read from the device.
+        dialog->onCancel();
+        EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(device); }, 60000)) << "the device did not come back";
+        EXPECT_TRUE(WaitUntil([&] { return shownDialog() == nullptr; }, kSlowMs));
+        button->click();
+        if (!WaitUntil([&] { return (dialog = shownDialog()) != nullptr; }, kSlowMs)) {
+            ADD_FAILURE() << "the dialog did not open again";
+            return;
+        }
+        tabs = dialog->tabWidget();
+        const int again = tabs->indexOf(page);
+        if (again < 0) {
+            // A dialog that makes its pages again: the same tab by name.
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->tabText(i) == tabName)
+                    page = qobject_cast<CConfigPageBase*>(tabs->widget(i));
+        }
+        if (!page) {
+            ADD_FAILURE() << "the page is gone after opening again";
+            continue;
+        }
+        tabs->setCurrentWidget(page);
+        if (!WaitUntil([&] { return page && !page->isLoading() && page->isRecordLoaded(); }, kSlowMs)) {
+            ADD_FAILURE() << "opened again, the page did not load its record (toast \"" << qPrintable(Toast()) << "\")";
+            continue;
+        }
+        QWidget* widget = page->findChild<QWidget*>(fieldName);
+        if (!widget) {
+            ADD_FAILURE() << "opened again, the page has no " << qPrintable(fieldName);
+            continue;
+        }
+        EXPECT_EQ(change.shown, ShownValue(widget)) << "the field " << qPrintable(fieldName) << " read back";
+        if (change.shown == ShownValue(widget)) {
+            ++changedPages;
+            std::printf("[  changed ]   %s: %s -> %s, kept and read back\n", qPrintable(tabName),
+                        qPrintable(fieldName), qPrintable(change.shown));
+        }
+    }
+    dialog = shownDialog();
+    if (dialog)
+        dialog->onCancel();
+    WaitUntil([&] { return shownDialog() == nullptr; }, kSlowMs);
+}
+
+// A device account added in the user manager, then the recorder's channel
+// information switched to it: the device logs in with the new account.
+void OperatorDay::AddDeviceUser(CDeviceConfigWidget* window)
+{
+    SCOPED_TRACE("a device user");
+    CUserManagerConfig* users = nullptr;
+    window->onFunctionSelected(CDeviceConfigWidget::kUserFunction);
+    WaitUntil([&] {
+        for (CUserManagerConfig* m : window->findChildren<CUserManagerConfig*>())
+            if (m->isVisible())
+                users = m;
+        return users != nullptr;
+    }, kSlowMs);
+    ASSERT_NE(nullptr, users) << "the device's user manager did not open";
+    auto names = [users] {
+        QStringList list;
+        for (int r = 0; r < users->usersModel()->rowCount(); ++r)
+            if (QStandardItem* item = users->usersModel()->item(r, 1))
+                list << item->text();
+        return list;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("admin")); }, kSlowMs)) << "the users list";
+    users->frame()->findChild<QToolButton*>(QStringLiteral("btnAddUser"))->click();
+    CUserManagerAddUser* add = users->addUserDialog();
+    ASSERT_TRUE(WaitUntil([&] { return add->isVisible(); }, kSlowMs));
+    add->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(QStringLiteral("night"));
+    add->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("night-pw"));
+    add->findChild<QLineEdit*>(QStringLiteral("confirmEdit"))->setText(QStringLiteral("night-pw"));
+    for (int r = 0; r < add->rightsModel()->rowCount(); ++r)
+        add->rightsModel()->item(r, 0)->setCheckState(Qt::Checked);
+    GrabScreen(QStringLiteral("operator_day_device_user.png"));
+    ClearToast();
+    add->okButton()->click();
+    ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("night")); }, kSlowMs))
+        << "the users list after adding: " << qPrintable(names().join(", ")) << "; toast \"" << qPrintable(Toast())
+        << "\"";
+    users->onClose();
+
+    // The recorder's channel information takes the new account.
+    CMainFrame* frame = g_mainFrame;
+    frame->onAction(0);
+    CDeviceManagerDlg* m = frame->deviceManagerDlg();
+    const int loginsBefore = e2e::StatusNumber(*sim, kRecorder, "logins");
+    EditChannelInfo(m, kRecorder, [](CChannelStatusDlg* status) {
+        status->form().m_userName->setText(QStringLiteral("night"));
+        status->form().m_passWord->setText(QStringLiteral("night-pw"));
+    });
+    const int32_t id = Tessel_Client_GetDeviceIDByWnd(Window(kRecorder));
+    EXPECT_TRUE(WaitUntil([&] {
+        Tessel_DeviceInfo info{};
+        return Tessel_Client_GetDeviceInfo(id, &info) == 1 && std::string(info.UserName) == "night" &&
+               info.LoginHandle > 0 && e2e::StatusNumber(*sim, kRecorder, "logins") > loginsBefore;
+    }, 60000)) << "the recorder did not log in with the new account (" << qPrintable(AddedStatus(AddedRow(kRecorder)))
+               << ")";
+    m->ExitBtn->click();
+}
+
+void OperatorDay::RemoteConfiguration(CMainFrame* frame)
+{
+    CMainFrame::SetMenuRunner([](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (!action->menu() && action->data().isValid() && action->data().toInt() == CMainFrame::kMenuRemoteConfig) {
+                action->trigger();
+                return;
+            }
+    });
+    const int wnd = Window(kRecorder);
+    ASSERT_GE(wnd, 0);
+    CVideoWnd* grid = frame->videoWnd();
+    frame->onActiveWnd(grid->getWndHandle(wnd));
+    frame->slot_OnRightMouseBtnMenuSelect(grid->getWndHandle(wnd));
+    CDeviceConfigWidget* window = frame->deviceConfig();
+    ASSERT_NE(nullptr, window) << "the tile menu opened no remote configuration";
+    ASSERT_TRUE(WaitUntil([&] { return window->panel()->isRecordLoaded(); }, kSlowMs));
+    GrabScreen(QStringLiteral("operator_day_remote_configuration.png"));
+    CButtonPanel* panel = window->panel()->buttonPanel();
+    QAbstractButton* dropOut = panel->button(CDeviceConfigWidget::kDropOutFunction);
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+        const QString name = button->text().isEmpty() ? button->toolTip() : button->text();
+        if (button == dropOut)
+            continue;
+        if (!button->isVisibleTo(panel) || !button->isEnabled()) {
+            std::printf("[  skipped ] function %s: %s\n", qPrintable(name),
+                        button->isVisibleTo(panel) ? "disabled for this device" : "hidden for this device");
+            continue;
+        }
+        SCOPED_TRACE(qPrintable(QStringLiteral("function \"%1\"").arg(name)));
+        WalkDialog(window, button, name);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    std::printf("[  remote  ] %d pages walked, %d changed, kept and read back\n", walkedPages, changedPages);
+    EXPECT_GT(changedPages, 0);
+    AddDeviceUser(window);
+    if (dropOut)
+        dropOut->click();
+}
+
+void OperatorDay::PowerCycle(CMainFrame* frame)
+{
+    const int wnd = Window(kRecorder);
+    ASSERT_GE(wnd, 0);
+    const int32_t id = Tessel_Client_GetDeviceIDByWnd(wnd);
+    ASSERT_TRUE(WaitUntil([&] { return DeviceOnline(id); }, kSlowMs));
+    ASSERT_TRUE(sim->Command(QStringLiteral("power %1 off").arg(kRecorder + 1)).endsWith("ok\n"));
+    EXPECT_TRUE(WaitUntil([&] { return !DeviceOnline(id); }, 60000)) << "the loss was not seen";
+    EXPECT_TRUE(WaitUntil([&] { return !Plays(frame->videoWnd(), wnd); }, 60000)) << "the tile plays on";
+    EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(kRecorder)) != QStringLiteral("Logined"); }, 60000));
+    GrabScreen(QStringLiteral("operator_day_device_lost.png"));
+    ASSERT_TRUE(sim->Command(QStringLiteral("power %1 on").arg(kRecorder + 1)).endsWith("ok\n"));
+    EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(id); }, 90000)) << "the device did not come back";
+    EXPECT_TRUE(WaitUntil([&] { return Plays(frame->videoWnd(), Window(kRecorder)); }, 60000))
+        << "the tile does not play again";
+    EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(kRecorder)) == QStringLiteral("Logined"); }, 60000));
+}
+
+TEST_F(OperatorDay, FromTheFirstStartToTheNextMorning)
+{
+    if (!std::getenv("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
+
+    int code = Run(
+        [&](CMainFrame* frame) {
+            Step("first start: the administrator and an operator", [&] { FirstStart(frame); }) &&
+                Step("device manager: search, add three families, channel information", [&] { DeviceManager(frame); }) &&
+                Step("live: every device in its window", [&] { Live(frame); }) &&
+                Step("remote configuration: every page of the recorder", [&] { RemoteConfiguration(frame); }) &&
+                Step("a device switched off and on", [&] { PowerCycle(frame); }) &&
+                Step("closing: a wrong password, then the right one", [&] {
+                    bool asked = false, stayed = false;
+                    AnswerNextLogin(QStringLiteral("wrong"), &asked, &stayed);
+                    frame->onClose();
+                    EXPECT_TRUE(asked);
+                    EXPECT_TRUE(frame->isVisible()) << "a wrong password closed the program";
+                    asked = false;
+                    stayed = false;
+                    AnswerNextLogin(QString::fromLatin1(kAdminPassword), &asked, &stayed);
+                    frame->onClose();
+                    EXPECT_TRUE(asked);
+                    EXPECT_FALSE(stayed) << "the right password was refused";
+                });
+            if (g_mainFrame && g_mainFrame->isVisible())
+                QCoreApplication::exit(98);
+        },
+        [](CLoginDlg* login) {
+            login->form().UserName->setText(QStringLiteral("admin"));
+            login->form().Password->setText(QString::fromLatin1(kAdminPassword));
+            login->form().isSaveBtn->setChecked(true);
+            login->onAccept();
+        });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(98, code) << "the right password did not close the program";
+    EXPECT_NE(99, code);
+
+    // The next morning: the remembered login, every device, the edited name
+    // and the operator added yesterday.
+    bool remembered = false;
+    code = Run(
+        [&](CMainFrame* frame) {
+            Step("the next start: what was remembered", [&] {
+                EXPECT_EQ(QStringLiteral("admin"), CClient::instance()->loggedInUserName());
+                for (int i = 0; i < sim->DeviceCount(); ++i) {
+                    SCOPED_TRACE(qPrintable(Serial(i)));
+                    EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(Tessel_Client_GetDeviceIDByWnd(Window(i))); }, 60000))
+                        << GridDevices();
+                }
+                EXPECT_GE(AddedRow(kRecorder), 0);
+                EXPECT_TRUE(CClient::instance()->addedDevicesModel()->findItems(QStringLiteral("Front gate"),
+                                                                                 Qt::MatchContains, 1).size() == 1)
+                    << "the channel information kept its name";
+                Tessel_UserInfo guard{};
+                ASSERT_EQ(1, Tessel_Client_GetUserInfoByName("guard", &guard)) << "the operator added yesterday";
+                EXPECT_EQ(1, Tessel_Client_CheckUserPassword("guard", kGuardPassword));
+                EXPECT_EQ(3, guard.Right) << "live view and playback, as given";
+            });
+            QCoreApplication::exit(0);
+        },
+        [&](CLoginDlg* login) {
+            remembered = login->form().UserName->text() == QStringLiteral("admin") &&
+                         login->form().Password->text() == QString::fromLatin1(kAdminPassword);
+            login->onAccept();
+        });
+    EXPECT_TRUE(remembered) << "the login dialog offered the remembered user and password";
+    EXPECT_EQ(0, code);
+}
+
+}  // namespace
