@@ -30,6 +30,19 @@ constexpr size_t kLinkageAlarmOutMask = 16;
 constexpr int kMotionAlarmType = 4;
 constexpr int kVideoLossAlarmType = 5;
 
+// The device's own alarm input of a channel: the local entry of the alarm-input
+// record (enable byte, sensor type 0 normally closed / 1 normally open, linkage).
+constexpr size_t kLocalInputAt = 49948;
+constexpr size_t kLocalInputEnableAt = kLocalInputAt, kLocalInputSensorAt = kLocalInputAt + 4;
+constexpr size_t kLocalInputScheduleAt = kLocalInputAt + 8 + 288;
+// The device's message type of an alarm of its own inputs.
+constexpr int kLocalInputAlarmType = 1;
+
+// The abnormal-event record: each event's section starts with its enable byte.
+constexpr size_t kStorageFailureAt = 1572, kStorageLowAt = 3128, kNetworkAbortAt = 4704, kIpConflictAt = 6260;
+// The device's message types of the storage events.
+constexpr int kDiskErrorAlarmType = 11, kDiskFullAlarmType = 12;
+
 // True when an enabled section of `schedule` (at `at` in `record`) holds the
 // weekday and time of `when`; a section runs from its start to its end second, both included.
 bool ScheduleCovers(const std::vector<uint8_t>& record, size_t at, const std::tm& when);

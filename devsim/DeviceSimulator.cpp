@@ -259,6 +259,21 @@ void DeviceSimulator::RaiseAlarm(int index, int channel, int type, int state)
     });
 }
 
+namespace {
+// True when the kept record of `command` and `channel` (read into `record`)
+// is enabled and its schedule covers the local time now.
+bool ArmedNow(const SimDevice& d, uint32_t command, int channel, uint32_t size, size_t enableAt, size_t scheduleAt,
+              std::vector<uint8_t>* record)
+{
+    if (d.config().Read(command, channel, size, record) != devproto::kOk)
+        return false;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DetectionArmed(*record, enableAt, scheduleAt, local);
+}
+}  // namespace
+
 bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
 {
     bool raised = false;
@@ -266,12 +281,8 @@ bool DeviceSimulator::CoverCamera(int index, int channel, bool covered)
         if (!d.online() || !d.face())
             return;
         std::vector<uint8_t> record;
-        if (d.config().Read(SETWERK_CMD_SHELTER_ALARM, channel, sizeof(SHELTER_ALARM_CONFIG_INFO), &record) != devproto::kOk)
-            return;
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        if (!DetectionArmed(record, kBlindEnableAt, kBlindScheduleAt, local))
+        if (!ArmedNow(d, SETWERK_CMD_SHELTER_ALARM, channel, sizeof(SHELTER_ALARM_CONFIG_INFO), kBlindEnableAt,
+                      kBlindScheduleAt, &record))
             return;
         d.face()->PushAlarm(channel, kBlindAlarmType, covered ? 0 : 1);
         raised = true;
@@ -298,6 +309,55 @@ bool DeviceSimulator::InMotion(int index, int channel) const
     bool moving = false;
     OnDevice(index, [&](SimDevice& d) { moving = d.detection().inMotion(channel); });
     return moving;
+}
+
+bool DeviceSimulator::TriggerAlarmInput(int index, int input, bool contactClosed)
+{
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) {
+        if (!d.online() || !d.face() || input < 0 || input >= d.deviceSpec().alarmIn)
+            return;
+        std::vector<uint8_t> record;
+        if (!ArmedNow(d, SETWERK_CMD_ALARM_IN_LOCAL, input, sizeof(ALARM_IN_CONFIG_INFO), kLocalInputEnableAt,
+                      kLocalInputScheduleAt, &record))
+            return;
+        const bool normallyOpen = record[kLocalInputSensorAt] == 1;
+        const bool alarming = contactClosed == normallyOpen;
+        d.face()->PushAlarm(input, kLocalInputAlarmType, alarming ? 0 : 1);
+        raised = true;
+    });
+    return raised;
+}
+
+bool DeviceSimulator::RaiseAbnormalEvent(int index, AbnormalEvent event)
+{
+    struct Kind {
+        size_t section;
+        const char* logged;
+        int messageType;  // 0: none
+    };
+    static const Kind kKinds[] = {{kStorageLowAt, "StorageLowSpace,sda", kDiskFullAlarmType},
+                                  {kStorageFailureAt, "StorageFailure,sda", kDiskErrorAlarmType},
+                                  {kNetworkAbortAt, "NetAbort,", 0},
+                                  {kIpConflictAt, "NetIPConflict,", 0}};
+    const Kind& kind = kKinds[size_t(event)];
+    bool raised = false;
+    OnDevice(index, [&](SimDevice& d) {
+        if (!d.online())
+            return;
+        std::vector<uint8_t> record;
+        if (d.config().Read(SETWERK_CMD_ABNORMAL_ALARM, -1, sizeof(ABNORMAL_ALARM_CONFIG_INFO), &record) ==
+                devproto::kOk &&
+            kind.section < record.size() && record[kind.section] != 0) {
+            d.log().Add("EventStart", kind.logged, std::time(nullptr));
+            if (kind.messageType != 0 && d.face())
+                d.face()->PushAlarm(0, kind.messageType, 0);
+            raised = true;
+        }
+        if (event == AbnormalEvent::NetworkAbort && d.face())
+            d.face()->DropLinks();
+    });
+    return raised;
 }
 
 std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int streamType) const
@@ -391,6 +451,9 @@ std::string DeviceSimulator::Control(const std::string& line)
                "silence DEV CHANNEL main|sub on|off | next-write DEV RESULT | refuse-upgrade DEV CODE |\n"
                "reboot DEV | power DEV on|off | alarm DEV CHANNEL TYPE begin|end | stamp DEV on|off | ptz DEV |\n"
                "cover DEV CHANNEL begin|end (a blind-detection alarm, as the device's record and schedule allow)\n"
+               "input DEV INPUT closed|open (an alarm input's contact; alarms as its record, sensor and schedule allow)\n"
+               "event DEV disk-full|disk-error|network-abort|ip-conflict (reported as the abnormal-event record allows;\n"
+               "  network-abort also drops the device's links)\n"
                "video-loss DEV CHANNEL begin|end (the channel's signal goes and comes back; the video-loss alarm\n"
                "  as the device's record and schedule allow) | outputs DEV (alarm outputs: mode and state)\n"
                "(DEV: number from 1, serial or address)\nok\n";
@@ -480,6 +543,19 @@ std::string DeviceSimulator::Control(const std::string& line)
                (words[3] == "begin" || words[3] == "end")) {
         if (!LoseVideo(dev, a, words[3] == "begin"))
             return "ok (video-loss alarms are off or outside their schedule: nothing reported)\n";
+    } else if (verb == "input" && words.size() == 4 && number(2, &a) && (words[3] == "closed" || words[3] == "open")) {
+        if (!TriggerAlarmInput(dev, a, words[3] == "closed"))
+            return "ok (the alarm input is off, absent or outside its schedule: nothing reported)\n";
+    } else if (verb == "event" && words.size() == 3) {
+        static const std::map<std::string, AbnormalEvent> kEvents{{"disk-full", AbnormalEvent::DiskFull},
+                                                                  {"disk-error", AbnormalEvent::DiskError},
+                                                                  {"network-abort", AbnormalEvent::NetworkAbort},
+                                                                  {"ip-conflict", AbnormalEvent::IpConflict}};
+        const auto it = kEvents.find(words[2]);
+        if (it == kEvents.end())
+            return "error: cannot read \"" + line + "\" (try help)\n";
+        if (!RaiseAbnormalEvent(dev, it->second))
+            return "ok (the event is off in the device's record: nothing reported)\n";
     } else {
         return "error: cannot read \"" + line + "\" (try help)\n";
     }

@@ -74,6 +74,20 @@ public:
     std::vector<DetectionWatch::Output> AlarmOutputs(int index) const;
     // True while the device reports a motion alarm on `channel`.
     bool InMotion(int index, int channel) const;
+    // The contact of alarm input `input` (from 0) closes or opens: the device
+    // reports an alarm start when the contact leaves its sensor's rest state
+    // (a normally open sensor closes, a normally closed one opens) and an end
+    // when it returns, only while the kept alarm-input record of that input
+    // is enabled and its schedule covers the local time now. False when it
+    // reports nothing.
+    bool TriggerAlarmInput(int index, int input, bool contactClosed);
+    // An abnormal event of the device. Each is reported only while its
+    // section of the kept abnormal-event record is enabled: in the device's
+    // log (an "EventStart" entry), and the storage events also as a device
+    // message (disk full, disk error). The network abort drops the device's
+    // links whether or not it is reported. False when it reports nothing.
+    enum class AbnormalEvent { DiskFull, DiskError, NetworkAbort, IpConflict };
+    bool RaiseAbnormalEvent(int index, AbnormalEvent event);
 
     // A configuration write as the device takes it from its protocol: kept,
     // and acted on (a moved RTSP port, an NTP server); the protocol's result.

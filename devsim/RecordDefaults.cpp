@@ -328,12 +328,23 @@ void AlarmOut(const DeviceSpec& d, std::vector<uint8_t>* block)
         f.Int(16 + 8 * size_t(i), 0);  // mode: automatic; status: off
 }
 
-void AlarmIn(const DeviceSpec& d, int32_t channel, std::vector<uint8_t>* block)
+// The alarm inputs of a channel: the record of channel N holds the
+// device's own input N (local kind) and the IP camera's alarm of a digital
+// channel; the head says what the device supports.
+void AlarmIn(const DeviceSpec& d, uint32_t command, int32_t channel, std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(ALARM_IN_CONFIG_INFO));
+    for (size_t flag : {0, 2, 4, 5, 8, 9, 10})  // phone report, type selector, FTP, log, PTZ, record, snapshot
+        f.Byte(flag, 1);
+    auto clamp32 = [](int n) { return int32_t(n < 0 ? 0 : (n > 32 ? 32 : n)); };
+    const bool local = command == SETWERK_CMD_ALARM_IN_LOCAL && channel >= 0 && channel < d.alarmIn;
+    f.Int(12, local ? 1 : 0);
+    f.Int(16, clamp32(d.digitalChannels));
+    f.Int(20, clamp32(d.channels));
+    f.Int(24, clamp32(d.alarmOut));
     for (size_t at : {size_t(49948), size_t(28)}) {
         f.Byte(at, d.alarmIn > 0 ? 1 : 0);
-        f.Int(at + 4, 0);  // normally open
+        f.Int(at + 4, 1);  // normally open
         Linkage(f, at + 8, channel);
     }
 }
@@ -365,9 +376,16 @@ void Detection(const DeviceSpec& d, size_t size, size_t linkage, int32_t channel
     }
 }
 
-void Abnormal(std::vector<uint8_t>* block)
+// The abnormal events: every one offered and off; a recorder records on
+// a network abort (and then shows no screen tip); storage low below 10 %.
+void Abnormal(const DeviceSpec& d, std::vector<uint8_t>* block)
 {
     Filler f(block, sizeof(ABNORMAL_ALARM_CONFIG_INFO));
+    for (size_t flag : {0, 1, 2, 5, 6, 7, 8, 9})  // phone report, e-mail, buzzer, the five events
+        f.Byte(flag, 1);
+    f.Byte(10, d.kind == 1 ? 1 : 0);
+    f.Byte(11, d.kind == 1 ? 1 : 0);
+    f.Int(3132, 10);
     for (size_t at : {size_t(20), size_t(1576), size_t(3136), size_t(4708), size_t(6264)})
         Linkage(f, at, -1);
 }
@@ -558,14 +576,14 @@ bool RecordDefault(const DeviceSpec& d, uint32_t command, int32_t channel, std::
     case SETWERK_CMD_DISPLAY: Display(d, block); return true;
     case SETWERK_CMD_PTZ: Ptz(block); return true;
     case SETWERK_CMD_CAMERA_PARAM: CameraParam(block); return true;
-    case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(block); return true;
+    case SETWERK_CMD_ABNORMAL_ALARM: Abnormal(d, block); return true;
     case SETWERK_CMD_MOTION_ALARM: Detection(d, sizeof(MOTION_ALARM_CONFIG_INFO), 164, channel, block); return true;
     case SETWERK_CMD_SHELTER_ALARM: Detection(d, sizeof(SHELTER_ALARM_CONFIG_INFO), 28, channel, block); return true;
     case SETWERK_CMD_VIDEO_LOSS_ALARM:
         Detection(d, sizeof(VIDEO_LOSS_ALARM_CONFIG_INFO), 24, channel, block);
         return true;
     case SETWERK_CMD_ALARM_IN_LOCAL:
-    case SETWERK_CMD_ALARM_IN_NET: AlarmIn(d, channel, block); return true;
+    case SETWERK_CMD_ALARM_IN_NET: AlarmIn(d, command, channel, block); return true;
     case SETWERK_CMD_ALARM_OUT: AlarmOut(d, block); return true;
     case SETWERK_CMD_USER_MANAGER: Accounts(d, block); return true;
     case SETWERK_CMD_DIG_CHANNEL: block->assign(sizeof(DIGIT_CHANNEL_CONFIG_INFO), 0); return true;

@@ -86,3 +86,12 @@ QString OperatorFolderPath(const QString& name)
         return QString();
     return ApplicationHomeDir() + QStringLiteral("/User/") + name;
 }
+
+QString OperatorDataFolderPath(const QString& name)
+{
+    if (!IsUsableOperatorName(name.toLocal8Bit()))
+        return QString();
+    const QString users = QDir::cleanPath(ApplicationHomeDir() + QStringLiteral("/data/users"));
+    const QString folder = QDir::cleanPath(users + QLatin1Char('/') + name);
+    return folder.startsWith(users + QLatin1Char('/')) ? folder : QString();
+}

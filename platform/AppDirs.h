@@ -24,6 +24,11 @@ bool IsUsableOperatorName(const QByteArray& name);
 // IsUsableOperatorName accepts; empty for any other. Creates nothing.
 QString OperatorFolderPath(const QString& name);
 
+// The operator's data folder, application directory + "/data/users/" + name,
+// for a name IsUsableOperatorName accepts and whose cleaned path stays
+// inside "data/users"; empty for any other. Creates nothing.
+QString OperatorDataFolderPath(const QString& name);
+
 // Creates `path` (and its folder) when missing with mode 0600, so that a
 // settings file is private before anything is written to it; an existing
 // file loses every right of group and others (0644 becomes 0600, a

@@ -113,3 +113,19 @@ void CFunctionDialog::showEvent(QShowEvent* event)
     // The dialog itself never stays shown: the operator sees only the frame.
     QTimer::singleShot(0, this, [this] { QDialog::hide(); });
 }
+
+void CFunctionDialog::fitFrameToPages()
+{
+    // 700 x 500, or what the tallest or widest page needs in this platform's fonts.
+    QLayout* layout = m_frame->layout();
+    if (!layout)
+        return;
+    layout->activate();
+    const QSize need = layout->minimumSize().expandedTo(QSize(700, 500));
+    m_frame->setMinimumSize(need);
+    if (m_frame->width() >= need.width() && m_frame->height() >= need.height())
+        return;
+    m_frame->resize(m_frame->size().expandedTo(need));
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    m_frame->move((desktop.width() - m_frame->width()) / 2, (desktop.height() - m_frame->height()) / 2);
+}

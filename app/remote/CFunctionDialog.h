@@ -44,6 +44,9 @@ public slots:
     void onCancel();
 
 protected:
+    // Grows the frame beyond its 700 x 500 where a page of its tabs needs more
+    // (a dialog whose pages are taller than the frame calls it after its tabs are made).
+    void fitFrameToPages();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

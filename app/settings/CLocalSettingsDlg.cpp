@@ -26,6 +26,7 @@
 #include "AboutSystem.h"
 #include "Autostart.h"
 #include "CAccountSettings.h"
+#include "CAlarmPromptConfig.h"
 #include "CAlarmSettings.h"
 #include "CCheckThread.h"
 #include "CClient.h"
@@ -280,6 +281,8 @@ CLocalSettingsDlg::CLocalSettingsDlg(QWidget* parent)
     tabWidget->addTab(m_streamPage, tr("Stream Channel"));
     m_alarmPage = new CAlarmSettings(this);
     tabWidget->addTab(m_alarmPage, tr("AlarmSettings"));
+    m_alarmPromptPage = new CAlarmPromptConfig(this);
+    tabWidget->addTab(m_alarmPromptPage, tr("Alarm Prompt"));
     Tessel_UserInfo user;
     std::memset(&user, 0, sizeof user);
     if (Tessel_Client_GetLoginedUser(&user) == 1 && user.Type == kAdministratorType && user.ID > 0) {

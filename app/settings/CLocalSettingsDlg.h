@@ -17,6 +17,7 @@
 
 class AboutSystem;
 class CAccountSettings;
+class CAlarmPromptConfig;
 class CAlarmSettings;
 class CRecordSettings;
 class CStreamSettings;
@@ -82,6 +83,7 @@ public:
     static constexpr int kRecordTab = 1;
     static constexpr int kStreamTab = 2;
     static constexpr int kAlarmTab = 3;
+    static constexpr int kAlarmPromptTab = 4;
     static constexpr int kStreamSettingRight = 9;
     // Longest snapshot folder the library takes, in local 8-bit bytes.
     static constexpr int kMaxCapturePathBytes = 255;
@@ -94,6 +96,7 @@ public:
     CStreamSettings* streamPage() const { return m_streamPage; }
     CRecordSettings* recordPage() const { return m_recordPage; }
     CAlarmSettings* alarmPage() const { return m_alarmPage; }
+    CAlarmPromptConfig* alarmPromptPage() const { return m_alarmPromptPage; }
     // Null unless the built-in administrator is logged in.
     CAccountSettings* accountPage() const { return m_accountPage; }
     CWizardDlg* wizard() const { return m_wizard; }
@@ -133,6 +136,7 @@ private:
     CRecordSettings* m_recordPage = nullptr;
     CStreamSettings* m_streamPage = nullptr;
     CAlarmSettings* m_alarmPage = nullptr;
+    CAlarmPromptConfig* m_alarmPromptPage = nullptr;
     CAccountSettings* m_accountPage = nullptr;
     CWizardDlg* m_wizard = nullptr;
     bool m_streamLoad = true;

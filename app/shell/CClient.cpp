@@ -11,6 +11,7 @@
 #include "AppDirs.h"
 #include "FancyMessageBox.h"
 #include "IPTest.h"
+#include "OperatorSettings.h"
 
 namespace {
 
@@ -349,6 +350,12 @@ QString CClient::alarmSoundFile(int type, const QString& ownFile)
         return ownFile;
     if (type < 0 || type >= kAlarmTypeCount)
         return QString();
+    // The operator's own sound for the kind (the local alarm prompt), then the program's.
+    if (const TextSetting* prompt = AlarmPromptConfig::soundPathOf(type)) {
+        const QString chosen = prompt->read();
+        if (!chosen.isEmpty())
+            return chosen;
+    }
     return ProgramDir() + QStringLiteral("/sound/%1/%2").arg(g_language, QLatin1String(kAlarmSoundFiles[type]));
 }
 

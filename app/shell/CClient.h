@@ -162,7 +162,8 @@ public:
     void writeAlarmLog(int device, int type, bool on, const QDateTime& time);
     // The log description of an alarm type and state ("Motion Detect Happening").
     static QString alarmDescription(int type, bool on);
-    // The sound file of an alarm type: the entry's own file, else the default
+    // The sound file of an alarm type: the entry's own file, else the
+    // operator's file for the kind (the local alarm prompt), else the default
     // file of the type in the language folder beside the program.
     static QString alarmSoundFile(int type, const QString& ownFile);
 

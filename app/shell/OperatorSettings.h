@@ -42,3 +42,24 @@ inline constexpr IntSetting MaxPackageTime{&operatorConfigPath, "Record/MaxPacka
 inline constexpr TextSetting CloudAccount{&operatorConfigPath, "Cloud/account"};
 inline constexpr PasswordSetting CloudPassword{&operatorConfigPath, "Cloud/password"};
 }  // namespace OperatorConfig
+
+// The local alarm prompt's "Config.ini" of the operator who logged in:
+// application directory + "/data/users/" + operator + "/Config.ini"; empty
+// without a login or for a name that cannot name a folder there.
+QString alarmPromptConfigPath();
+
+// The keys of the local alarm prompt (CAlarmPromptConfig): the stream an
+// alarm opens (0 main, 1 sub), whether its sound loops (0 / 1) and one
+// sound file per alarm kind.
+namespace AlarmPromptConfig {
+inline constexpr IntSetting LinkVideoType{&alarmPromptConfigPath, "AlarmSoundPath/AlarmLinkVideoType", 0};
+inline constexpr IntSetting Loop{&alarmPromptConfigPath, "AlarmSoundPath/isLoop", 0};
+inline constexpr TextSetting CameraMaskingPath{&alarmPromptConfigPath, "AlarmSoundPath/CameraMaskingPath"};
+inline constexpr TextSetting MotionDetectPath{&alarmPromptConfigPath, "AlarmSoundPath/MotionDetectPath"};
+inline constexpr TextSetting VideoLossPath{&alarmPromptConfigPath, "AlarmSoundPath/VideoLossPath"};
+inline constexpr TextSetting DiskFullPath{&alarmPromptConfigPath, "AlarmSoundPath/DiskFullPath"};
+inline constexpr TextSetting DiskErrorPath{&alarmPromptConfigPath, "AlarmSoundPath/DiskErrorPath"};
+inline constexpr TextSetting ExternalPath{&alarmPromptConfigPath, "AlarmSoundPath/ExternalPath"};
+// The sound file of an alarm type (AlarmType); null for a type without one.
+const TextSetting* soundPathOf(int alarmType);
+}  // namespace AlarmPromptConfig

@@ -321,6 +321,8 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             record->Channel = result.Channel;
             record->DigitChannel = result.DigitChannel;
             record->AlarmChannel = result.AlarmChannel;
+            // The alarm-output count (byte 324), as the login answered it.
+            record->Reserved1 = result.Reserved1;
             record->DevType = result.DevType;  // the kind the device reports (as stored when it reports none)
             std::memcpy(record->Adress, result.Adress, sizeof record->Adress);
             record->LoginState = result.LoginState;

@@ -222,7 +222,13 @@ TEST(DeviceSimulator, TheControlCommandSwitchesFaultsAndReports)
     EXPECT_NE(sim.Control("status 2").find("online 1"), std::string::npos);
     EXPECT_EQ(sim.Control("reboot 2"), "ok\n");
     EXPECT_NE(sim.Control("help").find("refuse-login"), std::string::npos);
+    // The factory record arms the first alarm input (normally open, all week); abnormal events start off.
+    EXPECT_EQ(sim.Control("input 1 0 closed"), "ok\n");
+    EXPECT_EQ(sim.Control("input 1 3 closed").rfind("ok (", 0), 0u) << "no fourth input";
+    EXPECT_EQ(sim.Control("event 1 disk-full").rfind("ok (", 0), 0u);
+    EXPECT_EQ(sim.Control("event 1 ip-conflict").rfind("ok (", 0), 0u);
 
-    for (const char* bad : {"reboot", "reboot 9", "answer 1 maybe", "silence 1 x main on", "fly 1", "alarm 1 0 4"})
+    for (const char* bad : {"reboot", "reboot 9", "answer 1 maybe", "silence 1 x main on", "fly 1", "alarm 1 0 4",
+                            "input 1 0 ajar", "input 1 x open", "event 1 melt", "event 1"})
         EXPECT_EQ(sim.Control(bad).rfind("error: ", 0), 0u) << bad;
 }

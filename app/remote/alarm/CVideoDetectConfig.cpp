@@ -2,7 +2,9 @@
 
 #include <QTabWidget>
 
+#include "CAlarmInputConfig.h"
 #include "CAlarmOutputConfig.h"
+#include "CExceptionHandling.h"
 #include "CVDBlindDetect.h"
 #include "CVDMotionDetect.h"
 #include "CVDVideoLoss.h"
@@ -35,11 +37,20 @@ void CVideoDetectConfig::rebuildTabs()
     addPage(m_motion, currentDeviceOffers(kCapMotionDetect), tr("Motion Detect"));
     addPage(m_blind, currentDeviceOffers(kCapBlindDetect), tr("Blind Detect"));
     addPage(m_videoLoss, currentDeviceOffers(kCapVideoLoss), tr("Video Loss"));
-    // The alarm-input page joins here.
+    addPage(m_alarmInput, offersAlarmInput(), tr("Alarm Input"));
     const bool recorder = g_currentDevice.deviceType == 2;
     addPage(m_alarmOutput, currentDeviceOffers(kCapAlarmOutput) && recorder && g_currentDevice.alarmChannelCount > 0,
             tr("Alarm Output"));
-    // The abnormal-event page joins here.
+    addPage(m_exception, recorder, tr("Exception Handing"));
     if (tabs->count() > 0)
         tabs->setCurrentIndex(0);
+    fitFrameToPages();
+}
+
+bool CVideoDetectConfig::offersAlarmInput()
+{
+    const CurrentDevice& d = g_currentDevice;
+    const bool inputs = d.alarmInputCount > 0 || (d.alarmInputCount < 0 && d.deviceChannelCount <= 0);
+    return (currentDeviceOffers(kCapAlarmOutput) || currentDeviceOffers(kCapAlarmInput)) && d.deviceType == 2 &&
+           inputs;
 }

@@ -6,7 +6,9 @@
 
 #include "CFunctionDialog.h"
 
+class CAlarmInputConfig;
 class CAlarmOutputConfig;
+class CExceptionHandling;
 class CVDBlindDetect;
 class CVDMotionDetect;
 class CVDVideoLoss;
@@ -20,6 +22,10 @@ public:
     CVDBlindDetect* blindPage() const { return m_blind; }
     CVDVideoLoss* videoLossPage() const { return m_videoLoss; }
     CAlarmOutputConfig* alarmOutputPage() const { return m_alarmOutput; }
+    CAlarmInputConfig* alarmInputPage() const { return m_alarmInput; }
+    // The "Alarm Input" tab: a device of type 2 with alarm inputs or outputs.
+    static bool offersAlarmInput();
+    CExceptionHandling* exceptionPage() const { return m_exception; }
 
 signals:
     // Relays between the motion page and the window (a device snapshot for the region editor).
@@ -38,4 +44,6 @@ private:
     CVDBlindDetect* m_blind = nullptr;
     CVDVideoLoss* m_videoLoss = nullptr;
     CAlarmOutputConfig* m_alarmOutput = nullptr;
+    CAlarmInputConfig* m_alarmInput = nullptr;
+    CExceptionHandling* m_exception = nullptr;
 };

@@ -107,9 +107,9 @@ LinkageBlockController::LinkageBlockController(QWidget* page, const LinkageNames
     toolButtonPeriodSetting->setObjectName(QString::fromLatin1(names.periodButton));
     toolButtonPeriodSetting->setText(text("Setting"));
     if (names.interval) {
-        labelInterval = label("label_4", "Interval");
+        labelInterval = label(names.intervalLabel, "Interval");
         lineEditInterval = edit("lineEditInterval", 600);
-        labelIntervalSeconds = label("label_5", "Seconds");
+        labelIntervalSeconds = label(names.intervalSeconds, "Seconds");
     }
     if (names.sensitivity) {
         labelSensitivity = label("label", "Sensitivity");
@@ -165,9 +165,14 @@ void LinkageBlockController::addChannelRows(QGridLayout* grid, int row) const
         {labelTour, comboBoxTourChannel, checkBoxEnableTour},
         {labelPTZLink, comboBoxPTZActivitionChannel, comboBoxPTZActionOpr, lineEditPTZActivitionParam},
     };
+    addRows(grid, rows, row);
+}
+
+void LinkageBlockController::addRows(QGridLayout* grid, const QVector<QVector<QWidget*>>& rows, int firstRow)
+{
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
-            grid->addWidget(rows[r][c], row + r, c);
+            grid->addWidget(rows[r][c], firstRow + r, c);
 }
 
 void LinkageBlockController::addOnOffRow(QGridLayout* grid, int row, const char* name,

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <initializer_list>
 
@@ -60,6 +61,8 @@ struct LinkageNames {
     const char* secondsAlarmOut = "labelSecondsAlarmOut";
     const char* secondsRecord = "labelSecondsRecord";
     bool interval = false;  // the "Interval" field (motion and alarm-input pages)
+    const char* intervalLabel = "label_4";
+    const char* intervalSeconds = "label_5";
     // The translation context of the texts; null: the page's class name.
     const char* context = nullptr;
     bool sensitivity = false;  // "Sensitivity" (`label`) and its levels (motion and blind pages)
@@ -110,6 +113,8 @@ public:
     // Lays the channel rows (alarm output, record, snapshot, tour, PTZ) into
     // `grid`, one a row from `row` on, over columns 0-5.
     void addChannelRows(QGridLayout* grid, int row) const;
+    // Lays `rows` into `grid` from row `firstRow`, each widget in its own column.
+    static void addRows(QGridLayout* grid, const QVector<QVector<QWidget*>>& rows, int firstRow = 0);
     // Lays the on/off pairs `pairs` into `grid` at `row` (columns 0-5) as one
     // horizontal layout named `name`, closed by a stretch.
     void addOnOffRow(QGridLayout* grid, int row, const char* name, std::initializer_list<OnOff> pairs) const;

@@ -4,6 +4,7 @@
 // else the working folder) and measured so that a blank grab fails.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -46,6 +47,19 @@ int Colours(const QImage& shot, QRgb want, int* matching)
             *matching += c == (want & 0xFFFFFF);
         }
     return colours.size();
+}
+
+// No text of `page` is cut in this platform's fonts: every shown label and
+// button as wide as its text needs, every shown combo box as its current item.
+[[maybe_unused]] void ExpectTextsWhole(QWidget* page)
+{
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (w->isVisible() && (w->inherits("QLabel") || w->inherits("QAbstractButton")))
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << qPrintable(w->objectName());
+    for (QComboBox* c : page->findChildren<QComboBox*>())
+        if (c->isVisible())
+            EXPECT_GE(c->width(), c->fontMetrics().horizontalAdvance(c->currentText()) + 30)
+                << qPrintable(c->objectName());
 }
 
 // The program's look: the skin's style sheet.

@@ -202,7 +202,7 @@ TEST_F(AlarmDetectionSite, ManualOutputIsOnInTheDeviceAndOutputsBeyondEightAreKe
     ASSERT_TRUE(WaitForCapabilities());
     CAlarmOutputConfig* page = OpenTab(&CVideoDetectConfig::alarmOutputPage);
     ASSERT_NE(nullptr, page);
-    EXPECT_EQ(QStringLiteral("Alarm Output"), dialog->tabWidget()->tabText(3));
+    EXPECT_EQ(QStringLiteral("Alarm Output"), dialog->tabWidget()->tabText(dialog->tabWidget()->indexOf(page)));
     EXPECT_EQ(8, page->shownOutputs()) << "ten outputs, the first eight shown";
     EXPECT_TRUE(page->findChild<QCheckBox*>(QStringLiteral("checkBox8"))->isVisibleTo(page));
     EXPECT_TRUE(page->modeButton(1, CAlarmOutputConfig::Auto)->isChecked());

@@ -439,7 +439,7 @@ TEST(BlindPage, AnAnswerForAnotherChannelChangesNothing)
 
 TEST(AlarmDialog, TabsFollowTheCapabilityBytes)
 {
-    ScopedBinding binding(11, 0, 2);
+    ScopedBinding binding(11, 0, 0);  // not of type 2: no alarm-input or abnormal-event tab
     uint8_t caps[kCapabilityRecordBytes] = {};
     g_currentDevice.capabilities = caps;
     QWidget host;

@@ -492,7 +492,7 @@ TEST(AlarmDialogTabs, MotionBlindVideoLossAndAlarmOutputInTheirOrder)
     };
     caps[kCapMotionDetect] = caps[kCapBlindDetect] = caps[kCapVideoLoss] = caps[kCapAlarmOutput] = 1;
     dialog.show();
-    EXPECT_EQ((QStringList{"Motion Detect", "Blind Detect", "Video Loss", "Alarm Output"}), tabs());
+    EXPECT_EQ((QStringList{"Motion Detect", "Blind Detect", "Video Loss", "Alarm Output", "Exception Handing"}), tabs());
     EXPECT_EQ(0, dialog.tabWidget()->currentIndex());
     CVDMotionDetect* motion = dialog.motionPage();
     QSignalSpy relayed(&dialog, &CVideoDetectConfig::catchPicture);
@@ -504,7 +504,7 @@ TEST(AlarmDialogTabs, MotionBlindVideoLossAndAlarmOutputInTheirOrder)
     g_currentDevice.alarmChannelCount = 0;
     caps[kCapBlindDetect] = 0;
     dialog.show();
-    EXPECT_EQ((QStringList{"Motion Detect", "Video Loss"}), tabs());
+    EXPECT_EQ((QStringList{"Motion Detect", "Video Loss", "Exception Handing"}), tabs());
     dialog.onCancel();
     g_currentDevice.alarmChannelCount = 2;
     g_currentDevice.deviceType = 0;

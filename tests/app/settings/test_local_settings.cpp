@@ -23,6 +23,7 @@
 #include "AboutSystem.h"
 #include "Autostart.h"
 #include "CAccountSettings.h"
+#include "CAlarmPromptConfig.h"
 #include "CAlarmSettings.h"
 #include "CCheckThread.h"
 #include "CLocalSettingsDlg.h"
@@ -74,20 +75,22 @@ TEST_F(LocalSettings, TheAdministratorAloneHasTheAccountTab)
 {
     {
         CLocalSettingsDlg dialog;
-        EXPECT_EQ(QStringList({"System Environment", "Record", "Stream Channel", "AlarmSettings", "Account",
-                               "AboutSystem"}),
+        EXPECT_EQ(QStringList({"System Environment", "Record", "Stream Channel", "AlarmSettings", "Alarm Prompt",
+                               "Account", "AboutSystem"}),
                   TabTitles(dialog));
-        EXPECT_EQ(dialog.accountPage(), dialog.tabWidget->widget(4));
+        EXPECT_EQ(dialog.accountPage(), dialog.tabWidget->widget(5));
+        EXPECT_EQ(static_cast<QWidget*>(dialog.alarmPromptPage()), dialog.tabWidget->widget(CLocalSettingsDlg::kAlarmPromptTab));
         EXPECT_EQ(dialog.recordPage(), dialog.tabWidget->widget(CLocalSettingsDlg::kRecordTab));
         EXPECT_EQ(dialog.streamPage(), dialog.tabWidget->widget(CLocalSettingsDlg::kStreamTab));
         EXPECT_EQ(dialog.alarmPage(), dialog.tabWidget->widget(CLocalSettingsDlg::kAlarmTab));
-        EXPECT_NE(nullptr, qobject_cast<AboutSystem*>(dialog.tabWidget->widget(5)));
+        EXPECT_NE(nullptr, qobject_cast<AboutSystem*>(dialog.tabWidget->widget(6)));
     }
     ASSERT_GE(CClient::instance()->addUser(QStringLiteral("clerk"), QStringLiteral("pw"), 262143), 1);
     ASSERT_EQ(1, CClient::instance()->userLogin(QStringLiteral("clerk"), QStringLiteral("pw"), 0));
     g_currentUserName = QStringLiteral("clerk");
     CLocalSettingsDlg dialog;
-    EXPECT_EQ(QStringList({"System Environment", "Record", "Stream Channel", "AlarmSettings", "AboutSystem"}),
+    EXPECT_EQ(QStringList({"System Environment", "Record", "Stream Channel", "AlarmSettings", "Alarm Prompt",
+                           "AboutSystem"}),
               TabTitles(dialog));
     EXPECT_EQ(nullptr, dialog.accountPage());
 }
