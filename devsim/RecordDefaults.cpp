@@ -229,14 +229,14 @@ void Disks(const DeviceSpec& d, std::vector<uint8_t>* block)
         SDK_StorageDeviceInformation& disk = s->disk[i];
         disk.diskNo = int32_t(i);
         for (size_t p = 0; p < disks[i].size() && p < size_t(SETWERK_PARTITIONS_MAX); ++p) {
-            const PartitionSpec& spec = disks[i][p];
+            const PartitionSpec& given = disks[i][p];
             SDK_DriverPartition& part = disk.partition[p];
-            part.type = spec.type;
+            part.type = given.type;
             part.current = i == 0 && p == 0 ? 1 : 0;
-            part.totalMb = spec.totalMb;
-            part.freeMb = spec.freeMb;
+            part.totalMb = given.totalMb;
+            part.freeMb = given.freeMb;
             part.logicNo = int32_t(SETWERK_PARTITIONS_MAX * i + p);
-            if (spec.freeMb < spec.totalMb) {
+            if (given.freeMb < given.totalMb) {
                 part.start = DeviceTime(now - 7 * 24 * 3600);
                 part.end = DeviceTime(now);
             }

@@ -65,11 +65,11 @@ protected:
     // Three devices; the second a recorder of four channels.
     devsim::SiteSpec TestSite() const override
     {
-        devsim::SiteSpec spec = devsim::MakeSite(3, std::string());
-        spec.devices[1].kind = 1;
-        spec.devices[1].channels = 4;
-        spec.devices[1].deviceType = 3;
-        return spec;
+        devsim::SiteSpec site = devsim::MakeSite(3, std::string());
+        site.devices[1].kind = 1;
+        site.devices[1].channels = 4;
+        site.devices[1].deviceType = 3;
+        return site;
     }
 
     static bool LoggedIn(int wnd)
