@@ -56,9 +56,10 @@ bool ScheduleCovers(const std::vector<uint8_t>& record, size_t at, const std::tm
         const size_t section = at + (size_t(when.tm_wday) * kSections + s) * kSectionBytes;
         if (Int(record, section) == 0)
             continue;
-        const int64_t start = int64_t(Int(record, section + 4)) * 3600 + Int(record, section + 8) * 60 +
+        // Any written values (a client's bytes) are summed without overflow.
+        const int64_t start = int64_t(Int(record, section + 4)) * 3600 + int64_t(Int(record, section + 8)) * 60 +
                               Int(record, section + 12);
-        const int64_t end = int64_t(Int(record, section + 16)) * 3600 + Int(record, section + 20) * 60 +
+        const int64_t end = int64_t(Int(record, section + 16)) * 3600 + int64_t(Int(record, section + 20)) * 60 +
                             Int(record, section + 24);
         if (start <= now && now <= end)
             return true;

@@ -26,7 +26,11 @@ constexpr milliseconds kTick(10);  // pacing of the streams
 
 DeviceSimulator::DeviceSimulator() = default;
 
-DeviceSimulator::~DeviceSimulator() { Stop(); }
+DeviceSimulator::~DeviceSimulator()
+{
+    Stop();
+    WaitForShapedClips();
+}
 
 template <typename F> void DeviceSimulator::OnDevice(int index, F&& f) const
 {
@@ -137,11 +141,25 @@ void DeviceSimulator::Stop()
     });
     m_loop->Stop();
     m_loop.reset();
+    WaitForShapedClips();
     m_clips.clear();
     {
         const std::lock_guard<std::mutex> lock(m_shapedLock);
         m_shaped.clear();
     }
+}
+
+void DeviceSimulator::WaitForShapedClips()
+{
+    std::vector<std::future<void>> jobs;
+    {
+        const std::lock_guard<std::mutex> lock(m_shapedLock);
+        for (auto& entry : m_shaped)
+            if (entry.second.job.valid())
+                jobs.push_back(std::move(entry.second.job));
+    }
+    for (std::future<void>& job : jobs)
+        job.wait();
 }
 
 DeviceSpec DeviceSimulator::device(int index) const
@@ -376,22 +394,37 @@ std::shared_ptr<const Clip> DeviceSimulator::clip(int device, int channel, int s
     if (!shaped && !overlaid)
         return it->second;
     const std::lock_guard<std::mutex> lock(m_shapedLock);
-    ShapedClip& made = m_shaped[{device, channel, streamType}];
-    if (!made.clip || !(made.shape == shape) || !(made.overlay == overlay)) {
-        std::string error;
-        std::shared_ptr<const Clip> clip =
-            EncodeClip("DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
-                           (streamType == 0 ? " MAIN" : " SUB"),
-                       shape.width, shape.height, shape.fps, m_clipSeconds * shape.fps, &error, shape.kbps,
-                       overlaid ? &overlay : nullptr);
-        if (!clip) {
-            std::fprintf(stderr, "halvex-devsim: cannot encode a %dx%d clip: %s\n", shape.width, shape.height,
-                         error.c_str());
-            return made.clip ? made.clip : it->second;
-        }
-        made = ShapedClip{shape, std::move(overlay), std::move(clip)};
+    const std::tuple<int, int, int> key{device, channel, streamType};
+    ShapedClip& made = m_shaped[key];
+    const bool current = made.clip && made.shape == shape && made.overlay == overlay;
+    if (!current && !made.encoding) {
+        made.encoding = true;
+        made.nextShape = shape;
+        made.nextOverlay = overlay;
+        const std::string label = "DEV " + std::to_string(device + 1) + " CH " + std::to_string(channel + 1) +
+                                  (streamType == 0 ? " MAIN" : " SUB");
+        const int frames = m_clipSeconds * shape.fps;
+        const std::shared_ptr<const Clip> factoryClip = it->second;
+        made.job = std::async(std::launch::async, [this, key, label, frames, shape, overlay, overlaid, factoryClip] {
+            std::string error;
+            std::shared_ptr<const Clip> clip = EncodeClip(label, shape.width, shape.height, shape.fps, frames,
+                                                          &error, shape.kbps, overlaid ? &overlay : nullptr);
+            if (!clip)
+                std::fprintf(stderr, "halvex-devsim: cannot encode a %dx%d clip: %s\n", shape.width,
+                             shape.height, error.c_str());
+            const std::lock_guard<std::mutex> done(m_shapedLock);
+            ShapedClip& entry = m_shaped[key];
+            entry.encoding = false;
+            // A failed encode keeps the clip before (or the factory's); only another shape tries again.
+            entry.shape = shape;
+            entry.overlay = overlay;
+            if (clip)
+                entry.clip = std::move(clip);
+            else if (!entry.clip)
+                entry.clip = factoryClip;
+        });
     }
-    return made.clip;
+    return made.clip ? made.clip : it->second;
 }
 
 bool DeviceSimulator::EndpointFree(const std::string& address, int port, int exceptDevice) const

@@ -6,6 +6,7 @@
 // Devices are numbered from 0 in this interface (from 1 in the control
 // command). Every call is thread-safe: it runs on the simulator's loop.
 
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -115,12 +116,18 @@ private:
     std::map<std::tuple<int, int, int>, std::shared_ptr<const Clip>> m_clips;
     // The clip of the shape and overlay that the written encode and display
     // records ask for, per device, channel and stream; made on first use and
-    // again when they change.
+    // again when they change, on a thread of its own so the device loop never
+    // waits for an encoder (the clip before goes on meanwhile).
     struct ShapedClip {
         StreamShape shape;
         ClipOverlay overlay;
         std::shared_ptr<const Clip> clip;
+        bool encoding = false;  // a clip is being made for `next`
+        StreamShape nextShape;
+        ClipOverlay nextOverlay;
+        std::future<void> job;
     };
+    void WaitForShapedClips();
     mutable std::mutex m_shapedLock;
     mutable std::map<std::tuple<int, int, int>, ShapedClip> m_shaped;
     int m_clipSeconds = 2;

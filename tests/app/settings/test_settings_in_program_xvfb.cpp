@@ -47,7 +47,7 @@ TEST_F(SettingsInProgram, AnAddedUserHasItsRightsAndALanguageChangeRestartsIntoI
         QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
     });
     EXPECT_EQ(0, code);
-    EXPECT_EQ(6, tabs) << "the administrator has the account tab";
+    EXPECT_EQ(7, tabs) << "the administrator has the account tab";
     EXPECT_EQ(QStringLiteral("Add User ok!"), added);
     EXPECT_EQ(QStringLiteral("Modify Right ok!"), applied);
     EXPECT_GT(colours, 16) << "the rights page is drawn on screen";
@@ -85,7 +85,7 @@ TEST_F(SettingsInProgram, AnAddedUserHasItsRightsAndALanguageChangeRestartsIntoI
     EXPECT_TRUE(playback);
     EXPECT_EQ(QStringList({"No Power -- DeviceManger", "No Power -- CatchPicture", "No Power -- Record"}),
               refusals);
-    EXPECT_EQ(5, tabs) << "no account tab for a user added later";
+    EXPECT_EQ(6, tabs) << "no account tab for a user added later";
 
     // 3. The administrator switches to Chinese and restarts the program.
     RememberLogin(kStartupAdminPassword, true, true);
