@@ -276,7 +276,8 @@ TEST_F(DeviceManager, ARemovalTheLibraryRefusesGivesTheButtonsBackWithoutTheSucc
     EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
     EXPECT_TRUE(client->isRemovalIdle());
     // The library's end-of-removal report for it does not announce success either.
-    ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1; }, 15000));
+    // Both reports cross from the library's thread; either may reach the GUI thread first.
+    ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1 && ended.count() >= 1; }, 15000));
     ASSERT_EQ(ended.count(), 1);
     EXPECT_FALSE(ended.calls.first().at(2).toBool());
     EXPECT_EQ(buttons.first(), (QList<QVariant>{true, false}));

@@ -191,7 +191,8 @@ TEST_F(AviConversionTest, CancelRemovesAWaitingConversionAndBadRequestsReportMin
 
 TEST_F(AviConversionTest, ARequestWaitsBehindARunningConversionEvenWhenThatOneWasCancelled)
 {
-    const QByteArray running = Recording("20240101100000000.h264", 300);
+    // Long enough that it is still running when it is cancelled, even on a fast machine.
+    const QByteArray running = Recording("20240101100000000.h264", 1200);
     const QByteArray next = Recording("20240101101000000.h264", 30);
     ASSERT_EQ(1, Convert(running, Target("running.avi")));
     EXPECT_EQ(1, CPlaybackHandle::Instance()->CancelConvert(QString::fromLocal8Bit(running)));
@@ -208,7 +209,7 @@ TEST_F(AviConversionTest, ARequestWaitsBehindARunningConversionEvenWhenThatOneWa
         }
     }
     int codec = AV_CODEC_ID_NONE;
-    EXPECT_EQ(300, fixture::CountVideoPackets(Target("running.avi").toStdString(), &codec));
+    EXPECT_EQ(1200, fixture::CountVideoPackets(Target("running.avi").toStdString(), &codec));
     EXPECT_EQ(30, fixture::CountVideoPackets(Target("next.avi").toStdString(), &codec));
 }
 
