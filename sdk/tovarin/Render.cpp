@@ -7,11 +7,15 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <ctime>
@@ -120,18 +124,54 @@ private:
 //
 // The connection is read only when the server has sent something (poll says
 // so): after each round of puts without waiting, and in the wait between
-// rounds only while a port waits for the server. It hears of a window that
+// rounds only while a port waits for the server. Its events are taken from
+// XCB's queue: Xlib's own event calls (and XFlush when Xlib owns the queue)
+// read the socket whether or not anything came. It hears of a window that
 // changed its size or went away by the window's structure events; an error
 // of a request ends the drawing of the window it was made for alone.
 
 class Connection;
 
-// The connection whose rendering thread this is (errors are its own).
+// The least time between two rounds of puts while pictures keep coming: the
+// pictures of many windows go out together, the server takes them in one
+// go, and the rendering thread sleeps until the round instead of being
+// woken for each picture (a wake-up costs more than the puts). Half the
+// time between two frames at 25 per second.
+constexpr std::chrono::milliseconds kRoundInterval{20};
+
+// The connection whose rendering thread this is. Errors of its requests
+// come through XCB's queue; one that Xlib took itself (an answer to one of
+// its own requests) is noted too instead of ending the process, and errors
+// of any other connection go on to the handler that was there before.
 thread_local Connection* t_connection = nullptr;
 XErrorHandler g_previousHandler = nullptr;
 std::once_flag g_handlerOnce;
 
 int HandleErrors(Display* display, XErrorEvent* event);
+
+// An error of a request, from Xlib's handler (requests with an answer) or
+// XCB's queue (the others).
+struct RequestError {
+    uint32_t serial;  // low 32 bits of the request's number
+    uint32_t resource;
+};
+
+// MIT-SHM's completion event as it comes over the wire.
+struct WireShmCompletion {
+    uint8_t type, pad0;
+    uint16_t sequence;
+    uint32_t drawable;
+    uint16_t minorEvent;
+    uint8_t majorEvent, pad1;
+    uint32_t shmseg;
+    uint32_t offset;
+};
+static_assert(sizeof(WireShmCompletion) == 20, "the event's layout");
+
+struct FreeEvent {
+    void operator()(xcb_generic_event_t* e) const { std::free(e); }
+};
+using EventPtr = std::unique_ptr<xcb_generic_event_t, FreeEvent>;
 
 struct Buffer {
     enum State { Free, Filling, Ready, Drawing };
@@ -259,10 +299,8 @@ public:
         QueueLocked(s);
     }
 
-    int completionType() const { return m_completionType; }
-
     // Called by the error handler on the rendering thread.
-    void NoteError(const XErrorEvent& e) { m_errors.push_back(e); }
+    void NoteError(const XErrorEvent& e) { m_errors.push_back({uint32_t(e.serial), uint32_t(e.resourceid)}); }
     Display* display() const { return m_display; }
 
 private:
@@ -283,8 +321,9 @@ private:
         int result = TOVARIN_OK;
     };
 
-    explicit Connection(Display* display) : m_display(display)
+    explicit Connection(Display* display) : m_display(display), m_xcb(XGetXCBConnection(display))
     {
+        XSetEventQueueOwner(m_display, XCBOwnsEventQueue);
         std::call_once(g_handlerOnce, [] { g_previousHandler = XSetErrorHandler(HandleErrors); });
         m_canShm = XShmQueryExtension(m_display);
         if (m_canShm)
@@ -317,7 +356,8 @@ private:
             s.queued = true;
             m_work.push_back(&s);
         }
-        WakeLocked();
+        if (!m_sleepingUntilRound)  // else it wakes for the round anyway
+            WakeLocked();
     }
 
     // Wakes the rendering thread if it sleeps and nobody has yet.
@@ -348,32 +388,47 @@ private:
             bool serverSent = false;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                while (m_requests.empty() && m_work.empty() && !m_stop) {
-                    // Events read in with an answer wait in Xlib's queue.
-                    if (XEventsQueued(m_display, QueuedAlready) > 0)
+                bool putNow = false;
+                for (;;) {
+                    if (m_stop)
+                        return;  // every surface has gone
+                    const auto now = std::chrono::steady_clock::now();
+                    putNow = !m_work.empty() && now >= m_nextRound;
+                    if (putNow || !m_requests.empty() || serverSent)
                         break;
+                    // Events read in with an answer wait in XCB's queue.
+                    if (TakeQueued())
+                        break;
+                    // Pictures handed over wait for the round; nothing else
+                    // wakes the thread at a time.
+                    timespec timeout{};
+                    const bool untilRound = !m_work.empty();
+                    if (untilRound) {
+                        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_nextRound - now).count();
+                        timeout.tv_sec = time_t(ns / 1000000000);
+                        timeout.tv_nsec = long(ns % 1000000000);
+                    }
                     const bool watchServer = m_waiters > 0;
                     m_sleeping = true;
+                    m_sleepingUntilRound = untilRound;
                     lock.unlock();
                     pollfd fds[2] = {{m_wakeFd, POLLIN, 0}, {ConnectionNumber(m_display), POLLIN, 0}};
-                    const int ready = ::poll(fds, watchServer ? 2 : 1, -1);
+                    const int ready = ::ppoll(fds, watchServer ? 2 : 1, untilRound ? &timeout : nullptr, nullptr);
                     if (ready > 0 && (fds[0].revents & POLLIN)) {
                         uint64_t count;
                         [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
                     }
                     lock.lock();
-                    m_sleeping = m_woken = false;
-                    if (watchServer && ready > 0 && fds[1].revents) {
-                        serverSent = true;
-                        break;
-                    }
+                    m_sleeping = m_woken = m_sleepingUntilRound = false;
+                    serverSent = watchServer && ready > 0 && fds[1].revents;
                 }
-                if (m_stop && m_requests.empty())
-                    return;
                 requests.swap(m_requests);
-                work.swap(m_work);
                 puts.clear();
                 sizing.clear();
+                if (putNow) {
+                    m_nextRound = std::chrono::steady_clock::now() + kRoundInterval;
+                    work.swap(m_work);
+                }
                 for (Surface* s : work) {
                     s->queued = false;
                     if (s->wantImages)
@@ -395,7 +450,7 @@ private:
                     RemoveOnThread(*r->surface);
             for (Surface* s : sizing)
                 MakeImages(*s);
-            ReadEvents(serverSent);
+            ReadEvents();
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 for (Request* r : requests)
@@ -410,18 +465,35 @@ private:
 
     int AddOnThread(Surface& s)
     {
-        const unsigned long first = NextRequest(m_display);
-        XWindowAttributes attributes{};
-        const Status ok = XGetWindowAttributes(m_display, s.window, &attributes);
-        if (!ok || FailedSince(first))
-            return TOVARIN_ERR_ARGUMENT;
-        const Visual* v = attributes.visual;
+        // Asked through XCB: an error comes back with the answer here,
+        // while Xlib would take a failed answer for a broken connection
+        // once XCB owns the event queue.
+        const auto attributesCookie = xcb_get_window_attributes(m_xcb, xcb_window_t(s.window));
+        const auto geometryCookie = xcb_get_geometry(m_xcb, xcb_drawable_t(s.window));
+        xcb_generic_error_t* attributesError = nullptr;
+        xcb_generic_error_t* geometryError = nullptr;
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(m_xcb, attributesCookie, &attributesError), &std::free);
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(m_xcb, geometryCookie, &geometryError), &std::free);
+        std::free(attributesError);
+        std::free(geometryError);
+        if (!attributes || !geometry)
+            return TOVARIN_ERR_ARGUMENT;  // no window of this display
+        XVisualInfo wanted{};
+        wanted.visualid = attributes->visual;
+        int found = 0;
+        XVisualInfo* info = XGetVisualInfo(m_display, VisualIDMask, &wanted, &found);
+        Visual* v = info && found > 0 ? info[0].visual : nullptr;
+        if (info)
+            XFree(info);
+        const int depth = geometry->depth;
         const bool rgb = v && v->red_mask == 0xFF0000 && v->green_mask == 0xFF00 && v->blue_mask == 0xFF &&
-                         (attributes.depth == 24 || attributes.depth == 32);
+                         (depth == 24 || depth == 32);
         if (!rgb)
             return TOVARIN_ERR_DISPLAY;
-        s.visual = attributes.visual;
-        s.depth = attributes.depth;
+        s.visual = v;
+        s.depth = depth;
         s.gc = XCreateGC(m_display, s.window, 0, nullptr);
         if (!s.gc)
             return TOVARIN_ERR_DISPLAY;
@@ -430,13 +502,17 @@ private:
         XSelectInput(m_display, s.window, StructureNotifyMask);
         m_byWindow.emplace(s.window, &s);
         std::lock_guard<std::mutex> lock(m_mutex);
-        s.width = attributes.width;
-        s.height = attributes.height;
+        s.width = geometry->width;
+        s.height = geometry->height;
         return TOVARIN_OK;
     }
 
     void RemoveOnThread(Surface& s)
     {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_work.erase(std::remove(m_work.begin(), m_work.end(), &s), m_work.end());
+        }
         FreeImages(s);
         if (s.gc)
             XFreeGC(m_display, s.gc);
@@ -479,56 +555,58 @@ private:
         }
         XFlush(m_display);
         const int64_t shownNs = MonotonicNs();
+        std::vector<std::pair<Surface*, int64_t>> shown;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             for (const Put& p : puts) {
                 if (p.index < 0)
                     continue;
                 Buffer& b = p.surface->buffers[p.index];
+                if (b.stamp && p.surface->listener)
+                    shown.emplace_back(p.surface, *b.stamp);
+                b.stamp.reset();
                 // A plain image was copied into the connection.
                 b.state = p.surface->shm ? Buffer::Drawing : Buffer::Free;
                 if (!p.surface->shm)
                     p.surface->changed.notify_all();
             }
         }
-        for (const Put& p : puts) {
-            if (p.index < 0)
-                continue;
-            Buffer& b = p.surface->buffers[p.index];
-            if (b.stamp && p.surface->listener)
-                p.surface->listener(shownNs, *b.stamp);
-            b.stamp.reset();
-        }
+        for (const auto& [surface, stamp] : shown)
+            surface->listener(shownNs, stamp);
     }
 
     // Takes what the server has sent: completions free their buffers, size
     // changes and ends of windows are noted, errors end the drawing of the
     // window they were made for.
-    void ReadEvents(bool serverSent)
+    void ReadEvents()
     {
-        if (!serverSent) {
-            pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
-            serverSent = ::poll(&fd, 1, 0) > 0;
-        }
-        if (serverSent)
-            XEventsQueued(m_display, QueuedAfterReading);
+        TakeQueued();
+        // A read once the socket holds something (XCB reads only when its
+        // queue is empty).
+        pollfd fd{ConnectionNumber(m_display), POLLIN, 0};
+        if (::poll(&fd, 1, 0) > 0)
+            if (EventPtr event{xcb_poll_for_event(m_xcb)}) {
+                Take(std::move(event));
+                TakeQueued();
+            }
         std::vector<std::pair<Surface*, int>> freed;
-        std::vector<std::pair<Window, XConfigureEvent>> sized;
+        std::vector<std::pair<Window, xcb_configure_notify_event_t>> sized;
         std::vector<Window> ended;
-        for (int n = XEventsQueued(m_display, QueuedAlready); n > 0; --n) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == m_completionType) {
-                const ShmSeg segment = reinterpret_cast<const XShmCompletionEvent&>(event).shmseg;
-                auto it = m_segments.find(segment);
+        for (const EventPtr& event : m_events) {
+            const int type = event->response_type & 0x7F;
+            if (type == m_completionType) {
+                const auto* e = reinterpret_cast<const WireShmCompletion*>(event.get());
+                auto it = m_segments.find(ShmSeg(e->shmseg));
                 if (it != m_segments.end())
                     freed.push_back(it->second);
-            } else if (event.type == ConfigureNotify) {
-                sized.emplace_back(event.xconfigure.window, event.xconfigure);
-            } else if (event.type == DestroyNotify) {
-                ended.push_back(event.xdestroywindow.window);
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event.get());
+                sized.emplace_back(Window(e->window), *e);
+            } else if (type == XCB_DESTROY_NOTIFY) {
+                ended.push_back(Window(reinterpret_cast<const xcb_destroy_notify_event_t*>(event.get())->window));
             }
         }
+        m_events.clear();
         if (freed.empty() && sized.empty() && ended.empty() && m_errors.empty())
             return;
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -549,12 +627,12 @@ private:
         for (Window window : ended)
             for (auto [it, end] = m_byWindow.equal_range(window); it != end; ++it)
                 EndLocked(*it->second);
-        for (const XErrorEvent& e : m_errors) {
+        for (const RequestError& e : m_errors) {
             for (auto& [window, surface] : m_byWindow) {
                 Surface& s = *surface;
-                bool mine = window == e.resourceid;
+                bool mine = window == e.resource;
                 for (int i = 0; i < s.count; ++i)
-                    if (s.buffers[i].state == Buffer::Drawing && s.buffers[i].serial == e.serial) {
+                    if (s.buffers[i].state == Buffer::Drawing && uint32_t(s.buffers[i].serial) == e.serial) {
                         s.buffers[i].state = Buffer::Free;  // a failed put sends no completion
                         mine = true;
                     }
@@ -571,12 +649,37 @@ private:
         s.changed.notify_all();
     }
 
+    // Takes an event from XCB's queue: errors of requests apart.
+    void Take(EventPtr event)
+    {
+        if (event->response_type == 0) {
+            const auto* e = reinterpret_cast<const xcb_generic_error_t*>(event.get());
+            m_errors.push_back({e->full_sequence, e->resource_id});
+        } else {
+            m_events.push_back(std::move(event));
+        }
+    }
+
+    // Takes what XCB has read already, without reading; true when there was
+    // anything.
+    bool TakeQueued()
+    {
+        bool any = false;
+        while (EventPtr event{xcb_poll_for_queued_event(m_xcb)}) {
+            Take(std::move(event));
+            any = true;
+        }
+        return any;
+    }
+
     // Whether an error came for a request from `first` on, once the server
     // has answered everything up to now.
     bool FailedSince(unsigned long first)
     {
-        for (const XErrorEvent& e : m_errors)
-            if (e.serial >= first)
+        TakeQueued();
+        // Numbers wrap at 32 bits.
+        for (const RequestError& e : m_errors)
+            if (int32_t(e.serial - uint32_t(first)) >= 0)
                 return true;
         return false;
     }
@@ -697,6 +800,7 @@ private:
     }
 
     Display* const m_display;
+    xcb_connection_t* const m_xcb;
     bool m_canShm = false;
     int m_completionType = -1;
     int m_wakeFd = -1;
@@ -704,7 +808,8 @@ private:
     // the rendering thread's own
     std::unordered_multimap<Window, Surface*> m_byWindow;
     std::unordered_map<ShmSeg, std::pair<Surface*, int>> m_segments;
-    std::vector<XErrorEvent> m_errors;
+    std::vector<RequestError> m_errors;
+    std::vector<EventPtr> m_events;  // taken from XCB's queue, not yet handled
 
     std::mutex m_mutex;  // the fields below and the surfaces' guarded fields
     std::condition_variable m_requestDone;
@@ -712,6 +817,8 @@ private:
     std::vector<Surface*> m_work;
     int m_waiters = 0;  // ports waiting for the server
     bool m_sleeping = false, m_woken = false;
+    bool m_sleepingUntilRound = false;  // it sleeps until the next round is due
+    std::chrono::steady_clock::time_point m_nextRound{};
     bool m_stop = false;
 };
 
