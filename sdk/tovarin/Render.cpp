@@ -399,10 +399,14 @@ private:
                     // Events read in with an answer wait in XCB's queue.
                     if (TakeQueued())
                         break;
-                    // Pictures handed over wait for the round; nothing else
-                    // wakes the thread at a time.
+                    // Pictures handed over wait for the round. Until the
+                    // round after the last one is due, the thread sleeps
+                    // until then, so that the next picture need not wake it;
+                    // after that, only a wake-up or the server's answer for
+                    // a waiting port ends its sleep.
                     timespec timeout{};
-                    const bool untilRound = !m_work.empty();
+                    const bool untilRound = !m_work.empty() || (m_roundsGoing && now < m_nextRound);
+                    m_roundsGoing = !m_work.empty();
                     if (untilRound) {
                         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_nextRound - now).count();
                         timeout.tv_sec = time_t(ns / 1000000000);
@@ -427,6 +431,7 @@ private:
                 sizing.clear();
                 if (putNow) {
                     m_nextRound = std::chrono::steady_clock::now() + kRoundInterval;
+                    m_roundsGoing = true;
                     work.swap(m_work);
                 }
                 for (Surface* s : work) {
@@ -819,6 +824,7 @@ private:
     bool m_sleeping = false, m_woken = false;
     bool m_sleepingUntilRound = false;  // it sleeps until the next round is due
     std::chrono::steady_clock::time_point m_nextRound{};
+    bool m_roundsGoing = false;  // pictures came since the last sleep until a round
     bool m_stop = false;
 };
 
