@@ -769,7 +769,8 @@ void OperatorDay::Recording(CMainFrame* frame)
     EXPECT_TRUE(WaitUntil([&] { return tile->alarmLabel()->isVisibleTo(tile); }, kSlowMs))
         << "the recorder's tile shows no motion alarm";
     EXPECT_TRUE(WaitUntil([&] { return !player.played.isEmpty(); }, kSlowMs)) << "no alarm sound";
-    EXPECT_TRUE(QFile::exists(player.played.value(0))) << "the alarm sound " << qPrintable(player.played.value(0));
+    EXPECT_TRUE(QFile::exists(player.played.value(0)) && player.played.value(0).endsWith(QStringLiteral("/motion.wav")))
+        << "the alarm sound " << qPrintable(player.played.value(0));
     EXPECT_TRUE(WaitUntil([&] { return tile->isVisible() && !grid->tileAt(wnds[1])->isVisible(); }, kSlowMs))
         << "the alarming window does not fill the grid";
     EXPECT_TRUE(WaitUntil([&] { return Plays(grid, wnds[0]); }, kSlowMs)) << "the maximised window shows no moving picture";
@@ -838,10 +839,19 @@ void OperatorDay::Playback(CMainFrame* frame)
             shown = shown || (segment.start == span[i].start && segment.end == span[i].end);
         EXPECT_TRUE(shown) << "row " << rows[i] << " lacks window " << wnds[i] << "'s span";
     }
-    // The motion alarm stands as a mark inside the recorder's span.
-    dlg->motionBox()->setChecked(true);
-    EXPECT_FALSE(bar->segments(rows[0], CPlayBackDlg::kMotionAlarm).isEmpty()) << "no motion mark";
+    // The motion alarm stands as a mark of three seconds inside the
+    // recorder's span; the box hides the marks and shows them again.
+    EXPECT_TRUE(dlg->motionBox()->isChecked()) << "motion marks are on from the start";
+    auto motionMarks = [&] { return bar->segments(rows[0], CPlayBackDlg::kMotionAlarm); };
+    ASSERT_FALSE(motionMarks().isEmpty()) << "no motion mark";
+    const auto mark = motionMarks().first();
+    EXPECT_EQ(3, mark.end - mark.start);
+    EXPECT_TRUE(mark.start >= span[0].start && mark.start <= span[0].end);
+    EXPECT_TRUE(bar->segments(rows[1], CPlayBackDlg::kMotionAlarm).isEmpty()) << "a motion mark on the other window";
     dlg->motionBox()->setChecked(false);
+    EXPECT_TRUE(motionMarks().isEmpty());
+    dlg->motionBox()->setChecked(true);
+    EXPECT_FALSE(motionMarks().isEmpty());
 
     // A release inside both spans plays both windows.
     const int inside = int(std::max(span[0].start, span[1].start)) + 2;
