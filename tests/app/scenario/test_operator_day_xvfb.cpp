@@ -631,9 +631,16 @@ void OperatorDay::SwapByDrag(CMainFrame* frame)
             << "the tile of window " << from << " was not dragged";
         EXPECT_TRUE(WaitUntil([&] { return Window(a) == to && Window(b) == from; }, kSlowMs))
             << "after the drag from window " << from << " onto " << to << ": " << GridDevices();
-        for (int device : {a, b})
+        for (int device : {a, b}) {
             EXPECT_TRUE(WaitUntil([&] { return Plays(grid, Window(device)); }, kSlowMs))
                 << "device " << device + 1 << " shows no moving picture in window " << Window(device);
+            EXPECT_TRUE(WaitUntil([&] { return e2e::StatusNumber(*sim, device, "live streams") == 1; }, kSlowMs))
+                << "device " << device + 1 << " sends " << e2e::StatusNumber(*sim, device, "live streams")
+                << " live streams";
+        }
+        // The device list shows each device in the row of its new window.
+        EXPECT_EQ(to, AddedRow(a));
+        EXPECT_EQ(from, AddedRow(b));
     };
     swap(kRecorder, kWebCamera);
     GrabScreen(QStringLiteral("operator_day_live_swapped.png"));
