@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -35,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -44,6 +46,7 @@
 #include "CCaptureDialog.h"
 #include "CChannelStatusDlg.h"
 #include "CClient.h"
+#include "CColorControlDlg.h"
 #include "CConfigPageBase.h"
 #include "CDeviceConfigPanel.h"
 #include "CDeviceConfigWidget.h"
@@ -54,6 +57,10 @@
 #include "users/CUserManagerAddUser.h"
 #include "users/CUserManagerConfig.h"
 #include "CMainFrame.h"
+#include "CPTZButtons.h"
+#include "CPtzCtrlPanel.h"
+#include "CPtzPresetWidget.h"
+#include "CVideoWidget.h"
 #include "CVideoWnd.h"
 #include "CWaitingWidget.h"
 #include "E2eSite.h"
@@ -61,10 +68,12 @@
 #include "InstallSettings.h"
 #include "LiveVideoTestSupport.h"
 #include "ProgramRunner.h"
+#include "QSubWidget.h"
 #include "QuestionRunner.h"
 #include "RecordField.h"
 #include "Startup.h"
 #include "TestSupport.h"
+#include "TileTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <QCalendarWidget>
@@ -415,6 +424,13 @@ protected:
     void FirstStart(CMainFrame* frame);
     void DeviceManager(CMainFrame* frame);
     void Live(CMainFrame* frame);
+    // Live: the windows of two devices swapped by a drag between their tiles, and back.
+    void SwapByDrag(CMainFrame* frame);
+    // Live: through the PTZ panel of `device`'s window, a preset stored where
+    // the head was turned, the head turned away, and the preset gone to.
+    void PtzPreset(CMainFrame* frame, int device, int preset);
+    // Live: the brightness of one window raised through the colour dialog.
+    void RaiseColour(CMainFrame* frame);
     void Recording(CMainFrame* frame);
     void Playback(CMainFrame* frame);
     // The windows that record by plan: the recorder's and the P2P device's.
@@ -608,6 +624,148 @@ void OperatorDay::Live(CMainFrame* frame)
     EXPECT_TRUE(WaitUntil([&] { return asked; }, kSlowMs)) << "no snapshot dialog (toast \"" << qPrintable(Toast()) << "\")";
     EXPECT_TRUE(WaitUntil([&] { return QDir(pictures).entryList(QDir::Files).size() > before.size(); }, kSlowMs))
         << "no snapshot kept in " << qPrintable(pictures);
+}
+
+constexpr int kWebCamera = 1;  // the camera of web services (family 1) among the simulator's devices
+
+// A PTZ head as the simulator's "ptz DEV" shows its first channel; not
+// known until the head was first used.
+struct PtzHead {
+    bool known = false;
+    QString position;   // "pan P tilt T zoom Z focus F iris I"
+    QList<int> presets;  // the device's preset slots
+    bool moving = false;
+    QString text;  // the whole answer
+};
+
+PtzHead HeadOf(const DevsimProcess& sim, int device)
+{
+    PtzHead head;
+    head.text = QString::fromLatin1(sim.Command(QStringLiteral("ptz %1").arg(device + 1)));
+    for (const QString& line : head.text.split(QLatin1Char('\n'))) {
+        const int colon = line.indexOf(QLatin1String(": pan "));
+        if (!line.startsWith(QLatin1String("channel ")) || colon < 0)
+            continue;
+        const int end = line.indexOf(QLatin1Char(','), colon);
+        const int presets = line.indexOf(QLatin1String(", presets"));
+        const int tour = line.indexOf(QLatin1String(", tour"), presets);
+        if (end < 0 || presets < 0 || tour < 0)
+            break;
+        head.known = true;
+        head.position = line.mid(colon + 2, end - colon - 2);
+        head.moving = line.contains(QLatin1String(", moving "));
+        const int from = presets + int(std::strlen(", presets"));
+        for (const QString& slot : line.mid(from, tour - from).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            head.presets.append(slot.toInt());
+        break;
+    }
+    return head;
+}
+
+void OperatorDay::SwapByDrag(CMainFrame* frame)
+{
+    CVideoWnd* grid = frame->videoWnd();
+    frame->activateWindow();
+    frame->raise();
+    auto swap = [&](int a, int b) {
+        const int from = Window(a), to = Window(b);
+        ASSERT_GE(from, 0) << GridDevices();
+        ASSERT_GE(to, 0) << GridDevices();
+        ASSERT_TRUE(DragTile(grid->tileAt(from)->surface(), grid->tileAt(to)->surface()))
+            << "the tile of window " << from << " was not dragged";
+        EXPECT_TRUE(WaitUntil([&] { return Window(a) == to && Window(b) == from; }, kSlowMs))
+            << "after the drag from window " << from << " onto " << to << ": " << GridDevices();
+        for (int device : {a, b}) {
+            EXPECT_TRUE(WaitUntil([&] { return Plays(grid, Window(device)); }, kSlowMs))
+                << "device " << device + 1 << " shows no moving picture in window " << Window(device);
+            EXPECT_TRUE(WaitUntil([&] { return e2e::StatusNumber(*sim, device, "live streams") == 1; }, kSlowMs))
+                << "device " << device + 1 << " sends " << e2e::StatusNumber(*sim, device, "live streams")
+                << " live streams";
+        }
+        // The device list shows each device in the row of its new window.
+        EXPECT_EQ(to, AddedRow(a));
+        EXPECT_EQ(from, AddedRow(b));
+    };
+    swap(kRecorder, kWebCamera);
+    GrabScreen(QStringLiteral("operator_day_live_swapped.png"));
+    swap(kRecorder, kWebCamera);  // and back
+}
+
+void OperatorDay::PtzPreset(CMainFrame* frame, int device, int preset)
+{
+    SCOPED_TRACE(qPrintable(QStringLiteral("device %1 (family %2)").arg(device + 1).arg(sim->Device(device).family)));
+    CVideoWnd* grid = frame->videoWnd();
+    const int wnd = Window(device);
+    ASSERT_GE(wnd, 0) << GridDevices();
+    frame->onActiveWnd(grid->getWndHandle(wnd));
+    ClearToast();
+    frame->onClickedPtzSettings(grid->getWndHandle(wnd));
+    CPtzCtrlPanel* panel = frame->ptzPanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel->isVisible() && panel->boundWnd() == wnd; }, kSlowMs))
+        << "no PTZ panel for window " << wnd << " (toast \"" << qPrintable(Toast()) << "\")";
+    // Held until the head has moved, let go until it stands (a head never
+    // used yet is not shown).
+    auto hold = [&](int button) {
+        CCommandButton* b = panel->pad()->button(button);
+        const QString from = HeadOf(*sim, device).position;
+        QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        const bool moved = WaitUntil([&] { return HeadOf(*sim, device).position != from; }, kSlowMs);
+        QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        EXPECT_TRUE(moved) << "the pad's button " << button << " did not turn the head";
+        EXPECT_TRUE(WaitUntil([&] { return !HeadOf(*sim, device).moving; }, kSlowMs)) << "the head did not stop";
+    };
+    hold(6);  // up and right
+    const PtzHead before = HeadOf(*sim, device);
+    CPtzPresetWidget* page = panel->presetPage();
+    page->presetSelector()->setCurrentIndex(preset - 1);
+    page->addButton()->click();
+    PtzHead stored;
+    ASSERT_TRUE(WaitUntil([&] { return (stored = HeadOf(*sim, device)).presets.size() > before.presets.size(); }, kSlowMs))
+        << "the device stored no preset (toast \"" << qPrintable(Toast()) << "\"): " << qPrintable(stored.text);
+    if (sim->Device(device).family == 0)
+        EXPECT_TRUE(stored.presets.contains(preset)) << qPrintable(stored.text);  // the device protocol numbers as the panel does
+    bool listed = false;
+    for (int row = 0; row < page->model()->rowCount(); ++row)
+        listed = listed || page->model()->item(row, 0)->text() == QString::number(preset);
+    EXPECT_TRUE(listed) << "the panel does not list preset " << preset;
+    hold(5);  // down and left
+    ASSERT_NE(before.position, HeadOf(*sim, device).position);
+    page->presetSelector()->setCurrentIndex(preset - 1);
+    page->goButton()->click();
+    EXPECT_TRUE(WaitUntil([&] { return HeadOf(*sim, device).position == before.position; }, kSlowMs))
+        << "the head is not back at preset " << preset << " (" << qPrintable(before.position) << "): "
+        << qPrintable(HeadOf(*sim, device).text);
+    GrabScreen(QStringLiteral("operator_day_ptz_%1.png").arg(device + 1));
+    panel->close();
+}
+
+void OperatorDay::RaiseColour(CMainFrame* frame)
+{
+    CVideoWnd* grid = frame->videoWnd();
+    const int wnd = Window(kRecorder);
+    ASSERT_GE(wnd, 0) << GridDevices();
+    void* handle = grid->getWndHandle(wnd);
+    frame->onActiveWnd(handle);
+    ClearToast();
+    frame->onClickedColorSettings(handle);
+    CColorControlDlg* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = Shown<CColorControlDlg>()) != nullptr; }, kSlowMs))
+        << "no colour dialog (toast \"" << qPrintable(Toast()) << "\")";
+    EXPECT_EQ(wnd, dialog->wnd());
+    EXPECT_EQ(CColorControlDlg::kNeutral, dialog->slider(0)->value());
+    ASSERT_TRUE(WaitUntil([&] { return Plays(grid, wnd); }, kSlowMs));
+    // Measured with the dialog shown: where it covers the tile, it does so throughout.
+    const double before = TileLuminance(handle);
+    dialog->slider(0)->setValue(dialog->slider(0)->maximum());
+    double after = before;
+    EXPECT_TRUE(WaitUntil([&] { return (after = TileLuminance(handle)) > before + 40; }, kSlowMs))
+        << "mean luminance " << before << " -> " << after;
+    int values[CColorControlDlg::kValues] = {};
+    Tessel_Client_GetColorInfo(wnd, values);
+    EXPECT_EQ(dialog->slider(0)->maximum(), values[0]) << "the player's brightness";
+    GrabScreen(QStringLiteral("operator_day_colour.png"));
+    dialog->slider(0)->setValue(CColorControlDlg::kNeutral);
+    dialog->close();
 }
 
 CDeviceConfigWidget* OperatorDay::OpenRemoteConfiguration(CMainFrame* frame)
@@ -1168,6 +1326,12 @@ TEST_F(OperatorDay, FromTheFirstStartToTheNextMorning)
             Step("first start: the administrator and an operator", [&] { FirstStart(frame); }) &&
                 Step("device manager: search, add three families, channel information", [&] { DeviceManager(frame); }) &&
                 Step("live: every device in its window", [&] { Live(frame); }) &&
+                Step("live: two windows swapped by drag", [&] { SwapByDrag(frame); }) &&
+                Step("live: PTZ presets on the recorder and the web-service camera", [&] {
+                    PtzPreset(frame, kRecorder, 2);
+                    PtzPreset(frame, kWebCamera, 2);
+                }) &&
+                Step("live: colour raised on one window", [&] { RaiseColour(frame); }) &&
                 Step("recording: plans on two windows, an alarm reaction, a motion region", [&] { Recording(frame); }) &&
                 Step("playback: the day, both spans, play, fast, pause, AVI", [&] { Playback(frame); }) &&
                 Step("remote configuration: every page of the recorder", [&] { RemoteConfiguration(frame); }) &&
