@@ -1049,10 +1049,12 @@ void OperatorDay::Playback(CMainFrame* frame)
     CPlaybackRecordList* records = list->recordList();
     int row = -1;
     EXPECT_TRUE(WaitUntil([&] {
-        for (int r = 0; r < records->model()->rowCount(); ++r)
-            if (records->model()->index(r, 0).data(CPlaybackRecordList::kBeginRole).toLongLong() ==
-                QDateTime(today, QTime(0, 0)).toSecsSinceEpoch() + span[0].start)
+        for (int r = 0; r < records->model()->rowCount(); ++r) {
+            const QDateTime begin = QDateTime::fromSecsSinceEpoch(
+                records->model()->index(r, 0).data(CPlaybackRecordList::kBeginRole).toLongLong());
+            if (begin.date() == today && begin.time().msecsSinceStartOfDay() / 1000 == span[0].start)
                 row = r;
+        }
         return row >= 0;
     }, kSlowMs)) << "the list lacks the recorder's recording (" << records->model()->rowCount() << " rows)";
     if (row >= 0) {
