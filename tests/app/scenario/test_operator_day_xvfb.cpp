@@ -722,8 +722,9 @@ void OperatorDay::PtzPreset(CMainFrame* frame, int device, int preset)
     PtzHead stored;
     ASSERT_TRUE(WaitUntil([&] { return (stored = HeadOf(*sim, device)).presets.size() > before.presets.size(); }, kSlowMs))
         << "the device stored no preset (toast \"" << qPrintable(Toast()) << "\"): " << qPrintable(stored.text);
-    if (sim->Device(device).family == 0)
+    if (sim->Device(device).family == 0) {
         EXPECT_TRUE(stored.presets.contains(preset)) << qPrintable(stored.text);  // the device protocol numbers as the panel does
+    }
     bool listed = false;
     for (int row = 0; row < page->model()->rowCount(); ++row)
         listed = listed || page->model()->item(row, 0)->text() == QString::number(preset);
