@@ -1099,9 +1099,10 @@ void OperatorDay::Playback(CMainFrame* frame)
 
 void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name)
 {
+    // The dialog object hides itself at once: the operator sees its frame.
     auto shownDialog = [window]() -> CFunctionDialog* {
         for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
-            if (d->isVisible())
+            if (d->isVisible() || d->frame()->isVisible())
                 return d;
         return nullptr;
     };
@@ -1329,7 +1330,7 @@ void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
     CFunctionDialog* dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
-            if (d->isVisible())
+            if (d->frame()->isVisible())
                 dialog = d;
         return dialog != nullptr;
     }, kSlowMs)) << "no network dialog";
@@ -1380,6 +1381,8 @@ void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
     }, kSlowMs)) << "the device list shows the old address";
     EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(kRecorder)) == QStringLiteral("Logined"); }, 60000))
         << qPrintable(AddedStatus(AddedRow(kRecorder)));
+    // Above the main window, which an alarm reaction may have raised meanwhile.
+    m->fancyWindow()->raise();
     GrabScreen(QStringLiteral("operator_day_address_changed.png"));
     m->ExitBtn->click();
 }
