@@ -205,6 +205,10 @@ TEST_F(AddressChange, AnAddressOffLoopbackIsRefusedAndChangesNothing)
     EXPECT_TRUE(Online(0));
     EXPECT_EQ(ReadNetwork(0).address, Ipv4(before)) << "nothing of the refused record was kept";
     EXPECT_TRUE(Plays(0));
+    // The simulator says why in its log.
+    Tessel_Client_UnInit();
+    sim->Stop();
+    EXPECT_TRUE(sim->Output().contains("refuses the address 10.20.30.40")) << sim->Output().right(2000).constData();
 }
 
 TEST_F(AddressChange, ADeviceMovedElsewhereIsFoundByTheSearchUnderItsSerialAndMac)
