@@ -1,9 +1,11 @@
 #pragma once
 // The started program on the real library with three simulated one-channel
 // cameras (windows 0-2), a spare record volume with plenty of room beside
-// the system volume, and a sound player that notes what it was asked to play.
+// the system volume, and a sound player that notes what it was asked to play
+// and which loops it still plays.
 
 #include <QDirIterator>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include "CLocalSettingsDlg.h"
@@ -17,7 +19,10 @@
 class NotingPlayer : public ISoundPlayer {
 public:
     void play(const QString& file) override { played.append(file); }
+    void loop(int key, const QString& file) override { looping.insert(key, file); }
+    void stop(int key) override { looping.remove(key); }
     QStringList played;
+    QMap<int, QString> looping;  // the loops not stopped yet
 };
 
 class PagesInProgram : public StartupSite {
