@@ -1,29 +1,18 @@
 #pragma once
 // The started program on the real library with three simulated one-channel
 // cameras (windows 0-2), a spare record volume with plenty of room beside
-// the system volume, and a sound player that notes what it was asked to play
-// and which loops it still plays.
+// the system volume, and a sound player that notes what it was asked to play.
 
 #include <QDirIterator>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include "CLocalSettingsDlg.h"
 #include "CMonitorWidget.h"
 #include "CVideoWnd.h"
 #include "DiskSpace.h"
-#include "SoundPlayer.h"
+#include "NotingPlayer.h"
 #include "StartupTestSupport.h"
 #include "Volumes.h"
-
-class NotingPlayer : public ISoundPlayer {
-public:
-    void play(const QString& file) override { played.append(file); }
-    void loop(int key, const QString& file) override { looping.insert(key, file); }
-    void stop(int key) override { looping.remove(key); }
-    QStringList played;
-    QMap<int, QString> looping;  // the loops not stopped yet
-};
 
 class PagesInProgram : public StartupSite {
 protected:
