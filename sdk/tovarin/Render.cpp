@@ -436,7 +436,7 @@ private:
                 }
                 for (Surface* s : work) {
                     s->queued = false;
-                    if (s->wantImages)
+                    if (s->wantImages && !s->gone)
                         sizing.push_back(s);
                     for (int index : s->ops)
                         if (index < 0 || !s->gone)
@@ -450,11 +450,12 @@ private:
                 if (r->kind == Request::Add)
                     r->result = AddOnThread(*r->surface);
             PutAll(puts);
+            for (Surface* s : sizing)
+                MakeImages(*s);
+            // Last: a surface removed may still have been in this round.
             for (Request* r : requests)
                 if (r->kind == Request::Remove)
                     RemoveOnThread(*r->surface);
-            for (Surface* s : sizing)
-                MakeImages(*s);
             ReadEvents();
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
