@@ -697,29 +697,44 @@ private:
         int width, height;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            // A port that asked may since have taken a buffer of the old
+            // images: they go once it has handed it over and it was put.
+            for (const Buffer& b : s.buffers)
+                if (b.state == Buffer::Filling || b.state == Buffer::Ready) {
+                    QueueLocked(s);
+                    return;
+                }
             s.wantImages = false;
             width = s.width;
             height = s.height;
         }
         FreeImages(s);
-        bool ok = false;
+        Buffer made[2];
+        int count = 0;
+        bool shm = false;
         if (width > 0 && height > 0) {
-            if (m_canShm && !s.noShm && CreateShmImage(s, s.buffers[0], width, height)) {
-                s.shm = true;
-                s.count = CreateShmImage(s, s.buffers[1], width, height) ? 2 : 1;
-                ok = true;
+            if (m_canShm && !s.noShm && CreateShmImage(s, made[0], 0, width, height)) {
+                shm = true;
+                count = CreateShmImage(s, made[1], 1, width, height) ? 2 : 1;
             } else {
                 s.noShm = true;  // a remote server, or no segments left
-                s.count = 0;
-                while (s.count < 2 && CreatePlainImage(s, s.buffers[s.count], width, height))
-                    ++s.count;
-                ok = s.count > 0;
+                while (count < 2 && CreatePlainImage(s, made[count], width, height))
+                    ++count;
             }
         }
+        // Ports look at the buffers under the lock.
         std::lock_guard<std::mutex> lock(m_mutex);
-        s.imageWidth = ok ? width : 0;
-        s.imageHeight = ok ? height : 0;
-        s.imagesFailed = !ok;
+        for (int i = 0; i < 2; ++i) {
+            s.buffers[i] = made[i];
+            // A shared image points at its segment's record: the surface's now.
+            if (shm && s.buffers[i].image)
+                s.buffers[i].image->obdata = reinterpret_cast<char*>(&s.buffers[i].segment);
+        }
+        s.count = count;
+        s.shm = shm;
+        s.imageWidth = count > 0 ? width : 0;
+        s.imageHeight = count > 0 ? height : 0;
+        s.imagesFailed = count == 0;
         s.changed.notify_all();
     }
 
@@ -743,7 +758,7 @@ private:
         return true;
     }
 
-    bool CreateShmImage(Surface& s, Buffer& buffer, int width, int height)
+    bool CreateShmImage(Surface& s, Buffer& buffer, int index, int width, int height)
     {
         XShmSegmentInfo& segment = buffer.segment;
         XImage* image = XShmCreateImage(m_display, s.visual, unsigned(s.depth), ZPixmap, nullptr, &segment,
@@ -779,7 +794,7 @@ private:
         }
         buffer.image = image;
         buffer.state = Buffer::Free;
-        m_segments[segment.shmseg] = {&s, int(&buffer - s.buffers)};
+        m_segments[segment.shmseg] = {&s, index};
         return true;
     }
 
@@ -787,22 +802,31 @@ private:
     // detaches a segment, and keeps its own mapping until then.
     void FreeImages(Surface& s)
     {
-        for (Buffer& b : s.buffers) {
+        Buffer old[2];
+        bool shm;
+        {
+            // Ports look at the buffers under the lock.
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (int i = 0; i < 2; ++i) {
+                old[i] = s.buffers[i];
+                s.buffers[i] = Buffer();
+            }
+            shm = s.shm;
+            s.shm = false;
+            s.count = 0;
+            s.imageWidth = s.imageHeight = 0;
+        }
+        for (Buffer& b : old) {
             if (!b.image)
                 continue;
-            if (s.shm) {
+            if (shm) {
                 XShmDetach(m_display, &b.segment);
                 m_segments.erase(b.segment.shmseg);
                 shmdt(b.segment.shmaddr);
                 b.image->data = nullptr;
             }
             XDestroyImage(b.image);  // frees a plain image's pixels too
-            b = Buffer();
         }
-        s.shm = false;
-        s.count = 0;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        s.imageWidth = s.imageHeight = 0;
     }
 
     Display* const m_display;
