@@ -33,17 +33,11 @@ CNetPhoneConfig::CNetPhoneConfig(QWidget* parent)
     fields += phoneNumberFields();
     fields.append(RecordField::lineNumber("lineEditSendTimes", kSendTimes, NumberParse::Signed));
     setFields(fields);
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff);
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff, Switched::OnChangeAndFill);
 }
 
 void CNetPhoneConfig::onUpdateConfig(int type, long device, int channel)
 {
     refillForm();
     CConfigPageBase::onUpdateConfig(type, device, channel);
-}
-
-void CNetPhoneConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }

@@ -15,7 +15,4 @@ public:
 public slots:
     // Refills the form from the record on every notification, whatever its type.
     void onUpdateConfig(int type, long device, int channel) override;
-
-protected:
-    void fillForm(const RecordView& record) override;
 };

@@ -40,17 +40,11 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);
     setFields(fields);
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff);
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff, Switched::OnChangeAndFill);
 }
 
 void CNetPhoneMultiMediaMsgConfig::onUpdateConfig(int type, long device, int channel)
 {
     refillForm();
     CConfigPageBase::onUpdateConfig(type, device, channel);
-}
-
-void CNetPhoneMultiMediaMsgConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }
