@@ -18,6 +18,7 @@ CNetPhoneConfig::CNetPhoneConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetPhoneConfig", 600, 342);
     setConfigBuffer(kType, configRecordSize(kType));
+    setRefillOnEveryNotice(true);
 
     QGridLayout* grid = spacedFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -34,10 +35,4 @@ CNetPhoneConfig::CNetPhoneConfig(QWidget* parent)
     fields.append(RecordField::lineNumber("lineEditSendTimes", kSendTimes, NumberParse::Signed));
     setFields(fields);
     bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff, Switched::OnChangeAndFill);
-}
-
-void CNetPhoneConfig::onUpdateConfig(int type, long device, int channel)
-{
-    refillForm();
-    CConfigPageBase::onUpdateConfig(type, device, channel);
 }

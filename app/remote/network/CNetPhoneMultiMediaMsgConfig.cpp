@@ -23,6 +23,7 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetPhoneMultiMediaMsgConfig", 527, 416);
     setConfigBuffer(kType, configRecordSize(kType));
+    setRefillOnEveryNotice(true);
 
     QGridLayout* grid = addFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -41,10 +42,4 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
     grid->setColumnStretch(2, 1);
     setFields(fields);
     bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff, Switched::OnChangeAndFill);
-}
-
-void CNetPhoneMultiMediaMsgConfig::onUpdateConfig(int type, long device, int channel)
-{
-    refillForm();
-    CConfigPageBase::onUpdateConfig(type, device, channel);
 }
