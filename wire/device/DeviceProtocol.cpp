@@ -215,8 +215,9 @@ void FrameParser::KeepClearOfView()
         return;  // what follows was read already and is never written again
     const size_t partial = m_end - viewEnd;
     if (clear + partial <= m_block->capacity()) {
+        // Only forward: the bytes up to `clear` may be read with this view,
+        // and those after an earlier view with that one.
         std::memcpy(m_block->data() + clear, m_block->data() + viewEnd, partial);
-        std::memset(m_block->data() + viewEnd, 0, kBlockPadding);
         m_begin = clear;
         m_end = clear + partial;
     } else if (partial > 0) {
