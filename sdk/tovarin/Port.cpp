@@ -180,8 +180,11 @@ int Port::Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool d
             return TOVARIN_OK;
         }
     }
-    if (!m_wakeDeferred.exchange(true))
-        t_deferred.push_back(weak_from_this());
+    // Once per port and round; by owner, which stays unique while listed.
+    std::weak_ptr<Port> self = weak_from_this();
+    const auto same = [&](const std::weak_ptr<Port>& p) { return !p.owner_before(self) && !self.owner_before(p); };
+    if (std::none_of(t_deferred.begin(), t_deferred.end(), same))
+        t_deferred.push_back(std::move(self));
     return TOVARIN_OK;
 }
 
@@ -194,7 +197,6 @@ int Port::WakeDeferred()
         const std::shared_ptr<Port> port = weak.lock();
         if (!port)
             continue;  // closed meanwhile
-        port->m_wakeDeferred = false;
         // The frames went in under the lock; a wake-up without it cannot be
         // missed by a thread that checked the queue under it.
         port->m_wake.notify_all();

@@ -123,7 +123,6 @@ private:
     };
     std::vector<Queued> m_queue;
     uint64_t m_queuedBytes = 0;
-    std::atomic<bool> m_wakeDeferred{false};
     // file
     std::string m_path;
     int m_fd = -1;
