@@ -56,19 +56,3 @@ protected:
     devsim::DeviceSimulator sim;
     devsim::SiteSpec site;
 };
-
-// The mean luminance (BT.601) of a picture; -1 for a null one.
-inline double MeanLuminance(const QImage& image)
-{
-    if (image.isNull())
-        return -1;
-    double sum = 0;
-    int n = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) {
-            const QRgb c = image.pixel(x, y);
-            sum += 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
-            ++n;
-        }
-    return n ? sum / n : -1;
-}

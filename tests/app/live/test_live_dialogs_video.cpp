@@ -35,17 +35,6 @@ void SaveShot(const QImage& image, const char* name)
         image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
 }
 
-// The mean luminance of a few grabs of a moving picture.
-double TileLuminance(void* handle)
-{
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        sum += MeanLuminance(ScreenshotOf(handle));
-        Spin(100);
-    }
-    return sum / 4;
-}
-
 class LiveDialogsVideo : public DialogSite {};
 
 TEST_F(LiveDialogsVideo, SnapshotColourAndUpgradeOnALiveSite)

@@ -5,6 +5,7 @@
 // switched off. Used by the tests that fill the playback window's calendar
 // and time bar from the real recording index.
 
+#include <QCalendarWidget>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "CCalendar.h"
 #include "CClient.h"
 #include "CTimeBar.h"
 #include "TesselClient.h"
@@ -117,6 +119,24 @@ inline void UsePlaybackColors(CTimeBar* bar)
         bar->setTrackColor(row, 1, QColor(QRgb(kSensorColor)));
         bar->setTrackColor(row, 2, QColor(QRgb(kMotionColor)));
     }
+}
+
+// True when the calendar marks `day` as a day with recordings.
+inline bool IsMarked(const CCalendar& calendar, const QDate& day)
+{
+    const QTextCharFormat format = calendar.calendar()->dateTextFormat(day);
+    return format.background().style() == Qt::SolidPattern &&
+           format.background().color() == CCalendar::kRecordDayColor;
+}
+
+// The days of `month` that the calendar marks.
+inline QList<QDate> MarkedDays(const CCalendar& calendar, const QDate& month)
+{
+    QList<QDate> days;
+    for (int d = 1; d <= month.daysInMonth(); ++d)
+        if (IsMarked(calendar, QDate(month.year(), month.month(), d)))
+            days << QDate(month.year(), month.month(), d);
+    return days;
 }
 
 }  // namespace playback_test

@@ -25,23 +25,6 @@ namespace {
 
 constexpr int kLiveKind = 0;
 
-bool IsMarked(const CCalendar& calendar, const QDate& day)
-{
-    const QTextCharFormat format = calendar.calendar()->dateTextFormat(day);
-    return format.background().style() == Qt::SolidPattern &&
-           format.background().color() == CCalendar::kRecordDayColor;
-}
-
-// The days of `month` that the calendar marks.
-QList<QDate> MarkedDays(const CCalendar& calendar, const QDate& month)
-{
-    QList<QDate> days;
-    for (int d = 1; d <= month.daysInMonth(); ++d)
-        if (IsMarked(calendar, QDate(month.year(), month.month(), d)))
-            days << QDate(month.year(), month.month(), d);
-    return days;
-}
-
 class CalendarTest : public BridgeSiteTest {
 protected:
     void SetUp() override

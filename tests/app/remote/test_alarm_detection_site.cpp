@@ -5,7 +5,6 @@
 // output set to "Manual" is on in the device.
 
 #include <QCheckBox>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -15,6 +14,7 @@
 #include "CVDMotionDetect.h"
 #include "CVDVideoLoss.h"
 #include "CVideoDetectConfig.h"
+#include "MotionRegion.h"
 #include "PageHarness.h"
 #include "RemoteSiteTest.h"
 #include "setwerk_records.h"
@@ -68,17 +68,6 @@ protected:
             n += t.type == type && t.on == on;
         return n;
     }
-    // Presses on cell `from` of the region grid and drags to cell `to`, as the operator does.
-    static void Drag(CMotionDetectArea* grid, QPoint from, QPoint to)
-    {
-        auto centre = [grid](QPoint cell) { return grid->cellRect(cell.y(), cell.x()).center(); };
-        QMouseEvent press(QEvent::MouseButtonPress, centre(from), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid, &press);
-        QMouseEvent move(QEvent::MouseMove, centre(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(grid, &release);
-    }
     // Opens the region editor over the device's snapshot, clears the grid,
     // marks rows `first`..`last` and takes the region with OK; saves with the dialog's OK.
     void DrawRegionAndSave(CVDMotionDetect* page, int first, int last)
@@ -86,10 +75,8 @@ protected:
         page->findChild<QToolButton*>(QStringLiteral("toolButtonRegionSetting"))->click();
         CAreaSelect* editor = page->areaSelect();
         ASSERT_TRUE(WaitUntil([&] { return editor->isVisible(); }, 15000)) << "the snapshot arrives";
-        CMotionDetectArea* grid = editor->grid();
-        const int rows = grid->rows(), columns = grid->columns();
-        Drag(grid, {columns - 1, rows - 1}, {0, 0});  // a drag up and left clears
-        Drag(grid, {0, first}, {columns - 1, last});  // down and right marks
+        motion_region::MarkRows(editor, first, last);
+        const int rows = editor->grid()->rows(), columns = editor->grid()->columns();
         editor->findChild<QToolButton*>(QStringLiteral("toolButtonOK"))->click();
         for (int i = 0; i < rows; ++i)
             ASSERT_EQ(i >= first && i <= last ? (1u << columns) - 1 : 0u, editor->rowMask(i)) << i;

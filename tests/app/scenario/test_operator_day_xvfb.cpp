@@ -2,6 +2,7 @@
 // halvex-devsim run as a separate process with a family-0 recorder, a
 // camera of web services (family 1) and a P2P device (family 5): the first
 // start on a fresh application directory, the device manager, live view,
+// recording by plan with a motion alarm, playback and its AVI conversion,
 // every page of the recorder's remote configuration, a device switched off
 // and on, and the guarded close with the next start. Each step is named; a
 // failure names its step and leaves a grab of the screen beside the
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -34,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -43,6 +46,7 @@
 #include "CCaptureDialog.h"
 #include "CChannelStatusDlg.h"
 #include "CClient.h"
+#include "CColorControlDlg.h"
 #include "CConfigPageBase.h"
 #include "CDeviceConfigPanel.h"
 #include "CDeviceConfigWidget.h"
@@ -53,6 +57,10 @@
 #include "users/CUserManagerAddUser.h"
 #include "users/CUserManagerConfig.h"
 #include "CMainFrame.h"
+#include "CPTZButtons.h"
+#include "CPtzCtrlPanel.h"
+#include "CPtzPresetWidget.h"
+#include "CVideoWidget.h"
 #include "CVideoWnd.h"
 #include "CWaitingWidget.h"
 #include "E2eSite.h"
@@ -60,11 +68,42 @@
 #include "InstallSettings.h"
 #include "LiveVideoTestSupport.h"
 #include "ProgramRunner.h"
+#include "QSubWidget.h"
 #include "QuestionRunner.h"
 #include "RecordField.h"
 #include "Startup.h"
 #include "TestSupport.h"
+#include "TileTestSupport.h"
 #include "WidgetTestSupport.h"
+
+#include <QCalendarWidget>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimeEdit>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "CAlarmSettings.h"
+#include "CAreaSelect.h"
+#include "CMonitorWidget.h"
+#include "CPlayBackDlg.h"
+#include "CPlaybackRecordList.h"
+#include "CPlaybackRecordListDlg.h"
+#include "CRecordSettings.h"
+#include "CTimeBar.h"
+#include "CTimePlot.h"
+#include "CVDMotionDetect.h"
+#include "CVideoDetectConfig.h"
+#include "CVideoWidget.h"
+#include "DiskSpace.h"
+#include "MotionRegion.h"
+#include "NotingPlayer.h"
+#include "PlaybackRecordings.h"
+#include "Volumes.h"
 
 using e2e::DevsimProcess;
 using e2e::SiteDevice;
@@ -320,6 +359,8 @@ protected:
     {
         setQuestionRunner(previousQuestions);
         platform::SetProgramRunner({});
+        platform::SetVolumeLister({});
+        platform::SetDiskSpaceQuery({});
         CMainFrame::SetMenuRunner({});
         qApp->setStyleSheet(QString());
         sim->Stop();
@@ -383,6 +424,25 @@ protected:
     void FirstStart(CMainFrame* frame);
     void DeviceManager(CMainFrame* frame);
     void Live(CMainFrame* frame);
+    // Live: the windows of two devices swapped by a drag between their tiles, and back.
+    void SwapByDrag(CMainFrame* frame);
+    // Live: through the PTZ panel of `device`'s window, a preset stored where
+    // the head was turned, the head turned away, and the preset gone to.
+    void PtzPreset(CMainFrame* frame, int device, int preset);
+    // Live: the brightness of one window raised through the colour dialog.
+    void RaiseColour(CMainFrame* frame);
+    void Recording(CMainFrame* frame);
+    void Playback(CMainFrame* frame);
+    // The windows that record by plan: the recorder's and the P2P device's.
+    QList<int> RecordWindows() const { return {Window(kRecorder), Window(2)}; }
+    // The recorder's remote configuration, opened from its tile's menu.
+    CDeviceConfigWidget* OpenRemoteConfiguration(CMainFrame* frame);
+    // The recorder's motion page of the alarm dialog, opened and loaded.
+    CVDMotionDetect* OpenMotionPage(CDeviceConfigWidget* window);
+    // Draws rows `first`..`last` as the motion region over the snapshot and saves with OK.
+    void SaveMotionRegion(CVDMotionDetect* page, int first, int last, const QString& screenshot);
+    // Enables or clears the record plans of `wnds`, from ten minutes ago to ten ahead, on the spare disk.
+    void SetRecordPlans(CMainFrame* frame, const QList<int>& wnds, bool on);
     void RemoteConfiguration(CMainFrame* frame);
     void PowerCycle(CMainFrame* frame);
     void AddDeviceUser(CDeviceConfigWidget* window);
@@ -566,6 +626,476 @@ void OperatorDay::Live(CMainFrame* frame)
         << "no snapshot kept in " << qPrintable(pictures);
 }
 
+constexpr int kWebCamera = 1;  // the camera of web services (family 1) among the simulator's devices
+
+// A PTZ head as the simulator's "ptz DEV" shows its first channel; not
+// known until the head was first used.
+struct PtzHead {
+    bool known = false;
+    QString position;   // "pan P tilt T zoom Z focus F iris I"
+    QList<int> presets;  // the device's preset slots
+    bool moving = false;
+    QString text;  // the whole answer
+};
+
+PtzHead HeadOf(const DevsimProcess& sim, int device)
+{
+    PtzHead head;
+    head.text = QString::fromLatin1(sim.Command(QStringLiteral("ptz %1").arg(device + 1)));
+    for (const QString& line : head.text.split(QLatin1Char('\n'))) {
+        const int colon = line.indexOf(QLatin1String(": pan "));
+        if (!line.startsWith(QLatin1String("channel ")) || colon < 0)
+            continue;
+        const int end = line.indexOf(QLatin1Char(','), colon);
+        const int presets = line.indexOf(QLatin1String(", presets"));
+        const int tour = line.indexOf(QLatin1String(", tour"), presets);
+        if (end < 0 || presets < 0 || tour < 0)
+            break;
+        head.known = true;
+        head.position = line.mid(colon + 2, end - colon - 2);
+        head.moving = line.contains(QLatin1String(", moving "));
+        const int from = presets + int(std::strlen(", presets"));
+        for (const QString& slot : line.mid(from, tour - from).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            head.presets.append(slot.toInt());
+        break;
+    }
+    return head;
+}
+
+void OperatorDay::SwapByDrag(CMainFrame* frame)
+{
+    CVideoWnd* grid = frame->videoWnd();
+    frame->activateWindow();
+    frame->raise();
+    auto swap = [&](int a, int b) {
+        const int from = Window(a), to = Window(b);
+        ASSERT_GE(from, 0) << GridDevices();
+        ASSERT_GE(to, 0) << GridDevices();
+        ASSERT_TRUE(DragTile(grid->tileAt(from)->surface(), grid->tileAt(to)->surface()))
+            << "the tile of window " << from << " was not dragged";
+        EXPECT_TRUE(WaitUntil([&] { return Window(a) == to && Window(b) == from; }, kSlowMs))
+            << "after the drag from window " << from << " onto " << to << ": " << GridDevices();
+        for (int device : {a, b}) {
+            EXPECT_TRUE(WaitUntil([&] { return Plays(grid, Window(device)); }, kSlowMs))
+                << "device " << device + 1 << " shows no moving picture in window " << Window(device);
+            EXPECT_TRUE(WaitUntil([&] { return e2e::StatusNumber(*sim, device, "live streams") == 1; }, kSlowMs))
+                << "device " << device + 1 << " sends " << e2e::StatusNumber(*sim, device, "live streams")
+                << " live streams";
+        }
+        // The device list shows each device in the row of its new window.
+        EXPECT_EQ(to, AddedRow(a));
+        EXPECT_EQ(from, AddedRow(b));
+    };
+    swap(kRecorder, kWebCamera);
+    GrabScreen(QStringLiteral("operator_day_live_swapped.png"));
+    swap(kRecorder, kWebCamera);  // and back
+}
+
+void OperatorDay::PtzPreset(CMainFrame* frame, int device, int preset)
+{
+    SCOPED_TRACE(qPrintable(QStringLiteral("device %1 (family %2)").arg(device + 1).arg(sim->Device(device).family)));
+    CVideoWnd* grid = frame->videoWnd();
+    const int wnd = Window(device);
+    ASSERT_GE(wnd, 0) << GridDevices();
+    frame->onActiveWnd(grid->getWndHandle(wnd));
+    ClearToast();
+    frame->onClickedPtzSettings(grid->getWndHandle(wnd));
+    CPtzCtrlPanel* panel = frame->ptzPanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel->isVisible() && panel->boundWnd() == wnd; }, kSlowMs))
+        << "no PTZ panel for window " << wnd << " (toast \"" << qPrintable(Toast()) << "\")";
+    // Held until the head has moved, let go until it stands (a head never
+    // used yet is not shown).
+    auto hold = [&](int button) {
+        CCommandButton* b = panel->pad()->button(button);
+        const QString from = HeadOf(*sim, device).position;
+        QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        const bool moved = WaitUntil([&] { return HeadOf(*sim, device).position != from; }, kSlowMs);
+        QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        EXPECT_TRUE(moved) << "the pad's button " << button << " did not turn the head";
+        EXPECT_TRUE(WaitUntil([&] { return !HeadOf(*sim, device).moving; }, kSlowMs)) << "the head did not stop";
+    };
+    hold(6);  // up and right
+    const PtzHead before = HeadOf(*sim, device);
+    CPtzPresetWidget* page = panel->presetPage();
+    page->presetSelector()->setCurrentIndex(preset - 1);
+    page->addButton()->click();
+    PtzHead stored;
+    ASSERT_TRUE(WaitUntil([&] { return (stored = HeadOf(*sim, device)).presets.size() > before.presets.size(); }, kSlowMs))
+        << "the device stored no preset (toast \"" << qPrintable(Toast()) << "\"): " << qPrintable(stored.text);
+    if (sim->Device(device).family == 0) {
+        EXPECT_TRUE(stored.presets.contains(preset)) << qPrintable(stored.text);  // the device protocol numbers as the panel does
+    }
+    bool listed = false;
+    for (int row = 0; row < page->model()->rowCount(); ++row)
+        listed = listed || page->model()->item(row, 0)->text() == QString::number(preset);
+    EXPECT_TRUE(listed) << "the panel does not list preset " << preset;
+    hold(5);  // down and left
+    ASSERT_NE(before.position, HeadOf(*sim, device).position);
+    page->presetSelector()->setCurrentIndex(preset - 1);
+    page->goButton()->click();
+    EXPECT_TRUE(WaitUntil([&] { return HeadOf(*sim, device).position == before.position; }, kSlowMs))
+        << "the head is not back at preset " << preset << " (" << qPrintable(before.position) << "): "
+        << qPrintable(HeadOf(*sim, device).text);
+    GrabScreen(QStringLiteral("operator_day_ptz_%1.png").arg(device + 1));
+    panel->close();
+}
+
+void OperatorDay::RaiseColour(CMainFrame* frame)
+{
+    CVideoWnd* grid = frame->videoWnd();
+    const int wnd = Window(kRecorder);
+    ASSERT_GE(wnd, 0) << GridDevices();
+    void* handle = grid->getWndHandle(wnd);
+    frame->onActiveWnd(handle);
+    ClearToast();
+    frame->onClickedColorSettings(handle);
+    CColorControlDlg* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = Shown<CColorControlDlg>()) != nullptr; }, kSlowMs))
+        << "no colour dialog (toast \"" << qPrintable(Toast()) << "\")";
+    EXPECT_EQ(wnd, dialog->wnd());
+    EXPECT_EQ(CColorControlDlg::kNeutral, dialog->slider(0)->value());
+    ASSERT_TRUE(WaitUntil([&] { return Plays(grid, wnd); }, kSlowMs));
+    // Measured with the dialog shown: where it covers the tile, it does so throughout.
+    const double before = TileLuminance(handle);
+    dialog->slider(0)->setValue(dialog->slider(0)->maximum());
+    double after = before;
+    EXPECT_TRUE(WaitUntil([&] { return (after = TileLuminance(handle)) > before + 40; }, kSlowMs))
+        << "mean luminance " << before << " -> " << after;
+    int values[CColorControlDlg::kValues] = {};
+    Tessel_Client_GetColorInfo(wnd, values);
+    EXPECT_EQ(dialog->slider(0)->maximum(), values[0]) << "the player's brightness";
+    GrabScreen(QStringLiteral("operator_day_colour.png"));
+    dialog->slider(0)->setValue(CColorControlDlg::kNeutral);
+    dialog->close();
+}
+
+CDeviceConfigWidget* OperatorDay::OpenRemoteConfiguration(CMainFrame* frame)
+{
+    CMainFrame::SetMenuRunner([](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (!action->menu() && action->data().isValid() && action->data().toInt() == CMainFrame::kMenuRemoteConfig) {
+                action->trigger();
+                return;
+            }
+    });
+    const int wnd = Window(kRecorder);
+    CVideoWnd* grid = frame->videoWnd();
+    CDeviceConfigWidget* window = nullptr;
+    if (wnd >= 0) {
+        frame->onActiveWnd(grid->getWndHandle(wnd));
+        frame->slot_OnRightMouseBtnMenuSelect(grid->getWndHandle(wnd));
+        window = frame->deviceConfig();
+    }
+    CMainFrame::SetMenuRunner({});
+    if (window && !WaitUntil([&] { return window->panel()->isRecordLoaded(); }, kSlowMs))
+        return nullptr;
+    return window;
+}
+
+CVDMotionDetect* OperatorDay::OpenMotionPage(CDeviceConfigWidget* window)
+{
+    window->onFunctionSelected(CDeviceConfigWidget::kAlarmFunction);
+    auto* dialog = qobject_cast<CVideoDetectConfig*>(window->functionDialog(CDeviceConfigWidget::kAlarmFunction));
+    if (!dialog || !dialog->motionPage() || !WaitUntil([&] { return dialog->isVisible(); }, kSlowMs))
+        return nullptr;
+    CVDMotionDetect* page = dialog->motionPage();
+    dialog->tabWidget()->setCurrentWidget(page);
+    return WaitUntil([&] { return !page->isLoading() && page->isRecordLoaded(); }, kSlowMs) ? page : nullptr;
+}
+
+void OperatorDay::SaveMotionRegion(CVDMotionDetect* page, int first, int last, const QString& screenshot)
+{
+    auto* enable = page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"));
+    ASSERT_NE(nullptr, enable);
+    enable->setChecked(true);
+    auto* setting = page->findChild<QToolButton*>(QStringLiteral("toolButtonRegionSetting"));
+    ASSERT_TRUE(setting && setting->isEnabled()) << "the region editor's button";
+    setting->click();
+    CAreaSelect* editor = page->areaSelect();
+    ASSERT_TRUE(WaitUntil([&] { return editor->isVisible(); }, kSlowMs)) << "the snapshot for the region editor";
+    EXPECT_FALSE(editor->grid()->picture().isNull()) << "the editor shows the recorder's picture";
+    motion_region::MarkRows(editor, first, last);
+    if (!screenshot.isEmpty())
+        GrabScreen(screenshot);
+    editor->findChild<QToolButton*>(QStringLiteral("toolButtonOK"))->click();
+    EXPECT_EQ((1u << editor->grid()->columns()) - 1, editor->rowMask(first)) << "the drawn region";
+    CVideoDetectConfig* dialog = nullptr;
+    for (QWidget* w = page; w && !dialog; w = w->parentWidget())
+        dialog = qobject_cast<CVideoDetectConfig*>(w);
+    ASSERT_NE(nullptr, dialog);
+    ClearToast();
+    dialog->okButton()->click();
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->isVisible(); }, kSlowMs)) << "toast \"" << qPrintable(Toast()) << "\"";
+}
+
+void OperatorDay::SetRecordPlans(CMainFrame* frame, const QList<int>& wnds, bool on)
+{
+    frame->onAction(5);
+    CLocalSettingsDlg* dialog = frame->localSettingsDlg();
+    ASSERT_TRUE(WaitUntil([dialog] { return dialog->fancyWindow()->isVisible(); }, kSlowMs));
+    dialog->setCurrentTab(CLocalSettingsDlg::kRecordTab);
+    CRecordSettings* page = dialog->recordPage();
+    ASSERT_TRUE(WaitUntil([&] { return page->isVisible(); }, kSlowMs));
+    const Ui_CRecordSettings& ui = page->form();
+    const int now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+    auto around = [now](int seconds) { return QTime(0, 0).addSecs(qBound(0, now + seconds, 86399)); };
+    for (int wnd : wnds) {
+        ASSERT_LT(wnd, ui.listWidget->count()) << "the record page lists window " << wnd;
+        ui.listWidget->setCurrentRow(wnd);
+        if (ui.m_ckbEnable->isChecked() != on)
+            ui.m_ckbEnable->click();
+        if (on) {
+            ui.m_teStart->setTime(around(-600));
+            ui.m_teEnd->setTime(around(600));
+        }
+    }
+    const QString spare = home.file(QStringLiteral("spare")) + QLatin1Char('/');
+    ASSERT_TRUE(page->diskBoxes().contains(spare)) << qPrintable(QStringList(page->diskBoxes().keys()).join(", "));
+    page->diskBoxes().value(spare)->setChecked(true);
+    ClearToast();
+    ui.m_btnApply->click();
+    EXPECT_EQ(QStringLiteral("Save Sucess!"), Toast());
+    for (int wnd : wnds) {
+        RecordPlanSection plan{};
+        EXPECT_EQ(1, Tessel_Client_GetRecordPlan(wnd, &plan));
+        EXPECT_EQ(on ? 1 : 0, plan.Enabled) << "window " << wnd;
+    }
+    QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+}
+
+void OperatorDay::Recording(CMainFrame* frame)
+{
+    // The record disk is a folder of the test home, offered beside the
+    // system volume with room to spare; the alarm sound is noted, not played.
+    const QString system = home.file(QStringLiteral("system")) + QLatin1Char('/');
+    const QString spare = home.file(QStringLiteral("spare")) + QLatin1Char('/');
+    QDir().mkpath(system);
+    QDir().mkpath(spare);
+    platform::SetVolumeLister([system, spare] {
+        return QList<platform::MountedVolume>{{system, true}, {spare, false}};
+    });
+    platform::SetDiskSpaceQuery([](const std::string&, platform::DiskSpace* out) {
+        out->totalBytes = 1ull << 40;
+        out->freeBytes = 1ull << 39;
+        return true;
+    });
+    NotingPlayer player;
+    setSoundPlayer(&player);
+    struct SoundBack {
+        ~SoundBack() { setSoundPlayer(nullptr); }
+    } soundBack;
+
+    const QList<int> wnds = RecordWindows();
+    ASSERT_GE(wnds[0], 0) << GridDevices();
+    ASSERT_GE(wnds[1], 0) << GridDevices();
+    CVideoWnd* grid = frame->videoWnd();
+    auto recordOn = [grid](int wnd) {
+        auto* tile = qobject_cast<CMonitorWidget*>(grid->tileAt(wnd));
+        return tile && tile->recordButton()->isChecked();
+    };
+
+    // A plan covering now on both windows: their tiles' record buttons turn on.
+    ASSERT_NO_FATAL_FAILURE(SetRecordPlans(frame, wnds, true));
+    for (int wnd : wnds)
+        EXPECT_TRUE(WaitUntil([&] { return recordOn(wnd); }, kSlowMs)) << "window " << wnd << " records by its plan";
+    QElapsedTimer recorded;
+    recorded.start();
+
+    // The recorder's window reacts to motion with the sound and by filling the grid.
+    frame->onAction(5);
+    CLocalSettingsDlg* dialog = frame->localSettingsDlg();
+    ASSERT_TRUE(WaitUntil([dialog] { return dialog->fancyWindow()->isVisible(); }, kSlowMs));
+    dialog->setCurrentTab(CLocalSettingsDlg::kAlarmTab);
+    const Ui_CAlarmSettings& alarm = dialog->alarmPage()->form();
+    ASSERT_TRUE(WaitUntil([&] { return alarm.listWidget->count() > wnds[0]; }, kSlowMs));
+    alarm.listWidget->setCurrentRow(wnds[0]);
+    alarm.comboBoxAlarmType->setCurrentIndex(alarm.comboBoxAlarmType->findData(int(ALARM_MOTION)));
+    alarm.checkBoxAlarmEnable->setChecked(true);
+    alarm.checkBoxAlarmSound->setChecked(true);
+    alarm.checkBoxMaxWindow->setChecked(true);
+    ClearToast();
+    alarm.pushButtonApply->click();
+    EXPECT_EQ(QStringLiteral("Save Success!"), Toast());
+    QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+
+    // A motion region over the band the recorder's moving box runs along.
+    CDeviceConfigWidget* window = OpenRemoteConfiguration(frame);
+    ASSERT_NE(nullptr, window) << "the tile menu opened no loaded remote configuration";
+    CVDMotionDetect* motion = OpenMotionPage(window);
+    ASSERT_NE(nullptr, motion) << "the motion page did not load (toast \"" << qPrintable(Toast()) << "\")";
+    ASSERT_NO_FATAL_FAILURE(SaveMotionRegion(motion, 13, 16, QStringLiteral("operator_day_motion_region.png")));
+    CVideoWidget* tile = grid->tileAt(wnds[0]);
+    EXPECT_TRUE(WaitUntil([&] { return tile->alarmLabel()->isVisibleTo(tile); }, kSlowMs))
+        << "the recorder's tile shows no motion alarm";
+    EXPECT_TRUE(WaitUntil([&] { return !player.played.isEmpty(); }, kSlowMs)) << "no alarm sound";
+    EXPECT_TRUE(QFile::exists(player.played.value(0)) && player.played.value(0).endsWith(QStringLiteral("/motion.wav")))
+        << "the alarm sound " << qPrintable(player.played.value(0));
+    EXPECT_TRUE(WaitUntil([&] { return tile->isVisible() && !grid->tileAt(wnds[1])->isVisible(); }, kSlowMs))
+        << "the alarming window does not fill the grid";
+    EXPECT_TRUE(WaitUntil([&] { return Plays(grid, wnds[0]); }, kSlowMs)) << "the maximised window shows no moving picture";
+    GrabScreen(QStringLiteral("operator_day_motion_alarm.png"));
+
+    // A region over the still middle of the picture: the alarm ends.
+    motion = OpenMotionPage(window);
+    ASSERT_NE(nullptr, motion);
+    ASSERT_NO_FATAL_FAILURE(SaveMotionRegion(motion, 5, 9, QString()));
+    EXPECT_TRUE(WaitUntil([&] { return !tile->alarmLabel()->isVisibleTo(tile); }, kSlowMs))
+        << "the motion alarm did not end";
+    if (QAbstractButton* dropOut = window->panel()->buttonPanel()->button(CDeviceConfigWidget::kDropOutFunction))
+        dropOut->click();
+    // A double click gives the grid back its windows.
+    grid->slot_dbWndClick(grid->getWndHandle(wnds[0]));
+    EXPECT_TRUE(WaitUntil([&] { return grid->tileAt(wnds[1])->isVisible(); }, kSlowMs));
+
+    // Fifteen seconds recorded, the plans end; both recordings are in the day's index.
+    const int before = CClient::instance()->countRecordByDate(QDate::currentDate());
+    WaitUntil([&] { return recorded.elapsed() >= 15000; }, 20000);
+    ASSERT_NO_FATAL_FAILURE(SetRecordPlans(frame, wnds, false));
+    for (int wnd : wnds)
+        EXPECT_TRUE(WaitUntil([&] { return !recordOn(wnd); }, kSlowMs)) << "window " << wnd << " records on";
+    EXPECT_TRUE(WaitUntil([&] { return CClient::instance()->countRecordByDate(QDate::currentDate()) >= before + 2; },
+                          kSlowMs))
+        << CClient::instance()->countRecordByDate(QDate::currentDate()) << " recordings today";
+}
+
+void OperatorDay::Playback(CMainFrame* frame)
+{
+    const QList<int> wnds = RecordWindows();
+    const QDate today = QDate::currentDate();
+    QList<RecordTimeMark> spans;
+    CClient::instance()->queryRecordsOfDay(today, &spans);
+    RecordTimeMark span[2] = {};
+    for (const RecordTimeMark& s : spans)
+        for (int i = 0; i < 2; ++i)
+            if (s.channel == wnds[i] && s.end - s.start > span[i].end - span[i].start)
+                span[i] = s;
+    ASSERT_GE(span[0].end - span[0].start, 10) << "the recorder's recording";
+    ASSERT_GE(span[1].end - span[1].start, 10) << "the P2P device's recording";
+
+    frame->onAction(3);
+    CPlayBackDlg* dlg = frame->playbackDlg();
+    ASSERT_NE(nullptr, dlg);
+    ASSERT_TRUE(WaitUntil([&] { return dlg->isVisible(); }, kSlowMs));
+
+    // The calendar marks today; the day before shows nothing, today the spans of both windows.
+    CCalendar* calendar = dlg->calendar();
+    EXPECT_TRUE(playback_test::IsMarked(*calendar, today)) << "the calendar does not mark today";
+    calendar->calendar()->setSelectedDate(today.addDays(-1));
+    EXPECT_TRUE(dlg->recordRows().isEmpty()) << "the day before has spans";
+    calendar->calendar()->setSelectedDate(today);
+    EXPECT_EQ(today, dlg->currentDate());
+    int rows[2] = {-1, -1};
+    for (int i = 0; i < 2; ++i)
+        for (int row = 0; row < CPlayBackDlg::kRows; ++row)
+            if (dlg->channelOf(row) == wnds[i])
+                rows[i] = row;
+    ASSERT_GE(rows[0], 0) << "no row shows window " << wnds[0];
+    ASSERT_GE(rows[1], 0) << "no row shows window " << wnds[1];
+    CTimeBar* bar = dlg->timeBar();
+    for (int i = 0; i < 2; ++i) {
+        bool shown = false;
+        for (const auto& segment : bar->segments(rows[i], CPlayBackDlg::kGeneralRecord))
+            shown = shown || (segment.start == span[i].start && segment.end == span[i].end);
+        EXPECT_TRUE(shown) << "row " << rows[i] << " lacks window " << wnds[i] << "'s span";
+    }
+    // The motion alarm stands as a mark of three seconds inside the
+    // recorder's span; the box hides the marks and shows them again.
+    EXPECT_TRUE(dlg->motionBox()->isChecked()) << "motion marks are on from the start";
+    auto motionMarks = [&] { return bar->segments(rows[0], CPlayBackDlg::kMotionAlarm); };
+    ASSERT_FALSE(motionMarks().isEmpty()) << "no motion mark";
+    const auto mark = motionMarks().first();
+    EXPECT_EQ(3, mark.end - mark.start);
+    EXPECT_TRUE(mark.start >= span[0].start && mark.start <= span[0].end);
+    EXPECT_TRUE(bar->segments(rows[1], CPlayBackDlg::kMotionAlarm).isEmpty()) << "a motion mark on the other window";
+    dlg->motionBox()->setChecked(false);
+    EXPECT_TRUE(motionMarks().isEmpty());
+    dlg->motionBox()->setChecked(true);
+    EXPECT_FALSE(motionMarks().isEmpty());
+
+    // A release inside both spans plays both windows.
+    const int inside = int(std::max(span[0].start, span[1].start)) + 2;
+    dlg->zoomSlider()->setValue(CTimeBar::kMaxZoom);
+    bar->horizontalScrollBar()->setValue(int(bar->plot()->pixelOf(inside - 120)));
+    QApplication::processEvents();
+    const QPoint at(int(bar->plot()->pixelOf(inside)), CTimeBar::kAxisHeight + 10);
+    QTest::mousePress(bar->canvas(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(bar->canvas(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(WaitUntil([&] {
+        return Tessel_Client_GetWndPlayState(rows[0]) == 2 && Tessel_Client_GetWndPlayState(rows[1]) == 2;
+    }, kSlowMs)) << "the windows do not play";
+    CVideoWnd* tiles = dlg->videoWnd();
+    EXPECT_TRUE(WaitUntil([&] { return Plays(tiles, rows[0]) && Plays(tiles, rows[1]); }, kSlowMs))
+        << "the playback windows show no moving picture";
+    GrabScreen(QStringLiteral("operator_day_playback.png"));
+
+    // Fast: twice the speed, the cursor moves on; Pause holds the pictures.
+    dlg->fastButton()->click();
+    EXPECT_TRUE(WaitUntil([&] { return dlg->fastButton()->toolTip() == QStringLiteral("Fast1"); }, kSlowMs))
+        << qPrintable(dlg->fastButton()->toolTip());
+    const int cursor = bar->cursorTime();
+    EXPECT_TRUE(WaitUntil([&] { return bar->cursorTime() > cursor; }, kSlowMs)) << "the cursor stands";
+    dlg->pauseButton()->click();
+    EXPECT_TRUE(dlg->isPaused());
+    EXPECT_TRUE(WaitUntil([&] { return !Plays(tiles, rows[0]) && !Plays(tiles, rows[1]); }, kSlowMs))
+        << "the pictures move on while paused";
+
+    // The day's record list: the recorder's recording converted to AVI.
+    const QString avi = home.file(QStringLiteral("avi/recorder.avi"));
+    QDir().mkpath(QFileInfo(avi).path());
+    CPlaybackRecordList::setSaveFileAsker([avi](QWidget*, const QString&, const QString&, const QString&) { return avi; });
+    dlg->backupButton()->click();
+    CPlaybackRecordListDlg* list = dlg->recordListDlg();
+    ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }, kSlowMs));
+    list->channelBox()->setCurrentIndex(wnds[0]);
+    CPlaybackRecordList* records = list->recordList();
+    int row = -1;
+    EXPECT_TRUE(WaitUntil([&] {
+        for (int r = 0; r < records->model()->rowCount(); ++r) {
+            const QDateTime begin = QDateTime::fromSecsSinceEpoch(
+                records->model()->index(r, 0).data(CPlaybackRecordList::kBeginRole).toLongLong());
+            if (begin.date() == today && begin.time().msecsSinceStartOfDay() / 1000 == span[0].start)
+                row = r;
+        }
+        return row >= 0;
+    }, kSlowMs)) << "the list lacks the recorder's recording (" << records->model()->rowCount() << " rows)";
+    if (row >= 0) {
+        records->rowButton(row, CPlaybackRecordList::kToAvi)->click();
+        auto state = [&] {
+            return records->model()->index(row, CPlaybackRecordList::kChannelColumn).data(CPlaybackRecordList::kStateRole).toInt();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return state() >= CPlaybackRecordList::kDone || state() == CPlaybackRecordList::kFailed; },
+                              kSlowMs));
+        EXPECT_EQ(CPlaybackRecordList::kDone, state()) << "the conversion";
+    }
+    GrabScreen(QStringLiteral("operator_day_record_list.png"));
+    CPlaybackRecordList::setSaveFileAsker(nullptr);
+    list->reject();
+
+    // The AVI as a player reads it: a video stream with its frames.
+    AVFormatContext* context = nullptr;
+    ASSERT_EQ(0, avformat_open_input(&context, QFile::encodeName(avi).constData(), nullptr, nullptr)) << qPrintable(avi);
+    EXPECT_GE(avformat_find_stream_info(context, nullptr), 0);
+    const int video = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    EXPECT_GE(video, 0) << "no video stream";
+    int frames = 0;
+    if (video >= 0) {
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(context, packet) >= 0) {
+            frames += packet->stream_index == video;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&context);
+    EXPECT_GE(frames, 5 * 25) << "video frames in the AVI";
+
+    // Closed, the live grid plays again.
+    dlg->closeButton()->click();
+    EXPECT_TRUE(WaitUntil([&] { return !dlg->isVisible(); }, kSlowMs));
+    for (int wnd : wnds)
+        EXPECT_TRUE(WaitUntil([&] { return Plays(frame->videoWnd(), wnd); }, kSlowMs)) << "live window " << wnd;
+}
+
 void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name)
 {
     auto shownDialog = [window]() -> CFunctionDialog* {
@@ -745,21 +1275,8 @@ void OperatorDay::AddDeviceUser(CDeviceConfigWidget* window)
 
 void OperatorDay::RemoteConfiguration(CMainFrame* frame)
 {
-    CMainFrame::SetMenuRunner([](QMenu* menu) {
-        for (QAction* action : menu->actions())
-            if (!action->menu() && action->data().isValid() && action->data().toInt() == CMainFrame::kMenuRemoteConfig) {
-                action->trigger();
-                return;
-            }
-    });
-    const int wnd = Window(kRecorder);
-    ASSERT_GE(wnd, 0);
-    CVideoWnd* grid = frame->videoWnd();
-    frame->onActiveWnd(grid->getWndHandle(wnd));
-    frame->slot_OnRightMouseBtnMenuSelect(grid->getWndHandle(wnd));
-    CDeviceConfigWidget* window = frame->deviceConfig();
-    ASSERT_NE(nullptr, window) << "the tile menu opened no remote configuration";
-    ASSERT_TRUE(WaitUntil([&] { return window->panel()->isRecordLoaded(); }, kSlowMs));
+    CDeviceConfigWidget* window = OpenRemoteConfiguration(frame);
+    ASSERT_NE(nullptr, window) << "the tile menu opened no loaded remote configuration";
     GrabScreen(QStringLiteral("operator_day_remote_configuration.png"));
     CButtonPanel* panel = window->panel()->buttonPanel();
     QAbstractButton* dropOut = panel->button(CDeviceConfigWidget::kDropOutFunction);
@@ -812,6 +1329,14 @@ TEST_F(OperatorDay, FromTheFirstStartToTheNextMorning)
             Step("first start: the administrator and an operator", [&] { FirstStart(frame); }) &&
                 Step("device manager: search, add three families, channel information", [&] { DeviceManager(frame); }) &&
                 Step("live: every device in its window", [&] { Live(frame); }) &&
+                Step("live: two windows swapped by drag", [&] { SwapByDrag(frame); }) &&
+                Step("live: PTZ presets on the recorder and the web-service camera", [&] {
+                    PtzPreset(frame, kRecorder, 2);
+                    PtzPreset(frame, kWebCamera, 2);
+                }) &&
+                Step("live: colour raised on one window", [&] { RaiseColour(frame); }) &&
+                Step("recording: plans on two windows, an alarm reaction, a motion region", [&] { Recording(frame); }) &&
+                Step("playback: the day, both spans, play, fast, pause, AVI", [&] { Playback(frame); }) &&
                 Step("remote configuration: every page of the recorder", [&] { RemoteConfiguration(frame); }) &&
                 Step("a device switched off and on", [&] { PowerCycle(frame); }) &&
                 Step("closing: a wrong password, then the right one", [&] {

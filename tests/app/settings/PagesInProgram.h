@@ -10,15 +10,9 @@
 #include "CMonitorWidget.h"
 #include "CVideoWnd.h"
 #include "DiskSpace.h"
-#include "SoundPlayer.h"
+#include "NotingPlayer.h"
 #include "StartupTestSupport.h"
 #include "Volumes.h"
-
-class NotingPlayer : public ISoundPlayer {
-public:
-    void play(const QString& file) override { played.append(file); }
-    QStringList played;
-};
 
 class PagesInProgram : public StartupSite {
 protected:

@@ -12,6 +12,7 @@
 #include "InstallSettings.h"
 #include "Ping.h"
 #include "SimTestSite.h"
+#include "WidgetTestSupport.h"
 
 namespace {
 constexpr char kAdminPassword[] = "live-video-admin";
@@ -35,6 +36,31 @@ bool IsBlank(const QImage& image)
             if (image.pixel(x, y) != first)
                 return false;
     return true;
+}
+
+double MeanLuminance(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb c = image.pixel(x, y);
+            sum += 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+            ++n;
+        }
+    return n ? sum / n : -1;
+}
+
+double TileLuminance(void* handle)
+{
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        sum += MeanLuminance(ScreenshotOf(handle));
+        Spin(100);
+    }
+    return sum / 4;
 }
 
 PictureSizes::PictureSizes(CClient* client)

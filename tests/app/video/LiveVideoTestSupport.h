@@ -23,6 +23,11 @@ class CClient;
 QImage ScreenshotOf(void* handle);
 // True for a null picture or one of a single colour.
 bool IsBlank(const QImage& image);
+// The mean luminance (BT.601) of a picture; -1 for a null one.
+double MeanLuminance(const QImage& image);
+// The mean luminance of a few looks, 100 ms apart, at what the native
+// window behind a tile handle shows (a moving picture varies).
+double TileLuminance(void* handle);
 
 // (window, width, height) of every picture size the library reported,
 // collected on the GUI thread (the bridge emits from the library's threads).

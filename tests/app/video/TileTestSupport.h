@@ -49,3 +49,12 @@ void Move(QWidget* target, QPoint pos, Qt::MouseButtons held = Qt::LeftButton);
 void Release(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
 void DoubleClick(QWidget* target, QPoint pos, Qt::MouseButton button = Qt::LeftButton);
 void Wheel(QWidget* target, QPoint pos, int delta);
+
+class QSubWidget;
+// A drag of `source`'s tile onto `target` through the window system (a real
+// X server), as an operator's hand does it: press on the source, hold until
+// the tile arms its drag, move (the drag starts and runs its own event loop),
+// move over the target and let go there. The input goes to the top-level
+// window as the window system delivers it. False when the tile did not arm
+// or the drag did not end within `timeoutMs`.
+bool DragTile(QSubWidget* source, QWidget* target, int timeoutMs = 10000);
