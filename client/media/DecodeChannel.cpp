@@ -169,9 +169,13 @@ void WakeHeldInputs() { Tovarin_WakeInputs(); }
 bool CDecodeSoftChannel::FeedPlayer(const uint8_t* data, int32_t length)
 {
     if (const HeldInputSource* source = t_heldSource) {
-        if (void* hold = source->hold(data, length))
-            return Tovarin_InputDataHeld(m_port, data, uint32_t(length), source->release, hold,
-                                         TOVARIN_INPUT_DEFER_WAKE) != 0;
+        if (void* hold = source->hold(data, length)) {
+            if (Tovarin_InputDataHeld(m_port, data, uint32_t(length), source->release, hold,
+                                      TOVARIN_INPUT_DEFER_WAKE))
+                return true;
+            source->release(hold);  // refused: still ours
+            return false;
+        }
     }
     return Tovarin_InputData(m_port, data, uint32_t(length)) != 0;
 }

@@ -108,12 +108,14 @@ static_assert(TOVARIN_INPUT_PADDING >= AV_INPUT_BUFFER_PADDING_SIZE, "a held blo
 struct Held {
     Tovarin_ReleaseCallback release;
     void* hold;
+    bool taken = false;  // set under the port's lock once queued
 };
 
 void ReleaseHeld(void* opaque, uint8_t*)
 {
     Held* held = static_cast<Held*>(opaque);
-    held->release(held->hold);
+    if (held->taken)
+        held->release(held->hold);  // refused bytes stay the caller's
     delete held;
 }
 
@@ -132,36 +134,29 @@ int Port::Input(const uint8_t* data, uint32_t length)
     if (!buffer)
         return TOVARIN_ERR_BUFFER_FULL;
     const uint8_t* at = buffer->data;
-    return Enqueue(std::move(buffer), at, length, false);
+    return Enqueue(std::move(buffer), at, length, false, nullptr);
 }
 
 int Port::InputHeld(const uint8_t* data, uint32_t length, Tovarin_ReleaseCallback release, void* hold,
                     bool deferWake)
 {
-    if (!release) {
-        return TOVARIN_ERR_ARGUMENT;
-    }
-    auto refuse = [&](int error) {
-        release(hold);
-        return error;
-    };
     if (m_kind != Kind::Stream)
-        return refuse(TOVARIN_ERR_NOT_OPEN);
-    if (!data || length == 0)
-        return refuse(TOVARIN_ERR_ARGUMENT);
+        return TOVARIN_ERR_NOT_OPEN;
+    if (!data || length == 0 || !release)
+        return TOVARIN_ERR_ARGUMENT;
     Held* held = new (std::nothrow) Held{release, hold};
     if (!held)
-        return refuse(TOVARIN_ERR_BUFFER_FULL);
+        return TOVARIN_ERR_BUFFER_FULL;
     BufferPtr buffer(av_buffer_create(const_cast<uint8_t*>(data), size_t(length) + TOVARIN_INPUT_PADDING,
                                       &ReleaseHeld, held, AV_BUFFER_FLAG_READONLY));
     if (!buffer) {
         delete held;
-        return refuse(TOVARIN_ERR_BUFFER_FULL);
+        return TOVARIN_ERR_BUFFER_FULL;
     }
-    return Enqueue(std::move(buffer), data, length, deferWake);
+    return Enqueue(std::move(buffer), data, length, deferWake, &held->taken);
 }
 
-int Port::Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool deferWake)
+int Port::Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool deferWake, bool* taken)
 {
     {
         // The recording gets the bytes as they came.
@@ -173,6 +168,8 @@ int Port::Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool d
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_queuedBytes + m_readerPending.load() + length > m_capacity)
             return TOVARIN_ERR_BUFFER_FULL;  // the buffer goes (released) on return
+        if (taken)
+            *taken = true;
         m_queue.push_back({std::move(buffer), data, length});
         m_queuedBytes += length;
         if (!deferWake) {

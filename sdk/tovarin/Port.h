@@ -84,7 +84,8 @@ private:
     void Run(std::unique_ptr<RenderTarget> target);
     // Takes the control requests; false when the thread must end.
     bool TakeControl(Worker& w, std::unique_lock<std::mutex>& lock);
-    int Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool deferWake);
+    // `taken` (when given) is set under the lock once the buffer is queued.
+    int Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool deferWake, bool* taken);
     void RunStream(Worker& w);
     void RunFile(Worker& w);
     void DecodeStreamUnit(Worker& w, const Unit& unit);

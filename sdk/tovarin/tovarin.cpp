@@ -233,14 +233,9 @@ int Tovarin_InputData(int32_t port, const uint8_t* data, uint32_t length)
 int Tovarin_InputDataHeld(int32_t port, const uint8_t* data, uint32_t length, Tovarin_ReleaseCallback release,
                           void* hold, int32_t flags)
 {
-    if (!release)
-        return Result(port, TOVARIN_ERR_ARGUMENT);
-    const std::shared_ptr<Port> p = Find(port);
-    if (!p) {
-        release(hold);
-        return ValidPort(port) ? 0 : Result(port, TOVARIN_ERR_PORT);
-    }
-    return Result(port, p->InputHeld(data, length, release, hold, (flags & TOVARIN_INPUT_DEFER_WAKE) != 0));
+    return WithPort(port, [&](Port& p) {
+        return p.InputHeld(data, length, release, hold, (flags & TOVARIN_INPUT_DEFER_WAKE) != 0);
+    });
 }
 
 int Tovarin_WakeInputs(void) { return Port::WakeDeferred(); }

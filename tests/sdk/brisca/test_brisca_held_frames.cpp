@@ -151,8 +151,11 @@ struct HeldFeed {
         }
         if (void* hold = Brisca_HoldRealData(buf, len)) {
             ++self->held;
-            EXPECT_EQ(1, Tovarin_InputDataHeld(self->port, buf, uint32_t(len), &Brisca_ReleaseRealData, hold,
-                                               TOVARIN_INPUT_DEFER_WAKE));
+            const int taken = Tovarin_InputDataHeld(self->port, buf, uint32_t(len), &Brisca_ReleaseRealData,
+                                                    hold, TOVARIN_INPUT_DEFER_WAKE);
+            EXPECT_EQ(1, taken);
+            if (!taken)
+                Brisca_ReleaseRealData(hold);
         } else {
             ++self->copied;
             EXPECT_EQ(1, Tovarin_InputData(self->port, buf, uint32_t(len)));

@@ -612,7 +612,7 @@ protected:
     std::vector<uint8_t> bytes;
 };
 
-TEST_F(HeldInputTest, DecodesRecordsAndIsGivenBackOnceWhateverBecomesOfIt)
+TEST_F(HeldInputTest, DecodesRecordsAndGivesWhatItTookBackOnce)
 {
     // The caller's blocks, each padded as the call asks.
     std::vector<std::vector<uint8_t>> held;
@@ -639,26 +639,27 @@ TEST_F(HeldInputTest, DecodesRecordsAndIsGivenBackOnceWhateverBecomesOfIt)
     for (size_t i = 0; i < held.size(); ++i)
         EXPECT_EQ(1u, holds.Count(intptr_t(i + 1))) << i;
 
-    // Refused: a full buffer, a closed port, a bad port, no bytes - given
-    // back before the call returns.
+    // Refused: a full buffer, a closed port, a bad port, no bytes - not
+    // taken, so never given back.
     ASSERT_EQ(1, Tovarin_OpenStream(12, kDummyHeader, 1, 1000));
     std::vector<uint8_t> block(600 + TOVARIN_INPUT_PADDING, 0x11);
     EXPECT_EQ(1, Tovarin_InputDataHeld(12, block.data(), 600, &Holds::Release, reinterpret_cast<void*>(101), 0));
     EXPECT_EQ(0u, holds.Count(101));
     EXPECT_EQ(0, Tovarin_InputDataHeld(12, block.data(), 600, &Holds::Release, reinterpret_cast<void*>(102), 0));
     EXPECT_EQ(TOVARIN_ERR_BUFFER_FULL, Tovarin_GetLastError(12));
-    EXPECT_EQ(1u, holds.Count(102));
+    EXPECT_EQ(0u, holds.Count(102));
     EXPECT_EQ(600, Tovarin_GetSourceBufferRemain(12));
     EXPECT_EQ(0, Tovarin_InputDataHeld(13, block.data(), 600, &Holds::Release, reinterpret_cast<void*>(103), 0));
-    EXPECT_EQ(1u, holds.Count(103));
+    EXPECT_EQ(0u, holds.Count(103));
     EXPECT_EQ(0, Tovarin_InputDataHeld(TOVARIN_MAX_PORTS, block.data(), 600, &Holds::Release,
                                        reinterpret_cast<void*>(104), 0));
-    EXPECT_EQ(1u, holds.Count(104));
+    EXPECT_EQ(0u, holds.Count(104));
     EXPECT_EQ(0, Tovarin_InputDataHeld(12, block.data(), 0, &Holds::Release, reinterpret_cast<void*>(105), 0));
-    EXPECT_EQ(1u, holds.Count(105));
+    EXPECT_EQ(0u, holds.Count(105));
     // Emptying the buffer gives back what it held.
     EXPECT_EQ(1, Tovarin_ResetSourceBuffer(12));
     EXPECT_EQ(1u, holds.Count(101));
+    EXPECT_EQ(held.size() + 1, holds.Total());  // nothing refused came back
 }
 
 TEST_F(HeldInputTest, DeferredInputWakesEachPortOnceAtTheEndOfTheRound)
