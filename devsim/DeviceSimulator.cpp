@@ -108,6 +108,8 @@ bool DeviceSimulator::Start(const SiteSpec& site, std::string* error)
             return false;
         }
     }
+    for (auto& d : m_devices)
+        d->TakeKeptAddress();
     bool ok = true;
     m_loop->Start();
     m_loop->RunSync([&] {
@@ -250,6 +252,13 @@ void DeviceSimulator::RaiseAlarmOnSubscribe(int index, int channel, int type)
 void DeviceSimulator::Reboot(int index)
 {
     OnDevice(index, [&](SimDevice& d) { d.Reboot(); });
+}
+
+int32_t DeviceSimulator::MoveDevice(int index, const std::string& address, int port)
+{
+    int32_t result = devproto::kErrBadArgument;
+    OnDevice(index, [&](SimDevice& d) { result = d.ChangeAddress(address, port > 0 ? port : d.deviceSpec().port); });
+    return result;
 }
 
 void DeviceSimulator::PowerOff(int index)
@@ -487,6 +496,7 @@ std::string DeviceSimulator::Control(const std::string& line)
                "input DEV INPUT closed|open (an alarm input's contact; alarms as its record, sensor and schedule allow)\n"
                "event DEV disk-full|disk-error|network-abort|ip-conflict (reported as the abnormal-event record allows;\n"
                "  network-abort also drops the device's links)\n"
+               "move DEV ADDRESS [PORT] (the device moves there, as a network change makes it; loopback only)\n"
                "video-loss DEV CHANNEL begin|end (the channel's signal goes and comes back; the video-loss alarm\n"
                "  as the device's record and schedule allow) | outputs DEV (alarm outputs: mode and state)\n"
                "(DEV: number from 1, serial or address)\nok\n";
@@ -559,6 +569,9 @@ std::string DeviceSimulator::Control(const std::string& line)
         AnswerNextWrite(dev, a);
     } else if (verb == "refuse-upgrade" && words.size() == 3 && number(2, &a)) {
         RefuseNextUpgrade(dev, a);
+    } else if (verb == "move" && (words.size() == 3 || (words.size() == 4 && number(3, &a)))) {
+        if (MoveDevice(dev, words[2], words.size() == 4 ? a : 0) < 0)
+            return "error: the device cannot move to " + words[2] + " (loopback only, a free address and port)\n";
     } else if (verb == "reboot" && words.size() == 2) {
         Reboot(dev);
     } else if (verb == "power" && words.size() == 3 && onOff(2, &flag)) {

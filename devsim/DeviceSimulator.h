@@ -54,6 +54,9 @@ public:
     // The next firmware is refused with `code` while it is written (0: taken again).
     void RefuseNextUpgrade(int index, int32_t code);
     void Reboot(int index);
+    // The device moves to `address` (and `port`, 0: its own), as a network
+    // change makes it: an error number when it refuses (SimDevice::ChangeAddress).
+    int32_t MoveDevice(int index, const std::string& address, int port);
     void PowerOff(int index);
     bool PowerOn(int index);
     // A device message to every link of the device that switched alarms on.

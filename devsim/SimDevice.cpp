@@ -230,21 +230,85 @@ void SimDevice::Reboot()
 int32_t SimDevice::ChangeAddress(const std::string& address, int port)
 {
     uint32_t ip = 0;
-    if (!devproto::ParseIPv4(address, &ip) || (ip & 0xFF) != 127 || port <= 0 || port > 65535)
-        return devproto::kErrBadArgument;  // the simulator hosts on loopback only
-    if (!m_host.EndpointFree(address, port, m_spec.index))
+    if (!devproto::ParseIPv4(address, &ip) || (ip & 0xFF) != 127 || port <= 0 || port > 65535) {
+        std::fprintf(stderr,
+                     "devsim: %s refuses the address %s port %d and stays at %s:%d: the simulator hosts its "
+                     "devices on loopback (127.0.0.0/8) only\n",
+                     m_spec.name.c_str(), address.c_str(), port, m_spec.address.c_str(), m_spec.port);
         return devproto::kErrBadArgument;
-    m_host.loop().AddTimer(milliseconds(100), [this, address, port] {
+    }
+    if (!m_host.EndpointFree(address, port, m_spec.index)) {
+        std::fprintf(stderr, "devsim: %s refuses %s:%d, which another device of the site takes; it stays at %s:%d\n",
+                     m_spec.name.c_str(), address.c_str(), port, m_spec.address.c_str(), m_spec.port);
+        return devproto::kErrBadArgument;
+    }
+    m_host.loop().AddTimer(milliseconds(100), [this, address, port, alive = std::weak_ptr<int>(m_lifetime)] {
+        if (alive.expired())
+            return;
         const bool wasOnline = m_online;
+        const std::string oldAddress = m_spec.address;
+        const int oldPort = m_spec.port;
         PowerOff();
         m_spec.address = address;
         m_spec.port = port;
         m_log.Add("SaveConfig", "NetCommon", std::time(nullptr));
         std::string error;
-        if (wasOnline && !PowerOn(&error))
-            std::fprintf(stderr, "devsim: %s cannot move: %s\n", m_spec.name.c_str(), error.c_str());
+        if (wasOnline && !PowerOn(&error)) {
+            // Nothing may listen there after all: back where it was, as a
+            // device that cannot take an address keeps its old one.
+            std::fprintf(stderr, "devsim: %s cannot move to %s:%d (%s); it stays at %s:%d\n", m_spec.name.c_str(),
+                         address.c_str(), port, error.c_str(), oldAddress.c_str(), oldPort);
+            m_spec.address = oldAddress;
+            m_spec.port = oldPort;
+            if (!PowerOn(&error))
+                std::fprintf(stderr, "devsim: %s does not come back: %s\n", m_spec.name.c_str(), error.c_str());
+        } else {
+            std::fprintf(stderr, "devsim: %s moved from %s:%d to %s:%d\n", m_spec.name.c_str(), oldAddress.c_str(),
+                         oldPort, address.c_str(), port);
+        }
+        KeepNetworkAddress();
     });
     return devproto::kOk;
+}
+
+void SimDevice::KeepNetworkAddress()
+{
+    const std::vector<uint8_t>* kept = m_config.Written(SETWERK_CMD_NET_COMMON, -1);
+    uint32_t ip = 0;
+    if (!kept || kept->size() < sizeof(NET_CONFIG_INFO) || !devproto::ParseIPv4(m_spec.address, &ip))
+        return;
+    std::vector<uint8_t> block = *kept;
+    NET_CONFIG_INFO net;
+    std::memcpy(&net, block.data(), sizeof net);
+    if (net.address == ip && net.tcpPort == m_spec.port)
+        return;
+    net.address = ip;
+    net.tcpPort = m_spec.port;
+    std::memcpy(block.data(), &net, sizeof net);
+    m_config.Write(SETWERK_CMD_NET_COMMON, -1, block.data(), block.size());
+}
+
+void SimDevice::TakeKeptAddress()
+{
+    const std::vector<uint8_t>* kept = m_config.Written(SETWERK_CMD_NET_COMMON, -1);
+    if (!kept || kept->size() < sizeof(NET_CONFIG_INFO))
+        return;
+    NET_CONFIG_INFO net;
+    std::memcpy(&net, kept->data(), sizeof net);
+    const std::string address = devproto::FormatIPv4(net.address);
+    if (address == m_spec.address && net.tcpPort == m_spec.port)
+        return;
+    if ((net.address & 0xFF) != 127 || net.tcpPort <= 0 || net.tcpPort > 65535 ||
+        !m_host.EndpointFree(address, net.tcpPort, m_spec.index)) {
+        std::fprintf(stderr, "devsim: %s keeps the site's %s:%d: its kept network record names %s port %d, "
+                             "which is no free loopback address\n",
+                     m_spec.name.c_str(), m_spec.address.c_str(), m_spec.port, address.c_str(), net.tcpPort);
+        return;
+    }
+    std::fprintf(stderr, "devsim: %s comes up at its kept address %s:%d (the site names %s:%d)\n",
+                 m_spec.name.c_str(), address.c_str(), net.tcpPort, m_spec.address.c_str(), m_spec.port);
+    m_spec.address = address;
+    m_spec.port = net.tcpPort;
 }
 
 void SimDevice::FinishUpgrade(const std::string& version)

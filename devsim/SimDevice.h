@@ -137,8 +137,15 @@ public:
     bool online() const { return m_online; }
     // Tells the links, drops them, and comes back after the reboot delay.
     void Reboot();
-    // Moves to a new address (network change); false when it is taken.
+    // Moves to a new address (network change): every listener closes and
+    // opens again there a moment later, the links drop, a kept network
+    // record follows. Refused (an error, and a line on stderr) for an
+    // address outside 127.0.0.0/8 or one another device takes; a device that
+    // cannot listen at the new address stays at the old one.
     int32_t ChangeAddress(const std::string& address, int port);
+    // Before the first power-on: the address of a kept network record, as a
+    // real device comes up where it was last put (a free loopback address only).
+    void TakeKeptAddress();
     void FinishUpgrade(const std::string& version);
 
     // What a kept configuration write sets going: an NTP record that is on
@@ -165,6 +172,9 @@ public:
     static std::string DerivedUserName(const std::string& user, int addend);
 
 private:
+    // A kept network record takes the address and port the device is at.
+    void KeepNetworkAddress();
+
     DeviceSpec m_spec;
     SimHost& m_host;
     ConfigStore m_config;

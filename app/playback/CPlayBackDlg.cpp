@@ -627,7 +627,7 @@ void CPlayBackDlg::onOpenRecordFile()
                                                       tr("H264 Record File") + QStringLiteral("(*.h264)"));
     if (name.isEmpty())
         return;
-    // Opening a single file is not offered yet: the name is only taken.
+    // The button is hidden and a single file is not played: the name is only taken.
     const QByteArray local = QTextCodec::codecForLocale()->fromUnicode(name);
     Q_UNUSED(local);
 }

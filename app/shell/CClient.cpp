@@ -321,6 +321,11 @@ void CClient::handleAlarm(int type, int32_t device, int32_t time, bool on)
     // alarm of a device that no window shows belongs to none.
     if (device < 0 || device >= kPlayWindows)
         return;
+    // A looping sound ends with its alarm, also when the reaction was turned
+    // off while the alarm lasted.
+    const int soundKey = alarmSoundKey(device, type);
+    if (!on)
+        emit stopSound(soundKey);
     AlarmSettings settings;
     Tessel_Client_GetAlarmSettings(device, &settings);
     const AlarmSettingItem& item = settings.Items[type];
@@ -330,8 +335,14 @@ void CClient::handleAlarm(int type, int32_t device, int32_t time, bool on)
     emit alarmTip(device, type, on, when);
     writeAlarmLog(device, type, on, when);
     // Only an alarm that starts calls for attention.
-    if (on && item.Sound)
-        emit playSound(alarmSoundFile(type, item.SoundFile));
+    // The local alarm prompt's "Loop Play" repeats it until the alarm ends.
+    if (on && item.Sound) {
+        const QString file = alarmSoundFile(type, item.SoundFile);
+        if (AlarmPromptConfig::Loop.read() != 0)
+            emit loopSound(soundKey, file);
+        else
+            emit playSound(file);
+    }
     if (on && item.MaxWindow)
         emit maximazeWindow(device);
 }
@@ -342,6 +353,11 @@ QString CClient::alarmDescription(int type, bool on)
         return QString();
     const QString name = tr(kAlarmNames[type]);
     return on ? name + QLatin1Char(' ') + tr("Happening") : tr("Stop") + QLatin1Char(' ') + name;
+}
+
+int CClient::alarmSoundKey(int wnd, int type)
+{
+    return wnd * kAlarmTypeCount + type;
 }
 
 QString CClient::alarmSoundFile(int type, const QString& ownFile)
@@ -388,6 +404,10 @@ void CClient::writeAlarmLog(int device, int type, bool on, const QDateTime& time
 
 int CClient::clearAlarmTip(int wnd)
 {
+    // The window's alarms are no longer shown (its device moved, or the
+    // operator switched its external alarm off): nor are they heard.
+    for (int type = 0; type < kAlarmTypeCount; ++type)
+        emit stopSound(alarmSoundKey(wnd, type));
     emit alarmTip(wnd, 0, false, QDateTime::currentDateTime());
     return 1;
 }

@@ -166,6 +166,9 @@ public:
     // operator's file for the kind (the local alarm prompt), else the default
     // file of the type in the language folder beside the program.
     static QString alarmSoundFile(int type, const QString& ownFile);
+    // The key of the looping sound of window `wnd`'s alarms of `type`
+    // (loopSound, stopSound).
+    static int alarmSoundKey(int wnd, int type);
 
     // ---- Latency tester ----------------------------------------------------------
     void startIPTest();
@@ -183,6 +186,10 @@ signals:
     void updateChannelStatus(int wnd, QString text);
     void alarmTip(int wnd, int type, bool on, QDateTime time);
     void playSound(QString file);
+    // An alarm's sound played over and over under `key` until stopSound(key):
+    // the alarm started while the operator's alarm prompt has "Loop Play" on.
+    void loopSound(int key, QString file);
+    void stopSound(int key);
     void maximazeWindow(int wnd);
     void responseGetConfig(int, int, char*, int);
     void responseSetConfig(int, int, int);

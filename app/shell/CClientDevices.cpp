@@ -416,6 +416,9 @@ void CClient::onUpdateDeviceStatus(long id, int, int state, QString)
     const int row = addedDeviceRow(int32_t(id));
     const QString text = loginStateText(state, true);
     if (row >= 0) {
+        // A status may come of a new address (a saved network record the
+        // device took): name and address follow the library's record.
+        onUpdateDevice(id);
         m_addedDevices->item(row, 4)->setText(text);
         emit updateChannelStatus(row, text);
     }

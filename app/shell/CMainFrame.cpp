@@ -43,6 +43,7 @@
 #include "FixedTextField.h"
 #include "GuiSettings.h"
 #include "OperatorSettings.h"
+#include "SoundPlayer.h"
 #include "TesselClient.h"
 
 CMainFrame* g_mainFrame = nullptr;
@@ -277,6 +278,7 @@ CMainFrame::CMainFrame(QWidget* parent, Qt::WindowFlags flags)
 CMainFrame::~CMainFrame()
 {
     stopWorkers();
+    soundPlayer()->stopAll();
     delete m_startupWaiting;
     delete g_autoBuildWaiting;
     g_autoBuildWaiting = nullptr;
@@ -442,6 +444,8 @@ void CMainFrame::connectSignals()
     connect(client, &CClient::updateChannelStatus, this, &CMainFrame::onUpdateDeviceStatus);
     connect(client, &CClient::alarmTip, this, &CMainFrame::onAlarmTip);
     connect(client, &CClient::playSound, this, &CMainFrame::onPlaySound);
+    connect(client, &CClient::loopSound, this, [](int key, const QString& file) { soundPlayer()->loop(key, file); });
+    connect(client, &CClient::stopSound, this, [](int key) { soundPlayer()->stop(key); });
     connect(client, &CClient::maximazeWindow, this, &CMainFrame::onMaximazeWindow);
     connect(client, &CClient::resolutionChanged, grid, &CVideoWnd::onRealResolutionChanged);
     connect(client, &CClient::closeVideo, grid, &CVideoWnd::onCloseVideo);

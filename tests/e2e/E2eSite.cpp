@@ -33,7 +33,13 @@ DevsimProcess::~DevsimProcess()
 
 std::string DevsimProcess::Address(int device) const
 {
-    return m_block + std::to_string(device + 2);
+    const auto moved = m_moved.find(device);
+    return moved != m_moved.end() ? moved->second : m_block + std::to_string(device + 2);
+}
+
+std::string DevsimProcess::SpareAddress(int n) const
+{
+    return m_block + std::to_string(200 + n);
 }
 
 QString DevsimProcess::Targets() const
@@ -50,7 +56,7 @@ void DevsimProcess::WriteSite() const
     for (int i = 0; i < DeviceCount(); ++i) {
         const SiteDevice& d = m_devices[size_t(i)];
         text += "[device]\nname = Device " + QByteArray::number(i + 1) + "\nfamily = " +
-                QByteArray::number(d.family) + "\naddress = " + QByteArray::fromStdString(Address(i)) +
+                QByteArray::number(d.family) + "\naddress = " + QByteArray::fromStdString(m_block + std::to_string(i + 2)) +
                 "\nport = " + QByteArray::number(d.port) + "\nchannels = " + QByteArray::number(d.channels) +
                 "\nalarm_in = " + QByteArray::number(d.alarmIn) + "\nuser = " +
                 QByteArray::fromStdString(d.user) + "\npassword = " + QByteArray::fromStdString(d.password) +
@@ -64,6 +70,7 @@ void DevsimProcess::WriteSite() const
 bool DevsimProcess::Start(QString* why)
 {
     std::mt19937 random(std::random_device{}() ^ unsigned(::getpid()));
+    m_moved.clear();
     for (int attempt = 0; attempt < 5; ++attempt) {
         m_block = "127." + std::to_string(20 + random() % 200) + "." + std::to_string(random() % 256) + ".";
         m_controlPort = 20000 + int(random() % 20000);
@@ -156,14 +163,17 @@ QByteArray DevsimProcess::Command(const QString& line) const
     return answer.isEmpty() ? QByteArray("error: no answer") : answer;
 }
 
-void WriteLoopbackSearchTargets(const DevsimProcess& sim)
+void WriteLoopbackSearchTargets(const DevsimProcess& sim, const std::vector<std::string>& extra)
 {
     const QString home = QString::fromLocal8Bit(qgetenv("HALVEX_HOME"));
     WriteLoopbackOnlyInstallSettings(home);
     QSettings ini(home + "/install.ini", QSettings::IniFormat);
     ini.setValue("LanSearch/Broadcast", false);
     ini.setValue("LanSearch/Multicast", false);
-    ini.setValue("LanSearch/Targets", sim.Targets());
+    QString targets = sim.Targets();
+    for (const std::string& address : extra)
+        targets += QLatin1Char(' ') + QString::fromStdString(address);
+    ini.setValue("LanSearch/Targets", targets);
     ini.sync();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     QByteArray Command(const QString& line) const;
 
     std::string Address(int device) const;
+    // An address of the test's block that no device of the site takes (n from 0).
+    std::string SpareAddress(int n = 0) const;
+    // After a device moved (a network change): Address() names where it is now.
+    void SetAddress(int device, const std::string& address) { m_moved[device] = address; }
     const SiteDevice& Device(int device) const { return m_devices[size_t(device)]; }
     int DeviceCount() const { return int(m_devices.size()); }
     // The space-separated addresses, for LanSearch/Targets.
@@ -63,14 +68,16 @@ private:
     QString m_folder;
     std::vector<SiteDevice> m_devices;
     std::string m_block;  // "127.a.b."
+    std::map<int, std::string> m_moved;  // devices moved away from their site address
     int m_controlPort = 0;
     QProcess m_process;
     QByteArray m_output;
 };
 
 // Sets LAN search to the simulator's addresses only (broadcast and
-// multicast off) in the install.ini of HALVEX_HOME.
-void WriteLoopbackSearchTargets(const DevsimProcess& sim);
+// multicast off) in the install.ini of HALVEX_HOME, and to `extra` (where a
+// device will move: what a broadcast on a real LAN would reach).
+void WriteLoopbackSearchTargets(const DevsimProcess& sim, const std::vector<std::string>& extra = {});
 
 // One callback of the library, with copies of what its pointers showed.
 struct Event {

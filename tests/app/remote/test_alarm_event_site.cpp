@@ -114,11 +114,16 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 2; }, 10000));
     EXPECT_FALSE(tips[1].on);
 
-    // Normally closed: the contact opening is the alarm.
+    // Normally closed: the contact opening is the alarm. The dialog shown
+    // again reads the input from the device (the form's own values dropped).
+    page->findChild<QComboBox*>(QStringLiteral("comboBoxType"))->setCurrentIndex(0);
+    page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(false);
     dialog->show();
     ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
     dialog->tabWidget()->setCurrentWidget(page);
     ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    EXPECT_TRUE(page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->isChecked()) << "read again";
+    EXPECT_EQ(1, page->findChild<QComboBox*>(QStringLiteral("comboBoxType"))->currentIndex()) << "read again";
     ASSERT_TRUE(SaveInput(page, true, 0));
     ASSERT_TRUE(sim.TriggerAlarmInput(0, 1, false));
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 3; }, 10000));

@@ -345,7 +345,7 @@ protected:
                                                                       {5, 34567, 1, 1, "admin", ""}});
         QString why;
         ASSERT_TRUE(sim->Start(&why)) << qPrintable(why);
-        e2e::WriteLoopbackSearchTargets(*sim);
+        e2e::WriteLoopbackSearchTargets(*sim, {sim->SpareAddress(0)});
         QSettings install(InstallSettings::filePath(), QSettings::IniFormat);
         install.setValue(QStringLiteral("Security/InitialAdminPassword"), QString::fromLatin1(kAdminPassword));
         install.sync();
@@ -444,6 +444,7 @@ protected:
     // Enables or clears the record plans of `wnds`, from ten minutes ago to ten ahead, on the spare disk.
     void SetRecordPlans(CMainFrame* frame, const QList<int>& wnds, bool on);
     void RemoteConfiguration(CMainFrame* frame);
+    void ChangeRecorderAddress(CMainFrame* frame);
     void PowerCycle(CMainFrame* frame);
     void AddDeviceUser(CDeviceConfigWidget* window);
     // Channel information of `device` in the manager: `edit` changes the form, then OK.
@@ -1098,9 +1099,10 @@ void OperatorDay::Playback(CMainFrame* frame)
 
 void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name)
 {
+    // The dialog object hides itself at once: the operator sees its frame.
     auto shownDialog = [window]() -> CFunctionDialog* {
         for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
-            if (d->isVisible())
+            if (d->isVisible() || d->frame()->isVisible())
                 return d;
         return nullptr;
     };
@@ -1301,6 +1303,90 @@ void OperatorDay::RemoteConfiguration(CMainFrame* frame)
         dropOut->click();
 }
 
+// The recorder's address changed through the tile menu's "Modify DeviceIP"
+// (the network dialog with its TCP/IP page alone) to another loopback
+// address of the test's block: the recorder moves there, the program follows
+// it and finds it there again, it logs in and plays in its window.
+void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
+{
+    const int wnd = Window(kRecorder);
+    ASSERT_GE(wnd, 0);
+    const int32_t id = Tessel_Client_GetDeviceIDByWnd(wnd);
+    ASSERT_TRUE(WaitUntil([&] { return DeviceOnline(id); }, 60000));
+    const std::string moved = sim->SpareAddress(0);
+    CMainFrame::SetMenuRunner([](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (action->data().isValid() && action->data().toInt() == CMainFrame::kMenuModifyIp) {
+                action->trigger();
+                return;
+            }
+    });
+    CVideoWnd* grid = frame->videoWnd();
+    frame->onActiveWnd(grid->getWndHandle(wnd));
+    frame->slot_OnRightMouseBtnMenuSelect(grid->getWndHandle(wnd));
+    CMainFrame::SetMenuRunner({});
+    CDeviceConfigWidget* window = frame->deviceConfig();
+    ASSERT_NE(nullptr, window) << "the tile menu opened no address change";
+    CFunctionDialog* dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
+            if (d->frame()->isVisible())
+                dialog = d;
+        return dialog != nullptr;
+    }, kSlowMs)) << "no network dialog";
+    QTabWidget* tabs = dialog->tabWidget();
+    ASSERT_TRUE(tabs && tabs->count() == 1) << "the TCP/IP page alone";
+    EXPECT_EQ(QStringLiteral("TCP/IP"), tabs->tabText(0));
+    QPointer<CConfigPageBase> page = qobject_cast<CConfigPageBase*>(tabs->widget(0));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(WaitUntil([&] { return page && !page->isLoading() && page->isRecordLoaded(); }, kSlowMs))
+        << "the TCP/IP page did not load (toast \"" << qPrintable(Toast()) << "\")";
+    auto* address = page->findChild<QLineEdit*>(QStringLiteral("lineEditIP"));
+    ASSERT_NE(nullptr, address);
+    EXPECT_EQ(QString::fromStdString(sim->Address(kRecorder)), address->text());
+    address->setText(QString::fromStdString(moved));
+    GrabScreen(QStringLiteral("operator_day_modify_ip.png"));
+    ClearToast();
+    dialog->onApply();
+    // The recorder takes the address and drops the link: the page shows that as success.
+    EXPECT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("TCP/IP Save Config Success"); }, 60000))
+        << "toast \"" << qPrintable(Toast()) << "\"";
+    EXPECT_TRUE(WaitUntil([&] {
+        return sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).contains(QByteArray::fromStdString("tcp " + moved + ":"));
+    }, kSlowMs)) << "the recorder did not move: " << sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).constData();
+    dialog->onCancel();
+    sim->SetAddress(kRecorder, moved);
+
+    // Found again at the new address: the device list, the login, the picture.
+    EXPECT_TRUE(WaitUntil([&] {
+        Tessel_DeviceInfo info{};
+        return Tessel_Client_GetDeviceInfo(id, &info) == 1 && moved == info.Adress && info.LoginHandle > 0;
+    }, 90000)) << "the recorder was not found at " << moved << " (" << GridDevices() << ")";
+    EXPECT_EQ(wnd, Window(kRecorder)) << "the recorder stays in its window";
+    EXPECT_TRUE(WaitUntil([&] { return Plays(grid, Window(kRecorder)); }, 60000)) << "no picture from the new address";
+    frame->onAction(0);
+    CDeviceManagerDlg* m = frame->deviceManagerDlg();
+    ASSERT_NE(nullptr, m);
+    ASSERT_TRUE(WaitUntil([&] { return m->ReSearchBtn->isEnabled(); }, kSlowMs));
+    m->ReSearchBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return m->ReSearchBtn->isEnabled(); }, kSlowMs));
+    Tessel_LanDeviceInfo lan{};
+    Tessel_Client_GetLanDeviceInfo(Serial(kRecorder) + QStringLiteral("_02:48:56:e2:00:01"), &lan);
+    EXPECT_EQ(moved, lan.Adress) << "the search found the recorder elsewhere";
+    const int row = AddedRow(kRecorder);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(WaitUntil([&] {
+        QStandardItem* shown = CClient::instance()->addedDevicesModel()->item(AddedRow(kRecorder), 3);
+        return shown && shown->text().startsWith(QString::fromStdString(moved) + QLatin1Char(':'));
+    }, kSlowMs)) << "the device list shows the old address";
+    EXPECT_TRUE(WaitUntil([&] { return AddedStatus(AddedRow(kRecorder)) == QStringLiteral("Logined"); }, 60000))
+        << qPrintable(AddedStatus(AddedRow(kRecorder)));
+    // Above the main window, which an alarm reaction may have raised meanwhile.
+    m->fancyWindow()->raise();
+    GrabScreen(QStringLiteral("operator_day_address_changed.png"));
+    m->ExitBtn->click();
+}
+
 void OperatorDay::PowerCycle(CMainFrame* frame)
 {
     const int wnd = Window(kRecorder);
@@ -1338,6 +1424,8 @@ TEST_F(OperatorDay, FromTheFirstStartToTheNextMorning)
                 Step("recording: plans on two windows, an alarm reaction, a motion region", [&] { Recording(frame); }) &&
                 Step("playback: the day, both spans, play, fast, pause, AVI", [&] { Playback(frame); }) &&
                 Step("remote configuration: every page of the recorder", [&] { RemoteConfiguration(frame); }) &&
+                Step("remote configuration: the recorder's address changed and found again",
+                     [&] { ChangeRecorderAddress(frame); }) &&
                 Step("a device switched off and on", [&] { PowerCycle(frame); }) &&
                 Step("closing: a wrong password, then the right one", [&] {
                     bool asked = false, stayed = false;

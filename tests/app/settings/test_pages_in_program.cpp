@@ -3,18 +3,23 @@
 // window's recording at the library's next plan check and turns its tile's
 // record button on, a plan that ended a minute ago records nothing, and the
 // reactions saved on the alarm page play the chosen sound and maximise the
-// alarming window.
+// alarming window; with the alarm prompt's "Loop Play" on, the sound repeats
+// until the alarm ends or its window's alarm is cleared.
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QListWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QPushButton>
 
+#include "CAlarmPromptConfig.h"
 #include "CAlarmSettings.h"
 #include "CRecordSettings.h"
+#include "OperatorSettings.h"
 #include "PagesInProgram.h"
+#include "tovarin.h"
 
 namespace {
 
@@ -103,6 +108,69 @@ TEST_F(PagesInProgram, AlarmReactionsSavedOnThePagePlayTheSoundAndMaximiseTheWin
     EXPECT_TRUE(maximised) << "the sound was asked for and window 1 fills the grid";
     EXPECT_TRUE(othersHidden);
     EXPECT_EQ(QStringList{siren}, played);
+}
+
+TEST_F(PagesInProgram, WithLoopPlayTheAlarmSoundRepeatsUntilTheAlarmEnds)
+{
+    const int key = CClient::alarmSoundKey(1, ALARM_MOTION);
+    QMap<int, QString> loopingAtStart, loopingAtEnd, loopingAfterSwap, loopingAfterOff;
+    QStringList playedWhileLooping, playedAfterOff;
+    Run(0, [&](CMainFrame* frame) {
+        ASSERT_TRUE(WaitUntil([] { return LoggedIn(1); }, 15000));
+        ASSERT_TRUE(WaitUntil([&] { return sim.Observe(1).alarmListenersNow > 0; }, 10000));
+        for (int wnd : {1, 2}) {
+            AlarmSettings settings;
+            settings.DeviceID = wnd;
+            settings.Items[ALARM_MOTION].Enable = true;
+            CClient::instance()->onSetAlarmSetting(wnd, settings);  // sound on by default
+        }
+        CAlarmPromptConfig* prompt = ShowSettings(frame, CLocalSettingsDlg::kAlarmPromptTab)->alarmPromptPage();
+        ASSERT_TRUE(prompt->isVisible());
+        auto setLoop = [prompt](bool on) {
+            for (QCheckBox* box : prompt->findChildren<QCheckBox*>())
+                if (box->text() == QLatin1String("Loop Play"))
+                    box->setChecked(on);
+            for (QToolButton* b : prompt->findChildren<QToolButton*>())
+                if (b->text() == QLatin1String("Apply"))
+                    b->click();
+        };
+        setLoop(true);
+        ASSERT_EQ(1, AlarmPromptConfig::Loop.read());
+
+        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 0);
+        WaitUntil([&] { return player.looping.contains(key); }, 15000);
+        loopingAtStart = player.looping;
+        playedWhileLooping = player.played;
+        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 1);
+        WaitUntil([&] { return player.looping.isEmpty(); }, 15000);
+        loopingAtEnd = player.looping;
+
+        // A window whose device moves away stops its alarm's sound.
+        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 0);
+        ASSERT_TRUE(WaitUntil([&] { return player.looping.contains(key); }, 15000));
+        CVideoWnd* grid = frame->videoWnd();
+        auto pictures = [grid](int wnd) { return Tovarin_SinkFrameCount(uintptr_t(grid->getWndHandle(wnd))); };
+        ASSERT_TRUE(WaitUntil([&] { return pictures(1) > 0 && pictures(2) > 0; }, 20000));
+        frame->onSwitchWindow(1, 2);
+        WaitUntil([&] { return player.looping.isEmpty(); }, 15000);
+        loopingAfterSwap = player.looping;
+        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 1);
+
+        // Off again: the next alarm (now in window 2) plays its sound once.
+        setLoop(false);
+        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 0);
+        WaitUntil([&] { return !player.played.isEmpty(); }, 15000);
+        playedAfterOff = player.played;
+        loopingAfterOff = player.looping;
+        sim.RaiseAlarm(1, 0, kSimMotionAlarm, 1);
+    });
+    ASSERT_EQ(QList<int>{key}, loopingAtStart.keys()) << "window 1's motion alarm loops its sound";
+    EXPECT_TRUE(QFile::exists(loopingAtStart.value(key))) << loopingAtStart.value(key).toStdString();
+    EXPECT_TRUE(playedWhileLooping.isEmpty()) << "a looping sound is not also played once";
+    EXPECT_TRUE(loopingAtEnd.isEmpty()) << "the alarm's end stops its sound";
+    EXPECT_TRUE(loopingAfterSwap.isEmpty()) << "a swap clears both windows' alarms, and their sounds";
+    EXPECT_EQ(QStringList{loopingAtStart.value(key)}, playedAfterOff);
+    EXPECT_TRUE(loopingAfterOff.isEmpty());
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <arpa/inet.h>
+
 #include <cstring>
 
 #include "BridgeSiteSupport.h"
+#include "setwerk_records.h"
 
 namespace {
 
@@ -168,6 +171,29 @@ TEST_F(BridgeSiteTest, DevicesAddedByAddressAreEditedAndRemovedByTheirIdentifier
     EXPECT_TRUE(client->isRemovalIdle());
     ASSERT_EQ(buttons.count(), 3);
     EXPECT_EQ(buttons.last().at(1).toBool(), false);
+}
+
+TEST_F(BridgeSiteTest, ANetworkSaveTheDeviceTakesMovesItsRowToTheNewAddress)
+{
+    const int32_t id = AddByAddress(1);
+    ASSERT_TRUE(WaitForLogin(id));
+    client->loadDevices();
+    QStandardItemModel* model = client->addedDevicesModel();
+    ASSERT_EQ(model->rowCount(), 1);
+    const devsim::DeviceSpec d = sim.device(1);
+    const QString moved = QString::fromStdString(devsim::OffsetAddress(d.address, 40));
+    NET_CONFIG_INFO net{};
+    inet_pton(AF_INET, moved.toLatin1().constData(), &net.address);
+    net.tcpPort = d.port;
+    net.httpPort = 80;
+    ASSERT_EQ(Tessel_Client_SetDeviceConfig(id, 0, 2, reinterpret_cast<const char*>(&net), int(sizeof net)), 1);
+    // The device moves and drops the link; the row shows where it is now, named by it.
+    const QString shown = QStringLiteral("%1:%2").arg(moved).arg(d.port);
+    EXPECT_TRUE(WaitUntil([&] { return Cell(model, 0, 3) == shown; }, 20000)) << Cell(model, 0, 3).toStdString();
+    EXPECT_EQ(Cell(model, 0, 1).toStdString(), moved.toStdString());
+    EXPECT_TRUE(WaitUntil([&] { return Cell(model, 0, 4) == QStringLiteral("Logined"); }, 30000))
+        << Cell(model, 0, 4).toStdString();
+    EXPECT_EQ(Cell(model, 0, 3).toStdString(), shown.toStdString());
 }
 
 TEST_F(BridgeSiteTest, StatusUpdatesWaitWhileARemovalRuns)

@@ -1,6 +1,7 @@
 // The NTP, UPnP, mobile, 3G, phone and MMS tabs of the network dialog on the real library with
 // simulated devices: shown where the capability record offers them, filled
-// from the device, and a save the device keeps byte for byte; a saved NTP
+// from the device, and a save the device keeps byte for byte (for the pages
+// of listed entries, the entry chosen in the list); a saved NTP
 // server that answers sets the device's clock, one that does not leaves it.
 
 #include <QCheckBox>
@@ -216,6 +217,70 @@ TEST_F(NetworkLinkSite, PlatformAndEntryPagesRoundTripThroughTheDevice)
     CConfigPageBase* domain = Select("Domain");
     ASSERT_NE(nullptr, domain);
     EXPECT_EQ("dom.example.test", domain->findChild<QLineEdit*>("lineEditServerName")->text());
+    network->onCancel();
+}
+
+// The pages whose fields belong to the entry their list shows: the second
+// listed entry switched on and edited is what the device keeps, nothing
+// outside it moves, and a new reading shows it again.
+TEST_F(NetworkLinkSite, TheSecondListedEntryIsKeptAndShownAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(ShowBound(1));
+    const struct {
+        const char* label;
+        int32_t service;
+        const char* list;
+        int entries, entrySize;  // where the entries lie in the record
+        const char* edit;
+        const char* typed;
+        int offset;  // of the edit's value in its entry
+        QByteArray stored;
+    } pages[] = {
+        {"DDNS", 2, "comboBoxDDNSType", 324, 336, "lineEditDomain", "cam.dyn.test", 66, QByteArray("cam.dyn.test")},
+        {"AlarmCenter", 14, "comboBoxType", 0, 276, "lineEditServerPort", "7301", 136, QByteArray("\x85\x1c\0\0", 4)},
+        {"ARSP", 8, "comboBoxDDNSType", 0, 344, "lineEditUpdateInterval", "91", 68, QByteArray("\x5b\0\0\0", 4)},
+    };
+    Open();
+    QVector<int> chosen;  // the entry each page's second item shows
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.label);
+        CConfigPageBase* page = Select(p.label);
+        ASSERT_NE(nullptr, page);
+        const QByteArray read(page->record().data(), page->record().size());
+        auto* list = page->findChild<QComboBox*>(QLatin1String(p.list));
+        ASSERT_NE(nullptr, list);
+        ASSERT_GE(list->count(), 2) << "the device lists two or more";
+        list->setCurrentIndex(1);
+        const int entry = list->itemData(1).toInt();
+        chosen.append(entry);
+        page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(true);
+        auto* edit = page->findChild<QLineEdit*>(QLatin1String(p.edit));
+        ASSERT_TRUE(edit->isEnabled()) << "switched on, the entry's fields can be edited";
+        edit->setText(QLatin1String(p.typed));
+        const QByteArray kept = SaveAndKeep(1, p.service);
+        // A record of two blocks (the DDNS types and their entries): the device keeps the entries.
+        ASSERT_FALSE(kept.isEmpty());
+        ASSERT_LE(kept.size(), read.size());
+        const int at = p.entries + p.entrySize * entry - (read.size() - kept.size());
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(1, kept[at]) << "the entry is on";
+        EXPECT_EQ(p.stored, kept.mid(at + p.offset, p.stored.size()));
+        for (int offset : ChangedOffsets(read.right(kept.size()), kept))
+            EXPECT_TRUE(offset >= at && offset < at + p.entrySize) << "byte " << offset << " lies outside the entry";
+    }
+    network->onCancel();
+
+    Open();
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        const auto& p = pages[i];
+        SCOPED_TRACE(p.label);
+        CConfigPageBase* page = Select(p.label);
+        ASSERT_NE(nullptr, page);
+        auto* list = page->findChild<QComboBox*>(QLatin1String(p.list));
+        list->setCurrentIndex(list->findData(chosen[int(i)]));
+        EXPECT_TRUE(page->findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->isChecked());
+        EXPECT_EQ(QLatin1String(p.typed), page->findChild<QLineEdit*>(QLatin1String(p.edit))->text());
+    }
     network->onCancel();
 }
 
