@@ -204,6 +204,10 @@ CDataCenter::~CDataCenter()
         // while the process exits and Qt closes its database connection.
         CStorageManager::Destroy();
         CAlarmManager::Destroy();
+        // The stores outlive the data center: the next lifetime starts from
+        // its own operator's files, not from this one's settings.
+        CRecordSettingsStore::Instance()->Reset();
+        CAlarmSettingsStore::Instance()->Clear();
     }
     m_xml->Stop();
     m_ptzPresets.Clear();

@@ -18,6 +18,9 @@
 
 namespace {
 
+std::mutex g_instanceMutex;
+CUserInfoManager* g_instance = nullptr;
+
 const char kCreateTable[] =
     "CREATE TABLE Users (ID INTEGER PRIMARY KEY AUTOINCREMENT,Name VARCHAR(64) NOT NULL,"
     "Password VARCHAR(64),Type INTEGER NOT NULL,Right INTEGER NOT NULL)";
@@ -51,13 +54,23 @@ void PrintStatementError(const char* what, const QSqlQuery& query)
 
 CUserInfoManager* CUserInfoManager::Instance()
 {
-    static CUserInfoManager* instance = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        instance = new CUserInfoManager(ApplicationHomeDir() + QStringLiteral("/User"));
-        instance->LoadUsers();
-    });
-    return instance;
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = new CUserInfoManager(ApplicationHomeDir() + QStringLiteral("/User"));
+        g_instance->LoadUsers();
+    }
+    return g_instance;
+}
+
+void CUserInfoManager::Destroy()
+{
+    CUserInfoManager* store;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        store = g_instance;
+        g_instance = nullptr;
+    }
+    delete store;
 }
 
 CUserInfoManager::CUserInfoManager(const QString& userFolder, QObject* parent) : QObject(parent)
