@@ -14,6 +14,7 @@
 #include "CDeviceConfigWidget.h"
 #include "ConfigRecordSizes.h"
 #include "CurrentDevice.h"
+#include "EntrySwitch.h"
 #include "FancyMessageBox.h"
 #include "GuiSettings.h"
 
@@ -116,14 +117,15 @@ void CConfigPageBase::onOK()
     emit returnToMainPanel();
 }
 
-void CConfigPageBase::bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule)
+void CConfigPageBase::bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule,
+                                       Switched switched)
 {
     auto* box = findChild<QCheckBox*>(checkBox);
     if (!box) {
         qWarning("page of type %d has no check box %s", m_type, qPrintable(checkBox));
         return;
     }
-    const EnableSwitch s{checkBox, widgets, rule};
+    const EnableSwitch s{checkBox, widgets, rule, switched};
     m_switches.append(s);
     connect(box, &QCheckBox::stateChanged, this, [this, s](int state) { switchWidgets(s, state); });
 }
@@ -161,11 +163,20 @@ void CConfigPageBase::switchWidgets(const EnableSwitch& s, int state)
 
 void CConfigPageBase::refillForm()
 {
+    if (m_fillMessage)
+        qDebug("%s", m_fillMessage);
     RecordView r = record();
     prepareForm(r);
     for (const RecordField& field : m_fields)
         field.fill(this, r);
+    if (m_entries)
+        m_entries->rebuild(r);
     fillForm(r);
+    for (const EnableSwitch& s : m_switches) {
+        auto* box = findChild<QCheckBox*>(s.checkBox);
+        if (box && s.switched == Switched::OnChangeAndFill)
+            switchWidgets(s, box->checkState());
+    }
 }
 
 RecordView CConfigPageBase::record()
@@ -388,6 +399,8 @@ bool CConfigPageBase::storeIntoRecord()
     RecordView r = record();
     for (const RecordField& field : m_fields)
         field.store(this, r);
+    if (m_entries)
+        m_entries->storeShown(r);
     if (!formAccepted(r))
         return false;
     storeForm(r);

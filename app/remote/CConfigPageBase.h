@@ -8,7 +8,8 @@
 // A page is its field table, its form and its few special steps:
 //   - the constructor builds the form (object names as the form tables give
 //     them), calls setConfigBuffer(type, size) and declares its fields with
-//     setFields({RecordField::..., ...});
+//     setFields({RecordField::..., ...}) (and setEntrySwitch for a record
+//     of like entries shown one at a time);
 //   - fillForm() / storeForm() hold the steps the fields cannot say; they run
 //     after the fields are filled from / stored into the record;
 //   - acceptsAnswer() narrows or widens the answer filter where a page must.
@@ -33,6 +34,7 @@
 #include "RecordField.h"
 #include "RecordView.h"
 
+class EntrySwitch;
 class QAbstractButton;
 class QLabel;
 class QMovie;
@@ -101,10 +103,15 @@ public:
         IsChecked,      // the box's isChecked() decides
         TwoDisables,    // 2 disables, any other state enables (a box that takes over the widgets)
     };
+    // When the box switches its widgets: as its state changes, or also
+    // right after each filling of the form (after fillForm), so that the
+    // form follows the box as the record left it.
+    enum class Switched { OnChange, OnChangeAndFill };
     // Connects the check box `checkBox` so that its state switches the
     // widgets named in `widgets` by `rule`. A page whose form must follow the
-    // box right after filling calls applyEnableSwitch in fillForm.
-    void bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule);
+    // box at some other step of its filling calls applyEnableSwitch there.
+    void bindEnableSwitch(const QString& checkBox, const QStringList& widgets, EnableRule rule,
+                          Switched switched = Switched::OnChange);
     void applyEnableSwitch(const QString& checkBox);
 
     // The form's own Apply, OK and Cancel buttons: hidden (the function
@@ -114,6 +121,12 @@ public:
 
     // The page's fields; the base fills and stores them around fillForm / storeForm.
     void setFields(const RecordFields& fields) { m_fields = fields; }
+    // The record's like entries, shown one at a time (the page owns the
+    // switch as a child): rebuilt after the fields are filled, the entry
+    // shown stored after the fields are stored; both before the page's own steps.
+    void setEntrySwitch(EntrySwitch* entries) { m_entries = entries; }
+    // A debug message written at each filling of the form.
+    void setFillMessage(const char* message) { m_fillMessage = message; }
     const RecordFields& fields() const { return m_fields; }
     // The object names of fields whose widget the form lacks (empty when every field is bound).
     QStringList unboundFields() const;
@@ -207,6 +220,7 @@ private:
         QString checkBox;
         QStringList widgets;
         EnableRule rule;
+        Switched switched;
     };
     void switchWidgets(const EnableSwitch& s, int state);
     QVector<EnableSwitch> m_switches;
@@ -223,6 +237,8 @@ private:
     QVector<PendingWrite> m_pendingWrites;
     PendingWrite m_answeredWrite{-1, 0, 0};  // the write answered just now; type -1: none
     RecordFields m_fields;
+    EntrySwitch* m_entries = nullptr;
+    const char* m_fillMessage = nullptr;
     bool m_loaded = false;
     bool m_readOnly = false;
     bool m_refillOnEveryNotice = false;

@@ -102,6 +102,7 @@ CSystemConfig::CSystemConfig(QWidget* parent)
     setObjectName(QStringLiteral("CSystemConfig"));
     resize(631, 450);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateSystemConfig");
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(10);
@@ -220,7 +221,6 @@ int CSystemConfig::zoneEntryValue(int minutes)
 
 void CSystemConfig::fillForm(const RecordView& record)
 {
-    qDebug("updateSystemConfig");
     m_filling = true;
     const bool zoneShown = record.flag(kZoneOffered) && !record.flag(kZoneFixed);
     findChild<QWidget*>(QStringLiteral("comboBoxTimeZone"))->setVisible(zoneShown);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "AppDirs.h"
+#include "EmitAcrossThreads.h"
 #include "FancyMessageBox.h"
 #include "IPTest.h"
 #include "OperatorSettings.h"
@@ -199,104 +200,104 @@ void CClient::handleEvent(int32_t category, int32_t type, int32_t d, int32_t ch,
         if (data1) {
             Tessel_LanDeviceInfo info;
             std::memcpy(&info, text1, sizeof info);
-            emit sig_onSearchDeviceInfo(info, TextOfAscii(data2));
+            emitAcrossThreads(this, &CClient::sig_onSearchDeviceInfo, info, TextOfAscii(data2));
         }
         return;
     case EVENT_CAT_DEVICE:
         switch (type) {
-        case EVENT_DEVICE_EDITED: emit updateDevices(); return;
-        case 1: emit updateDevice(d); return;
-        case EVENT_DEVICE_REMOVED: emit updateRemoveDeviceResult(d, ch, v != 0); return;
-        case EVENT_ALL_DEVICES_REMOVED: emit updateRemoveAllDeviceResult(v != 0); return;
-        case EVENT_DEVICE_STATUS: emit updateDeviceStatus(d, ch, v, TextOfLocal(data1)); return;
+        case EVENT_DEVICE_EDITED: emitAcrossThreads(this, &CClient::updateDevices); return;
+        case 1: emitAcrossThreads(this, &CClient::updateDevice, d); return;
+        case EVENT_DEVICE_REMOVED: emitAcrossThreads(this, &CClient::updateRemoveDeviceResult, d, ch, v != 0); return;
+        case EVENT_ALL_DEVICES_REMOVED: emitAcrossThreads(this, &CClient::updateRemoveAllDeviceResult, v != 0); return;
+        case EVENT_DEVICE_STATUS: emitAcrossThreads(this, &CClient::updateDeviceStatus, d, ch, v, TextOfLocal(data1)); return;
         default: return;
         }
     case EVENT_CAT_VIDEO:
         switch (type) {
-        case EVENT_VIDEO_CLOSED: emit closeVideo(v); return;
+        case EVENT_VIDEO_CLOSED: emitAcrossThreads(this, &CClient::closeVideo, v); return;
         case EVENT_PTZ_ANSWER:
             if (v == 28 || v == 29)
-                emit updatePtzStatus(d, v, ch);
+                emitAcrossThreads(this, &CClient::updatePtzStatus, d, v, ch);
             return;
         case EVENT_SNAPSHOT:
             if (v < 0)
                 showFancyMessage(tr("Capture Failed!"));
             else if (e == 0)
-                emit capturePicture(d, 0, ch, TextOfLocal(data1));
+                emitAcrossThreads(this, &CClient::capturePicture, d, 0, ch, TextOfLocal(data1));
             else if (e == 1)
-                emit capturePictureByDeviceConfig(d, ch, v, TextOfLocal(data1));
+                emitAcrossThreads(this, &CClient::capturePictureByDeviceConfig, d, ch, v, TextOfLocal(data1));
             return;
-        case EVENT_RESOLUTION_CHANGED: emit resolutionChanged(d, ch, v); return;
-        case EVENT_WINDOW_CHANGED: emit updateDeviceStatusByChangedWnd(d, ch, v); return;
-        case EVENT_PLAYBACK_CONTROL: emit updatePlayBackStatue(v); return;
+        case EVENT_RESOLUTION_CHANGED: emitAcrossThreads(this, &CClient::resolutionChanged, d, ch, v); return;
+        case EVENT_WINDOW_CHANGED: emitAcrossThreads(this, &CClient::updateDeviceStatusByChangedWnd, d, ch, v); return;
+        case EVENT_PLAYBACK_CONTROL: emitAcrossThreads(this, &CClient::updatePlayBackStatue, v); return;
         case EVENT_WINDOWS_EXCHANGED:
             if (v == 0) {
                 clearAlarmTip(ch);
             } else if (v == -2 && isLiveWindow(ch)) {
                 m_sound[ch] = data1 != 0;
-                emit updateAudioStatus(ch, data1 != 0);
+                emitAcrossThreads(this, &CClient::updateAudioStatus, ch, data1 != 0);
             }
             return;
         case EVENT_AVI_PROGRESS:
-            emit sig_updateConverFilePos(v, TextOfLocal(data1), TextOfLocal(data2));
+            emitAcrossThreads(this, &CClient::sig_updateConverFilePos, v, TextOfLocal(data1), TextOfLocal(data2));
             return;
         case EVENT_ROBIN_VIDEO_OPENED:
-            emit updateDeviceStatusUnderRoundRobin(d, ch, e, QString(), int(data1));
+            emitAcrossThreads(this, &CClient::updateDeviceStatusUnderRoundRobin, d, ch, e, QString(), int(data1));
             return;
         case EVENT_RECORD_STATE:
             if (isLiveWindow(v))
                 m_recording[v] = e != 0;
-            emit updateRecordState(d, ch, v, e);
+            emitAcrossThreads(this, &CClient::updateRecordState, d, ch, v, e);
             return;
         default: return;
         }
     case EVENT_CAT_CONFIG:
         switch (type) {
-        case EVENT_CLOCK_SET: emit deviceUpgradeSysTime(e); return;
-        case EVENT_UPGRADE_PROGRESS: emit deviceUpgradeDate(d, ch, v, text1, text2, e); return;
+        case EVENT_CLOCK_SET: emitAcrossThreads(this, &CClient::deviceUpgradeSysTime, e); return;
+        case EVENT_UPGRADE_PROGRESS: emitAcrossThreads(this, &CClient::deviceUpgradeDate, d, ch, v, text1, text2, e); return;
         case EVENT_CONFIG_READ:
             if (v == 64)
-                emit deviceConfigUpdatedbyStream(d, ch, 64, text1, int(data2), e);
+                emitAcrossThreads(this, &CClient::deviceConfigUpdatedbyStream, d, ch, 64, text1, int(data2), e);
             else
-                emit deviceConfigUpdated(d, ch, v, text1, int(data2), e);
+                emitAcrossThreads(this, &CClient::deviceConfigUpdated, d, ch, v, text1, int(data2), e);
             return;
         case EVENT_QUALIFIED_RATE: {
             const RateAnswerCopy answer(this, data1);
             if (v == 64)
-                emit getQualifiedRatebyStream(d, ch, e, answer.data());
+                emitAcrossThreads(this, &CClient::getQualifiedRatebyStream, d, ch, e, answer.data());
             else
-                emit getQualifiedRate(d, ch, e, answer.data());
+                emitAcrossThreads(this, &CClient::getQualifiedRate, d, ch, e, answer.data());
             return;
         }
         case EVENT_CONFIG_SAVED:
             if (v == 64)
-                emit deviceConfigSavedByStream(d, ch, 64, int(data1));
+                emitAcrossThreads(this, &CClient::deviceConfigSavedByStream, d, ch, 64, int(data1));
             else
-                emit deviceConfigSaved(d, ch, v, int(data1));
+                emitAcrossThreads(this, &CClient::deviceConfigSaved, d, ch, v, int(data1));
             return;
         case EVENT_BIT_RATE: {
             const RateAnswerCopy answer(this, data1);
             if (ch == 65 || ch == 66)
-                emit deviceConfigGetEncodeBitRateValueByStream(d, ch, v, answer.data(), e);
+                emitAcrossThreads(this, &CClient::deviceConfigGetEncodeBitRateValueByStream, d, ch, v, answer.data(), e);
             else
-                emit deviceConfigGetEncodeBitRateValue(d, ch, v, answer.data(), e);
+                emitAcrossThreads(this, &CClient::deviceConfigGetEncodeBitRateValue, d, ch, v, answer.data(), e);
             return;
         }
         case EVENT_DEVICE_LOG:
             if (v < 1) {
-                emit deviceLogInfoSearchState(v);
+                emitAcrossThreads(this, &CClient::deviceLogInfoSearchState, v);
             } else if (data1) {
                 Tessel_LogInfo log;
                 std::memcpy(&log, text1, sizeof log);
-                emit deviceLogInfoSearch(v, log);
+                emitAcrossThreads(this, &CClient::deviceLogInfoSearch, v, log);
             }
             return;
-        case EVENT_DEVICE_LOG_BUTTON: emit emitgetBtnState(d, ch, v); return;
+        case EVENT_DEVICE_LOG_BUTTON: emitAcrossThreads(this, &CClient::emitgetBtnState, d, ch, v); return;
         case EVENT_CONFIG_FAILURE:
             // The library puts the device's raw result into the channel word
             // and the buffer of a read into data1 (a write has none): the
             // error file's kind (0 read, 1 write) and device error come from there.
-            emit saveConfigErrorValue(d, v, e, data1 ? 0 : 1, ch);
+            emitAcrossThreads(this, &CClient::saveConfigErrorValue, d, v, e, data1 ? 0 : 1, ch);
             return;
         default: return;
         }
@@ -325,26 +326,26 @@ void CClient::handleAlarm(int type, int32_t device, int32_t time, bool on)
     // off while the alarm lasted.
     const int soundKey = alarmSoundKey(device, type);
     if (!on)
-        emit stopSound(soundKey);
+        emitAcrossThreads(this, &CClient::stopSound, soundKey);
     AlarmSettings settings;
     Tessel_Client_GetAlarmSettings(device, &settings);
     const AlarmSettingItem& item = settings.Items[type];
     if (!item.Enable)
         return;
     const QDateTime when = QDateTime::fromSecsSinceEpoch(time);
-    emit alarmTip(device, type, on, when);
+    emitAcrossThreads(this, &CClient::alarmTip, device, type, on, when);
     writeAlarmLog(device, type, on, when);
     // Only an alarm that starts calls for attention.
     // The local alarm prompt's "Loop Play" repeats it until the alarm ends.
     if (on && item.Sound) {
         const QString file = alarmSoundFile(type, item.SoundFile);
         if (AlarmPromptConfig::Loop.read() != 0)
-            emit loopSound(soundKey, file);
+            emitAcrossThreads(this, &CClient::loopSound, soundKey, file);
         else
-            emit playSound(file);
+            emitAcrossThreads(this, &CClient::playSound, file);
     }
     if (on && item.MaxWindow)
-        emit maximazeWindow(device);
+        emitAcrossThreads(this, &CClient::maximazeWindow, device);
 }
 
 QString CClient::alarmDescription(int type, bool on)
@@ -627,7 +628,7 @@ void TESSEL_CALL CClient::playPosCallback(int32_t wnd, uint32_t playedTime, void
 {
     CClient* client = static_cast<CClient*>(user);
     if (client && client == g_callbackTarget.load())
-        emit client->playbackTimePos(wnd, long(playedTime));
+        emitAcrossThreads(client, &CClient::playbackTimePos, wnd, long(playedTime));
 }
 
 int CClient::playbackByTime(int wnd, const QDateTime& start, int32_t device, int channel)

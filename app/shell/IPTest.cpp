@@ -1,7 +1,6 @@
 #include "IPTest.h"
 
-#include <QMutexLocker>
-
+#include "EmitAcrossThreads.h"
 #include "TesselClient.h"
 
 namespace {
@@ -36,19 +35,19 @@ void CIPTest::join()
 
 void CIPTest::addHost(const QString& host, const QString& identifier)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     m_hosts.insert(host, identifier);
 }
 
 void CIPTest::clearHosts()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     m_hosts.clear();
 }
 
 int CIPTest::pendingHosts() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_hosts.size();
 }
 
@@ -76,7 +75,7 @@ void CIPTest::run()
         {
             // The GUI thread adds hosts while this thread runs: the first
             // entry is copied under the lock, the ping runs without it.
-            QMutexLocker locker(&m_lock);
+            std::lock_guard<std::mutex> locker(m_lock);
             // Leaving is decided under the lock: a host added after this
             // finds the thread no longer testing, so startTest starts it anew.
             if (m_hosts.isEmpty()) {
@@ -87,8 +86,8 @@ void CIPTest::run()
             identifier = m_hosts.first();
         }
         const int delay = Tessel_Client_TestIP(host.toLatin1().constData());
-        emit IPDelay(delay, identifier, host);
-        QMutexLocker locker(&m_lock);
+        emitAcrossThreads(this, &CIPTest::IPDelay, delay, identifier, host);
+        std::lock_guard<std::mutex> locker(m_lock);
         auto it = m_hosts.find(host);
         if (it != m_hosts.end() && it.value() == identifier)
             m_hosts.erase(it);

@@ -3,11 +3,11 @@
 // another, smallest address text first, and reports each answer.
 
 #include <QMap>
-#include <QMutex>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 class CIPTest : public QThread {
     Q_OBJECT
@@ -46,5 +46,5 @@ private:
     std::atomic<bool> m_run{false};
     std::atomic<bool> m_loopEnded{true};
     QMap<QString, QString> m_hosts;  // host address text -> identifier text
-    mutable QMutex m_lock;           // guards m_hosts
+    mutable std::mutex m_lock;       // guards m_hosts (a lock the thread sanitizer sees)
 };

@@ -15,6 +15,7 @@
 #include "SocketFactory.h"
 #include "SqlLogManager.h"
 #include "TesselTypes.h"
+#include "UserInfoManager.h"
 
 namespace {
 
@@ -200,6 +201,9 @@ CAppThread::~CAppThread()
     // writing a queued row while the process exits. It writes what is queued
     // first; the next login creates it again.
     CSqlLogManager::Destroy();
+    // The accounts belong to the application directory of this lifetime: a
+    // library brought up again (in another directory, say) reads its own.
+    CUserInfoManager::Destroy();
     ReleaseSocketInterFace(0, DEV_FAC_SDK);
     ReleaseSocketInterFace(0, DEV_FAC_ONVIF);
     ReleaseSocketInterFace(0, DEV_FAC_P2P);

@@ -24,6 +24,7 @@
 #include "StorageManager.h"
 #include "UserInfoManager.h"
 #include "XMLDeviceInfo.h"
+#include "Singleton.h"
 
 namespace {
 
@@ -182,13 +183,7 @@ CDataCenter* CDataCenter::Instance()
 
 void CDataCenter::Destroy()
 {
-    CDataCenter* dataCenter;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        dataCenter = g_dataCenter;
-        g_dataCenter = nullptr;
-    }
-    delete dataCenter;
+    delete TakeSingleton(g_instanceMutex, g_dataCenter);
 }
 
 CDataCenter::CDataCenter() : m_xml(std::make_unique<XMLDeviceInfo>()) {}
@@ -204,6 +199,10 @@ CDataCenter::~CDataCenter()
         // while the process exits and Qt closes its database connection.
         CStorageManager::Destroy();
         CAlarmManager::Destroy();
+        // The stores outlive the data center: the next lifetime starts from
+        // its own operator's files, not from this one's settings.
+        CRecordSettingsStore::Instance()->Reset();
+        CAlarmSettingsStore::Instance()->Clear();
     }
     m_xml->Stop();
     m_ptzPresets.Clear();

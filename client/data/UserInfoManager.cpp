@@ -15,8 +15,12 @@
 #include "PasswordCodec.h"
 #include "SqliteConnections.h"
 #include "StoreEvents.h"
+#include "Singleton.h"
 
 namespace {
+
+std::mutex g_instanceMutex;
+CUserInfoManager* g_instance = nullptr;
 
 const char kCreateTable[] =
     "CREATE TABLE Users (ID INTEGER PRIMARY KEY AUTOINCREMENT,Name VARCHAR(64) NOT NULL,"
@@ -51,13 +55,17 @@ void PrintStatementError(const char* what, const QSqlQuery& query)
 
 CUserInfoManager* CUserInfoManager::Instance()
 {
-    static CUserInfoManager* instance = nullptr;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        instance = new CUserInfoManager(ApplicationHomeDir() + QStringLiteral("/User"));
-        instance->LoadUsers();
-    });
-    return instance;
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    if (!g_instance) {
+        g_instance = new CUserInfoManager(ApplicationHomeDir() + QStringLiteral("/User"));
+        g_instance->LoadUsers();
+    }
+    return g_instance;
+}
+
+void CUserInfoManager::Destroy()
+{
+    delete TakeSingleton(g_instanceMutex, g_instance);
 }
 
 CUserInfoManager::CUserInfoManager(const QString& userFolder, QObject* parent) : QObject(parent)

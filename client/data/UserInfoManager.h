@@ -31,8 +31,13 @@ public:
     static constexpr int kRefused = -1;
 
     // The store of the installation, over "<application directory>/User/users.db";
-    // created and opened on the first call, never destroyed.
+    // created and opened on the first call after the library came up (or
+    // after Destroy), so that each library lifetime reads the accounts of
+    // the application directory it runs in.
     static CUserInfoManager* Instance();
+    // Frees the instance (end of Tessel_Client_UnInit); the next Instance()
+    // opens the store again.
+    static void Destroy();
 
     // A store over "<userFolder>/users.db"; the folder is created when missing.
     // A new database receives the built-in administrator. A database that

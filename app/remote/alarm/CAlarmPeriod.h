@@ -4,10 +4,9 @@
 // (setAlarmPeriod), shows it without modality, and takes the working copy
 // (alarmPeriod()) when the editor emits getAlarmPeriod() on OK.
 //
-// The schedule: 7 days (Sunday first) x 6 sections x 7 int32 (enable, start
-// hour, minute, second, end hour, minute, second). The editor shows and
-// writes the enables, hours and minutes of sections 1-4; sections 5-6 and
-// the seconds leave it exactly as they came in.
+// The schedule is a WeeklySchedule. The editor shows and writes the
+// enables, hours and minutes of sections 1-4; sections 5-6 and the seconds
+// leave it exactly as they came in.
 
 #include <QByteArray>
 #include <QRect>
@@ -15,23 +14,16 @@
 
 #include "CTitledDialog.h"
 #include "RecordView.h"
+#include "WeeklySchedule.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QToolButton;
 
-class CAlarmPeriod : public CTitledDialog {
+class CAlarmPeriod : public CTitledDialog, public WeeklySchedule {
     Q_OBJECT
 public:
-    static constexpr int kDays = 7;
-    static constexpr int kSections = 6;
-    static constexpr int kShownSections = 4;
-    static constexpr int kSectionBytes = 28;
-    static constexpr int kDayBytes = kSections * kSectionBytes;
-    static constexpr int kScheduleBytes = kDays * kDayBytes;
-    static constexpr int kAllDays = 7;
-
     explicit CAlarmPeriod(QWidget* parent = nullptr);
 
     // Hands a schedule in: working and restore copies; a null view gives zeros.

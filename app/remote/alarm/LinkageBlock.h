@@ -21,6 +21,7 @@
 #include <initializer_list>
 
 #include "RecordView.h"
+#include "WeeklySchedule.h"
 
 class CAlarmPeriod;
 class QCheckBox;
@@ -36,7 +37,7 @@ constexpr int kBlockBytes = 1552;
 constexpr int kMaxChannels = 32;  // the masks are 32-bit, ptzLinks holds 32 entries
 constexpr int kRecordMask = 0, kRecordDelay = 4, kTourMask = 8, kSnapshotMask = 12, kAlarmOutMask = 16;
 constexpr int kInterval = 24, kAlarmOutDelay = 28, kPtzLinks = 32, kPtzLinkBytes = 8;
-constexpr int kSchedule = 288, kScheduleBytes = 1176;
+constexpr int kSchedule = 288, kScheduleBytes = WeeklySchedule::kScheduleBytes;
 constexpr int kRecordEnable = 1464, kTourEnable = 1465, kSnapshotEnable = 1466, kAlarmOutEnable = 1467;
 constexpr int kLinkFlag = 1468, kShowMessage = 1469, kSendEmail = 1470, kPhoneReport = 1471, kBuzzer = 1472;
 constexpr int kFtpUpload = 1474, kWriteLog = 1476, kMobileMsg = 1548, kMultiMedia = 1549;

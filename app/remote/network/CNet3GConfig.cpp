@@ -1,7 +1,6 @@
 #include "CNet3GConfig.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +28,7 @@ CNet3GConfig::CNet3GConfig(QWidget* parent)
 {
     setupNetForm(this, "CNet3GConfig", 668, 429);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("update3GConfig");
 
     QGridLayout* grid = spacedFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -76,12 +76,5 @@ CNet3GConfig::CNet3GConfig(QWidget* parent)
         fields.append(RecordField::text(t.name, t.offset, kTextWidth, TextWrite::TermKeepTail, TextCodec::Latin1));
     fields.append(RecordField::ipv4("lineEditIP", kAddress));
     setFields(fields);
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoOrZero);
-}
-
-void CNet3GConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    qDebug() << "update3GConfig";
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoOrZero, Switched::OnChangeAndFill);
 }

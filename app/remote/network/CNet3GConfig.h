@@ -11,7 +11,4 @@ public:
     static constexpr int kType = 16;
 
     explicit CNet3GConfig(QWidget* parent = nullptr);
-
-protected:
-    void fillForm(const RecordView& record) override;
 };

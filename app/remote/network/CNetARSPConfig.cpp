@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +23,7 @@ CNetARSPConfig::CNetARSPConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetARSPConfig", 645, 450);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateARSPConfig");
 
     QGridLayout* grid = spacedFormGrid(this);
     QComboBox* list = addEntryServerRows(grid, "CNetARSPConfig", QT_TR_NOOP("DDNS Type"), "comboBoxDDNSType");
@@ -45,32 +45,20 @@ CNetARSPConfig::CNetARSPConfig(QWidget* parent)
     const auto text = [](const char* name, int offset) {
         return RecordField::text(name, offset, 64, TextWrite::TermKeepTail, TextCodec::Latin1);
     };
-    m_entries = new EntrySwitch(this, list, kEntries,
-                                {RecordField::check("checkBoxEnable", 0),
-                                 text("lineEditServerAddress", 136),
-                                 RecordField::lineNumber("lineEditServerPort", 204, NumberParse::Signed),
-                                 RecordField::lineNumber("lineEditUpdateInterval", 68, NumberParse::Signed),
-                                 text("lineEditUserName", 208), text("lineEditPassword", 272)},
-                                [](const RecordView& entry) {
-                                    const QString name = entry.text(kTypeName, kNameWidth);
-                                    if (name == QLatin1String("None"))
-                                        return QString();  // an empty slot
-                                    return name == QLatin1String("NanRui") ? QStringLiteral("IPServer") : name;
-                                });
+    setEntrySwitch(new EntrySwitch(this, list, kEntries,
+                                   {RecordField::check("checkBoxEnable", 0),
+                                    text("lineEditServerAddress", 136),
+                                    RecordField::lineNumber("lineEditServerPort", 204, NumberParse::Signed),
+                                    RecordField::lineNumber("lineEditUpdateInterval", 68, NumberParse::Signed),
+                                    text("lineEditUserName", 208), text("lineEditPassword", 272)},
+                                   [](const RecordView& entry) {
+                                       const QString name = entry.text(kTypeName, kNameWidth);
+                                       if (name == QLatin1String("None"))
+                                           return QString();  // an empty slot
+                                       return name == QLatin1String("NanRui") ? QStringLiteral("IPServer") : name;
+                                   }));
     bindEnableSwitch(QStringLiteral("checkBoxEnable"),
                      {"lineEditServerAddress", "lineEditServerPort", "lineEditUpdateInterval", "lineEditUserName",
                       "lineEditPassword"},
-                     EnableRule::TwoOrZero);
-}
-
-void CNetARSPConfig::fillForm(const RecordView& record)
-{
-    qDebug() << "updateARSPConfig";
-    m_entries->rebuild(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
-}
-
-void CNetARSPConfig::storeForm(RecordView& record)
-{
-    m_entries->storeShown(record);
+                     EnableRule::TwoOrZero, Switched::OnChangeAndFill);
 }

@@ -5,19 +5,10 @@
 
 #include "CConfigPageBase.h"
 
-class EntrySwitch;
-
 class CNetARSPConfig : public CConfigPageBase {
     Q_OBJECT
 public:
     static constexpr int kType = 15;
 
     explicit CNetARSPConfig(QWidget* parent = nullptr);
-
-protected:
-    void fillForm(const RecordView& record) override;
-    void storeForm(RecordView& record) override;
-
-private:
-    EntrySwitch* m_entries = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +23,7 @@ CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetAlarmCenterConfig", 538, 356);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateAlarmCenterConfig");
 
     QGridLayout* grid = spacedFormGrid(this);
     QComboBox* list = addEntryServerRows(grid, "CNetAlarmCenterConfig", QT_TR_NOOP("Type"), "comboBoxType");
@@ -33,31 +33,19 @@ CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent)
     grid->setColumnStretch(3, 1);
 
     // The address is dotted text, kept one byte a character.
-    m_entries = new EntrySwitch(this, list, kEntries,
-                                {RecordField::check("checkBoxEnable", 0),
-                                 RecordField::text("lineEditServerAddress", 68, 64, TextWrite::TermKeepTail,
-                                                   TextCodec::Latin1),
-                                 RecordField::lineNumber("lineEditServerPort", 136, NumberParse::Signed),
-                                 RecordField::check("checkBoxAlarmReport", 272),
-                                 RecordField::check("checkBoxLogReport", 273)},
-                                [](const RecordView& entry) {
-                                    // "NONE" exactly marks an empty slot.
-                                    const QString name = entry.text(kProtocolName, kNameWidth);
-                                    return name == QLatin1String("NONE") ? QString() : name;
-                                });
+    setEntrySwitch(new EntrySwitch(this, list, kEntries,
+                                   {RecordField::check("checkBoxEnable", 0),
+                                    RecordField::text("lineEditServerAddress", 68, 64, TextWrite::TermKeepTail,
+                                                      TextCodec::Latin1),
+                                    RecordField::lineNumber("lineEditServerPort", 136, NumberParse::Signed),
+                                    RecordField::check("checkBoxAlarmReport", 272),
+                                    RecordField::check("checkBoxLogReport", 273)},
+                                   [](const RecordView& entry) {
+                                       // "NONE" exactly marks an empty slot.
+                                       const QString name = entry.text(kProtocolName, kNameWidth);
+                                       return name == QLatin1String("NONE") ? QString() : name;
+                                   }));
     bindEnableSwitch(QStringLiteral("checkBoxEnable"),
                      {"lineEditServerAddress", "lineEditServerPort", "checkBoxAlarmReport", "checkBoxLogReport"},
-                     EnableRule::NonZero);
-}
-
-void CNetAlarmCenterConfig::fillForm(const RecordView& record)
-{
-    qDebug() << "updateAlarmCenterConfig";
-    m_entries->rebuild(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
-}
-
-void CNetAlarmCenterConfig::storeForm(RecordView& record)
-{
-    m_entries->storeShown(record);
+                     EnableRule::NonZero, Switched::OnChangeAndFill);
 }

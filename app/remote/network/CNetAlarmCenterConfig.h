@@ -6,19 +6,10 @@
 
 #include "CConfigPageBase.h"
 
-class EntrySwitch;
-
 class CNetAlarmCenterConfig : public CConfigPageBase {
     Q_OBJECT
 public:
     static constexpr int kType = 21;
 
     explicit CNetAlarmCenterConfig(QWidget* parent = nullptr);
-
-protected:
-    void fillForm(const RecordView& record) override;
-    void storeForm(RecordView& record) override;
-
-private:
-    EntrySwitch* m_entries = nullptr;
 };

@@ -49,17 +49,11 @@ CNetDASConfig::CNetDASConfig(QWidget* parent)
                      {QStringLiteral("lineEditSerialNO"), QStringLiteral("lineEditServerAddress"),
                       QStringLiteral("lineEditServerPort"), QStringLiteral("lineEditUserName"),
                       QStringLiteral("lineEditPassword")},
-                     EnableRule::NonZero);
+                     EnableRule::NonZero, Switched::OnChangeAndFill);
 }
 
 void CNetDASConfig::prepareForm(const RecordView& record)
 {
     Q_UNUSED(record);
     qDebug() << "Update DAS Config";
-}
-
-void CNetDASConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }

@@ -78,7 +78,7 @@ CNetEmailConfig::CNetEmailConfig(QWidget* parent)
                       QStringLiteral("lineEditPassword"), QStringLiteral("lineEditSendor"),
                       QStringLiteral("lineEditRecipient"), QStringLiteral("lineEditSubject"),
                       QStringLiteral("pushButtonTest")},
-                     EnableRule::NonZero);
+                     EnableRule::NonZero, Switched::OnChangeAndFill);
     connect(m_test, &QPushButton::clicked, this, &CNetEmailConfig::onbtnTest);
 }
 
@@ -95,7 +95,6 @@ void CNetEmailConfig::fillForm(const RecordView& record)
     const QString recipient = record.text(kRecipient, kRecipientRead);
     findChild<QLineEdit*>(QStringLiteral("lineEditRecipient"))
         ->setText(recipient == QLatin1String("none") ? QString() : recipient);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }
 
 void CNetEmailConfig::storeForm(RecordView& record)

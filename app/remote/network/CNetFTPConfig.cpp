@@ -60,17 +60,11 @@ CNetFTPConfig::CNetFTPConfig(QWidget* parent)
                       QStringLiteral("checkBoxAnonymous"), QStringLiteral("lineEditUserName"),
                       QStringLiteral("lineEditPassword"), QStringLiteral("lineEditMaxFileLen"),
                       QStringLiteral("lineEditRemotePath")},
-                     EnableRule::NonZero);
+                     EnableRule::NonZero, Switched::OnChangeAndFill);
 }
 
 void CNetFTPConfig::prepareForm(const RecordView& record)
 {
     Q_UNUSED(record);
     qDebug() << "Update FTP Config";
-}
-
-void CNetFTPConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QHostInfo>
@@ -63,6 +62,7 @@ CNetIPFiliter::CNetIPFiliter(QWidget* parent)
 {
     setupNetForm(this, "CNetIPFiliter", 702, 439);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateIPFiliterConfig");
 
     // Rows top to bottom: the switch, the list choice, the address with its buttons, the table.
     auto* rows = new QVBoxLayout(this);
@@ -145,7 +145,6 @@ QList<QHostAddress> CNetIPFiliter::editedList(int list) const
 
 void CNetIPFiliter::fillForm(const RecordView& record)
 {
-    qDebug() << "updateIPFiliterConfig";
     m_working = QByteArray(record.data(), record.size());
     applyEnableSwitch(QStringLiteral("checkBoxEnable"));
     // The first filling shows the black list without running the switch.

@@ -110,7 +110,7 @@ CNetLocalSDKPlatformConfig::CNetLocalSDKPlatformConfig(QWidget* parent)
     grid->setColumnStretch(4, 1);
 
     setFields(fields);
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff);
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff, Switched::OnChangeAndFill);
 }
 
 void CNetLocalSDKPlatformConfig::prepareForm(const RecordView& record)
@@ -121,10 +121,4 @@ void CNetLocalSDKPlatformConfig::prepareForm(const RecordView& record)
         if (r.input == Input::Text)
             findChild<QLineEdit*>(QLatin1String(r.name))
                 ->setMaxLength(qMax(kTypedLength, record.text(r.offset, kTextWidth).size()));
-}
-
-void CNetLocalSDKPlatformConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }

@@ -1,6 +1,5 @@
 #include "CNetMobileConfig.h"
 
-#include <QDebug>
 #include <QGridLayout>
 
 #include "ConfigRecordSizes.h"
@@ -18,6 +17,7 @@ CNetMobileConfig::CNetMobileConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetMobileConfig", 534, 354);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateMobileConfig");
 
     QGridLayout* grid = addFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -30,12 +30,6 @@ CNetMobileConfig::CNetMobileConfig(QWidget* parent)
         RecordField::check("checkBoxEnable", kEnabled),
         RecordField::lineNumber("lineEditPort", kPort, NumberParse::Signed),
     });
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditPort")}, EnableRule::IsChecked);
-}
-
-void CNetMobileConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    qDebug() << "updateMobileConfig";
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditPort")}, EnableRule::IsChecked,
+                     Switched::OnChangeAndFill);
 }

@@ -10,7 +10,4 @@ public:
     static constexpr int kType = 17;
 
     explicit CNetMobileConfig(QWidget* parent = nullptr);
-
-protected:
-    void fillForm(const RecordView& record) override;
 };

@@ -1,7 +1,6 @@
 #include "CNetNTPConfig.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +44,7 @@ CNetNTPConfig::CNetNTPConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetNTPConfig", 607, 426);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateNTPConfig");
 
     QGridLayout* grid = addFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -79,14 +79,12 @@ CNetNTPConfig::CNetNTPConfig(QWidget* parent)
     bindEnableSwitch(QStringLiteral("checkBoxEnable"),
                      {QStringLiteral("lineEditAddress"), QStringLiteral("lineEditPort"), QStringLiteral("comboBoxTimeZone"),
                       QStringLiteral("lineEditUpdateInterval")},
-                     EnableRule::TwoOrZero);
+                     EnableRule::TwoOrZero, Switched::OnChangeAndFill);
 }
 
 void CNetNTPConfig::fillForm(const RecordView& record)
 {
-    qDebug() << "updateNTPConfig";
     findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(record.text(kServer, kServerWidth, TextCodec::Latin1));
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }
 
 void CNetNTPConfig::storeForm(RecordView& record)

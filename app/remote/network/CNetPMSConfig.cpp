@@ -55,7 +55,7 @@ CNetPMSConfig::CNetPMSConfig(QWidget* parent)
         RecordField::label("labelBoxID", kBoxId, kBoxIdWidth, TextCodec::Latin1),
     });
     bindEnableSwitch(QStringLiteral("checkBoxEnable"), {"lineEditServerAddress", "lineEditServerPort", "toolButtonClear"},
-                     EnableRule::TwoElseOff);
+                     EnableRule::TwoElseOff, Switched::OnChangeAndFill);
     connect(clear, &QToolButton::clicked, this, &CNetPMSConfig::onbtnClear);
 }
 
@@ -70,7 +70,6 @@ void CNetPMSConfig::fillForm(const RecordView& record)
     const bool shown = record.flag(kSubscribersShown);
     findChild<QLabel*>(QStringLiteral("labelMaxSub"))->setVisible(shown);
     findChild<QToolButton*>(QStringLiteral("toolButtonClear"))->setVisible(shown);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }
 
 void CNetPMSConfig::storeForm(RecordView& record)

@@ -18,6 +18,7 @@ CNetPhoneConfig::CNetPhoneConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetPhoneConfig", 600, 342);
     setConfigBuffer(kType, configRecordSize(kType));
+    setRefillOnEveryNotice(true);
 
     QGridLayout* grid = spacedFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -33,17 +34,5 @@ CNetPhoneConfig::CNetPhoneConfig(QWidget* parent)
     fields += phoneNumberFields();
     fields.append(RecordField::lineNumber("lineEditSendTimes", kSendTimes, NumberParse::Signed));
     setFields(fields);
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff);
-}
-
-void CNetPhoneConfig::onUpdateConfig(int type, long device, int channel)
-{
-    refillForm();
-    CConfigPageBase::onUpdateConfig(type, device, channel);
-}
-
-void CNetPhoneConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff, Switched::OnChangeAndFill);
 }

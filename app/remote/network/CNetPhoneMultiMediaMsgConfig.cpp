@@ -23,6 +23,7 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetPhoneMultiMediaMsgConfig", 527, 416);
     setConfigBuffer(kType, configRecordSize(kType));
+    setRefillOnEveryNotice(true);
 
     QGridLayout* grid = addFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -40,17 +41,5 @@ CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);
     setFields(fields);
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff);
-}
-
-void CNetPhoneMultiMediaMsgConfig::onUpdateConfig(int type, long device, int channel)
-{
-    refillForm();
-    CConfigPageBase::onUpdateConfig(type, device, channel);
-}
-
-void CNetPhoneMultiMediaMsgConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), inputs, EnableRule::TwoElseOff, Switched::OnChangeAndFill);
 }

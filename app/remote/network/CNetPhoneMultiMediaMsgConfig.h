@@ -11,11 +11,4 @@ public:
     static constexpr int kType = 25;
 
     explicit CNetPhoneMultiMediaMsgConfig(QWidget* parent = nullptr);
-
-public slots:
-    // Refills the form from the record on every notification, whatever its type.
-    void onUpdateConfig(int type, long device, int channel) override;
-
-protected:
-    void fillForm(const RecordView& record) override;
 };

@@ -31,17 +31,12 @@ CNetRTSPConfig::CNetRTSPConfig(QWidget* parent)
         RecordField::check("checkBoxEnable", kEnable),
         RecordField::lineNumber("lineEditPort", kPort, NumberParse::ShownSignedStoredUnsigned),
     });
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditPort")}, EnableRule::NonZero);
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditPort")}, EnableRule::NonZero,
+                     Switched::OnChangeAndFill);
 }
 
 void CNetRTSPConfig::prepareForm(const RecordView& record)
 {
     Q_UNUSED(record);
     qDebug() << "Update RTSP Config";
-}
-
-void CNetRTSPConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }

@@ -13,5 +13,4 @@ public:
 
 protected:
     void prepareForm(const RecordView& record) override;
-    void fillForm(const RecordView& record) override;
 };

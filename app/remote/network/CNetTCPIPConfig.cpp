@@ -112,7 +112,7 @@ CNetTCPIPConfig::CNetTCPIPConfig(QWidget* parent)
     });
     bindEnableSwitch(QStringLiteral("checkBoxDHCP"),
                      {QStringLiteral("lineEditIP"), QStringLiteral("lineEditSubmask"), QStringLiteral("lineEditGateway")},
-                     EnableRule::TwoDisables);
+                     EnableRule::TwoDisables, Switched::OnChangeAndFill);
 }
 
 void CNetTCPIPConfig::prepareForm(const RecordView& record)
@@ -133,5 +133,4 @@ void CNetTCPIPConfig::prepareForm(const RecordView& record)
 void CNetTCPIPConfig::fillForm(const RecordView& record)
 {
     findChild<QCheckBox*>(QStringLiteral("checkBoxDHCP"))->setVisible(record.flag(kDhcpOffered));
-    applyEnableSwitch(QStringLiteral("checkBoxDHCP"));
 }

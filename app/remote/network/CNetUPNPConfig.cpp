@@ -1,6 +1,5 @@
 #include "CNetUPNPConfig.h"
 
-#include <QDebug>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +24,7 @@ CNetUPNPConfig::CNetUPNPConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetUPNPConfig", 477, 413);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateUPNPConfig");
 
     QGridLayout* grid = addFormGrid(this);
     addRowCheck(grid, 0, tr("Enable"), "checkBoxEnable");
@@ -43,7 +43,6 @@ CNetUPNPConfig::CNetUPNPConfig(QWidget* parent)
 
 void CNetUPNPConfig::fillForm(const RecordView& record)
 {
-    qDebug() << "updateUPNPConfig";
     const bool shown = record.flag(kEnabled) && record.flag(kPortsValid);
     for (const auto& p : kPorts)
         findChild<QLineEdit*>(QLatin1String(p.name))

@@ -55,7 +55,7 @@ CNetVPNConfig::CNetVPNConfig(QWidget* parent)
         RecordField::ipv4("lineEditAddress", 140),
     });
     bindEnableSwitch(QStringLiteral("checkBoxEnable"), {"lineEditUserName", "lineEditPassword", "lineEditIP"},
-                     EnableRule::TwoElseOff);
+                     EnableRule::TwoElseOff, Switched::OnChangeAndFill);
 }
 
 void CNetVPNConfig::fillForm(const RecordView& record)
@@ -69,7 +69,6 @@ void CNetVPNConfig::fillForm(const RecordView& record)
     serverName->setText(byName ? record.text(kServerName, kTextWidth) : QString());
     port->setText(byName ? QString::number(record.i32(kServerPort)) : QString());
     port->setEnabled(false);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }
 
 void CNetVPNConfig::storeForm(RecordView& record)

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -79,6 +78,7 @@ CNetWifiConfig::CNetWifiConfig(QWidget* parent)
 {
     setupNetForm(this, "CNetWifiConfig", 652, 539);
     setConfigBuffer(kType, configRecordSize(kType));
+    setFillMessage("updateWIFIConfig");
 
     auto* grid = addFormGrid(this);
     auto* table = new QTableView(this);
@@ -165,7 +165,6 @@ void CNetWifiConfig::showKeyType(bool shown)
 
 void CNetWifiConfig::fillForm(const RecordView& record)
 {
-    qDebug() << "updateWIFIConfig";
     m_encryption->clear();
     const QString encryption = record.text(kEncryption, kTextWidth, TextCodec::Latin1);
     if (!encryption.isEmpty())

@@ -37,17 +37,12 @@ CNetZorvCloudConfig::CNetZorvCloudConfig(QWidget* parent)
         RecordField::check("checkBoxEnable", kEnable),
         RecordField::lineNumber("lineEditMTU", kMtu, NumberParse::ShownSignedStoredUnsigned),
     });
-    bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditMTU")}, EnableRule::NonZero);
+    bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditMTU")}, EnableRule::NonZero,
+                     Switched::OnChangeAndFill);
 }
 
 void CNetZorvCloudConfig::prepareForm(const RecordView& record)
 {
     Q_UNUSED(record);
     qDebug() << "Update Zorv Cloud Config";
-}
-
-void CNetZorvCloudConfig::fillForm(const RecordView& record)
-{
-    Q_UNUSED(record);
-    applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }

@@ -14,5 +14,4 @@ public:
 
 protected:
     void prepareForm(const RecordView& record) override;
-    void fillForm(const RecordView& record) override;
 };

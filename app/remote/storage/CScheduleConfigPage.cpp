@@ -26,7 +26,6 @@ constexpr int kStartHour = 4;
 constexpr int kStartMinute = 8;
 constexpr int kEndHour = 16;
 constexpr int kEndMinute = 20;
-constexpr int kDayBytes = CScheduleConfigPage::kSections * CScheduleConfigPage::kSectionBytes;
 constexpr int kDayMaskBytes = CScheduleConfigPage::kSections * 4;
 // The columns of the schedule rows.
 enum { kLabelColumn, kBeginColumn, kEndColumn, kGeneralColumn, kDetectColumn, kAlarmColumn, kColumns };

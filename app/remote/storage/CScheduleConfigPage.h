@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include "CConfigPageBase.h"
+#include "WeeklySchedule.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,18 +33,13 @@ struct ScheduleLayout {
     const char* context;  // the page's translation context (its class name)
     int preRecord;        // int32, seconds
     int mode;             // int32: 0 off, 1 manual, 2 automatic
-    int sections;         // 7 days x 6 sections x 28 bytes
+    int sections;         // a WeeklySchedule
     int masks;            // 7 days x 6 int32 kind masks
 };
 
-class CScheduleConfigPage : public CConfigPageBase {
+class CScheduleConfigPage : public CConfigPageBase, public WeeklySchedule {
     Q_OBJECT
 public:
-    static constexpr int kDays = 7;
-    static constexpr int kSections = 6;
-    static constexpr int kShownSections = 4;
-    static constexpr int kSectionBytes = 28;
-    static constexpr int kAllDays = 7;  // the day list's entry "All days"
     // Bits of a kind mask.
     static constexpr int kGeneral = 1;
     static constexpr int kAlarm = 2;

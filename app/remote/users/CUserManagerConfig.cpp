@@ -22,7 +22,7 @@
 using namespace UserBlock;
 
 CUserManagerConfig::CUserManagerConfig(QWidget* parent)
-    : CFunctionDialog(tr("CUserManagerConfig"), parent, Contents::FrameOnly)
+    : CFunctionDialog(tr("User Config"), parent, Contents::FrameOnly)
 {
     setObjectName(QStringLiteral("CUserManagerConfig"));
     m_block.allocate(kBlockBytes);

@@ -11,6 +11,7 @@
 
 #include "CFancyDialog.h"
 
+#include "CFunctionDialog.h"
 #include "CNetworkConfig.h"
 #include "FancyMessageBox.h"
 #include "PageHarness.h"
@@ -264,6 +265,38 @@ TEST_F(ConfigWindowSite, FunctionsOpenTheirDialogOnce)
     EXPECT_FALSE(window->isWindow()) << "a plain child of the main window";
     EXPECT_EQ(QColor(0x2D, 0x3F, 0x5B), window->palette().color(QPalette::Window));
     EXPECT_EQ(QSize(560, 100), window->size());
+}
+
+// Each function dialog's frame draws a title meant for the operator in its
+// title bar, never the name of the class behind it.
+TEST_F(ConfigWindowSite, EveryFunctionDialogIsTitledForTheOperator)
+{
+    BindTo(0);
+    host->show();
+    window->show();
+    ASSERT_TRUE(WaitForCapabilities());
+    const struct {
+        int function;
+        const char* title;
+    } dialogs[] = {
+        {CDeviceConfigWidget::kGeneralFunction, "General Config"},
+        {CDeviceConfigWidget::kNetworkFunction, "NetWork Config"},
+        {CDeviceConfigWidget::kEncodeFunction, "Encode Config"},
+        {CDeviceConfigWidget::kAlarmFunction, "Alarm Config"},
+        {CDeviceConfigWidget::kDiskFunction, "Disk Config"},
+        {CDeviceConfigWidget::kSystemFunction, "System Config"},
+        {CDeviceConfigWidget::kUserFunction, "User Config"},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.title);
+        window->onFunctionSelected(d.function);
+        auto* dialog = qobject_cast<CFunctionDialog*>(window->functionDialog(d.function));
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(QLatin1String(d.title), dialog->frame()->windowTitle());
+        EXPECT_NE(QLatin1String(dialog->metaObject()->className()), dialog->frame()->windowTitle());
+        dialog->frame()->hide();
+        dialog->hide();
+    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QScreen>
 #include <QTabWidget>
@@ -21,6 +23,7 @@
 #include "CDeviceConfigWidget.h"
 #include "CFancyDialog.h"
 #include "CFunctionDialog.h"
+#include "EntrySwitch.h"
 #include "PageHarness.h"
 #include "TestPages.h"
 #include "TestSupport.h"
@@ -309,6 +312,61 @@ TEST(ConfigPage, EnableSwitchRules)
         page.applyEnableSwitch(QStringLiteral("checkBoxEnable"));
         EXPECT_FALSE(edit->isEnabled()) << "applied to the box as it stands";
     }
+}
+
+// A record of like entries shown one at a time through the base: each filling
+// rebuilds the list and shows the first entry, the widgets of a switch bound
+// to follow the filling obey the box as the entry left it, and a save stores
+// the entry shown after the page's fields.
+TEST(ConfigPage, EntriesAndFollowingSwitchesComeWithEveryFilling)
+{
+    ScopedBinding bound(5, 0);
+    BarePage page(21, 1380);
+    auto* list = new QComboBox(&page);
+    auto* box = new QCheckBox(&page);
+    box->setObjectName(QStringLiteral("checkBoxEnable"));
+    auto* edit = new QLineEdit(&page);
+    edit->setObjectName(QStringLiteral("lineEditPort"));
+    auto* plain = new QLineEdit(&page);
+    plain->setObjectName(QStringLiteral("lineEditOther"));
+    // Three entries of 8 bytes at the start of the record: the enable flag at 0,
+    // the port at 4; a zero port marks an empty slot.
+    page.setEntrySwitch(new EntrySwitch(&page, list, {0, 8, 3},
+                                        {RecordField::check("checkBoxEnable", 0),
+                                         RecordField::lineNumber("lineEditPort", 4, NumberParse::Signed)},
+                                        [](const RecordView& entry) {
+                                            const int port = entry.i32(4);
+                                            return port ? QString::number(port) : QString();
+                                        }));
+    page.bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditPort")},
+                          CConfigPageBase::EnableRule::IsChecked, CConfigPageBase::Switched::OnChangeAndFill);
+    page.bindEnableSwitch(QStringLiteral("checkBoxEnable"), {QStringLiteral("lineEditOther")},
+                          CConfigPageBase::EnableRule::IsChecked);
+
+    QByteArray record(1380, 0);
+    PutInt32(record, 12, 8000);  // entry 1: off
+    PutInt32(record, 20, 9000);  // entry 2: on
+    record[16] = 1;
+    // The box starts unchecked and entry 1 leaves it so: no state change, yet the
+    // following switch disables its widget; the other keeps what it was.
+    edit->setEnabled(true);
+    plain->setEnabled(true);
+    page.applyRecord(record.constData(), record.size());
+    ASSERT_EQ(2, list->count()) << "the empty slot is not listed";
+    EXPECT_EQ(QStringLiteral("8000"), edit->text());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(edit->isEnabled()) << "follows the box after the filling";
+    EXPECT_TRUE(plain->isEnabled()) << "switched on changes only";
+
+    list->setCurrentIndex(1);
+    EXPECT_EQ(QStringLiteral("9000"), edit->text());
+    EXPECT_TRUE(edit->isEnabled());
+    edit->setText(QStringLiteral("9100"));
+    const SaveResult r = SaveAgainst(page, record);
+    ASSERT_TRUE(r.sent);
+    EXPECT_EQ(9100, Int32At(r.record, 20)) << "the entry shown is stored";
+    EXPECT_EQ(8000, Int32At(r.record, 12));
+    EXPECT_EQ(1, page.saves) << "the page's own step still runs";
 }
 
 TEST(ConfigPage, OwnButtonsAreHiddenAndWired)

@@ -204,9 +204,15 @@ TEST_F(BridgeTest, WindowsExchangedWithValueZeroClearsTheAlarmTip)
 {
     QSignalSpy tips(client, &CClient::alarmTip);
     const QDateTime before = QDateTime::currentDateTime();
+    QSignalSpy stops(client, &CClient::stopSound);
     Raise(2, 11, 3, 7, 0);
-    ASSERT_TRUE(WaitUntil([&] { return recorder->names.size() == 1; }, 2000));
-    EXPECT_EQ(recorder->names.first(), QByteArray("alarmTip"));
+    // The window's alarm sounds of every type stop, then its tip clears.
+    ASSERT_TRUE(WaitUntil([&] { return recorder->names.size() == kAlarmTypeCount + 1; }, 2000))
+        << recorder->names.size();
+    EXPECT_EQ(recorder->names.last(), QByteArray("alarmTip"));
+    ASSERT_EQ(stops.count(), kAlarmTypeCount);
+    for (int type = 0; type < kAlarmTypeCount; ++type)
+        EXPECT_EQ(stops.at(type).at(0).toInt(), CClient::alarmSoundKey(7, type));
     ASSERT_EQ(tips.count(), 1);
     EXPECT_EQ(tips.first().at(0).toInt(), 7);
     EXPECT_EQ(tips.first().at(1).toInt(), 0);

@@ -11,6 +11,7 @@
 #include "RecordSettingsStore.h"
 #include "SqlLogManager.h"
 #include "StorageManager.h"
+#include "UserInfoManager.h"
 
 void WriteDeviceList(const QString& folder, const std::vector<ListedDevice>& devices)
 {
@@ -73,6 +74,7 @@ void ResetLibraryForTests()
     CStorageManager::Destroy();
     CAlarmManager::Destroy();
     CSqlLogManager::Destroy();
+    CUserInfoManager::Destroy();
     CRecordSettingsStore::Instance()->Reset();
     CRecordSettingsStore::Instance()->SetClock(nullptr);
     CAlarmSettingsStore::Instance()->Clear();

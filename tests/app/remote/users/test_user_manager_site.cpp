@@ -31,7 +31,7 @@ TEST_F(UserManagerSite, AUserAddedThroughTheDialogIsListedAndLogsInWithItsPasswo
     ASSERT_NE(nullptr, m);
     ASSERT_EQ(1, ReadsOfType(kReadOnShow));
     EXPECT_EQ(kBlockBytes, reads.back().size);
-    EXPECT_EQ(QStringLiteral("CUserManagerConfig"), m->frame()->windowTitle());
+    EXPECT_EQ(QStringLiteral("User Config"), m->frame()->windowTitle());
     // Channel 0: "default" is not listed and the numbers run on without a gap.
     ASSERT_TRUE(WaitUntil([&] { return m->usersModel()->rowCount() == 2; }, 10000)) << m->usersModel()->rowCount();
     EXPECT_EQ((QStringList{"admin", "bob"}), Names(m));
