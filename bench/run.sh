@@ -4,6 +4,7 @@
 #   bench/run.sh --smoke         each benchmark in its short mode (HALVEX_BENCH_SMOKE=1)
 #   bench/run.sh --out FILE      the table goes to FILE (with --smoke: required)
 #   bench/run.sh --bin DIR       run the programs already built in DIR (no configure, no build)
+#   bench/run.sh --only A,B      only the programs named (e.g. bench_decode_render); with --out
 # The output of each program and the figure lines (figures.jsonl) are kept in
 # bench-logs/ beside the programs' folder.
 # Each program appends its figures as JSON lines to HALVEX_BENCH_OUT; those
@@ -21,6 +22,9 @@ X_PROGRAMS=(bench_tovarin bench_decode_render bench_glass_to_glass bench_first_p
 # folder; a failure is noted in $BENCH_FAILED.
 run_program() {
   local program="$1" bin="$BENCH_BIN" log="$BENCH_LOGS/$1.log"
+  if [ -n "${BENCH_ONLY:-}" ] && [[ ",$BENCH_ONLY," != *",$program,"* ]]; then
+    return
+  fi
   if [ ! -x "$bin/$program" ]; then
     echo "-- $program: not built"
     note_row "$program" "not built"
@@ -63,11 +67,16 @@ while [ $# -gt 0 ]; do
     --smoke) smoke=1; shift ;;
     --out) out="${2:?--out takes a file}"; shift 2 ;;
     --bin) bin="${2:?--bin takes a folder}"; shift 2 ;;
+    --only) export BENCH_ONLY="${2:?--only takes program names, comma-separated}"; shift 2 ;;
     *) echo "unknown argument: $1 (see the head of $0)" >&2; exit 2 ;;
   esac
 done
 if [ "$smoke" = 1 ] && [ -z "$out" ]; then
   echo "--smoke writes its table to the file given by --out, never to docs/PERFORMANCE.md" >&2
+  exit 2
+fi
+if [ -n "${BENCH_ONLY:-}" ] && [ -z "$out" ]; then
+  echo "--only writes its table to the file given by --out: docs/PERFORMANCE.md holds every row" >&2
   exit 2
 fi
 [ -n "$out" ] || out="$root/docs/PERFORMANCE.md"
@@ -76,8 +85,12 @@ build_type="as built in $bin"
 if [ -z "$bin" ]; then
   bash "$root/scripts/install-deps.sh" || exit 1
   echo "== configure and build (Release) in build-bench/"
-  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVEX_BUILD_TESTS=OFF >/dev/null || exit 1
-  cmake --build "$root/build-bench" --target halvex_benchmarks || exit 1
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVEX_BUILD_TESTS=OFF \
+    "${launcher[@]}" >/dev/null || exit 1
+  # A shared machine: HALVEX_BENCH_JOBS compile jobs (4 unless set).
+  cmake --build "$root/build-bench" --target halvex_benchmarks -j "${HALVEX_BENCH_JOBS:-4}" || exit 1
   bin="$root/build-bench/bin"
   build_type="Release"
 fi

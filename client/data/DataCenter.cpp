@@ -24,6 +24,7 @@
 #include "StorageManager.h"
 #include "UserInfoManager.h"
 #include "XMLDeviceInfo.h"
+#include "Singleton.h"
 
 namespace {
 
@@ -182,13 +183,7 @@ CDataCenter* CDataCenter::Instance()
 
 void CDataCenter::Destroy()
 {
-    CDataCenter* dataCenter;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        dataCenter = g_dataCenter;
-        g_dataCenter = nullptr;
-    }
-    delete dataCenter;
+    delete TakeSingleton(g_instanceMutex, g_dataCenter);
 }
 
 CDataCenter::CDataCenter() : m_xml(std::make_unique<XMLDeviceInfo>()) {}

@@ -12,6 +12,7 @@
 #include "AppDirs.h"
 #include "FixedText.h"
 #include "SqliteConnections.h"
+#include "Singleton.h"
 
 namespace {
 
@@ -110,13 +111,7 @@ CSqlLogManager* CSqlLogManager::Instance(const QString& operatorFolder)
 
 void CSqlLogManager::Destroy()
 {
-    CSqlLogManager* manager;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        manager = g_instance;
-        g_instance = nullptr;
-    }
-    delete manager;
+    delete TakeSingleton(g_instanceMutex, g_instance);
 }
 
 CSqlLogManager* CSqlLogManager::Instance()

@@ -15,6 +15,7 @@
 #include "PasswordCodec.h"
 #include "SqliteConnections.h"
 #include "StoreEvents.h"
+#include "Singleton.h"
 
 namespace {
 
@@ -64,13 +65,7 @@ CUserInfoManager* CUserInfoManager::Instance()
 
 void CUserInfoManager::Destroy()
 {
-    CUserInfoManager* store;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        store = g_instance;
-        g_instance = nullptr;
-    }
-    delete store;
+    delete TakeSingleton(g_instanceMutex, g_instance);
 }
 
 CUserInfoManager::CUserInfoManager(const QString& userFolder, QObject* parent) : QObject(parent)

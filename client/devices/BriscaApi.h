@@ -19,6 +19,9 @@ struct BriscaApi {
     decltype(&Brisca_RealPlay) RealPlay = &Brisca_RealPlay;
     decltype(&Brisca_SetRealDataCallback) SetRealDataCallback = &Brisca_SetRealDataCallback;
     decltype(&Brisca_MakeKeyFrame) MakeKeyFrame = &Brisca_MakeKeyFrame;
+    decltype(&Brisca_HoldRealData) HoldRealData = &Brisca_HoldRealData;
+    decltype(&Brisca_ReleaseRealData) ReleaseRealData = &Brisca_ReleaseRealData;
+    decltype(&Brisca_SetRoundEndCallback) SetRoundEndCallback = &Brisca_SetRoundEndCallback;
     decltype(&Brisca_StopRealPlay) StopRealPlay = &Brisca_StopRealPlay;
     decltype(&Brisca_GetDevConfig) GetDevConfig = &Brisca_GetDevConfig;
     decltype(&Brisca_SetDevConfig) SetDevConfig = &Brisca_SetDevConfig;

@@ -162,10 +162,12 @@ CSDKConnect::CSDKConnect(const BriscaApi& sdk, NameResolver resolver)
         qDebug("CSDKConnect: the device library did not initialise (%d)", m_sdk.GetLastError());
     m_sdk.SetMessageCallback(&CSDKConnect::OnMessage, this);
     m_sdk.SetStatusCallback(&CSDKConnect::OnStatus, this);
+    m_sdk.SetRoundEndCallback(&CSDKConnect::OnRoundEnd, this);
 }
 
 CSDKConnect::~CSDKConnect()
 {
+    m_sdk.SetRoundEndCallback(nullptr, nullptr);
     // After the clean-up no relay runs any more.
     m_sdk.Cleanup();
     if (m_worker.wait())
@@ -220,8 +222,16 @@ void CSDKConnect::OnStreamData(int32_t streamHandle, int32_t dataType, const uin
     StreamTarget target;
     if (static_cast<CSDKConnect*>(self)->FindHandle(streamHandle, &target) != 0)
         return;
-    if (target.callback && target.user)
+    if (target.callback && target.user) {
+        const ScopedHeldInput held(&static_cast<CSDKConnect*>(self)->m_heldInput);
         target.callback(streamHandle, dataType, buffer, length, target.user);
+    }
+}
+
+void CSDKConnect::OnRoundEnd(void*)
+{
+    // The socket loop's round is over: each port it fed wakes once.
+    WakeHeldInputs();
 }
 
 int32_t CSDKConnect::AlarmTypeOf(int32_t messageType)

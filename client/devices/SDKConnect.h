@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BriscaApi.h"
+#include "DecodeChannel.h"
 #include "MyThread.h"
 #include "SocketInterFace.h"
 #include "ThreadExitFence.h"
@@ -114,9 +115,12 @@ private:
                                      void* self);
     static void TESSEL_CALL OnStreamData(int32_t streamHandle, int32_t dataType,
                                          const uint8_t* buffer, int32_t length, void* self);
+    static void TESSEL_CALL OnRoundEnd(void* self);
     static void TESSEL_CALL RecordListWork(void* self);
 
     const BriscaApi m_sdk;
+    // Live data stays in the library's blocks on its way to the player.
+    const HeldInputSource m_heldInput{m_sdk.HoldRealData, m_sdk.ReleaseRealData};
     const NameResolver m_resolve;
     std::mutex m_connectionMutex;   // held for the whole of ConnectChanel
     std::mutex m_sdkMutex;          // logout, stream start and stream stop

@@ -8,6 +8,7 @@
 #include "DataCenter.h"
 #include "SqliteConnections.h"
 #include "StoreEvents.h"
+#include "Singleton.h"
 
 namespace {
 
@@ -52,13 +53,7 @@ CAlarmManager* CAlarmManager::Instance()
 
 void CAlarmManager::Destroy()
 {
-    CAlarmManager* manager;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        manager = g_instance;
-        g_instance = nullptr;
-    }
-    delete manager;
+    delete TakeSingleton(g_instanceMutex, g_instance);
 }
 
 CAlarmManager::CAlarmManager(const QString& folder)

@@ -153,6 +153,33 @@ bool CDecodeSoftChannel::StopPreview(int32_t, int32_t)
     return IsStreamMode(m_mode) && Tovarin_Stop(m_port) != 0;
 }
 
+namespace {
+thread_local const HeldInputSource* t_heldSource = nullptr;
+}
+
+ScopedHeldInput::ScopedHeldInput(const HeldInputSource* source) : m_previous(t_heldSource)
+{
+    t_heldSource = source;
+}
+
+ScopedHeldInput::~ScopedHeldInput() { t_heldSource = m_previous; }
+
+void WakeHeldInputs() { Tovarin_WakeInputs(); }
+
+bool CDecodeSoftChannel::FeedPlayer(const uint8_t* data, int32_t length)
+{
+    if (const HeldInputSource* source = t_heldSource) {
+        if (void* hold = source->hold(data, length)) {
+            if (Tovarin_InputDataHeld(m_port, data, uint32_t(length), source->release, hold,
+                                      TOVARIN_INPUT_DEFER_WAKE))
+                return true;
+            source->release(hold);  // refused: still ours
+            return false;
+        }
+    }
+    return Tovarin_InputData(m_port, data, uint32_t(length)) != 0;
+}
+
 bool CDecodeSoftChannel::InputData(int32_t, const uint8_t* data, int32_t length, int32_t frameType)
 {
     if (m_inputBlocked || !data || length <= 0)
@@ -165,7 +192,7 @@ bool CDecodeSoftChannel::InputData(int32_t, const uint8_t* data, int32_t length,
     // (windows not shown) are not decoded at all.
     bool result = true;
     if (InDecodeRange())
-        result = Tovarin_InputData(m_port, data, uint32_t(length)) != 0;
+        result = FeedPlayer(data, length);
     std::lock_guard<std::mutex> lock(m_recordMutex);
     if (m_pRecordFile1 && m_port < kRecordablePorts)
         Append(m_pRecordFile1, data, size_t(length));

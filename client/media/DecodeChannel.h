@@ -117,6 +117,31 @@ protected:
     int32_t m_regionLeft = 0;
 };
 
+// A live-stream source that can keep the bytes it delivers alive for the
+// player (the device library's hold and release calls). While a
+// ScopedHeldInput names one on a thread, CDecodeSoftChannel::InputData there
+// hands the player the held bytes instead of a copy and leaves the port's
+// wake-up to WakeHeldInputs, which the source calls at the end of its round:
+// one wake-up per port and round, not per frame.
+struct HeldInputSource {
+    void* (TESSEL_CALL* hold)(const uint8_t* data, int32_t length);
+    void(TESSEL_CALL* release)(void* hold);
+};
+
+class ScopedHeldInput {
+public:
+    explicit ScopedHeldInput(const HeldInputSource* source);
+    ~ScopedHeldInput();
+    ScopedHeldInput(const ScopedHeldInput&) = delete;
+    ScopedHeldInput& operator=(const ScopedHeldInput&) = delete;
+
+private:
+    const HeldInputSource* m_previous;
+};
+
+// Wakes the ports that held input on this thread has fed since the last call.
+void WakeHeldInputs();
+
 // The channel on the stream player.
 class CDecodeSoftChannel : public CDecodeChannel {
 public:
@@ -166,6 +191,8 @@ public:
 
 private:
     bool InputFramed(const uint8_t* data, int32_t length, int32_t frameType);
+    // The player's input: held bytes where the thread's source can hold them.
+    bool FeedPlayer(const uint8_t* data, int32_t length);
     // Appends to a recording file; a failed write is logged.
     void Append(FILE* file, const uint8_t* data, size_t length);
 

@@ -19,6 +19,7 @@
 #include "RecordSettingsStore.h"
 #include "SqliteConnections.h"
 #include "StoreEvents.h"
+#include "Singleton.h"
 
 const char CStorageManager::kRecordsFolder[] = "Records";
 const char CStorageManager::kRecordingSuffix[] = ".h264";
@@ -93,13 +94,7 @@ CStorageManager* CStorageManager::Instance()
 
 void CStorageManager::Destroy()
 {
-    CStorageManager* manager;
-    {
-        std::lock_guard<std::mutex> lock(g_instanceMutex);
-        manager = g_instance;
-        g_instance = nullptr;
-    }
-    delete manager;
+    delete TakeSingleton(g_instanceMutex, g_instance);
 }
 
 CStorageManager::CStorageManager(const QString& operatorFolder)

@@ -1,5 +1,6 @@
 #include "BriscaCore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -17,6 +18,8 @@ thread_local int32_t t_lastError = 0;
 // Set on the socket loop while it runs a data callback: a request made there
 // could never read its answer, so it is sent without waiting.
 thread_local bool t_inDataCallback = false;
+// The block that holds the bytes of the data callback running on this thread.
+thread_local devproto::SharedBlock* t_deliveryBlock = nullptr;
 
 int64_t NowMs()
 {
@@ -54,32 +57,49 @@ void StreamGate::SetCallback(Brisca_RealDataCallback callback, void* user)
     m_user = user;
 }
 
-void StreamGate::Deliver(int32_t handle, int32_t dataType, const uint8_t* data, uint32_t size)
+void StreamGate::Deliver(int32_t handle, int32_t dataType, const uint8_t* data, uint32_t size,
+                         devproto::SharedBlock* block)
 {
-    Brisca_RealDataCallback callback;
-    void* user;
-    decltype(m_early) early;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_closed)
-            return;
-        if (!m_callback) {
-            // The caller sets the callback right after the stream starts;
-            // keep the first frames (the key frame) for it.
-            if (m_early.size() < kEarlyFramesMax)
-                m_early.emplace_back(dataType, std::vector<uint8_t>(data, data + size));
-            return;
+    if (m_closed.load(std::memory_order_acquire))
+        return;
+    if (!m_entered) {
+        decltype(m_early) early;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_closed)
+                return;
+            if (!m_callback) {
+                // The caller sets the callback right after the stream starts;
+                // keep the first frames (the key frame) for it.
+                if (m_early.size() < kEarlyFramesMax)
+                    m_early.emplace_back(dataType, std::vector<uint8_t>(data, data + size));
+                return;
+            }
+            m_roundCallback = m_callback;
+            m_roundUser = m_user;
+            early.swap(m_early);
+            m_running = std::this_thread::get_id();
+            m_entered = true;
         }
-        callback = m_callback;
-        user = m_user;
-        early.swap(m_early);
-        m_running = std::this_thread::get_id();
+        t_inDataCallback = true;
+        for (const auto& e : early)
+            m_roundCallback(handle, e.first, e.second.data(), int32_t(e.second.size()), m_roundUser);
+        t_inDataCallback = false;
+        if (m_closed.load(std::memory_order_acquire))
+            return;
     }
     t_inDataCallback = true;
-    for (const auto& e : early)
-        callback(handle, e.first, e.second.data(), int32_t(e.second.size()), user);
-    callback(handle, dataType, data, int32_t(size), user);
+    t_deliveryBlock = block;
+    m_roundCallback(handle, dataType, data, int32_t(size), m_roundUser);
+    t_deliveryBlock = nullptr;
     t_inDataCallback = false;
+}
+
+void StreamGate::Leave()
+{
+    if (!m_entered)
+        return;
+    m_entered = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = std::thread::id();
@@ -93,8 +113,23 @@ void StreamGate::Close()
     m_closed = true;
     m_early.clear();
     if (m_running == std::this_thread::get_id())
-        return;  // from inside its own callback
+        return;  // from the socket loop (inside its own callback, say)
     m_idle.wait(lock, [this] { return m_running == std::thread::id(); });
+}
+
+void* HoldDeliveredData(const uint8_t* data, size_t size)
+{
+    devproto::SharedBlock* block = t_deliveryBlock;
+    if (!block || !data || !block->Holds(data, size))
+        return nullptr;
+    block->Retain();
+    return block;
+}
+
+void ReleaseDeliveredData(void* hold)
+{
+    if (hold)
+        static_cast<devproto::SharedBlock*>(hold)->Release();
 }
 
 // ---------------------------------------------------------------------------
@@ -198,7 +233,7 @@ int Library::Init(Brisca_DisconnectCallback callback, void* user)
     m_disconnectUser = user;
     if (m_initialised)
         return 1;
-    m_threads.Start(milliseconds(kKeepAliveMs), [this] { KeepAlive(); });
+    m_threads.Start(milliseconds(kKeepAliveMs), [this] { KeepAlive(); }, [this] { EndRound(); });
     m_initialised = true;
     return 1;
 }
@@ -273,6 +308,7 @@ std::shared_ptr<Link> Library::Connect(const std::string& address, int port, int
         return nullptr;
     auto link = std::make_shared<Link>(NewHandle(), address, port);
     link->connection = devproto::FramedConnection::Create(*m_threads.loop, fd);
+    link->connection->HandByReference(MessageType::StreamData);
     link->lastReceiveMs = NowMs();
     std::weak_ptr<Link> weak = link;
     m_threads.loop->RunSync([this, link, weak] {
@@ -466,6 +502,57 @@ Answer Library::Call(int32_t login, MessageType type, const std::vector<uint8_t>
     return link->Request(type, payload, waitMs);
 }
 
+bool Library::DeliverLive(const std::shared_ptr<Link>& link, int32_t handle, int32_t dataType, const uint8_t* data,
+                          uint32_t size, devproto::SharedBlock* block)
+{
+    // One look-up per stream and round; the streams of a round are few.
+    auto it = std::find_if(m_round.begin(), m_round.end(), [&](const RoundStream& r) {
+        return r.stream == handle && r.login == link->handle;
+    });
+    if (it == m_round.end()) {
+        m_round.push_back({link->handle, handle, link->FindLive(handle)});
+        it = m_round.end() - 1;
+    }
+    if (!it->gate)
+        return false;
+    it->gate->Deliver(handle, dataType, data, size, block);
+    m_roundDelivered = true;
+    return true;
+}
+
+void Library::EndRound()
+{
+    if (m_round.empty())
+        return;
+    if (m_roundDelivered) {
+        m_roundDelivered = false;
+        Brisca_RoundEndCallback callback;
+        void* user;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            callback = m_roundEnd;
+            user = m_roundEndUser;
+        }
+        // Before the gates are left: a stream's stop waits for this as well.
+        if (callback) {
+            t_inDataCallback = true;
+            callback(user);
+            t_inDataCallback = false;
+        }
+    }
+    for (RoundStream& r : m_round)
+        if (r.gate)
+            r.gate->Leave();
+    m_round.clear();
+}
+
+void Library::SetRoundEndCallback(Brisca_RoundEndCallback callback, void* user)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roundEnd = callback;
+    m_roundEndUser = user;
+}
+
 void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
 {
     link->lastReceiveMs = NowMs();
@@ -473,7 +560,7 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
         link->OnAnswer(message);
         return;
     }
-    PayloadReader r(message.payload);
+    PayloadReader r(message.body(), message.bodySize());
     switch (message.type) {
     case MessageType::StreamData: {
         const int32_t handle = int32_t(r.u32());
@@ -482,10 +569,8 @@ void Library::OnMessage(const std::shared_ptr<Link>& link, Message& message)
         const uint8_t* data = r.blobView(&size);
         if (!r.done())
             break;
-        if (std::shared_ptr<StreamGate> gate = link->FindLive(handle)) {
-            gate->Deliver(handle, dataType, data, size);
+        if (DeliverLive(link, handle, dataType, data, size, message.block.get()))
             return;
-        }
         std::lock_guard<std::mutex> lock(m_mutex);
         auto it = m_streams.find(handle);
         if (it == m_streams.end() || it->second.login != link->handle)

@@ -53,15 +53,21 @@ struct Pending {
 enum class StreamKind { Live, Playback, Download };
 
 // The data road of one live stream: the socket loop calls the data callback
-// with the bytes it read, under no lock of the library; Close marks the
-// stream closed and waits while a callback runs (not from inside one), so
-// none runs after it returns.
+// with the bytes it read, under no lock of the library. The first frame of a
+// socket-loop round enters the gate (its one lock of the round), the round's
+// end leaves it; Close marks the stream closed and waits while the gate is
+// entered (not from the socket loop), so no callback runs after it returns.
 class StreamGate {
 public:
     void SetCallback(Brisca_RealDataCallback callback, void* user);
-    // Socket loop thread. Frames before the callback is set are kept (the key
-    // frame) and delivered first.
-    void Deliver(int32_t handle, int32_t dataType, const uint8_t* data, uint32_t size);
+    // Socket loop thread; `block` holds the bytes (Brisca_HoldRealData), or
+    // null. Frames before the callback is set are kept (the key frame) and
+    // delivered first. The callback of the round's first frame serves the
+    // round.
+    void Deliver(int32_t handle, int32_t dataType, const uint8_t* data, uint32_t size,
+                 devproto::SharedBlock* block);
+    // Socket loop thread, at the end of a round.
+    void Leave();
     void Close();
 
 private:
@@ -69,10 +75,18 @@ private:
     std::condition_variable m_idle;
     Brisca_RealDataCallback m_callback = nullptr;
     void* m_user = nullptr;
-    bool m_closed = false;
-    std::thread::id m_running;  // the thread inside the callback, none when idle
+    std::atomic<bool> m_closed{false};
+    std::thread::id m_running;  // the socket loop while it has entered the gate
     std::vector<std::pair<int32_t, std::vector<uint8_t>>> m_early;
+    // Socket loop thread only: the round's callback once entered.
+    bool m_entered = false;
+    Brisca_RealDataCallback m_roundCallback = nullptr;
+    void* m_roundUser = nullptr;
 };
+
+// The C calls Brisca_HoldRealData and Brisca_ReleaseRealData.
+void* HoldDeliveredData(const uint8_t* data, size_t size);
+void ReleaseDeliveredData(void* hold);
 
 struct Stream {
     int32_t handle = 0;
@@ -176,6 +190,8 @@ public:
 
     int SetAlarms(int32_t login, bool on);
 
+    void SetRoundEndCallback(Brisca_RoundEndCallback callback, void* user);
+
     // The notice thread, for search results.
     CallbackQueue* notices() { return m_threads.callbacks.get(); }
 
@@ -188,6 +204,11 @@ private:
     void OnLinkClosed(const std::shared_ptr<Link>& link, const std::string& reason);
     void KeepAlive();
     void CancelStreamsOf(int32_t login);
+    // Socket loop: the live data of a message, and the end of a round.
+    // False when the stream is no live stream of the link.
+    bool DeliverLive(const std::shared_ptr<Link>& link, int32_t handle, int32_t dataType, const uint8_t* data,
+                     uint32_t size, devproto::SharedBlock* block);
+    void EndRound();
 
     std::mutex m_mutex;  // guards the maps and the callbacks
     bool m_initialised = false;
@@ -198,6 +219,16 @@ private:
     void* m_messageUser = nullptr;
     Brisca_StatusCallback m_status = nullptr;
     void* m_statusUser = nullptr;
+    Brisca_RoundEndCallback m_roundEnd = nullptr;
+    void* m_roundEndUser = nullptr;
+    // Socket loop thread only: the live streams that got data this round.
+    struct RoundStream {
+        int32_t login;
+        int32_t stream;
+        std::shared_ptr<StreamGate> gate;  // null: not a live stream of that login
+    };
+    std::vector<RoundStream> m_round;
+    bool m_roundDelivered = false;
     int m_connectWaitMs = 5000;
     int m_connectTries = 1;
     std::atomic<int32_t> m_nextHandle{1};

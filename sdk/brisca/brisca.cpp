@@ -154,6 +154,20 @@ int Brisca_SetRealDataCallback(int32_t streamHandle, Brisca_RealDataCallback cal
     return Library::Instance().SetStreamCallback(streamHandle, callback, user) ? 1 : 0;
 }
 
+static_assert(BRISCA_REAL_DATA_PADDING <= devproto::kBlockPadding, "the blocks keep the padding clear");
+
+void* Brisca_HoldRealData(const uint8_t* buf, int32_t len)
+{
+    return len > 0 ? brisca::HoldDeliveredData(buf, size_t(len)) : nullptr;
+}
+
+void Brisca_ReleaseRealData(void* hold) { brisca::ReleaseDeliveredData(hold); }
+
+void Brisca_SetRoundEndCallback(Brisca_RoundEndCallback callback, void* user)
+{
+    Library::Instance().SetRoundEndCallback(callback, user);
+}
+
 int32_t Brisca_MakeKeyFrame(int32_t loginHandle, int32_t channel, int32_t streamType)
 {
     PayloadWriter w;

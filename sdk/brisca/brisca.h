@@ -236,9 +236,14 @@ typedef int (BRISCA_CALL *Brisca_MessageCallback)(int32_t loginHandle, const cha
 // A status notice of a login (BRISCA_STATUS_).
 typedef void (BRISCA_CALL *Brisca_StatusCallback)(int32_t loginHandle, int32_t state, int32_t word,
                                                   void* user);
-// Live (or played-back) stream data.
+// Live (or played-back) stream data. Live data comes on the socket loop,
+// several frames of a stream per round of the loop, under no lock of the
+// library.
 typedef void (BRISCA_CALL *Brisca_RealDataCallback)(int32_t streamHandle, int32_t dataType,
                                                     const uint8_t* buf, int32_t len, void* user);
+// The end of a socket-loop round in which live data callbacks ran: after the
+// last of them, on the same thread (see Brisca_SetRoundEndCallback).
+typedef void (BRISCA_CALL *Brisca_RoundEndCallback)(void* user);
 // Audio of the device during a talk (frames 00 00 01 F0 ...).
 typedef void (BRISCA_CALL *Brisca_TalkCallback)(int32_t talkHandle, const char* buf, int32_t len,
                                                 int32_t codec, void* user);
@@ -281,6 +286,21 @@ BRISCA_API int BRISCA_CALL Brisca_SetDeviceTime(int32_t loginHandle, const BRISC
 BRISCA_API int32_t BRISCA_CALL Brisca_RealPlay(int32_t loginHandle, const BRISCA_CLIENTINFO* client);
 BRISCA_API int BRISCA_CALL Brisca_SetRealDataCallback(int32_t streamHandle,
                                                       Brisca_RealDataCallback callback, void* user);
+// Inside a live data callback: keeps the bytes it was given (buf, len) alive
+// until Brisca_ReleaseRealData(hold), from any thread, instead of only until
+// the callback returns. The bytes are followed by at least
+// BRISCA_REAL_DATA_PADDING readable bytes that the library does not change
+// while they are held. Returns null (the bytes must be copied) outside a live
+// data callback, for bytes other than the callback's, and for frames kept
+// from before the callback was set.
+#define BRISCA_REAL_DATA_PADDING 64
+BRISCA_API void* BRISCA_CALL Brisca_HoldRealData(const uint8_t* buf, int32_t len);
+BRISCA_API void BRISCA_CALL Brisca_ReleaseRealData(void* hold);
+// Called at the end of each socket-loop round that delivered live data, so a
+// receiver can hand on the round's frames at once (one wake-up per round,
+// not per frame). A stream's stop waits for a round end that is running.
+// Null switches it off.
+BRISCA_API void BRISCA_CALL Brisca_SetRoundEndCallback(Brisca_RoundEndCallback callback, void* user);
 // Asks the device for a key frame on that stream now; 1 on success.
 BRISCA_API int32_t BRISCA_CALL Brisca_MakeKeyFrame(int32_t loginHandle, int32_t channel,
                                                    int32_t streamType);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -94,45 +95,114 @@ bool ContainsIdr(const uint8_t* data, size_t size)
     return false;
 }
 
+BufferPtr CopyToBuffer(const uint8_t* data, size_t size)
+{
+    BufferPtr buffer(av_buffer_alloc(size + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!buffer)
+        return nullptr;
+    if (size > 0)
+        std::memcpy(buffer->data, data, size);
+    std::memset(buffer->data + size, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    return buffer;
+}
+
 void FrameReader::Reset()
 {
-    m_buffer.clear();
-    m_pos = 0;
+    m_pieces.clear();
+    m_pending = 0;
+    m_last.reset();
+    m_gathered.reset();
     m_offset = 0;
     m_finished = false;
     m_scanned = 0;
     m_sawPicture = m_sawIdr = false;
 }
 
+void FrameReader::Push(BufferPtr buffer, const uint8_t* data, size_t size)
+{
+    if (!buffer || size == 0)
+        return;
+    m_pending += size;
+    m_pieces.push_back({std::move(buffer), data, size});
+}
+
 void FrameReader::Push(const uint8_t* data, size_t size)
 {
-    if (m_pos > 0 && (m_pos >= (1u << 20) || m_pos * 2 >= m_buffer.size())) {
-        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(m_pos));
-        m_pos = 0;
+    if (size == 0)
+        return;
+    BufferPtr buffer = CopyToBuffer(data, size);
+    if (!buffer)
+        return;  // out of memory: the bytes are lost like a damaged stretch
+    const uint8_t* at = buffer->data;
+    Push(std::move(buffer), at, size);
+}
+
+void FrameReader::CopyOut(size_t from, size_t n, uint8_t* out) const
+{
+    for (const Piece& piece : m_pieces) {
+        if (n == 0)
+            return;
+        if (from >= piece.size) {
+            from -= piece.size;
+            continue;
+        }
+        const size_t take = std::min(n, piece.size - from);
+        std::memcpy(out, piece.data + from, take);
+        out += take;
+        n -= take;
+        from = 0;
     }
-    m_buffer.insert(m_buffer.end(), data, data + size);
+}
+
+bool FrameReader::Merge()
+{
+    if (m_pieces.size() < 2)
+        return true;
+    BufferPtr merged(av_buffer_alloc(m_pending + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!merged)
+        return false;
+    CopyOut(0, m_pending, merged->data);
+    std::memset(merged->data + m_pending, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    m_pieces.clear();
+    const uint8_t* at = merged->data;
+    m_pieces.push_back({std::move(merged), at, m_pending});
+    return true;
 }
 
 void FrameReader::Consume(size_t n)
 {
-    m_pos += n;
+    m_pending -= n;
     m_offset += n;
     m_scanned = 0;
     m_sawPicture = m_sawIdr = false;
+    while (n > 0 && !m_pieces.empty()) {
+        Piece& front = m_pieces.front();
+        if (n < front.size) {
+            front.data += n;
+            front.size -= n;
+            return;
+        }
+        n -= front.size;
+        m_last = std::move(front.buffer);  // the unit just taken may lie in it
+        m_pieces.pop_front();
+    }
 }
 
 bool FrameReader::Next(Unit& unit)
 {
+    m_last.reset();
+    m_gathered.reset();
     for (;;) {
-        const uint8_t* p = m_buffer.data() + m_pos;
         const size_t n = Pending();
         if (n < 4) {
             if (m_finished && n > 0)
                 Consume(n);  // a few stray bytes at the end
             return false;
         }
-        if (p[0] == 0 && p[1] == 0 && p[2] == 1 && IsPrivateType(p[3])) {
-            if (TakeFramed(unit, p, n))
+        uint8_t head[4];
+        CopyOut(0, 4, head);
+        if (head[0] == 0 && head[1] == 0 && head[2] == 1 && IsPrivateType(head[3])) {
+            if (TakeFramed(unit))
                 return true;
             if (Pending() == n) {  // incomplete
                 if (m_finished)
@@ -141,10 +211,19 @@ bool FrameReader::Next(Unit& unit)
             }
             continue;  // a damaged header was skipped
         }
-        const size_t start = FindStartCode(p, 0, n);
+        // Bare Annex B is cut from one piece: pieces are merged (copied)
+        // where a unit or a start code spans them.
+        const uint8_t* p = m_pieces.front().data;
+        const size_t inFront = m_pieces.front().size;
+        const size_t start = FindStartCode(p, 0, inFront);
         if (start == kNotFound) {
+            if (m_pieces.size() > 1) {
+                if (!Merge())
+                    return false;
+                continue;
+            }
             // Nothing decodable; keep what may be the start of a start code.
-            Consume(m_finished ? n : n - 3);
+            Consume(m_finished ? inFront : inFront - 3);
             return false;
         }
         const size_t begin = p[start - (start > 0)] == 0 && start > 0 ? start - 1 : start;  // 00 00 00 01
@@ -152,16 +231,30 @@ bool FrameReader::Next(Unit& unit)
             Consume(begin);  // bytes before the first start code
             continue;
         }
-        if (!TakeAnnexB(unit, p, n))
+        if (!TakeAnnexB(unit, p, inFront)) {
+            if (m_pieces.size() > 1) {
+                if (!Merge())
+                    return false;
+                continue;  // the scan goes on where it was
+            }
             return false;
+        }
         if (unit.size > 4)
             return true;
         // only zero bytes in front of a private header: skipped
     }
 }
 
-bool FrameReader::TakeFramed(Unit& unit, const uint8_t* p, size_t n)
+bool FrameReader::TakeFramed(Unit& unit)
 {
+    const size_t n = Pending();
+    uint8_t h[16];
+    const Piece& front = m_pieces.front();
+    const uint8_t* p = front.data;
+    if (front.size < std::min<size_t>(16, n)) {
+        CopyOut(0, std::min<size_t>(16, n), h);  // a header split across blocks
+        p = h;
+    }
     size_t header = 0;
     uint32_t length = 0;
     unit = Unit{};
@@ -203,8 +296,22 @@ bool FrameReader::TakeFramed(Unit& unit, const uint8_t* p, size_t n)
     }
     if (n < header + length)
         return false;
+    if (front.size >= header + length) {
+        unit.data = front.data + header;  // in place
+        unit.buffer = front.buffer.get();
+    } else {
+        // The frame came in several blocks: its one copy.
+        m_gathered.reset(av_buffer_alloc(length + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!m_gathered) {
+            Consume(header + length);  // out of memory: the frame is lost
+            return false;
+        }
+        CopyOut(header, length, m_gathered->data);
+        std::memset(m_gathered->data + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+        unit.data = m_gathered->data;
+        unit.buffer = m_gathered.get();
+    }
     unit.framed = true;
-    unit.data = p + header;
     unit.size = length;
     unit.offset = m_offset + header;
     if (unit.kind == Unit::Video && !unit.key)
@@ -237,15 +344,17 @@ bool FrameReader::TakeAnnexB(Unit& unit, const uint8_t* p, size_t n)
         i = FindStartCode(p, i + 3, n);
     }
     if (end == kNotFound) {
-        if (!m_finished)
+        if (!m_finished || m_pieces.size() > 1)
             return false;
         end = n;
     }
+    const bool key = m_sawIdr;
     unit = Unit{};
     unit.data = p;
     unit.size = end;
+    unit.buffer = m_pieces.front().buffer.get();
     unit.offset = m_offset;
-    unit.key = m_sawIdr;
+    unit.key = key;
     // Parameter sets or SEI without a picture are handed on as well: the
     // decoder keeps them for the next picture.
     Consume(end);

@@ -11,18 +11,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
+}
 
 namespace tovarin {
 
 // Frames longer than this are taken for a damaged header.
 constexpr uint32_t kMaxFrameBytes = 16u << 20;
 
+struct BufferUnref {
+    void operator()(AVBufferRef* b) const { av_buffer_unref(&b); }
+};
+using BufferPtr = std::unique_ptr<AVBufferRef, BufferUnref>;
+
+// A new buffer holding a copy of the bytes, followed by
+// AV_INPUT_BUFFER_PADDING_SIZE zero bytes; null when out of memory.
+BufferPtr CopyToBuffer(const uint8_t* data, size_t size);
+
 struct Unit {
     enum Kind { Video, Audio } kind = Video;
     const uint8_t* data = nullptr;  // valid until the next Push or Next
     size_t size = 0;
+    // Holds data, with AV_INPUT_BUFFER_PADDING_SIZE readable bytes after it
+    // (a decoder takes a reference to it instead of a copy); valid as data.
+    AVBufferRef* buffer = nullptr;
     uint64_t offset = 0;  // of data, counted from the first byte pushed
     bool key = false;     // holds an IDR picture (or came behind FC)
     bool framed = false;  // came behind a private header
@@ -39,11 +58,16 @@ int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int sec
 // Seconds since 1970 of a packed header date-time word, read as local time.
 int64_t UnpackPrivateDateTime(uint32_t word);
 
-// Incremental splitter: push bytes as they arrive, take units as they
-// complete. Bare Annex B units complete when the next one starts, or at
-// Finish().
+// Incremental splitter: push blocks as they arrive, take units as they
+// complete. A unit that lies inside one pushed block is a view of it; only
+// one that spans blocks is copied, once, into a buffer of its own. Bare
+// Annex B units complete when the next one starts, or at Finish().
 class FrameReader {
 public:
+    // Takes the reference: [data, data + size) lies in `buffer`, followed by
+    // AV_INPUT_BUFFER_PADDING_SIZE readable bytes that do not change.
+    void Push(BufferPtr buffer, const uint8_t* data, size_t size);
+    // Copies the bytes.
     void Push(const uint8_t* data, size_t size);
     // The next complete unit; false when more input is needed.
     bool Next(Unit& unit);
@@ -51,18 +75,29 @@ public:
     void Finish() { m_finished = true; }
     void Reset();
     // Bytes pushed but not yet returned in a unit.
-    size_t Pending() const { return m_buffer.size() - m_pos; }
+    size_t Pending() const { return m_pending; }
 
 private:
-    bool TakeFramed(Unit& unit, const uint8_t* p, size_t n);
+    struct Piece {
+        BufferPtr buffer;
+        const uint8_t* data;
+        size_t size;
+    };
+    bool TakeFramed(Unit& unit);
     bool TakeAnnexB(Unit& unit, const uint8_t* p, size_t n);
+    // Copies n bytes from `from` on, across pieces, without taking them.
+    void CopyOut(size_t from, size_t n, uint8_t* out) const;
+    // Makes the pending bytes one piece.
+    bool Merge();
     void Consume(size_t n);
 
-    std::vector<uint8_t> m_buffer;
-    size_t m_pos = 0;        // start of unread input in m_buffer
-    uint64_t m_offset = 0;   // stream offset of m_buffer[m_pos]
+    std::deque<Piece> m_pieces;
+    size_t m_pending = 0;
+    BufferPtr m_last;      // the piece the last unit came from, once taken
+    BufferPtr m_gathered;  // the last unit's own buffer, when it spanned pieces
+    uint64_t m_offset = 0;   // stream offset of the first pending byte
     bool m_finished = false;
-    // Resume state of the Annex B scan of the unit at m_pos.
+    // Resume state of the Annex B scan of the unit at the front.
     size_t m_scanned = 0;
     bool m_sawPicture = false;
     bool m_sawIdr = false;

@@ -84,17 +84,26 @@ bool H264Decoder::Open()
     return true;
 }
 
-bool H264Decoder::Send(const uint8_t* data, size_t size, int64_t pts)
+bool H264Decoder::Send(const uint8_t* data, size_t size, int64_t pts, AVBufferRef* buffer)
 {
     if (!Open() || size == 0 || size > INT32_MAX)
         return false;
     if (m_draining)
         Reset();
-    // One copy into a reference-counted, padded packet buffer: the decoder
-    // takes a reference to it instead of copying the bytes again.
-    if (av_new_packet(m_packet, int(size)) < 0)
+    if (buffer) {
+        // The bytes as they came from the socket: the packet holds a
+        // reference, the decoder another.
+        m_packet->buf = av_buffer_ref(buffer);
+        if (!m_packet->buf)
+            return false;
+        m_packet->data = const_cast<uint8_t*>(data);
+        m_packet->size = int(size);
+    } else if (av_new_packet(m_packet, int(size)) < 0) {
         return false;
-    std::memcpy(m_packet->data, data, size);
+    } else {
+        // One copy into a reference-counted, padded packet buffer.
+        std::memcpy(m_packet->data, data, size);
+    }
     m_packet->pts = pts;
     m_packet->dts = pts;
     const int r = avcodec_send_packet(m_context, m_packet);

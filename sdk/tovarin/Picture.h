@@ -35,8 +35,10 @@ public:
     H264Decoder(const H264Decoder&) = delete;
     H264Decoder& operator=(const H264Decoder&) = delete;
 
-    // Gives one access unit; `pts` comes back on its picture.
-    bool Send(const uint8_t* data, size_t size, int64_t pts);
+    // Gives one access unit; `pts` comes back on its picture. With `buffer`
+    // (which holds data and AV_INPUT_BUFFER_PADDING_SIZE readable bytes
+    // after it) the packet references the bytes; without, it copies them.
+    bool Send(const uint8_t* data, size_t size, int64_t pts, AVBufferRef* buffer = nullptr);
     // No more input: the pictures still inside come out.
     void SendEnd();
     // The next decoded picture, valid until the next call; null when none.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <new>
 
 #include "PrivateFrame.h"
 #include "Sound.h"
@@ -100,23 +101,105 @@ Port::~Port()
 
 // --- caller side ---------------------------------------------------------------
 
+namespace {
+
+static_assert(TOVARIN_INPUT_PADDING >= AV_INPUT_BUFFER_PADDING_SIZE, "a held block pads what the decoder reads");
+
+struct Held {
+    Tovarin_ReleaseCallback release;
+    void* hold;
+    bool taken = false;  // set under the port's lock once queued
+};
+
+void ReleaseHeld(void* opaque, uint8_t*)
+{
+    Held* held = static_cast<Held*>(opaque);
+    if (held->taken)
+        held->release(held->hold);  // refused bytes stay the caller's
+    delete held;
+}
+
+// The ports whose wake-up this thread deferred.
+thread_local std::vector<std::weak_ptr<Port>> t_deferred;
+
+}  // namespace
+
 int Port::Input(const uint8_t* data, uint32_t length)
 {
     if (m_kind != Kind::Stream)
         return TOVARIN_ERR_NOT_OPEN;
     if (!data || length == 0)
         return TOVARIN_ERR_ARGUMENT;
+    BufferPtr buffer = CopyToBuffer(data, length);
+    if (!buffer)
+        return TOVARIN_ERR_BUFFER_FULL;
+    const uint8_t* at = buffer->data;
+    return Enqueue(std::move(buffer), at, length, false, nullptr);
+}
+
+int Port::InputHeld(const uint8_t* data, uint32_t length, Tovarin_ReleaseCallback release, void* hold,
+                    bool deferWake)
+{
+    if (m_kind != Kind::Stream)
+        return TOVARIN_ERR_NOT_OPEN;
+    if (!data || length == 0 || !release)
+        return TOVARIN_ERR_ARGUMENT;
+    Held* held = new (std::nothrow) Held{release, hold};
+    if (!held)
+        return TOVARIN_ERR_BUFFER_FULL;
+    BufferPtr buffer(av_buffer_create(const_cast<uint8_t*>(data), size_t(length) + TOVARIN_INPUT_PADDING,
+                                      &ReleaseHeld, held, AV_BUFFER_FLAG_READONLY));
+    if (!buffer) {
+        delete held;
+        return TOVARIN_ERR_BUFFER_FULL;
+    }
+    return Enqueue(std::move(buffer), data, length, deferWake, &held->taken);
+}
+
+int Port::Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool deferWake, bool* taken)
+{
     {
+        // The recording gets the bytes as they came.
         std::lock_guard<std::mutex> lock(m_recordMutex);
         if (m_record)
             std::fwrite(data, 1, length, m_record);
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (uint64_t(m_queue.size()) + m_readerPending.load() + length > m_capacity)
-        return TOVARIN_ERR_BUFFER_FULL;
-    m_queue.insert(m_queue.end(), data, data + length);
-    m_wake.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_queuedBytes + m_readerPending.load() + length > m_capacity)
+            return TOVARIN_ERR_BUFFER_FULL;  // the buffer goes (released) on return
+        if (taken)
+            *taken = true;
+        m_queue.push_back({std::move(buffer), data, length});
+        m_queuedBytes += length;
+        if (!deferWake) {
+            m_wake.notify_all();
+            return TOVARIN_OK;
+        }
+    }
+    // Once per port and round; by owner, which stays unique while listed.
+    std::weak_ptr<Port> self = weak_from_this();
+    const auto same = [&](const std::weak_ptr<Port>& p) { return !p.owner_before(self) && !self.owner_before(p); };
+    if (std::none_of(t_deferred.begin(), t_deferred.end(), same))
+        t_deferred.push_back(std::move(self));
     return TOVARIN_OK;
+}
+
+int Port::WakeDeferred()
+{
+    std::vector<std::weak_ptr<Port>> ports;
+    ports.swap(t_deferred);
+    int woken = 0;
+    for (const std::weak_ptr<Port>& weak : ports) {
+        const std::shared_ptr<Port> port = weak.lock();
+        if (!port)
+            continue;  // closed meanwhile
+        // The frames went in under the lock; a wake-up without it cannot be
+        // missed by a thread that checked the queue under it.
+        port->m_wake.notify_all();
+        ++woken;
+    }
+    return woken;
 }
 
 int Port::SetStreamMode(int mode)
@@ -323,6 +406,7 @@ void Port::ResetSource()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.clear();
+    m_queuedBytes = 0;
     m_resetSource = true;
     m_wake.notify_all();
 }
@@ -330,7 +414,7 @@ void Port::ResetSource()
 int Port::SourceRemain() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return int(std::min<uint64_t>(INT32_MAX, m_queue.size() + m_readerPending.load()));
+    return int(std::min<uint64_t>(INT32_MAX, m_queuedBytes + m_readerPending.load()));
 }
 
 void Port::ResetDecoder()
@@ -410,7 +494,7 @@ bool Port::TakeControl(Worker& w, std::unique_lock<std::mutex>& lock)
 
 void Port::RunStream(Worker& w)
 {
-    std::vector<uint8_t> block;
+    std::vector<Queued> blocks;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -422,13 +506,14 @@ void Port::RunStream(Worker& w)
                 return;
             if (m_paused || m_queue.empty())
                 continue;
-            block.swap(m_queue);
-            m_queue.clear();
+            blocks.swap(m_queue);
             // Counted as waiting until the reader has taken it.
-            m_readerPending = w.reader.Pending() + block.size();
+            m_readerPending = w.reader.Pending() + m_queuedBytes;
+            m_queuedBytes = 0;
         }
-        w.reader.Push(block.data(), block.size());
-        block.clear();
+        for (Queued& block : blocks)
+            w.reader.Push(std::move(block.buffer), block.data, block.size);
+        blocks.clear();
         Unit unit;
         while (w.reader.Next(unit)) {
             DecodeStreamUnit(w, unit);
@@ -460,7 +545,7 @@ void Port::DecodeStreamUnit(Worker& w, const Unit& unit)
     w.needKey = false;
     const int64_t timeMs =
         w.keyTime > 0 ? w.keyTime * 1000 + int64_t(w.sinceKey) * 1000 / w.frameRate : WallClockMs();
-    if (!w.decoder.Send(unit.data, unit.size, timeMs))
+    if (!w.decoder.Send(unit.data, unit.size, timeMs, unit.buffer))
         return;
     while (AVFrame* picture = w.decoder.Receive()) {
         bool buffered;

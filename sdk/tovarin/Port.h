@@ -18,7 +18,7 @@
 
 namespace tovarin {
 
-class Port {
+class Port : public std::enable_shared_from_this<Port> {
 public:
     enum class Kind { Stream, File };
 
@@ -38,7 +38,14 @@ public:
     bool FileEndPending() const { return m_endPending.load(); }
 
     // The calls below return a Tovarin_Error.
+    // Copies the bytes once into a buffer of the queue.
     int Input(const uint8_t* data, uint32_t length);
+    // Queues the caller's bytes, held until release(hold) (Tovarin_InputDataHeld).
+    // With `deferWake` the thread is woken by WakeDeferred on this thread.
+    int InputHeld(const uint8_t* data, uint32_t length, Tovarin_ReleaseCallback release, void* hold,
+                  bool deferWake);
+    // Wakes the ports whose wake-up this thread deferred; returns how many.
+    static int WakeDeferred();
     int SetStreamMode(int mode);
     int Play(uintptr_t window);
     // Returns once the port's thread has ended.
@@ -77,6 +84,8 @@ private:
     void Run(std::unique_ptr<RenderTarget> target);
     // Takes the control requests; false when the thread must end.
     bool TakeControl(Worker& w, std::unique_lock<std::mutex>& lock);
+    // `taken` (when given) is set under the lock once the buffer is queued.
+    int Enqueue(BufferPtr buffer, const uint8_t* data, uint32_t length, bool deferWake, bool* taken);
     void RunStream(Worker& w);
     void RunFile(Worker& w);
     void DecodeStreamUnit(Worker& w, const Unit& unit);
@@ -108,7 +117,13 @@ private:
     // stream
     uint32_t m_capacity = 0;
     int m_streamMode = TOVARIN_STREAM_REALTIME;
-    std::vector<uint8_t> m_queue;
+    struct Queued {
+        BufferPtr buffer;
+        const uint8_t* data;
+        uint32_t size;
+    };
+    std::vector<Queued> m_queue;
+    uint64_t m_queuedBytes = 0;
     // file
     std::string m_path;
     int m_fd = -1;

@@ -230,6 +230,16 @@ int Tovarin_InputData(int32_t port, const uint8_t* data, uint32_t length)
     return WithPort(port, [&](Port& p) { return p.Input(data, length); });
 }
 
+int Tovarin_InputDataHeld(int32_t port, const uint8_t* data, uint32_t length, Tovarin_ReleaseCallback release,
+                          void* hold, int32_t flags)
+{
+    return WithPort(port, [&](Port& p) {
+        return p.InputHeld(data, length, release, hold, (flags & TOVARIN_INPUT_DEFER_WAKE) != 0);
+    });
+}
+
+int Tovarin_WakeInputs(void) { return Port::WakeDeferred(); }
+
 int Tovarin_OpenFile(int32_t port, const char* path)
 {
     if (!ValidPort(port))

@@ -81,6 +81,23 @@ TOVARIN_API int Tovarin_CloseStream(int32_t port);
 // Blocks of a device stream; refused when the buffer is full. Thread-safe
 // against every other call on the port.
 TOVARIN_API int Tovarin_InputData(int32_t port, const uint8_t* data, uint32_t length);
+// Like Tovarin_InputData, but the port keeps the caller's bytes instead of a
+// copy: once the call succeeds, `data` stays valid, followed by at least
+// TOVARIN_INPUT_PADDING readable bytes that do not change, until the port
+// gives it back with release(hold) - exactly once, when it is done with the
+// bytes: on its own thread, or inside the call that drops them (closing the
+// stream, resetting its buffer). A refused call (0) does not take the bytes.
+// With TOVARIN_INPUT_DEFER_WAKE the port's thread is not woken now but by the
+// next Tovarin_WakeInputs on the calling thread, so a caller that brings
+// several frames at once wakes it once.
+#define TOVARIN_INPUT_PADDING 64
+#define TOVARIN_INPUT_DEFER_WAKE 1
+typedef void(TOVARIN_CALL* Tovarin_ReleaseCallback)(void* hold);
+TOVARIN_API int Tovarin_InputDataHeld(int32_t port, const uint8_t* data, uint32_t length,
+                                      Tovarin_ReleaseCallback release, void* hold, int32_t flags);
+// Wakes, once each, the ports that took data with TOVARIN_INPUT_DEFER_WAKE on
+// the calling thread since its last call; returns how many.
+TOVARIN_API int Tovarin_WakeInputs(void);
 
 // --- files -----------------------------------------------------------------
 TOVARIN_API int Tovarin_OpenFile(int32_t port, const char* path);

@@ -152,3 +152,67 @@ TEST(ProtocolCodec, DatagramsAreOneWholeFrame)
     EXPECT_FALSE(devproto::DecodeDatagram(longer.data(), longer.size(), &m, &error));
     EXPECT_FALSE(devproto::DecodeDatagram(f.data(), 5, &m, &error));
 }
+
+// Stream data handed on by reference: views of the blocks the link reads,
+// intact however the reads cut the stream, and never written to - nor the
+// padding bytes after them - while later reads fill the block.
+TEST(ProtocolCodec, HandedOnMessagesAreViewsThatLaterReadsLeaveAlone)
+{
+    std::vector<std::vector<uint8_t>> payloads;
+    std::vector<uint8_t> stream;
+    // Small, odd and larger-than-a-block payloads, with other messages between.
+    for (size_t size : {size_t(5), size_t(63), size_t(64), size_t(1500), FrameParser::kBlockSize + 10,
+                        size_t(1), size_t(40000), size_t(3)}) {
+        std::vector<uint8_t> payload(size);
+        for (size_t i = 0; i < size; ++i)
+            payload[i] = uint8_t(i * 7 + size);
+        payloads.push_back(payload);
+        auto f = devproto::EncodeFrame(MessageType::StreamData, 0, 0, payload);
+        stream.insert(stream.end(), f.begin(), f.end());
+        f = devproto::EncodeFrame(MessageType::Status, 0, 0, std::vector<uint8_t>(20, 9));
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    for (size_t chunk : {size_t(1), size_t(17), size_t(4096), size_t(65536), stream.size()}) {
+        SCOPED_TRACE(chunk);
+        FrameParser parser;
+        parser.HandByReference(MessageType::StreamData);
+        struct Seen {
+            Message message;
+            std::vector<uint8_t> after;  // the padding bytes when it came
+        };
+        std::vector<Seen> views;
+        int others = 0;
+        for (size_t at = 0; at < stream.size();) {
+            size_t room = 0;
+            uint8_t* into = parser.WriteSpace(std::min(chunk, stream.size() - at), &room);
+            ASSERT_NE(into, nullptr);
+            const size_t n = std::min({room, chunk, stream.size() - at});
+            std::memcpy(into, stream.data() + at, n);
+            parser.Commit(n);
+            at += n;
+            Message m;
+            while (parser.Next(&m) == FrameParser::Status::Message) {
+                if (m.type != MessageType::StreamData) {
+                    EXPECT_FALSE(m.block);
+                    EXPECT_EQ(m.payload, std::vector<uint8_t>(20, 9));
+                    ++others;
+                    continue;
+                }
+                ASSERT_TRUE(m.block);
+                EXPECT_TRUE(m.payload.empty());
+                EXPECT_TRUE(m.block->Holds(m.view, m.viewSize));
+                const uint8_t* end = m.view + m.viewSize;
+                views.push_back({m, std::vector<uint8_t>(end, end + devproto::kBlockPadding)});
+            }
+        }
+        EXPECT_EQ(others, int(payloads.size()));
+        ASSERT_EQ(views.size(), payloads.size());
+        for (size_t i = 0; i < views.size(); ++i) {
+            const Message& m = views[i].message;
+            EXPECT_EQ(std::vector<uint8_t>(m.body(), m.body() + m.bodySize()), payloads[i]) << i;
+            const uint8_t* end = m.view + m.viewSize;
+            EXPECT_EQ(std::vector<uint8_t>(end, end + devproto::kBlockPadding), views[i].after) << i;
+        }
+        EXPECT_EQ(parser.buffered(), 0u);
+    }
+}

@@ -2,9 +2,12 @@
 
 namespace devproto {
 
-void ClientThreads::Start(std::chrono::milliseconds period, std::function<void()> tick)
+void ClientThreads::Start(std::chrono::milliseconds period, std::function<void()> tick,
+                          std::function<void()> roundEnd)
 {
     loop = std::make_unique<PollLoop>();
+    if (roundEnd)
+        loop->SetRoundEnd(std::move(roundEnd));
     loop->Start();
     callbacks = std::make_unique<CallbackQueue>();
     PollLoop* l = loop.get();

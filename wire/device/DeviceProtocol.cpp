@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <QCryptographicHash>
@@ -140,35 +141,109 @@ std::vector<uint8_t> EncodeFrame(MessageType type, uint16_t flags, uint32_t seq,
     return out;
 }
 
+bool FrameParser::MakeRoom(size_t room)
+{
+    const size_t pending = m_end - m_begin;
+    if (m_block && m_block->Unshared() && m_block->capacity() >= pending + room) {
+        if (m_begin > 0)
+            std::memmove(m_block->data(), m_block->data() + m_begin, pending);
+    } else {
+        // The unparsed bytes begin a frame that goes on in the next block.
+        SharedBlock* block = SharedBlock::New(std::max(kBlockSize, pending + room));
+        if (!block)
+            return false;
+        if (pending > 0)
+            std::memcpy(block->data(), m_block->data() + m_begin, pending);
+        m_block = BlockRef::Adopt(block);
+    }
+    m_begin = 0;
+    m_end = pending;
+    return true;
+}
+
+uint8_t* FrameParser::WriteSpace(size_t want, size_t* room)
+{
+    *room = 0;
+    if (m_failed)
+        return nullptr;
+    // A frame whose header has come is read into one block to its end.
+    size_t need = want;
+    const size_t pending = m_end - m_begin;
+    if (m_block && pending >= kHeaderSize) {
+        const uint32_t length = GetU32(m_block->data() + m_begin + 12);
+        if (length <= m_maxPayload)
+            need = std::max(need, kHeaderSize + length - std::min<size_t>(pending, kHeaderSize + length));
+    }
+    const size_t free = m_block ? m_block->capacity() - m_end : 0;
+    if (free < need && !MakeRoom(need))
+        return nullptr;
+    *room = m_block->capacity() - m_end;
+    return m_block->data() + m_end;
+}
+
 void FrameParser::Feed(const uint8_t* data, size_t size)
 {
-    if (m_failed || size == 0)
-        return;
-    // Drop what was consumed before growing the buffer.
-    if (m_offset > 0 && m_offset >= m_buffer.size() / 2) {
-        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + long(m_offset));
-        m_offset = 0;
+    while (size > 0 && !m_failed) {
+        size_t room = 0;
+        uint8_t* at = WriteSpace(size, &room);
+        if (!at) {
+            Fail("out of memory");
+            return;
+        }
+        const size_t n = std::min(room, size);
+        std::memcpy(at, data, n);
+        Commit(n);
+        data += n;
+        size -= n;
     }
-    m_buffer.insert(m_buffer.end(), data, data + size);
 }
 
 bool FrameParser::Fail(std::string text)
 {
     m_failed = true;
     m_error = std::move(text);
-    m_buffer.clear();
-    m_offset = 0;
+    m_block.reset();
+    m_begin = m_end = 0;
     return false;
+}
+
+void FrameParser::KeepClearOfView()
+{
+    const size_t viewEnd = m_begin;
+    const size_t clear = viewEnd + kBlockPadding;
+    if (m_end >= clear)
+        return;  // what follows was read already and is never written again
+    const size_t partial = m_end - viewEnd;
+    if (clear + partial <= m_block->capacity()) {
+        // Only forward: the bytes up to `clear` may be read with this view,
+        // and those after an earlier view with that one.
+        std::memcpy(m_block->data() + clear, m_block->data() + viewEnd, partial);
+        m_begin = clear;
+        m_end = clear + partial;
+    } else if (partial > 0) {
+        SharedBlock* block = SharedBlock::New(kBlockSize);
+        if (!block) {
+            Fail("out of memory");
+            return;
+        }
+        std::memcpy(block->data(), m_block->data() + viewEnd, partial);
+        m_block = BlockRef::Adopt(block);
+        m_begin = 0;
+        m_end = partial;
+    } else {
+        m_block.reset();  // the next read starts a new block
+        m_begin = m_end = 0;
+    }
 }
 
 FrameParser::Status FrameParser::Next(Message* out)
 {
     if (m_failed)
         return Status::Failed;
-    const size_t available = m_buffer.size() - m_offset;
+    const size_t available = m_end - m_begin;
     if (available < kHeaderSize)
         return Status::NeedMore;
-    const uint8_t* h = m_buffer.data() + m_offset;
+    const uint8_t* h = m_block->data() + m_begin;
     uint32_t length = 0;
     std::string error;
     if (!ParseHeader(h, m_maxPayload, out, &length, &error)) {
@@ -177,12 +252,21 @@ FrameParser::Status FrameParser::Next(Message* out)
     }
     if (available < kHeaderSize + length)
         return Status::NeedMore;
-    out->payload.assign(h + kHeaderSize, h + kHeaderSize + length);
-    m_offset += kHeaderSize + length;
-    if (m_offset == m_buffer.size()) {
-        m_buffer.clear();
-        m_offset = 0;
+    m_begin += kHeaderSize + length;
+    if (int(uint16_t(out->type)) == m_viewType) {
+        out->payload.clear();
+        out->block = m_block;
+        out->view = h + kHeaderSize;
+        out->viewSize = length;
+        KeepClearOfView();
+        return m_failed ? Status::Failed : Status::Message;
     }
+    out->block.reset();
+    out->view = nullptr;
+    out->viewSize = 0;
+    out->payload.assign(h + kHeaderSize, h + kHeaderSize + length);
+    if (m_begin == m_end && m_block->Unshared())
+        m_begin = m_end = 0;
     return Status::Message;
 }
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "SharedBlock.h"
+
 namespace devproto {
 
 constexpr uint32_t kMagic = 0x31504448;  // "HDP1" on the wire
@@ -118,32 +120,60 @@ struct Message {
     uint16_t flags = 0;
     uint32_t seq = 0;
     std::vector<uint8_t> payload;
+    // Of a type its parser hands on by reference: the payload is a view of
+    // the block the link read (payload itself stays empty).
+    BlockRef block;
+    const uint8_t* view = nullptr;
+    size_t viewSize = 0;
 
     bool isAnswer() const { return (flags & kFlagAnswer) != 0; }
+    const uint8_t* body() const { return block ? view : payload.data(); }
+    size_t bodySize() const { return block ? viewSize : payload.size(); }
 };
 
 // Header then payload, ready to send.
 std::vector<uint8_t> EncodeFrame(MessageType type, uint16_t flags, uint32_t seq,
                                  const std::vector<uint8_t>& payload);
 
-// Parses a byte stream into messages. Feed() what arrives; Next() gives
-// whole messages. After an error the parser stays failed.
+// Parses a byte stream into messages. Read into WriteSpace() and Commit()
+// what arrived (or Feed() a copy); Next() gives whole messages. The bytes
+// live in reference-counted blocks (SharedBlock.h): messages of the type
+// given to HandByReference() are views of them, others get a copy in their
+// payload. Only a frame that a block cannot hold to its end is copied
+// within the parser, once, into the next block. After an error the parser
+// stays failed.
 class FrameParser {
 public:
     explicit FrameParser(uint32_t maxPayload = kMaxPayload) : m_maxPayload(maxPayload) {}
+    void HandByReference(MessageType type) { m_viewType = int(uint16_t(type)); }
+    // Room for at least `want` bytes (fewer only when that much memory is not
+    // to be had: then *room is 0).
+    uint8_t* WriteSpace(size_t want, size_t* room);
+    void Commit(size_t n) { m_end += n; }
     void Feed(const uint8_t* data, size_t size);
     enum class Status { Message, NeedMore, Failed };
     Status Next(Message* out);
     const std::string& error() const { return m_error; }
     // Bytes of an incomplete frame still held (a truncation when the link ends).
-    size_t buffered() const { return m_buffer.size() - m_offset; }
+    size_t buffered() const { return m_end - m_begin; }
+
+    // Bytes of a new block unless a frame needs more.
+    static constexpr size_t kBlockSize = 256u << 10;
 
 private:
     bool Fail(std::string text);
+    // Moves the unparsed bytes to the front of a block that has `room` free
+    // bytes after them: this one when no view holds it, else a new one.
+    bool MakeRoom(size_t room);
+    // After a view ending at m_begin: later writes keep kBlockPadding bytes
+    // away from it.
+    void KeepClearOfView();
 
-    std::vector<uint8_t> m_buffer;
-    size_t m_offset = 0;
+    BlockRef m_block;
+    size_t m_begin = 0;  // first unparsed byte in the block
+    size_t m_end = 0;    // end of what was read
     uint32_t m_maxPayload;
+    int m_viewType = -1;
     std::string m_error;
     bool m_failed = false;
 };

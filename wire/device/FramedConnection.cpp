@@ -118,14 +118,27 @@ void FramedConnection::OnEvents(uint32_t events)
 
 void FramedConnection::ReadAll()
 {
-    uint8_t buffer[65536];
-    for (;;) {
+    // Level-triggered: what is left after this round's share is read in the
+    // next round, so one busy peer cannot hold the loop (nor the blocks it
+    // reads into) for long.
+    constexpr size_t kReadSize = 64u << 10;
+    constexpr size_t kRoundShare = 1u << 20;
+    uint8_t discard[4096];
+    for (size_t taken = 0; taken < kRoundShare;) {
+        bool refusing = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_closed)
                 return;
+            refusing = m_closeAfterFlush;
         }
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        size_t room = sizeof discard;
+        uint8_t* into = refusing ? discard : m_parser.WriteSpace(kReadSize, &room);
+        if (!into) {
+            Refuse(kErrProtocol, "out of memory for a frame");
+            return;
+        }
+        const ssize_t n = ::recv(m_fd, into, room, MSG_DONTWAIT);
         if (n == 0) {
             CloseNow(m_parser.buffered() > 0 ? "the peer closed the link inside a frame (truncated)"
                                              : "the peer closed the link");
@@ -139,14 +152,10 @@ void FramedConnection::ReadAll()
             CloseNow("receive failed");
             return;
         }
-        bool refusing = false;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            refusing = m_closeAfterFlush;
-        }
+        taken += size_t(n);
         if (refusing)
             continue;  // input after a refusal is discarded
-        m_parser.Feed(buffer, size_t(n));
+        m_parser.Commit(size_t(n));
         Message message;
         for (;;) {
             const FrameParser::Status status = m_parser.Next(&message);

@@ -25,6 +25,9 @@ public:
     static std::shared_ptr<FramedConnection> Create(PollLoop& loop, int fd);
     ~FramedConnection();
 
+    // Messages of this type come as views of the blocks the link reads
+    // (Message::block) instead of a copy. Before Start.
+    void HandByReference(MessageType type) { m_parser.HandByReference(type); }
     // Loop thread (or before the loop runs it).
     void Start(MessageHandler onMessage, CloseHandler onClose);
 

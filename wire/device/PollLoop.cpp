@@ -172,6 +172,8 @@ void PollLoop::Run()
             std::shared_ptr<FdHandler> handler = it->second;  // may unwatch itself
             (*handler)(events[i].events);
         }
+        if (m_roundEnd)
+            m_roundEnd();
         std::vector<Task> posted;
         {
             std::lock_guard<std::mutex> lock(m_postMutex);

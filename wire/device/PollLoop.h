@@ -47,6 +47,10 @@ public:
     uint64_t AddTimer(std::chrono::milliseconds delay, Task task,
                       std::chrono::milliseconds period = std::chrono::milliseconds(0));
     void CancelTimer(uint64_t id);
+    // Runs on the loop thread at the end of each round, after the handlers
+    // of the sockets that were ready (before posted tasks and timers). Set
+    // before Start.
+    void SetRoundEnd(Task task) { m_roundEnd = std::move(task); }
 
 private:
     void Run();
@@ -69,6 +73,7 @@ private:
     std::map<int, std::shared_ptr<FdHandler>> m_handlers;
     std::map<uint64_t, Timer> m_timers;
     uint64_t m_nextTimer = 1;
+    Task m_roundEnd;
 };
 
 }  // namespace devproto

@@ -194,6 +194,69 @@ TEST(FrameReader, SplitsFramedRawAndAudioAlikeWhateverTheBlockSizes)
     }
 }
 
+// Pushed blocks are not copied: a unit inside one block is a view of it, and
+// only a frame that spans blocks gets one buffer of its own.
+TEST(FrameReader, UnitsInsideABlockAreViewsOfItAndOnlySpanningFramesAreCopied)
+{
+    const Clip& clip = SmallClip();
+    std::vector<size_t> frames;
+    const std::vector<uint8_t> stream = FramedClip(clip, LocalTime(2024, 5, 6, 7, 8, 9), &frames);
+    struct Cut {
+        const char* what;
+        std::vector<size_t> blocks;
+    };
+    std::vector<size_t> pairs, halves, odd;
+    for (size_t i = 0; i < frames.size(); i += 2)
+        pairs.push_back(frames[i] + (i + 1 < frames.size() ? frames[i + 1] : 0));
+    for (size_t f : frames) {
+        halves.push_back(f / 2);
+        halves.push_back(f - f / 2);
+    }
+    for (size_t at = 0; at < stream.size(); at += 9)  // headers cut too
+        odd.push_back(std::min<size_t>(9, stream.size() - at));
+    for (const Cut& cut : {Cut{"a frame a block", frames}, Cut{"two frames a block", pairs},
+                           Cut{"half a frame a block", halves}, Cut{"nine bytes a block", odd}}) {
+        SCOPED_TRACE(cut.what);
+        tovarin::FrameReader reader;
+        struct Block {
+            uint64_t from, to;
+            const uint8_t* data;
+        };
+        std::vector<Block> pushed;
+        size_t at = 0, taken = 0, views = 0;
+        tovarin::Unit unit;
+        for (size_t size : cut.blocks) {
+            tovarin::BufferPtr buffer = tovarin::CopyToBuffer(stream.data() + at, size);
+            ASSERT_TRUE(buffer);
+            pushed.push_back({at, at + size, buffer->data});
+            reader.Push(std::move(buffer), pushed.back().data, size);
+            at += size;
+            while (reader.Next(unit)) {
+                ASSERT_LT(taken, clip.frames.size());
+                EXPECT_EQ(clip.frames[taken], std::vector<uint8_t>(unit.data, unit.data + unit.size)) << taken;
+                ASSERT_NE(unit.buffer, nullptr);
+                // The padding the decoder may read is there.
+                EXPECT_LE(unit.data + unit.size + AV_INPUT_BUFFER_PADDING_SIZE,
+                          unit.buffer->data + unit.buffer->size);
+                const uint64_t header = unit.hasHeaderInfo ? 16 : 8;
+                const auto inside = std::find_if(pushed.begin(), pushed.end(), [&](const Block& b) {
+                    return b.from <= unit.offset - header && unit.offset + unit.size <= b.to;
+                });
+                if (inside != pushed.end()) {
+                    EXPECT_EQ(inside->data + (unit.offset - inside->from), unit.data) << taken;
+                    ++views;
+                }
+                ++taken;
+            }
+        }
+        EXPECT_EQ(clip.frames.size(), taken);
+        EXPECT_EQ(0u, reader.Pending());
+        // Where each frame lies in a block of its own, each is a view.
+        if (cut.blocks == frames || cut.blocks == pairs)
+            EXPECT_EQ(taken, views);
+    }
+}
+
 TEST(FrameReader, UnpacksTheHeaderDateAsLocalTime)
 {
     const uint32_t word = (24u << 26) | (5u << 22) | (6u << 17) | (7u << 12) | (8u << 6) | 9u;
@@ -503,6 +566,144 @@ TEST_F(TovarinTest, FeedingWhileThePortClosesAndReopensIsSafe)
     done = true;
     feeder.join();
     EXPECT_GT(Tovarin_SinkFrameCount(handle), 0);
+}
+
+// Held input: the port keeps the caller's bytes and gives each hold back
+// exactly once, whatever becomes of it.
+struct Holds {
+    std::mutex mutex;
+    std::multiset<intptr_t> released;
+    static void Release(void* hold)
+    {
+        auto* self = g_holds;
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->released.insert(reinterpret_cast<intptr_t>(hold));
+    }
+    size_t Count(intptr_t hold)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return released.count(hold);
+    }
+    size_t Total()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return released.size();
+    }
+    static Holds* g_holds;
+};
+Holds* Holds::g_holds = nullptr;
+
+// The small clip framed, and the releases of what the ports held.
+class HeldInputTest : public TovarinTest {
+protected:
+    void SetUp() override
+    {
+        Holds::g_holds = &holds;
+        bytes = FramedClip(clip, std::time(nullptr), &blocks);
+    }
+    void TearDown() override
+    {
+        TovarinTest::TearDown();
+        Holds::g_holds = nullptr;
+    }
+    Holds holds;
+    const Clip& clip = SmallClip();
+    std::vector<size_t> blocks;
+    std::vector<uint8_t> bytes;
+};
+
+TEST_F(HeldInputTest, DecodesRecordsAndGivesWhatItTookBackOnce)
+{
+    // The caller's blocks, each padded as the call asks.
+    std::vector<std::vector<uint8_t>> held;
+    size_t at = 0;
+    for (size_t size : blocks) {
+        held.emplace_back(bytes.begin() + long(at), bytes.begin() + long(at + size));
+        held.back().resize(size + TOVARIN_INPUT_PADDING, 0);
+        at += size;
+    }
+    const uintptr_t handle = Handle();
+    OpenLive(11, handle);
+    const std::string path = Path("held.h264");
+    ASSERT_EQ(1, Tovarin_StartStreamRecord(11, path.c_str(), 0));
+    for (size_t i = 0; i < held.size(); ++i)
+        ASSERT_EQ(1, Tovarin_InputDataHeld(11, held[i].data(), uint32_t(blocks[i]), &Holds::Release,
+                                           reinterpret_cast<void*>(intptr_t(i + 1)), 0));
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_SinkFrameCount(handle) == int(clip.frames.size()); }))
+        << Tovarin_SinkFrameCount(handle);
+    ASSERT_EQ(1, Tovarin_StopStreamRecord(11));
+    EXPECT_EQ(bytes, ReadFile(path));
+    // Given back once decoded (the decoder may keep the last one a while).
+    EXPECT_TRUE(WaitFor([&] { return holds.Total() + 1 >= held.size(); }));
+    ASSERT_EQ(1, Tovarin_CloseStream(11));
+    for (size_t i = 0; i < held.size(); ++i)
+        EXPECT_EQ(1u, holds.Count(intptr_t(i + 1))) << i;
+
+    // Refused: a full buffer, a closed port, a bad port, no bytes - not
+    // taken, so never given back.
+    ASSERT_EQ(1, Tovarin_OpenStream(12, kDummyHeader, 1, 1000));
+    std::vector<uint8_t> block(600 + TOVARIN_INPUT_PADDING, 0x11);
+    EXPECT_EQ(1, Tovarin_InputDataHeld(12, block.data(), 600, &Holds::Release, reinterpret_cast<void*>(101), 0));
+    EXPECT_EQ(0u, holds.Count(101));
+    EXPECT_EQ(0, Tovarin_InputDataHeld(12, block.data(), 600, &Holds::Release, reinterpret_cast<void*>(102), 0));
+    EXPECT_EQ(TOVARIN_ERR_BUFFER_FULL, Tovarin_GetLastError(12));
+    EXPECT_EQ(0u, holds.Count(102));
+    EXPECT_EQ(600, Tovarin_GetSourceBufferRemain(12));
+    EXPECT_EQ(0, Tovarin_InputDataHeld(13, block.data(), 600, &Holds::Release, reinterpret_cast<void*>(103), 0));
+    EXPECT_EQ(0u, holds.Count(103));
+    EXPECT_EQ(0, Tovarin_InputDataHeld(TOVARIN_MAX_PORTS, block.data(), 600, &Holds::Release,
+                                       reinterpret_cast<void*>(104), 0));
+    EXPECT_EQ(0u, holds.Count(104));
+    EXPECT_EQ(0, Tovarin_InputDataHeld(12, block.data(), 0, &Holds::Release, reinterpret_cast<void*>(105), 0));
+    EXPECT_EQ(0u, holds.Count(105));
+    // Emptying the buffer gives back what it held.
+    EXPECT_EQ(1, Tovarin_ResetSourceBuffer(12));
+    EXPECT_EQ(1u, holds.Count(101));
+    EXPECT_EQ(held.size() + 1, holds.Total());  // nothing refused came back
+}
+
+TEST_F(HeldInputTest, DeferredInputWakesEachPortOnceAtTheEndOfTheRound)
+{
+    std::vector<uint8_t> padded(bytes);
+    padded.resize(bytes.size() + TOVARIN_INPUT_PADDING, 0);
+    const uintptr_t first = Handle(), second = Handle();
+    const uintptr_t third = Handle();
+    OpenLive(14, first);
+    OpenLive(15, second);
+    ASSERT_EQ(1, Tovarin_OpenStream(16, kDummyHeader, 1, kLiveBuffer));
+    OpenLive(17, third);
+    ASSERT_EQ(1, Tovarin_Stop(17));
+    std::atomic<int> woken{-1};
+    // One round of a socket loop: every frame of four streams (one of them
+    // stopped), then a port closed while its wake-up is pending, then the
+    // round's end.
+    std::thread loop([&] {
+        size_t at = 0;
+        intptr_t hold = 1;
+        for (size_t size : blocks) {
+            for (int port : {14, 15, 16, 17})
+                EXPECT_EQ(1, Tovarin_InputDataHeld(port, padded.data() + at, uint32_t(size), &Holds::Release,
+                                                   reinterpret_cast<void*>(hold++), TOVARIN_INPUT_DEFER_WAKE));
+            at += size;
+        }
+        EXPECT_EQ(1, Tovarin_CloseStream(16));
+        woken = Tovarin_WakeInputs();
+    });
+    loop.join();
+    EXPECT_EQ(3, woken.load());  // the closed port is gone
+    EXPECT_EQ(0, Tovarin_WakeInputs());  // nothing left to wake
+    ASSERT_TRUE(WaitFor([&] {
+        return Tovarin_SinkFrameCount(first) == int(clip.frames.size()) &&
+               Tovarin_SinkFrameCount(second) == int(clip.frames.size());
+    })) << Tovarin_SinkFrameCount(first) << " " << Tovarin_SinkFrameCount(second);
+    // The stopped port kept its frames and plays them when it plays again.
+    EXPECT_EQ(0, Tovarin_SinkFrameCount(third));
+    ASSERT_EQ(1, Tovarin_Play(17, third));
+    ASSERT_TRUE(WaitFor([&] { return Tovarin_SinkFrameCount(third) == int(clip.frames.size()); }))
+        << Tovarin_SinkFrameCount(third);
+    for (int port : {14, 15, 17})
+        ASSERT_EQ(1, Tovarin_CloseStream(port));
+    EXPECT_EQ(4 * blocks.size(), holds.Total());  // the closed port's as well
 }
 
 TEST_F(TovarinTest, CallsOnBadPortsAndClosedPortsFail)
