@@ -325,7 +325,6 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             record->Reserved1 = result.Reserved1;
             record->DevType = result.DevType;  // the kind the device reports (as stored when it reports none)
             std::memcpy(record->Adress, result.Adress, sizeof record->Adress);
-            record->LoginState = result.LoginState;
         }
         QByteArray loginInfo(CDataCenter::kLoginRecordBytes, '\0');
         int32_t returned = 0;
@@ -333,8 +332,12 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
                                   &returned) > 0)
             dc->SetLoginInfo(deviceId, loginInfo.constData(), loginInfo.size());
         {
+            // The record shows the device logged in together with its login
+            // handle, never before: a caller that sees the state may use the
+            // device at once (its configuration goes through the handle).
             auto lock = dc->LockDevices();
             record->LoginHandle = handle;
+            record->LoginState = result.LoginState;
         }
         dc->SetLoginState(deviceId, kStateLoggedIn);
         {

@@ -40,6 +40,9 @@ struct LoginProbe {
     std::vector<std::string> loginTargets;
     std::vector<int32_t> configReads;       // commands
     std::vector<BRISCA_NETCONFIG> networkChanges;
+    // Called with the command of every configuration read before it goes to
+    // Brisca, on the reading thread (outside the probe's lock).
+    std::function<void(int32_t command)> beforeConfigRead;
 
     std::vector<std::string> Logins()
     {
@@ -88,6 +91,8 @@ struct LoginProbe {
                 std::lock_guard<std::mutex> lock(current()->mutex);
                 current()->configReads.push_back(command);
             }
+            if (current()->beforeConfigRead)
+                current()->beforeConfigRead(command);
             return Brisca_GetDevConfig(login, command, channel, buf, size, returned, waitMs);
         };
         api.SetConfigByBroadcast = [](int32_t, int32_t, const void* config, int32_t size, int32_t) {

@@ -12,6 +12,7 @@
 
 #include "OnvifConnect.h"
 #include "PlayWndState.h"
+#include "setwerk_records.h"
 
 namespace {
 
@@ -166,6 +167,47 @@ TEST_F(LoginTestSite, LostDeviceIsMarkedAndLogsInAgainWhenItReturns)
     PostEvent(MC_REBOOT_DEVICE, id, 0);
     ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).reboots == 1; }));
     ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateDisconnected; }));
+}
+
+TEST_F(LoginTestSite, ADeviceShownLoggedInAnswersItsConfigurationAtOnce)
+{
+    StartSite(1);
+    // A caller reads the device's configuration as soon as its record says
+    // logged in: while the login still reads the device's login record, and
+    // again once the login is over.
+    std::atomic<int32_t> id{0};  // known to the hook below also before Add returns
+    auto deviceId = [&] {
+        Tessel_DeviceInfo d{};
+        return id != 0 ? id.load() : dc->CopyDeviceByIndex(0, &d) ? d.ID : 0;
+    };
+    std::vector<char> general(sizeof(GENERAL_CONFIG_INFO));
+    auto shownLoggedIn = [&] {
+        Tessel_DeviceInfo d{};
+        return Tessel_Client_GetDeviceInfo(deviceId(), &d) == 1 && d.LoginState == LOGIN_STATE_LOGGED_IN;
+    };
+    auto reads = [&] { return calls.Of(EVENT_CAT_CONFIG, EVENT_CONFIG_READ, deviceId()); };
+    auto readAndWait = [&] {
+        const size_t before = reads().size();
+        if (Tessel_Client_GetDeviceConfig(deviceId(), 0, 35, general.data(), int(general.size()), -1) != 1)
+            return false;
+        return WaitUntil([&] { return reads().size() > before; }, 10000);
+    };
+    std::atomic<int> readsDuringLogin{0};
+    probe.beforeConfigRead = [&](int32_t command) {
+        // The login module's own read of the login record, on its thread.
+        if (command == CLoginDeviceMdl::kLoginInfoCommand && shownLoggedIn()) {
+            EXPECT_TRUE(readAndWait());
+            ++readsDuringLogin;
+        }
+    };
+    id = Add(Record(0));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(WaitUntil(shownLoggedIn, 10000));
+    ASSERT_TRUE(readAndWait());
+    probe.beforeConfigRead = nullptr;
+    EXPECT_EQ(0, readsDuringLogin.load()) << "the record said logged in before the login was over";
+    for (const CallerCall& read : reads())
+        EXPECT_EQ(int(API_SUCCESS), read.extra) << "a read while the device is shown logged in";
 }
 
 TEST_F(LoginTestSite, RoundRobinLoginIsASecondLinkOfItsOwn)
