@@ -106,28 +106,58 @@ inline __attribute__((always_inline)) void ShrinkRows(const ShrinkJob& job)
     }
 }
 
+// The picture's own size: each chroma row is widened once to a sample per
+// pixel, for the two luma rows it covers.
+template <bool Swap>
+inline __attribute__((always_inline)) void ConvertRows(const ShrinkJob& job)
+{
+    const Yuv420Source& s = *job.source;
+    const int chromaWidth = (s.width + 1) / 2;
+    for (int y = 0; y < s.height; ++y) {
+        if (y % 2 == 0) {
+            const uint8_t* u = s.planes[1] + std::ptrdiff_t(y / 2) * s.strides[1];
+            const uint8_t* v = s.planes[2] + std::ptrdiff_t(y / 2) * s.strides[2];
+            for (int x = 0; x < chromaWidth; ++x) {
+                job.blue[2 * x] = job.blue[2 * x + 1] = u[x];
+                job.red[2 * x] = job.red[2 * x + 1] = v[x];
+            }
+        }
+        ConvertRow<Swap>(s.planes[0] + std::ptrdiff_t(y) * s.strides[0], job.blue, job.red, s.width,
+                         *job.coefficients, reinterpret_cast<uint32_t*>(job.out + std::ptrdiff_t(y) * job.outStride));
+    }
+}
+
+template <bool Swap>
+inline __attribute__((always_inline)) void Rows(const ShrinkJob& job)
+{
+    if (job.width == job.source->width && job.height == job.source->height)
+        ConvertRows<Swap>(job);
+    else
+        ShrinkRows<Swap>(job);
+}
+
 // Built twice, for AVX2 and for any x86-64, and chosen at the first call.
 // (Not by a load-time resolver: that runs before sanitizer runtimes are up.)
-__attribute__((target("avx2"))) void ShrinkAvx2(const ShrinkJob& job, bool swap)
+__attribute__((target("avx2"))) void RowsAvx2(const ShrinkJob& job, bool swap)
 {
     if (swap)
-        ShrinkRows<true>(job);
+        Rows<true>(job);
     else
-        ShrinkRows<false>(job);
+        Rows<false>(job);
 }
 
-void ShrinkGeneric(const ShrinkJob& job, bool swap)
+void RowsGeneric(const ShrinkJob& job, bool swap)
 {
     if (swap)
-        ShrinkRows<true>(job);
+        Rows<true>(job);
     else
-        ShrinkRows<false>(job);
+        Rows<false>(job);
 }
 
-void Shrink(const ShrinkJob& job, bool swap)
+void RunRows(const ShrinkJob& job, bool swap, PixelLoops loops)
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? ShrinkAvx2 : ShrinkGeneric)(job, swap);
+    (avx2 && loops == PixelLoops::Best ? RowsAvx2 : RowsGeneric)(job, swap);
 }
 
 inline bool LittleEndianHost()
@@ -137,6 +167,11 @@ inline bool LittleEndianHost()
     std::memcpy(&first, &probe, 1);
     return first == 1;
 }
+
+const Coefficients& CoefficientsOf(const Yuv420Source& s) { return s.fullRange ? kFullRange : kVideoRange; }
+
+// PixelOf's pixels are B, G, R, 0 in memory on a little-endian host.
+bool SwapFor(PixelOrder order) { return (order == PixelOrder::Zrgb) == LittleEndianHost(); }
 
 }  // namespace
 
@@ -160,12 +195,11 @@ bool CanShrink(int sourceWidth, int sourceHeight, int width, int height)
     return width > 0 && height > 0 && sourceWidth >= 2 * width && sourceHeight >= 2 * height;
 }
 
-void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder order, uint8_t* out, int outStride)
+void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder order, uint8_t* out, int outStride,
+                    PixelLoops loops)
 {
     if (!CanShrink(s.width, s.height, width, height))
         return;
-    const Coefficients& c = s.fullRange ? kFullRange : kVideoRange;
-    const bool swap = (order == PixelOrder::Zrgb) == LittleEndianHost();
     // Left luma column of each window column's 2x2 block: even, so that one
     // chroma sample covers the block.
     const size_t n = static_cast<size_t>(width);
@@ -173,9 +207,21 @@ void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder ord
     for (size_t x = 0; x < n; ++x)
         column[x] = std::min(int((int64_t(2 * x + 1) * s.width / (2 * width) - 1) & ~1), (s.width - 2) & ~1);
     std::vector<uint8_t> rows(3 * n);
-    const ShrinkJob job{&s, width, height, &c, column.data(), rows.data(), rows.data() + n, rows.data() + 2 * n,
+    const ShrinkJob job{&s, width, height, &CoefficientsOf(s), column.data(), rows.data(), rows.data() + n,
+                        rows.data() + 2 * n, out, outStride};
+    RunRows(job, SwapFor(order), loops);
+}
+
+void ConvertToPixels(const Yuv420Source& s, PixelOrder order, uint8_t* out, int outStride, PixelLoops loops)
+{
+    if (s.width <= 0 || s.height <= 0)
+        return;
+    // Widened chroma rows: a sample for each pixel, one more for an odd width.
+    const size_t n = static_cast<size_t>(s.width) + 1;
+    std::vector<uint8_t> rows(2 * n);
+    const ShrinkJob job{&s, s.width, s.height, &CoefficientsOf(s), nullptr, nullptr, rows.data(), rows.data() + n,
                         out, outStride};
-    Shrink(job, swap);
+    RunRows(job, SwapFor(order), loops);
 }
 
 }  // namespace tovarin
