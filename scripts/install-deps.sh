@@ -9,7 +9,7 @@ PACKAGES=(
   qtmultimedia5-dev libqt5multimedia5-plugins libqt5svg5-dev
   libqwt-qt5-dev libtinyxml-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
-  libx11-dev libxext-dev libcurl4-openssl-dev
+  libx11-dev libx11-xcb-dev libxext-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3 time
   sqlite3 iproute2 procps
   xvfb xauth x11-utils xcompmgr

@@ -2,16 +2,21 @@
 # Runs one command under a private X server (Xvfb) with a compositing
 # manager (xcompmgr -n), for tests that need real X11 windows: screenshots,
 # window-manager behaviour, transparency.
-#   scripts/with-xvfb.sh [--screen WIDTHxHEIGHTxDEPTH] command [args...]
+#   scripts/with-xvfb.sh [--screen WIDTHxHEIGHTxDEPTH] [--no-shm] command [args...]
+# --no-shm starts the server without MIT-SHM, as a remote display would be.
 # Exits with the command's status; 77 (the "skipped" code of the test suite)
 # when Xvfb is not installed. Both servers are ended by their pids.
 set -u
 
 screen=1280x800x24
-if [ "${1:-}" = "--screen" ]; then
-  screen=$2
-  shift 2
-fi
+extensions=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --screen) screen=$2; shift 2 ;;
+    --no-shm) extensions+=(-extension MIT-SHM); shift ;;
+    *) break ;;
+  esac
+done
 if [ $# -eq 0 ]; then
   echo "usage: $0 [--screen WxHxD] command [args...]" >&2
   exit 2
@@ -32,7 +37,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${extensions[@]}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 200); do
   [ -s "$work/display" ] && break

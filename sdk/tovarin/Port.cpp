@@ -19,14 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The clock of Tovarin_ShownTimes, which a sender on the same machine shares.
-int64_t MonotonicNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 int64_t WallClockMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -219,7 +211,8 @@ int Port::Play(uintptr_t window)
     std::unique_ptr<RenderTarget> target;
     if (window != 0) {
         int error = TOVARIN_OK;
-        target = CreateRenderTarget(window, &error);
+        target = CreateRenderTarget(
+            window, [this](int64_t shownNs, int64_t stamp) { PictureShown(shownNs, stamp); }, &error);
         if (!target)
             return error;
     }
@@ -485,7 +478,7 @@ bool Port::TakeControl(Worker& w, std::unique_lock<std::mutex>& lock)
             const bool regionOn = m_regionOn;
             again.unlock();
             if (last)
-                w.target->Show(last.get(), regionOn ? &region : nullptr);
+                w.target->Show(last.get(), regionOn ? &region : nullptr, std::nullopt);
         }
         lock.lock();
     }
@@ -702,9 +695,11 @@ void Port::Present(Worker& w, const AVFrame* picture, int64_t timeMs, int64_t in
     FramePtr shown = w.colour.Apply(picture, color);
     if (!shown)
         return;
+    const int64_t stamp = PictureStamp(picture);
     if (w.target)
-        w.target->Show(shown.get(), regionOn ? &region : nullptr);
-    const int64_t shownNs = MonotonicNs();
+        w.target->Show(shown.get(), regionOn ? &region : nullptr, stamp);
+    else
+        PictureShown(MonotonicNs(), stamp);
     m_width = picture->width;
     m_height = picture->height;
     m_shownTimeMs = timeMs;
@@ -713,13 +708,18 @@ void Port::Present(Worker& w, const AVFrame* picture, int64_t timeMs, int64_t in
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
         m_lastPicture = std::move(shown);
-        ++m_shownTimes.pictures;
-        if (m_shownTimes.firstShownNs == 0)
-            m_shownTimes.firstShownNs = shownNs;
-        m_shownTimes.lastShownNs = shownNs;
-        m_shownTimes.lastStamp = PictureStamp(picture);
     }
     m_shownFrames.fetch_add(1);
+}
+
+void Port::PictureShown(int64_t shownNs, int64_t stamp)
+{
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    ++m_shownTimes.pictures;
+    if (m_shownTimes.firstShownNs == 0)
+        m_shownTimes.firstShownNs = shownNs;
+    m_shownTimes.lastShownNs = shownNs;
+    m_shownTimes.lastStamp = stamp;
 }
 
 Tovarin_ShownTimes Port::ShownTimes() const

@@ -93,6 +93,8 @@ private:
     void ShowFilePictures(Worker& w);
     Wait WaitUntil(std::chrono::steady_clock::time_point due, uint64_t epoch);
     void Present(Worker& w, const AVFrame* picture, int64_t timeMs, int64_t index);
+    // The target's word that a picture went to the window (any thread).
+    void PictureShown(int64_t shownNs, int64_t stamp);
 
     const Kind m_kind;
     std::function<void()> m_endNotifier;
