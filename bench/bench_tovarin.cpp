@@ -26,6 +26,11 @@
 #include <thread>
 #include <vector>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include "Downscale.h"
 #include "FrameReader.h"
 #include "ProcessAccounting.h"
 #include "GoogleBench.h"
@@ -220,6 +225,43 @@ void BM_StreamDecodeCpu(benchmark::State& state)
     MeasureStream(state, false);
 }
 
+// One picture converted to window pixels at its own size, in cache: by
+// libswscale (what the player did before), by the generic loops, by the
+// loops chosen for this processor.
+void BM_ConvertOwnSize(benchmark::State& state)
+{
+    const int width = int(state.range(0)), height = int(state.range(1)), how = int(state.range(2));
+    const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+    std::vector<uint8_t> planes(size_t(width) * size_t(height) + 2 * size_t(cw) * size_t(ch));
+    for (size_t i = 0; i < planes.size(); ++i)
+        planes[i] = uint8_t(i * 2654435761u >> 13);
+    const tovarin::Yuv420Source source{
+        {planes.data(), planes.data() + width * height, planes.data() + width * height + cw * ch},
+        {width, cw, cw},
+        width,
+        height,
+        false};
+    std::vector<uint8_t> out(size_t(width) * size_t(height) * 4 + 64);
+    SwsContext* context = sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_BGR0, SWS_POINT,
+                                         nullptr, nullptr, nullptr);
+    uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {width * 4, 0, 0, 0};
+    for (auto _ : state) {
+        if (how == 0)
+            sws_scale(context, source.planes, source.strides, 0, height, dst, dstStride);
+        else
+            tovarin::ConvertToPixels(source, tovarin::PixelOrder::Bgr0, out.data(), width * 4,
+                                     how == 1 ? tovarin::PixelLoops::Generic : tovarin::PixelLoops::Best);
+        benchmark::DoNotOptimize(out.data());
+    }
+    sws_freeContext(context);
+    state.SetLabel(how == 0 ? "libswscale" : how == 1 ? "generic loops" : "loops for this processor");
+}
+
+BENCHMARK(BM_ConvertOwnSize)
+    ->ArgsProduct({{352}, {288}, {0, 1, 2}})
+    ->ArgsProduct({{704}, {576}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamCpu)->Args({704, 576})->Args({1920, 1080})->Iterations(Runs())->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamDecodeCpu)->Args({704, 576})->Args({1920, 1080})->Iterations(Runs())->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 namespace tovarin {
@@ -106,28 +107,129 @@ inline __attribute__((always_inline)) void ShrinkRows(const ShrinkJob& job)
     }
 }
 
+// One row at the picture's own size with AVX2, 32 pixels a step with the
+// arithmetic of PixelOf (16-bit lanes, the same high-half products and
+// rounding; packing with unsigned saturation is ToByte's clamp), so that its
+// pixels are exactly those of the generic loops; the last pixels by PixelOf.
+// The chroma products are taken once per sample, then each is spread to its
+// two pixels.
+#define TOVARIN_AVX2 __attribute__((target("avx2"), always_inline)) inline
+
+// 16 chroma samples less 128, in 1/64: samples 0-7 in the low half, 8-15 in the high.
+TOVARIN_AVX2 __m256i ChromaAvx2(const uint8_t* p)
+{
+    const __m256i wide = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    return _mm256_slli_epi16(_mm256_sub_epi16(wide, _mm256_set1_epi16(128)), 6);
+}
+
+// One colour in 1/8 steps: ToByte's rounding shift (the 4 is in `luma`).
+TOVARIN_AVX2 __m256i EighthsAvx2(__m256i luma, __m256i chroma) { return _mm256_srai_epi16(_mm256_add_epi16(luma, chroma), 3); }
+
+template <bool Swap>
+__attribute__((target("avx2"))) void ConvertRowAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, int width,
+                                                    const Coefficients& c, uint32_t* out)
+{
+    const __m256i offset = _mm256_set1_epi16(c.lumaOffset), luma = _mm256_set1_epi16(c.luma);
+    const __m256i rv = _mm256_set1_epi16(c.rv), gu = _mm256_set1_epi16(c.gu), gv = _mm256_set1_epi16(c.gv),
+                  bu = _mm256_set1_epi16(c.bu);
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(4);
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        // Luma of pixels 0-7 and 16-23 in `la`, 8-15 and 24-31 in `lb`: the
+        // order in which the products of chroma samples 0-15 spread below.
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + x));
+        __m256i la = _mm256_unpacklo_epi8(bytes, zero), lb = _mm256_unpackhi_epi8(bytes, zero);
+        la = _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(la, offset), 6), luma), half);
+        lb = _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(lb, offset), 6), luma), half);
+        const __m256i cu = ChromaAvx2(u + x / 2), cv = ChromaAvx2(v + x / 2);
+        const __m256i pr = _mm256_mulhi_epi16(cv, rv);
+        // -MulHigh(cu, gu) - MulHigh(cv, gv) (MulHigh(cu, -gu) rounds otherwise).
+        const __m256i pg = _mm256_sub_epi16(_mm256_sub_epi16(zero, _mm256_mulhi_epi16(cu, gu)),
+                                            _mm256_mulhi_epi16(cv, gv));
+        const __m256i pb = _mm256_mulhi_epi16(cu, bu);
+        const __m256i r = _mm256_packus_epi16(EighthsAvx2(la, _mm256_unpacklo_epi16(pr, pr)),
+                                              EighthsAvx2(lb, _mm256_unpackhi_epi16(pr, pr)));
+        const __m256i g = _mm256_packus_epi16(EighthsAvx2(la, _mm256_unpacklo_epi16(pg, pg)),
+                                              EighthsAvx2(lb, _mm256_unpackhi_epi16(pg, pg)));
+        const __m256i b = _mm256_packus_epi16(EighthsAvx2(la, _mm256_unpacklo_epi16(pb, pb)),
+                                              EighthsAvx2(lb, _mm256_unpackhi_epi16(pb, pb)));
+        // r, g, b: pixels 0-31 in order. Bytes of a pixel in pairs, then
+        // pixels 0-3 and 16-19 in p0, 4-7 and 20-23 in p1, 8-11 and 24-27 in
+        // p2, 12-15 and 28-31 in p3.
+        const __m256i firstLow = Swap ? _mm256_unpacklo_epi8(zero, r) : _mm256_unpacklo_epi8(b, g);
+        const __m256i firstHigh = Swap ? _mm256_unpackhi_epi8(zero, r) : _mm256_unpackhi_epi8(b, g);
+        const __m256i secondLow = Swap ? _mm256_unpacklo_epi8(g, b) : _mm256_unpacklo_epi8(r, zero);
+        const __m256i secondHigh = Swap ? _mm256_unpackhi_epi8(g, b) : _mm256_unpackhi_epi8(r, zero);
+        const __m256i p0 = _mm256_unpacklo_epi16(firstLow, secondLow), p1 = _mm256_unpackhi_epi16(firstLow, secondLow);
+        const __m256i p2 = _mm256_unpacklo_epi16(firstHigh, secondHigh),
+                      p3 = _mm256_unpackhi_epi16(firstHigh, secondHigh);
+        __m256i* to = reinterpret_cast<__m256i*>(out + x);
+        _mm256_storeu_si256(to, _mm256_permute2x128_si256(p0, p1, 0x20));
+        _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(p2, p3, 0x20));
+        _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(p0, p1, 0x31));
+        _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(p2, p3, 0x31));
+    }
+    for (; x < width; ++x)
+        out[x] = PixelOf<Swap>(y[x], u[x / 2], v[x / 2], c);
+}
+
+// The picture's own size. Without AVX2 each chroma row is widened once to a
+// sample per pixel, for the two luma rows it covers, and converted as the
+// other sizes are.
+template <bool Swap, bool Avx2>
+inline __attribute__((always_inline)) void ConvertRows(const ShrinkJob& job)
+{
+    const Yuv420Source& s = *job.source;
+    const int chromaWidth = (s.width + 1) / 2;
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* luma = s.planes[0] + std::ptrdiff_t(y) * s.strides[0];
+        const uint8_t* u = s.planes[1] + std::ptrdiff_t(y / 2) * s.strides[1];
+        const uint8_t* v = s.planes[2] + std::ptrdiff_t(y / 2) * s.strides[2];
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(job.out + std::ptrdiff_t(y) * job.outStride);
+        if constexpr (Avx2) {
+            ConvertRowAvx2<Swap>(luma, u, v, s.width, *job.coefficients, pixels);
+            continue;
+        }
+        if (y % 2 == 0)
+            for (int x = 0; x < chromaWidth; ++x) {
+                job.blue[2 * x] = job.blue[2 * x + 1] = u[x];
+                job.red[2 * x] = job.red[2 * x + 1] = v[x];
+            }
+        ConvertRow<Swap>(luma, job.blue, job.red, s.width, *job.coefficients, pixels);
+    }
+}
+
+template <bool Swap, bool Avx2>
+inline __attribute__((always_inline)) void Rows(const ShrinkJob& job)
+{
+    if (job.width == job.source->width && job.height == job.source->height)
+        ConvertRows<Swap, Avx2>(job);
+    else
+        ShrinkRows<Swap>(job);
+}
+
 // Built twice, for AVX2 and for any x86-64, and chosen at the first call.
 // (Not by a load-time resolver: that runs before sanitizer runtimes are up.)
-__attribute__((target("avx2"))) void ShrinkAvx2(const ShrinkJob& job, bool swap)
+__attribute__((target("avx2"))) void RowsAvx2(const ShrinkJob& job, bool swap)
 {
     if (swap)
-        ShrinkRows<true>(job);
+        Rows<true, true>(job);
     else
-        ShrinkRows<false>(job);
+        Rows<false, true>(job);
 }
 
-void ShrinkGeneric(const ShrinkJob& job, bool swap)
+void RowsGeneric(const ShrinkJob& job, bool swap)
 {
     if (swap)
-        ShrinkRows<true>(job);
+        Rows<true, false>(job);
     else
-        ShrinkRows<false>(job);
+        Rows<false, false>(job);
 }
 
-void Shrink(const ShrinkJob& job, bool swap)
+void RunRows(const ShrinkJob& job, bool swap, PixelLoops loops)
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 ? ShrinkAvx2 : ShrinkGeneric)(job, swap);
+    (avx2 && loops == PixelLoops::Best ? RowsAvx2 : RowsGeneric)(job, swap);
 }
 
 inline bool LittleEndianHost()
@@ -137,6 +239,11 @@ inline bool LittleEndianHost()
     std::memcpy(&first, &probe, 1);
     return first == 1;
 }
+
+const Coefficients& CoefficientsOf(const Yuv420Source& s) { return s.fullRange ? kFullRange : kVideoRange; }
+
+// PixelOf's pixels are B, G, R, 0 in memory on a little-endian host.
+bool SwapFor(PixelOrder order) { return (order == PixelOrder::Zrgb) == LittleEndianHost(); }
 
 }  // namespace
 
@@ -160,12 +267,11 @@ bool CanShrink(int sourceWidth, int sourceHeight, int width, int height)
     return width > 0 && height > 0 && sourceWidth >= 2 * width && sourceHeight >= 2 * height;
 }
 
-void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder order, uint8_t* out, int outStride)
+void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder order, uint8_t* out, int outStride,
+                    PixelLoops loops)
 {
     if (!CanShrink(s.width, s.height, width, height))
         return;
-    const Coefficients& c = s.fullRange ? kFullRange : kVideoRange;
-    const bool swap = (order == PixelOrder::Zrgb) == LittleEndianHost();
     // Left luma column of each window column's 2x2 block: even, so that one
     // chroma sample covers the block.
     const size_t n = static_cast<size_t>(width);
@@ -173,9 +279,21 @@ void ShrinkToPixels(const Yuv420Source& s, int width, int height, PixelOrder ord
     for (size_t x = 0; x < n; ++x)
         column[x] = std::min(int((int64_t(2 * x + 1) * s.width / (2 * width) - 1) & ~1), (s.width - 2) & ~1);
     std::vector<uint8_t> rows(3 * n);
-    const ShrinkJob job{&s, width, height, &c, column.data(), rows.data(), rows.data() + n, rows.data() + 2 * n,
+    const ShrinkJob job{&s, width, height, &CoefficientsOf(s), column.data(), rows.data(), rows.data() + n,
+                        rows.data() + 2 * n, out, outStride};
+    RunRows(job, SwapFor(order), loops);
+}
+
+void ConvertToPixels(const Yuv420Source& s, PixelOrder order, uint8_t* out, int outStride, PixelLoops loops)
+{
+    if (s.width <= 0 || s.height <= 0)
+        return;
+    // Widened chroma rows: a sample for each pixel, one more for an odd width.
+    const size_t n = static_cast<size_t>(s.width) + 1;
+    std::vector<uint8_t> rows(2 * n);
+    const ShrinkJob job{&s, s.width, s.height, &CoefficientsOf(s), nullptr, nullptr, rows.data(), rows.data() + n,
                         out, outStride};
-    Shrink(job, swap);
+    RunRows(job, SwapFor(order), loops);
 }
 
 }  // namespace tovarin

@@ -1,7 +1,8 @@
 #pragma once
-// Shrinking of 4:2:0 pictures for windows at least twice smaller than the
-// picture (a 704x576 or 1080p stream in a 352x288 window): exact halving of
-// planes, and one pass that both shrinks and converts to 32-bit pixels.
+// 4:2:0 pictures to 32-bit window pixels in one pass: at the picture's own
+// size, and for windows at least twice smaller than the picture (a 704x576
+// or 1080p stream in a 352x288 window) exact halving of planes and one pass
+// that both shrinks and converts.
 
 #include <cstdint>
 
@@ -19,6 +20,10 @@ enum class PixelOrder {
     Zrgb,  // bytes 0, R, G, B
 };
 
+// Which build of the pixel loops runs: the best this processor has (AVX2
+// when it has it, chosen at the first call), or the one for any x86-64.
+enum class PixelLoops { Best, Generic };
+
 // dst is dstW x dstH with dstW <= (srcW + 1) / 2 and dstH <= (srcH + 1) / 2;
 // a last odd column or row is averaged with itself.
 void HalvePlane(const uint8_t* src, int srcStride, int srcW, int srcH, uint8_t* dst, int dstStride, int dstW,
@@ -31,6 +36,12 @@ bool CanShrink(int sourceWidth, int sourceHeight, int width, int height);
 // the chroma sample of those four, converted with BT.601 coefficients. An
 // exact halving thus averages every luma sample and keeps every chroma one.
 void ShrinkToPixels(const Yuv420Source& source, int width, int height, PixelOrder order, uint8_t* out,
-                    int outStride);
+                    int outStride, PixelLoops loops = PixelLoops::Best);
+
+// The region at its own size: each pixel is its luma sample with the chroma
+// sample of its 2x2 block, converted as ShrinkToPixels converts. Odd widths
+// and heights take the chroma of their last, half-covered block.
+void ConvertToPixels(const Yuv420Source& source, PixelOrder order, uint8_t* out, int outStride,
+                     PixelLoops loops = PixelLoops::Best);
 
 }  // namespace tovarin

@@ -245,10 +245,11 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
     Planes* current = &source;
     const bool yuv420 = in->format == AV_PIX_FMT_YUV420P || in->format == AV_PIX_FMT_YUVJ420P;
     const bool packed32 = format == AV_PIX_FMT_BGR0 || format == AV_PIX_FMT_0RGB;
-    if (yuv420 && packed32 && CanShrink(srcW, srcH, width, height)) {
+    const bool sameSize = srcW == width && srcH == height;
+    if (yuv420 && packed32 && (sameSize || CanShrink(srcW, srcH, width, height))) {
         // Exact 2x2 halvings while the window is at least four times
         // smaller, so that each window pixel still averages all it covers;
-        // then one pass that shrinks and converts.
+        // then one pass that shrinks and converts (or only converts).
         for (int i = 0; srcW >= 4 * width && srcH >= 4 * height; ++i) {
             Halve(*current, srcW, srcH, m_halves[i % 2]);
             current = &m_halves[i % 2];
@@ -258,8 +259,11 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
                                srcW,
                                srcH,
                                in->format == AV_PIX_FMT_YUVJ420P || in->color_range == AVCOL_RANGE_JPEG};
-        ShrinkToPixels(yuv, width, height, format == AV_PIX_FMT_BGR0 ? PixelOrder::Bgr0 : PixelOrder::Zrgb, out,
-                       outStride);
+        const PixelOrder order = format == AV_PIX_FMT_BGR0 ? PixelOrder::Bgr0 : PixelOrder::Zrgb;
+        if (sameSize)
+            ConvertToPixels(yuv, order, out, outStride);
+        else
+            ShrinkToPixels(yuv, width, height, order, out, outStride);
         return true;
     }
     int strides[4] = {current->stride[0], current->stride[1], current->stride[2], current->stride[3]};
