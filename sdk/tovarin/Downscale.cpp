@@ -8,6 +8,12 @@
 
 namespace tovarin {
 
+bool HasVectorPixelLoops()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 namespace {
 
 // BT.601 in 16-bit fixed point: samples are taken in 1/64 steps and the
@@ -228,8 +234,7 @@ void RowsGeneric(const ShrinkJob& job, bool swap)
 
 void RunRows(const ShrinkJob& job, bool swap, PixelLoops loops)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    (avx2 && loops == PixelLoops::Best ? RowsAvx2 : RowsGeneric)(job, swap);
+    (HasVectorPixelLoops() && loops == PixelLoops::Best ? RowsAvx2 : RowsGeneric)(job, swap);
 }
 
 inline bool LittleEndianHost()

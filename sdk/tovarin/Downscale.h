@@ -24,6 +24,9 @@ enum class PixelOrder {
 // when it has it, chosen at the first call), or the one for any x86-64.
 enum class PixelLoops { Best, Generic };
 
+// True when this processor runs the AVX2 build of the loops.
+bool HasVectorPixelLoops();
+
 // dst is dstW x dstH with dstW <= (srcW + 1) / 2 and dstH <= (srcH + 1) / 2;
 // a last odd column or row is averaged with itself.
 void HalvePlane(const uint8_t* src, int srcStride, int srcW, int srcH, uint8_t* dst, int dstStride, int dstW,

@@ -245,7 +245,10 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
     Planes* current = &source;
     const bool yuv420 = in->format == AV_PIX_FMT_YUV420P || in->format == AV_PIX_FMT_YUVJ420P;
     const bool packed32 = format == AV_PIX_FMT_BGR0 || format == AV_PIX_FMT_0RGB;
-    const bool sameSize = srcW == width && srcH == height;
+    const bool fullRange = in->format == AV_PIX_FMT_YUVJ420P || in->color_range == AVCOL_RANGE_JPEG;
+    // At its own size the generic loops are slower than the scaler, which
+    // however takes a full-range picture for a limited one.
+    const bool sameSize = srcW == width && srcH == height && (HasVectorPixelLoops() || fullRange);
     if (yuv420 && packed32 && (sameSize || CanShrink(srcW, srcH, width, height))) {
         // Exact 2x2 halvings while the window is at least four times
         // smaller, so that each window pixel still averages all it covers;
@@ -258,7 +261,7 @@ bool Scaler::Convert(const AVFrame* in, const Tovarin_Rect* crop, int width, int
                                {current->stride[0], current->stride[1], current->stride[2]},
                                srcW,
                                srcH,
-                               in->format == AV_PIX_FMT_YUVJ420P || in->color_range == AVCOL_RANGE_JPEG};
+                               fullRange};
         const PixelOrder order = format == AV_PIX_FMT_BGR0 ? PixelOrder::Bgr0 : PixelOrder::Zrgb;
         if (sameSize)
             ConvertToPixels(yuv, order, out, outStride);
