@@ -33,7 +33,7 @@ function(halvex_add_fuzzer name)
 
   file(GLOB kept_inputs ${kept}/*)
   if(kept_inputs)
-    add_test(NAME ${name}.regressions COMMAND ${name} ${kept_inputs})
+    add_test(NAME ${name}.regressions COMMAND ${name} -error_exitcode=1 ${kept_inputs})
     set_tests_properties(${name}.regressions PROPERTIES LABELS fuzz ENVIRONMENT "${env}"
                          SKIP_RETURN_CODE 77)
   endif()
@@ -42,9 +42,10 @@ function(halvex_add_fuzzer name)
     set(dict -dict=${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT})
   endif()
   add_test(NAME ${name}.run
-           COMMAND ${name} -max_total_time=${HALVEX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+           COMMAND ${name} -max_total_time=${HALVEX_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 -error_exitcode=1
                    -print_final_stats=1 ${dict} ${work} ${seeds})
-  # 77: a target that needs a network namespace of its own and may not make one.
+  # 77: a target that needs a network namespace of its own and may not make one;
+  # a finding exits with 1 (libFuzzer's own default, 77, would read as skipped).
   set_tests_properties(${name}.run PROPERTIES LABELS fuzz ENVIRONMENT "${env}"
                        TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()

@@ -97,6 +97,18 @@ struct Watch {
     std::thread thread;
     bool stop = false;
     std::mutex callbackMutex;
+    // A process that ends without Partola_Cleanup still ends the watch
+    // (a running std::thread destroyed would abort the process).
+    ~Watch()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+    }
 };
 
 Watch& TheWatch()

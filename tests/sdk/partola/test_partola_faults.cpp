@@ -143,6 +143,22 @@ TEST_F(PartolaFaults, HttpDigestIsAnsweredWhenTheDeviceAsks)
     }
 }
 
+// A program that ends without Partola_Cleanup (its last call exit()) ends
+// normally: the session watch is stopped by the process's own end.
+TEST_F(PartolaFaults, AProcessEndingWithoutCleanupEndsNormally)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(
+        {
+            ScriptedPeer peer;
+            ScriptCamera(peer, "rtsp://127.0.0.1:1/live");
+            if (LoginTo(peer) <= 0)
+                std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PartolaFaults, NobodyListeningIsNotFound)
 {
     int port = 0;
