@@ -106,7 +106,9 @@ struct Watch {
             stop = true;
         }
         wake.notify_all();
-        if (thread.joinable())
+        if (thread.joinable() && thread.get_id() == std::this_thread::get_id())
+            thread.detach();  // the process ends from a report of its own
+        else if (thread.joinable())
             thread.join();
     }
 };
