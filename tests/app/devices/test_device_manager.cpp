@@ -12,7 +12,9 @@
 #include "CChannelStatusDlg.h"
 #include "CDeviceManagerDlg.h"
 #include "CModifyDeviceIP.h"
+#include "ChannelInfoDialog.h"
 #include "CRecordStateReader.h"
+#include "ChannelInfoDialog.h"
 #include "DeviceManagerSite.h"
 #include "WidgetTestSupport.h"
 
@@ -55,21 +57,9 @@ protected:
         manager = nullptr;
         DeviceManagerSite::TearDown();
     }
-    // Runs `edit` on the channel information dialog that "Channel Info" opens
-    // for added row `row`, then confirms it with OK (or cancels it).
     void ChannelInfo(int row, const std::function<void(CChannelStatusDlg*)>& edit, bool ok = true)
     {
-        Select(manager->ExistingDevices, row);
-        bool seen = false;
-        WhenModalShown([&](QWidget* modal) {
-            auto* dialog = qobject_cast<CChannelStatusDlg*>(modal);
-            ASSERT_NE(dialog, nullptr);
-            seen = true;
-            edit(dialog);
-            (ok ? dialog->form().OKBtn : dialog->form().ExitBtn)->click();
-        });
-        manager->StatusBtn->click();
-        EXPECT_TRUE(seen);
+        EditChannelInfo(manager, row, edit, ok);
     }
 
     QWidget parent;

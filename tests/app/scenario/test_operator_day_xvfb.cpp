@@ -60,6 +60,7 @@
 #include "CPTZButtons.h"
 #include "CPtzCtrlPanel.h"
 #include "CPtzPresetWidget.h"
+#include "ChannelInfoDialog.h"
 #include "CVideoWidget.h"
 #include "CVideoWnd.h"
 #include "CWaitingWidget.h"
@@ -462,18 +463,7 @@ void OperatorDay::EditChannelInfo(CDeviceManagerDlg* m, int device, const std::f
 {
     const int row = AddedRow(device);
     ASSERT_GE(row, 0);
-    m->ExistingDevices->setCurrentIndex(m->ExistingDevices->model()->index(row, 0));
-    m->ExistingDevices->selectRow(row);
-    bool seen = false;
-    WhenModalShown([&](QWidget* modal) {
-        auto* status = qobject_cast<CChannelStatusDlg*>(modal);
-        ASSERT_NE(nullptr, status);
-        seen = true;
-        edit(status);
-        status->form().OKBtn->click();
-    }, kSlowMs);
-    m->StatusBtn->click();
-    EXPECT_TRUE(seen) << "the channel information dialog showed";
+    ::EditChannelInfo(m, row, edit, true, kSlowMs);
 }
 
 void OperatorDay::FirstStart(CMainFrame* frame)
