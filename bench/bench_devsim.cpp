@@ -34,9 +34,11 @@ constexpr int kDevices = 36;
 std::atomic<long> g_frames{0};
 std::atomic<long> g_bytes{0};
 
-void OnData(int32_t, int32_t, const uint8_t*, int32_t len, void*)
+void OnData(int32_t, int32_t, const uint8_t* buf, int32_t len, void*)
 {
-    ++g_frames;
+    // Pictures only: sound comes in frames of its own (00 00 01 FA).
+    if (len >= 4 && (buf[3] == 0xFC || buf[3] == 0xFD))
+        ++g_frames;
     g_bytes += len;
 }
 

@@ -136,7 +136,9 @@ class Connection;
 // pictures of many windows go out together, the server takes them in one
 // go, and the rendering thread sleeps until the round instead of being
 // woken for each picture (a wake-up costs more than the puts). Half the
-// time between two frames at 25 per second.
+// time between two frames at 25 per second. A port waiting for a buffer
+// ends the wait at once: pictures that come faster than the rounds
+// (playback at speed, a burst after a stall) are not held to two a round.
 constexpr std::chrono::milliseconds kRoundInterval{20};
 
 // The connection whose rendering thread this is. Errors of its requests
@@ -393,7 +395,9 @@ private:
                     if (m_stop)
                         return;  // every surface has gone
                     const auto now = std::chrono::steady_clock::now();
-                    putNow = !m_work.empty() && now >= m_nextRound;
+                    // A port waiting for a buffer (both handed over, or
+                    // its images to be made) gains nothing from the wait.
+                    putNow = !m_work.empty() && (now >= m_nextRound || m_waiters > 0);
                     if (putNow || !m_requests.empty() || serverSent)
                         break;
                     // Events read in with an answer wait in XCB's queue.
