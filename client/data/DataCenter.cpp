@@ -366,7 +366,7 @@ void CDataCenter::ResetOperatorState()
     SaveSettings();
 
     // The operator's videos close and its devices log out before they are forgotten.
-    QList<Tessel_DeviceInfo> devices = CopyAllDevices();
+    QList<Tessel_DeviceInfo> devices = LetGoOfAllDevices();
     CMonitorHandle::Instance()->CloseAllVideo(true);
     for (const Tessel_DeviceInfo& device : devices)
         PostLogouts(device);
@@ -702,6 +702,19 @@ void CDataCenter::EnterDeviceLocked(const Tessel_DeviceInfo& record)
     m_devices.insert(stored->ID, stored);
 }
 
+QList<Tessel_DeviceInfo> CDataCenter::LetGoOfAllDevices()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    QList<Tessel_DeviceInfo> copies;
+    for (Tessel_DeviceInfo* record : m_devices) {
+        record->Owned = 1;
+        Tessel_DeviceInfo copy;
+        CopyOut(record, &copy);
+        copies.append(copy);
+    }
+    return copies;
+}
+
 void CDataCenter::FreeRecordLocked(Tessel_DeviceInfo* record)
 {
     // The map's reference goes; whoever still holds one frees the record.
@@ -849,6 +862,9 @@ bool CDataCenter::RemoveDeviceByID(const char* identifier, int)
                 later.append(copy);
             } else if (HasIdentifier(*record, serial, mac, false)) {
                 removedPosition = position;
+                // From here on a login of the device that ends closes its
+                // own link; one that stored its handle before is in the copy.
+                record->Owned = 1;
                 CopyOut(record, &removed);
             }
             ++position;
@@ -903,7 +919,7 @@ bool CDataCenter::RemoveAllDevice()
     hub->UnlockOpen();
 
     const bool searching = IsLanSearching();
-    for (const Tessel_DeviceInfo& device : CopyAllDevices()) {
+    for (const Tessel_DeviceInfo& device : LetGoOfAllDevices()) {
         if (searching)
             AddIgnoredSearchID(FieldText(device.Clound), FieldText(device.Adress));
         PostLogouts(device);

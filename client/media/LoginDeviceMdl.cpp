@@ -288,6 +288,14 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
     Tessel_DeviceInfo* record = dc->RetainDeviceByID(deviceId);
     if (!record)
         return -1;
+    {
+        auto lock = dc->LockDevices();
+        if (CDataCenter::HasLeftRegistry(*record)) {
+            lock.unlock();
+            dc->ReleaseDeviceRecord(record);
+            return -1;
+        }
+    }
 
     const QByteArray address = FieldText(device.Adress);
     device.Reachability = !address.isEmpty() && Ping(address.constData(), kPingTimeoutMs) ? 0 : 2;
@@ -310,9 +318,26 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             std::lock_guard<std::mutex> pending(m_pendingMutex);
             m_pendingLogins.insert(handle, PendingLogin{deviceId, device.DevFac, false});
         }
+        // A device removed while it was connecting keeps no link: its removal
+        // logged out only the links its record held then.
+        const auto abandon = [&] {
+            {
+                std::lock_guard<std::mutex> pending(m_pendingMutex);
+                m_pendingLogins.remove(handle);
+            }
+            qDebug("CLoginDeviceMdl::LoginDevice   lDeviceID:%d removed meanwhile: lLoginID:%d closed",
+                   deviceId, handle);
+            connection->DisconnectDevice(handle);
+            dc->ReleaseDeviceRecord(record);
+            return -1;
+        };
         connection->SetOnOff(handle, true);
         {
             auto lock = dc->LockDevices();
+            if (CDataCenter::HasLeftRegistry(*record)) {
+                lock.unlock();
+                return abandon();
+            }
             const bool differs = record->Channel != result.Channel ||
                                  record->DigitChannel != result.DigitChannel ||
                                  FieldText(record->Adress) != FieldText(result.Adress);
@@ -336,6 +361,10 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             // handle, never before: a caller that sees the state may use the
             // device at once (its configuration goes through the handle).
             auto lock = dc->LockDevices();
+            if (CDataCenter::HasLeftRegistry(*record)) {
+                lock.unlock();
+                return abandon();
+            }
             record->LoginHandle = handle;
             record->LoginState = result.LoginState;
         }
@@ -602,12 +631,19 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         Tessel_DeviceInfo result = device;
         const int32_t handle = connection->ConnectDevice(device, &result);
         qDebug("CLoginDeviceMdl::LoginDevice   lDeviceID:%d , loginHandleForRobin:%d", deviceId, handle);
+        bool kept = false;
         {
             auto lock = dc->LockDevices();
-            if (Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId))
+            Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId);
+            if (record && !CDataCenter::HasLeftRegistry(*record)) {
                 record->RobinLoginHandle = handle;
+                kept = true;
+            }
         }
-        Answer(request, handle >= 1 ? 0 : -1);
+        // Removed while it connected: nobody would log this link out.
+        if (!kept && handle >= 1)
+            connection->DisconnectDevice(handle);
+        Answer(request, kept && handle >= 1 ? 0 : -1);
         return 0;
     }
     default:

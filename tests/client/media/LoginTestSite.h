@@ -43,6 +43,9 @@ struct LoginProbe {
     // Called with the command of every configuration read before it goes to
     // Brisca, on the reading thread (outside the probe's lock).
     std::function<void(int32_t command)> beforeConfigRead;
+    // Called with the handle of every login Brisca answered, before the
+    // answer goes back, on the logging-in thread (outside the probe's lock).
+    std::function<void(int32_t handle)> afterLogin;
 
     std::vector<std::string> Logins()
     {
@@ -83,7 +86,10 @@ struct LoginProbe {
                 *error = BRISCA_ERR_NOT_FOUND;
                 return int32_t(0);
             }
-            return Brisca_Login(target, port, user, password, info, error, kind);
+            const int32_t handle = Brisca_Login(target, port, user, password, info, error, kind);
+            if (current()->afterLogin)
+                current()->afterLogin(handle);
+            return handle;
         };
         api.GetDevConfig = [](int32_t login, int32_t command, int32_t channel, void* buf, int32_t size,
                               int32_t* returned, int32_t waitMs) {

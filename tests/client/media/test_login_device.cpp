@@ -5,12 +5,16 @@
 
 #include "LoginTestSite.h"
 
+#include <QFile>
+#include <QSemaphore>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "OnvifConnect.h"
+#include "XMLDeviceInfo.h"
 #include "PlayWndState.h"
 #include "setwerk_records.h"
 
@@ -549,4 +553,107 @@ TEST_F(LoginTestSite, AlarmRightBehindTheEventChannelConfirmationIsNotLost)
     EXPECT_EQ(alarm.data1, 0) << "the alarm starts";
     // The alarm may well overtake the end of the login; the login completes.
     EXPECT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+}
+
+// A device removed while its login is under way keeps no link to the
+// simulator, whatever step the login had reached and whichever removal took
+// it: the removal completes first, then the login goes on.
+TEST_F(LoginTestSite, DeviceRemovedDuringItsLoginKeepsNoLink)
+{
+    StartSite(1);
+    const QByteArray identifier =
+        QByteArray::fromStdString(sim.device(0).serial) + "_" +
+        QByteArray::fromStdString(devsim::NormalisedMac(sim.device(0).mac));
+    enum Step { kDeviceAnswered, kReadingLoginRecord };
+    struct Case {
+        const char* name;
+        Step step;
+        bool removeAll;
+    };
+    const Case cases[] = {
+        {"removed once the device answered the login", kDeviceAnswered, false},
+        {"removed while its login record is read", kReadingLoginRecord, false},
+        {"all removed once the device answered the login", kDeviceAnswered, true},
+        {"all removed while its login record is read", kReadingLoginRecord, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 0; }));
+        QSemaphore reached, removed;
+        std::atomic<bool> armed{true};
+        const auto pause = [&] {
+            if (armed.exchange(false)) {
+                reached.release();
+                removed.acquire();
+            }
+        };
+        probe.afterLogin = [&](int32_t handle) {
+            if (c.step == kDeviceAnswered && handle >= 1)
+                pause();
+        };
+        probe.beforeConfigRead = [&](int32_t command) {
+            if (c.step == kReadingLoginRecord && command == CLoginDeviceMdl::kLoginInfoCommand)
+                pause();
+        };
+        const size_t removalsBefore = calls.Of(EVENT_CAT_DEVICE, c.removeAll ? EVENT_ALL_DEVICES_REMOVED
+                                                                            : EVENT_DEVICE_REMOVED).size();
+        const int32_t id = Add(Record(0));
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(reached.tryAcquire(1, 10000));
+        EXPECT_EQ(1, sim.Observe(0).linksNow);
+        if (c.removeAll)
+            EXPECT_EQ(1, Tessel_Client_RemoveAllDevice());
+        else
+            Tessel_Client_RemoveDeviceByID(identifier.constData(), 0);
+        const bool gone = WaitUntil([&] {
+            return calls.Of(EVENT_CAT_DEVICE, c.removeAll ? EVENT_ALL_DEVICES_REMOVED : EVENT_DEVICE_REMOVED)
+                       .size() > removalsBefore;
+        });
+        removed.release();
+        ASSERT_TRUE(gone);
+        EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 0; }))
+            << "the login's link is closed";
+        Tessel_DeviceInfo left{};
+        EXPECT_FALSE(dc->CopyDeviceByID(id, &left));
+        EXPECT_NE(CLoginDeviceMdl::kStateLoggedIn, dc->GetLoginState(id));
+        EXPECT_EQ(0, Statuses(id, LOGIN_STATE_LOGGED_IN)) << "the caller never hears it logged in";
+        probe.afterLogin = nullptr;
+        probe.beforeConfigRead = nullptr;
+    }
+}
+
+// The device list is on disk as soon as an addition, an edit or a removal
+// returns: a crash right after it loses nothing.
+TEST_F(LoginTestSite, DeviceListIsWrittenAtEveryChange)
+{
+    StartSite(1);
+    const QString folder = home.path() + "/User/operator";
+    Tessel_UserInfo user{};
+    ASSERT_EQ(API_SUCCESS, dc->BeginOperatorSession(folder, "operator", user));
+    const QString file = folder + "/devices.xml";
+    const devsim::DeviceSpec d = sim.device(0);
+    const auto listed = [&] {
+        XMLDeviceInfo list;
+        QStringList names;
+        if (list.Load(QFile::encodeName(file)) != XMLDeviceInfo::kOk)
+            return names;
+        Tessel_DeviceInfo device{};
+        for (int r = list.GetFirstDevice(&device); r == 0; r = list.GetNextDevice(&device))
+            names << QString::fromUtf8(FieldText(device.DevName));
+        return names;
+    };
+
+    const int32_t id = Tessel_Client_AddDeviceByIP(0, d.port, d.user.c_str(), d.password.c_str(), DEV_FAC_SDK,
+                                                   d.address.c_str(), 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QStringList{QString::fromStdString(d.address)}, listed());
+
+    const QByteArray identifier = QByteArray::fromStdString(d.address) + "_" + CDataCenter::kAnyMac;
+    ASSERT_EQ(API_SUCCESS, Tessel_Client_EditDeviceByID(identifier.constData(), nullptr, nullptr, "Hall", 0));
+    EXPECT_EQ(QStringList{"Hall"}, listed());
+
+    Tessel_Client_RemoveDeviceByID(identifier.constData(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_REMOVED, id).empty(); }));
+    EXPECT_EQ(QStringList{}, listed());
+    EXPECT_FALSE(QFile::exists(file + ".saving"));
 }
