@@ -194,16 +194,18 @@ CDataCenter::~CDataCenter()
     // application directory's own "Config.ini" belongs to the program.
     if (m_initialised) {
         SaveSettings();
-        // The session's writer threads end with it, as they do at a change of
-        // operator: left running, one could still be writing a queued row
-        // while the process exits and Qt closes its database connection.
-        CStorageManager::Destroy();
-        CAlarmManager::Destroy();
         // The stores outlive the data center: the next lifetime starts from
         // its own operator's files, not from this one's settings.
         CRecordSettingsStore::Instance()->Reset();
         CAlarmSettingsStore::Instance()->Clear();
     }
+    // The session's writer threads end with it, as they do at a change of
+    // operator (also those of stores made before any login): left running,
+    // one could still be writing a queued row while the process exits and Qt
+    // closes its database connection, and the next lifetime would find them
+    // bound to this one's folder.
+    CStorageManager::Destroy();
+    CAlarmManager::Destroy();
     m_xml->Stop();
     m_ptzPresets.Clear();
     m_ptzTours.Clear();
@@ -295,6 +297,14 @@ void CDataCenter::Init()
     if (m_initialised)
         ResetOperatorState();
     const QString folder = OperatorFolder();
+    // The session's stores are its operator's: one that a query or a setting
+    // made before this login bound to another folder ends first, as it does
+    // at a change of operator, and takes its settings with it.
+    const bool storageElsewhere = CStorageManager::BindTo(folder);
+    if (CAlarmManager::BindTo(folder) || storageElsewhere) {
+        CRecordSettingsStore::Instance()->Reset();
+        CAlarmSettingsStore::Instance()->Clear();
+    }
     LoadDeviceList();
     m_alarmLinks.Load(LocalPath(folder + "/alarmlink.xml").constData());
     m_xml->start(QThread::InheritPriority);

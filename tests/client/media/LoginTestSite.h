@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "AlarmManager.h"
+#include "AlarmSettingsStore.h"
 #include "AppThread.h"
 #include "DataCenter.h"
 #include "DeviceSimulator.h"
@@ -28,9 +30,11 @@
 #include "LogicMdl.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
+#include "RecordSettingsStore.h"
 #include "SDKConnect.h"
 #include "SimTestSite.h"
 #include "SocketFactory.h"
+#include "StorageManager.h"
 #include "TesselClient.h"
 #include "TestSupport.h"
 
@@ -162,6 +166,8 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             monitorEvents.push_back(e);
         }
+        if (beforeForward)
+            beforeForward(e);
         if (forward)
             CPumpTargets::MonitorEvent(e);
     }
@@ -189,6 +195,9 @@ public:
     }
 
     std::atomic<bool> forward{false};
+    // Called on the pump with every event for the monitor handle before it
+    // is handed on (set it while no event can arrive).
+    std::function<void(const ClientMessage&)> beforeForward;
     std::mutex mutex;
     std::vector<ClientMessage> monitorEvents;
     std::vector<ClientMessage> responses;
@@ -200,6 +209,10 @@ protected:
 
     void SetUp() override
     {
+        // Every test starts from clean stores, also when one process runs
+        // them all: no index or alarm database of an earlier test's folder,
+        // no plans or alarm settings of its.
+        ClearStores();
         LoginProbe::current() = &probe;
         SetSocketMakerForTest(DEV_FAC_SDK, [] { return new CSDKConnect(LoginProbe::Table()); });
         LoginEnvironment environment;
@@ -227,6 +240,15 @@ protected:
         SetSocketMakerForTest(DEV_FAC_SDK, SocketMaker());
         sim.Stop();
         LoginProbe::current() = nullptr;
+        ClearStores();
+    }
+
+    static void ClearStores()
+    {
+        CStorageManager::Destroy();
+        CAlarmManager::Destroy();
+        CRecordSettingsStore::Instance()->Reset();
+        CAlarmSettingsStore::Instance()->Clear();
     }
 
     void SetRights(int32_t rights)

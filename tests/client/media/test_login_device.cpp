@@ -657,3 +657,28 @@ TEST_F(LoginTestSite, DeviceListIsWrittenAtEveryChange)
     EXPECT_EQ(QStringList{}, listed());
     EXPECT_FALSE(QFile::exists(file + ".saving"));
 }
+
+// Run one after the other in one process (the whole binary), each of these
+// finds the stores clean and leaves them used.
+class CleanStoresTest : public LoginTestSite, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CleanStoresTest, EachTestStartsFromCleanStores)
+{
+    EXPECT_EQ(0, CStorageManager::CurrentSession()) << "no index of an earlier test";
+    RecordPlanSection plan{};
+    EXPECT_EQ(-1, CRecordSettingsStore::Instance()->GetRecordPlan(2, &plan));
+    AlarmSettings settings;
+    EXPECT_NE(1, CAlarmSettingsStore::Instance()->GetAlarmSettings(9, &settings));
+
+    const QString folder = home.path() + "/User/operator";
+    EXPECT_EQ(folder + "/storage.db", CStorageManager::Instance()->FilePath());
+    EXPECT_EQ(folder + "/alarmSetting.db", CAlarmManager::Instance()->FilePath());
+    plan.WndNo = 2;
+    plan.Enabled = 1;
+    plan.DayMask = 1;
+    plan.EndTime = 86399;
+    ASSERT_EQ(1, Tessel_Client_SetRecordPlan(&plan));
+    ASSERT_EQ(1, Tessel_Client_SetAlarmSettings(9, &settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAfterTheOther, CleanStoresTest, ::testing::Range(0, 2));
