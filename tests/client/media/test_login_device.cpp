@@ -682,3 +682,118 @@ TEST_P(CleanStoresTest, EachTestStartsFromCleanStores)
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAfterTheOther, CleanStoresTest, ::testing::Range(0, 2));
+
+namespace {
+
+// Holds the login module's alarm pump at its next device message (it asks
+// the clock for each one) until released. The environment shares the gate,
+// so a pump still asking after the test has no dangling clock.
+struct PumpGate {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holding = true;
+
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        holding = false;
+        released.notify_all();
+    }
+    static LoginEnvironment Environment(const std::shared_ptr<PumpGate>& gate, LoginEnvironment base)
+    {
+        base.clock = [gate] {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->released.wait(lock, [&] { return !gate->holding; });
+            return int64_t(1700000000);
+        };
+        return base;
+    }
+};
+
+std::atomic<int> g_alarmDropLines{0};
+QtMessageHandler g_handlerBeforeDrops = nullptr;
+
+void CountAlarmDrops(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("alarm queue is full")))
+        ++g_alarmDropLines;
+    if (g_handlerBeforeDrops)
+        g_handlerBeforeDrops(type, context, text);
+}
+
+}  // namespace
+
+// A flood of device messages while the pump is held up keeps the newest ones,
+// no more than the bound, and the drops are on record.
+TEST_F(LoginTestSite, AlarmQueueKeepsTheNewestMessagesUpToItsBound)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    auto gate = std::make_shared<PumpGate>();
+    LoginEnvironment environment;
+    environment.ping = [this](const char* host, int) { return Answers(host); };
+    CLoginDeviceMdl::SetEnvironment(PumpGate::Environment(gate, environment));
+    g_alarmDropLines = 0;
+    g_handlerBeforeDrops = qInstallMessageHandler(CountAlarmDrops);
+
+    // One message is taken by the held pump; the rest wait.
+    const int raised = CLoginDeviceMdl::kMaxQueuedAlarms + 1 + CLoginDeviceMdl::kDropLogInterval;
+    for (int i = 0; i < raised; ++i)
+        sim.RaiseAlarm(0, 0, BRISCA_ALARM_MOTION, i % 2);
+    const bool dropped =
+        WaitUntil([&] { return g_alarmDropLines.load() == 2; }, 20000);
+    const int queued = Login()->QueuedAlarms();
+    gate->Release();
+    qInstallMessageHandler(g_handlerBeforeDrops);
+    ASSERT_TRUE(dropped) << "the first drop and the 100th are logged";
+    EXPECT_EQ(CLoginDeviceMdl::kMaxQueuedAlarms, queued);
+    EXPECT_TRUE(WaitUntil([&] { return Login()->QueuedAlarms() == 0; }, 20000)) << "the pump goes on";
+}
+
+// The caller hears of a lost link while no lock is held across it: another
+// device's message is taken in meanwhile.
+TEST_F(LoginTestSite, ALostLinkIsReportedWithoutHoldingUpOtherDevices)
+{
+    StartSite(2);
+    const int32_t lost = Add(Record(0));
+    const int32_t other = Add(Record(1));
+    ASSERT_TRUE(WaitUntil([&] {
+        return dc->GetLoginState(lost) == CLoginDeviceMdl::kStateLoggedIn &&
+               dc->GetLoginState(other) == CLoginDeviceMdl::kStateLoggedIn;
+    }));
+    auto gate = std::make_shared<PumpGate>();  // what is queued stays queued
+    LoginEnvironment environment;
+    environment.ping = [this](const char* host, int) { return Answers(host); };
+    CLoginDeviceMdl::SetEnvironment(PumpGate::Environment(gate, environment));
+    // The pump holds one message, the next waits.
+    sim.RaiseAlarm(1, 0, BRISCA_ALARM_MOTION, 1);
+    sim.RaiseAlarm(1, 0, BRISCA_ALARM_MOTION, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Login()->QueuedAlarms() == 1; }));
+
+    struct Context {
+        CLoginDeviceMdl* module;
+        devsim::DeviceSimulator* sim;
+        int32_t lost;
+        std::atomic<int> answer{-1};  // 1: the other message came in during the callback
+    } context{Login(), &sim, lost};
+    CMessageHub::Instance()->SetCallback(
+        [](int32_t category, int32_t type, int32_t device, int32_t, int32_t value, intptr_t, intptr_t, int32_t,
+           void* user) {
+            auto* c = static_cast<Context*>(user);
+            if (category != EVENT_CAT_DEVICE || type != EVENT_DEVICE_STATUS || device != c->lost ||
+                value != LOGIN_STATE_NOT_FOUND || c->answer.load() >= 0)
+                return 0;
+            const int before = c->module->QueuedAlarms();
+            c->sim->RaiseAlarm(1, 0, BRISCA_ALARM_MOTION, 1);
+            c->answer = WaitUntil([&] { return c->module->QueuedAlarms() > before; }, 5000) ? 1 : 0;
+            return 0;
+        },
+        &context);
+    sim.PowerOff(0);
+    const bool heard = WaitUntil([&] { return context.answer.load() >= 0; }, 20000);
+    CMessageHub::Instance()->SetCallback(&CallerLog::Record, &calls);
+    gate->Release();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(1, context.answer.load());
+}
