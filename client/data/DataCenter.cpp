@@ -194,16 +194,18 @@ CDataCenter::~CDataCenter()
     // application directory's own "Config.ini" belongs to the program.
     if (m_initialised) {
         SaveSettings();
-        // The session's writer threads end with it, as they do at a change of
-        // operator: left running, one could still be writing a queued row
-        // while the process exits and Qt closes its database connection.
-        CStorageManager::Destroy();
-        CAlarmManager::Destroy();
         // The stores outlive the data center: the next lifetime starts from
         // its own operator's files, not from this one's settings.
         CRecordSettingsStore::Instance()->Reset();
         CAlarmSettingsStore::Instance()->Clear();
     }
+    // The session's writer threads end with it, as they do at a change of
+    // operator (also those of stores made before any login): left running,
+    // one could still be writing a queued row while the process exits and Qt
+    // closes its database connection, and the next lifetime would find them
+    // bound to this one's folder.
+    CStorageManager::Destroy();
+    CAlarmManager::Destroy();
     m_xml->Stop();
     m_ptzPresets.Clear();
     m_ptzTours.Clear();
@@ -295,6 +297,14 @@ void CDataCenter::Init()
     if (m_initialised)
         ResetOperatorState();
     const QString folder = OperatorFolder();
+    // The session's stores are its operator's: one that a query or a setting
+    // made before this login bound to another folder ends first, as it does
+    // at a change of operator, and takes its settings with it.
+    const bool storageElsewhere = CStorageManager::BindTo(folder);
+    if (CAlarmManager::BindTo(folder) || storageElsewhere) {
+        CRecordSettingsStore::Instance()->Reset();
+        CAlarmSettingsStore::Instance()->Clear();
+    }
     LoadDeviceList();
     m_alarmLinks.Load(LocalPath(folder + "/alarmlink.xml").constData());
     m_xml->start(QThread::InheritPriority);
@@ -366,7 +376,7 @@ void CDataCenter::ResetOperatorState()
     SaveSettings();
 
     // The operator's videos close and its devices log out before they are forgotten.
-    QList<Tessel_DeviceInfo> devices = CopyAllDevices();
+    QList<Tessel_DeviceInfo> devices = LetGoOfAllDevices();
     CMonitorHandle::Instance()->CloseAllVideo(true);
     for (const Tessel_DeviceInfo& device : devices)
         PostLogouts(device);
@@ -702,6 +712,19 @@ void CDataCenter::EnterDeviceLocked(const Tessel_DeviceInfo& record)
     m_devices.insert(stored->ID, stored);
 }
 
+QList<Tessel_DeviceInfo> CDataCenter::LetGoOfAllDevices()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+    QList<Tessel_DeviceInfo> copies;
+    for (Tessel_DeviceInfo* record : m_devices) {
+        record->Owned = 1;
+        Tessel_DeviceInfo copy;
+        CopyOut(record, &copy);
+        copies.append(copy);
+    }
+    return copies;
+}
+
 void CDataCenter::FreeRecordLocked(Tessel_DeviceInfo* record)
 {
     // The map's reference goes; whoever still holds one frees the record.
@@ -849,6 +872,9 @@ bool CDataCenter::RemoveDeviceByID(const char* identifier, int)
                 later.append(copy);
             } else if (HasIdentifier(*record, serial, mac, false)) {
                 removedPosition = position;
+                // From here on a login of the device that ends closes its
+                // own link; one that stored its handle before is in the copy.
+                record->Owned = 1;
                 CopyOut(record, &removed);
             }
             ++position;
@@ -903,7 +929,7 @@ bool CDataCenter::RemoveAllDevice()
     hub->UnlockOpen();
 
     const bool searching = IsLanSearching();
-    for (const Tessel_DeviceInfo& device : CopyAllDevices()) {
+    for (const Tessel_DeviceInfo& device : LetGoOfAllDevices()) {
         if (searching)
             AddIgnoredSearchID(FieldText(device.Clound), FieldText(device.Adress));
         PostLogouts(device);

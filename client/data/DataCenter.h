@@ -179,6 +179,12 @@ public:
     // given back with ReleaseDeviceRecord.
     Tessel_DeviceInfo* RetainDeviceByID(int32_t id);
     void ReleaseDeviceRecord(Tessel_DeviceInfo* record);
+    // True once a removal (of the device, of all devices, or of the
+    // operator's list at a change of operator) has taken the record: its
+    // links were logged out from the copy the removal made at that moment, so
+    // a login that ends later must close its own link instead of storing it.
+    // Called with LockDevices() held.
+    static bool HasLeftRegistry(const Tessel_DeviceInfo& record) { return record.Owned != 0; }
 
     // Adds a device: the new ID (also written into the record); -1 (ID -1)
     // when its cloud serial is already listed; API_DEVICE_LIMIT when 36
@@ -330,6 +336,10 @@ private:
     void LoadDeviceList();
     void EnterDeviceLocked(const Tessel_DeviceInfo& record);
     void FreeRecordLocked(Tessel_DeviceInfo* record);
+    // Marks every record as leaving (HasLeftRegistry) and copies it, under
+    // one hold of the registry: the copies carry every link a login stored
+    // before, and a login that ends after sees the mark.
+    QList<Tessel_DeviceInfo> LetGoOfAllDevices();
     void ReplaceFieldsLocked(Tessel_DeviceInfo* stored, const Tessel_DeviceInfo& record);
     Tessel_DeviceInfo* FindLocked(const std::function<bool(const Tessel_DeviceInfo&)>& match);
     bool CopyOut(Tessel_DeviceInfo* found, Tessel_DeviceInfo* out);

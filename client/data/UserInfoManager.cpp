@@ -251,6 +251,15 @@ bool CUserInfoManager::RemoveUser(const QByteArray& name)
 {
     if (!m_open)
         return false;
+    {
+        // The store seeds the built-in administrator only when it is new:
+        // without it nobody could ever log in again.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const CachedUser& user : qAsConst(m_cache)) {
+            if (FieldText(user.info.Name) == name && user.info.Type == kBuiltInAdministratorType)
+                return false;
+        }
+    }
     QSqlQuery query(m_connections->Connection());
     query.prepare(QStringLiteral("DELETE FROM Users WHERE Name=?"));
     query.addBindValue(ToText(name));

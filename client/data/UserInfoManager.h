@@ -29,6 +29,8 @@ public:
     static constexpr int kMaxPasswordBytes = 31;
     // Result of AddUser and EditUser for a name or password that is too long.
     static constexpr int kRefused = -1;
+    // Type of the built-in administrator's account (every other account: 1).
+    static constexpr int32_t kBuiltInAdministratorType = 0;
 
     // The store of the installation, over "<application directory>/User/users.db";
     // created and opened on the first call after the library came up (or
@@ -61,8 +63,9 @@ public:
     // Replaces name, password and rights of the account `id` (its type stays):
     // 1, 0 when the update failed, -1 when the name or the password is too long.
     int EditUser(int32_t id, const Tessel_UserInfo& user);
-    // Deletes every account of that name: false when the deletion failed or
-    // no cached account had that name.
+    // Deletes every account of that name: false when the deletion failed, no
+    // cached account had that name or it is the built-in administrator's,
+    // which is never removed.
     bool RemoveUser(const QByteArray& name);
 
     // Checks a login: API_SUCCESS with the account copied to *out,

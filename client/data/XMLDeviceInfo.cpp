@@ -264,7 +264,7 @@ bool XMLDeviceInfo::AddDevice(Tessel_DeviceInfo* record)
         }
         global->SetAttribute("ID", m_nextId);
     }
-    m_dirty = true;
+    ChangedLocked();
     return true;
 }
 
@@ -277,7 +277,7 @@ bool XMLDeviceInfo::UpdateDevice(int32_t id, const Tessel_DeviceInfo* record)
     if (!device)
         return false;
     WriteDeviceLocked(device, *record);
-    m_dirty = true;
+    ChangedLocked();
     return true;
 }
 
@@ -291,7 +291,7 @@ int XMLDeviceInfo::RemoveDevice(int32_t id)
     if (m_cursor == device)
         m_cursor = device->NextSiblingElement(kDeviceName);
     root->RemoveChild(device);
-    m_dirty = true;
+    ChangedLocked();
     return kOk;
 }
 
@@ -314,7 +314,10 @@ void XMLDeviceInfo::run()
 {
     int ticks = 0;
     for (;;) {
-        if (m_dirty && ++ticks >= kTicksPerSave) {
+        // Only a list whose write failed is still dirty here.
+        if (!m_dirty) {
+            ticks = 0;
+        } else if (++ticks >= kTicksPerSave) {
             ticks = 0;
             std::lock_guard<std::mutex> lock(m_mutex);
             SaveLocked();
@@ -405,6 +408,14 @@ void XMLDeviceInfo::WriteDeviceLocked(TiXmlElement* element, const Tessel_Device
     set("DevFac", QByteArray::number(record.DevFac));
     set("DevType", QByteArray::number(record.DevType));
     set("OrgID", unsignedText(record.OrgID));
+}
+
+void XMLDeviceInfo::ChangedLocked()
+{
+    // Written at once: a device added, edited or removed just before a crash
+    // or a power cut is not lost. A save that fails is retried by the writer.
+    m_dirty = true;
+    SaveLocked();
 }
 
 bool XMLDeviceInfo::SaveLocked()

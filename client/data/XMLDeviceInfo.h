@@ -1,8 +1,10 @@
 #pragma once
 // The operator's device list file "devices.xml": an XML document held in
-// memory, changed by the data center and written back by a thread of its own
-// 30 ticks (seconds) after the first change since the last write, and once
-// more when the object is destroyed.
+// memory, changed by the data center and written at every change (a
+// temporary file renamed over the list, so a crash never leaves it half
+// written), and once more when the object is destroyed. A write that fails
+// (a missing folder, a full disk) is tried again by a thread of its own 30
+// ticks (seconds) later, or at the next change.
 //
 //   <DeviceInfo>
 //       <GlobalID ID="next identifier" />
@@ -41,7 +43,7 @@ public:
         virtual void Wake() = 0;
     };
 
-    // Ticks between the first change and the write.
+    // Ticks between a failed write and the next try.
     static constexpr int kTicksPerSave = 30;
 
     // Result codes.
@@ -69,6 +71,7 @@ public:
     // True when a readable "Device" has exactly this "Clound".
     bool HasCloudID(const char* cloud);
 
+    // Each change is written to the file before it returns (when a file is bound).
     // Gives the record the next identifier and appends it. False for a null record.
     bool AddDevice(Tessel_DeviceInfo* record);
     // Rewrites the device with that identifier; false when unknown or null.
@@ -91,6 +94,8 @@ private:
     TiXmlElement* FindDeviceLocked(int32_t id) const;
     TiXmlElement* RootLocked() const;
     void WriteDeviceLocked(TiXmlElement* element, const Tessel_DeviceInfo& record) const;
+    // Marks the document changed and writes it.
+    void ChangedLocked();
     bool SaveLocked();
 
     mutable std::mutex m_mutex;

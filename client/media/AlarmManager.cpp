@@ -56,9 +56,25 @@ void CAlarmManager::Destroy()
     delete TakeSingleton(g_instanceMutex, g_instance);
 }
 
+bool CAlarmManager::BindTo(const QString& operatorFolder)
+{
+    bool elsewhere = false;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        elsewhere = g_instance && g_instance->FilePath() != DatabasePath(operatorFolder);
+    }
+    if (elsewhere)
+        Destroy();
+    return elsewhere;
+}
+
+QString CAlarmManager::DatabasePath(const QString& folder)
+{
+    return folder + "/alarmSetting.db";
+}
+
 CAlarmManager::CAlarmManager(const QString& folder)
-    : m_connections(std::make_unique<SqliteConnections>(QStringLiteral("alarmSetting"),
-                                                        folder + "/alarmSetting.db"))
+    : m_connections(std::make_unique<SqliteConnections>(QStringLiteral("alarmSetting"), DatabasePath(folder)))
 {
     Open();
 }

@@ -25,6 +25,9 @@ public:
     // Ends the manager: what is still queued is written first. The next
     // Instance makes a new one (another operator logs in, or tests).
     static void Destroy();
+    // Ends the manager when it is bound to another folder than the operator
+    // folder given (a setting made before the login); true then.
+    static bool BindTo(const QString& operatorFolder);
 
     // Fills the alarm-settings store from the database (caller's thread).
     void LoadAll();
@@ -45,6 +48,7 @@ protected:
 
 private:
     explicit CAlarmManager(const QString& folder);
+    static QString DatabasePath(const QString& folder);
     ~CAlarmManager() override;
 
     // The calling thread's connection with the table in place; false (and

@@ -2,10 +2,10 @@
 
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QSet>
 
 #include <cstring>
 #include <ctime>
+#include <map>
 
 #include "DataCenter.h"
 #include "FixedText.h"
@@ -20,10 +20,47 @@ namespace {
 std::mutex g_environmentMutex;
 LoginEnvironment g_environment;
 
-// The modules that may receive connection callbacks. A callback runs under
-// this mutex, so a module that leaves the set is never entered afterwards.
+// The modules that may receive connection callbacks, each with the number
+// of callbacks running in it. A module that goes is marked leaving (no
+// callback enters it any more) and waits until none runs; the callbacks run
+// without the lock, so one that calls out (the caller's callback) holds up
+// neither the other modules' callbacks nor anything else.
+struct LiveModule {
+    int running = 0;
+    bool leaving = false;
+};
 std::mutex g_liveModulesMutex;
-QSet<CLoginDeviceMdl*> g_liveModules;
+std::condition_variable g_liveModuleIdle;
+std::map<CLoginDeviceMdl*, LiveModule> g_liveModules;
+
+// One connection callback inside a module: `Module()` is null when the
+// module is gone or going.
+class CallbackInModule {
+public:
+    explicit CallbackInModule(void* self)
+    {
+        std::lock_guard<std::mutex> lock(g_liveModulesMutex);
+        auto it = g_liveModules.find(static_cast<CLoginDeviceMdl*>(self));
+        if (it != g_liveModules.end() && !it->second.leaving) {
+            ++it->second.running;
+            m_module = it->first;
+        }
+    }
+    ~CallbackInModule()
+    {
+        if (!m_module)
+            return;
+        std::lock_guard<std::mutex> lock(g_liveModulesMutex);
+        --g_liveModules[m_module].running;
+        g_liveModuleIdle.notify_all();
+    }
+    CallbackInModule(const CallbackInModule&) = delete;
+    CallbackInModule& operator=(const CallbackInModule&) = delete;
+    CLoginDeviceMdl* Module() const { return m_module; }
+
+private:
+    CLoginDeviceMdl* m_module = nullptr;
+};
 
 QList<LocalInterface> SystemInterfaces()
 {
@@ -71,7 +108,7 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* parent) : CProcessBase(parent, fa
 {
     {
         std::lock_guard<std::mutex> lock(g_liveModulesMutex);
-        g_liveModules.insert(this);
+        g_liveModules[this] = LiveModule();
     }
     m_loginWorker.SetRoutine(&CLoginDeviceMdl::LoginLoop, this);
     m_alarmWorker.SetRoutine(&CLoginDeviceMdl::AlarmPump, this);
@@ -84,8 +121,11 @@ CLoginDeviceMdl::CLoginDeviceMdl(CProcessBase* parent) : CProcessBase(parent, fa
 CLoginDeviceMdl::~CLoginDeviceMdl()
 {
     {
-        std::lock_guard<std::mutex> lock(g_liveModulesMutex);
-        g_liveModules.remove(this);
+        std::unique_lock<std::mutex> lock(g_liveModulesMutex);
+        LiveModule& live = g_liveModules[this];
+        live.leaving = true;
+        g_liveModuleIdle.wait(lock, [&live] { return live.running == 0; });
+        g_liveModules.erase(this);
     }
     // A connection may still hold this module as its callbacks' user; they
     // find it gone from the set above and do nothing.
@@ -288,6 +328,14 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
     Tessel_DeviceInfo* record = dc->RetainDeviceByID(deviceId);
     if (!record)
         return -1;
+    {
+        auto lock = dc->LockDevices();
+        if (CDataCenter::HasLeftRegistry(*record)) {
+            lock.unlock();
+            dc->ReleaseDeviceRecord(record);
+            return -1;
+        }
+    }
 
     const QByteArray address = FieldText(device.Adress);
     device.Reachability = !address.isEmpty() && Ping(address.constData(), kPingTimeoutMs) ? 0 : 2;
@@ -310,9 +358,26 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             std::lock_guard<std::mutex> pending(m_pendingMutex);
             m_pendingLogins.insert(handle, PendingLogin{deviceId, device.DevFac, false});
         }
+        // A device removed while it was connecting keeps no link: its removal
+        // logged out only the links its record held then.
+        const auto abandon = [&] {
+            {
+                std::lock_guard<std::mutex> pending(m_pendingMutex);
+                m_pendingLogins.remove(handle);
+            }
+            qDebug("CLoginDeviceMdl::LoginDevice   lDeviceID:%d removed meanwhile: lLoginID:%d closed",
+                   deviceId, handle);
+            connection->DisconnectDevice(handle);
+            dc->ReleaseDeviceRecord(record);
+            return -1;
+        };
         connection->SetOnOff(handle, true);
         {
             auto lock = dc->LockDevices();
+            if (CDataCenter::HasLeftRegistry(*record)) {
+                lock.unlock();
+                return abandon();
+            }
             const bool differs = record->Channel != result.Channel ||
                                  record->DigitChannel != result.DigitChannel ||
                                  FieldText(record->Adress) != FieldText(result.Adress);
@@ -336,6 +401,10 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             // handle, never before: a caller that sees the state may use the
             // device at once (its configuration goes through the handle).
             auto lock = dc->LockDevices();
+            if (CDataCenter::HasLeftRegistry(*record)) {
+                lock.unlock();
+                return abandon();
+            }
             record->LoginHandle = handle;
             record->LoginState = result.LoginState;
         }
@@ -602,12 +671,19 @@ int CLoginDeviceMdl::HandleRequest(const ModuleMessage& request)
         Tessel_DeviceInfo result = device;
         const int32_t handle = connection->ConnectDevice(device, &result);
         qDebug("CLoginDeviceMdl::LoginDevice   lDeviceID:%d , loginHandleForRobin:%d", deviceId, handle);
+        bool kept = false;
         {
             auto lock = dc->LockDevices();
-            if (Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId))
+            Tessel_DeviceInfo* record = dc->GetDeviceByID(deviceId);
+            if (record && !CDataCenter::HasLeftRegistry(*record)) {
                 record->RobinLoginHandle = handle;
+                kept = true;
+            }
         }
-        Answer(request, handle >= 1 ? 0 : -1);
+        // Removed while it connected: nobody would log this link out.
+        if (!kept && handle >= 1)
+            connection->DisconnectDevice(handle);
+        Answer(request, kept && handle >= 1 ? 0 : -1);
         return 0;
     }
     default:
@@ -722,9 +798,8 @@ void CLoginDeviceMdl::MarkDisconnected(int32_t loginHandle, int32_t family)
 template <int32_t Family>
 void CLoginDeviceMdl::OnDisconnection(int32_t, int32_t loginHandle, void* self)
 {
-    std::lock_guard<std::mutex> lock(g_liveModulesMutex);
-    auto* module = static_cast<CLoginDeviceMdl*>(self);
-    if (g_liveModules.contains(module))
+    const CallbackInModule inside(self);
+    if (CLoginDeviceMdl* module = inside.Module())
         module->MarkDisconnected(loginHandle, Family);
 }
 
@@ -734,9 +809,9 @@ template <int32_t Family>
 void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, const char* message,
                                       int32_t length, void* self)
 {
-    std::lock_guard<std::mutex> live(g_liveModulesMutex);
-    auto* module = static_cast<CLoginDeviceMdl*>(self);
-    if (!g_liveModules.contains(module) || loginHandle < 1)
+    const CallbackInModule inside(self);
+    CLoginDeviceMdl* module = inside.Module();
+    if (!module || loginHandle < 1)
         return;
     AlarmQueueEntry entry;
     entry.deviceId = module->DeviceOfLoginHandle(loginHandle, Family);
@@ -747,9 +822,33 @@ void CLoginDeviceMdl::OnDeviceMessage(int32_t loginHandle, int32_t alarmType, co
     entry.length = message && length > 0 ? qMin<int32_t>(length, AlarmQueueEntry::kPayloadBytes) : 0;
     if (entry.length > 0)
         std::memcpy(entry.payload, message, size_t(entry.length));
-    std::lock_guard<std::mutex> lock(module->m_alarmMutex);
-    module->m_alarms.push_back(entry);
-    module->m_alarmWake.notify_all();
+    module->QueueAlarm(entry);
+}
+
+void CLoginDeviceMdl::QueueAlarm(const AlarmQueueEntry& entry)
+{
+    int64_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_alarmMutex);
+        // A device that floods, or a pump held up, costs the oldest messages,
+        // never all the memory.
+        if (m_alarms.size() >= size_t(kMaxQueuedAlarms)) {
+            m_alarms.pop_front();
+            dropped = ++m_droppedAlarms;
+        }
+        m_alarms.push_back(entry);
+        m_alarmWake.notify_all();
+    }
+    if (dropped == 1 || (dropped > 0 && dropped % kDropLogInterval == 0))
+        qWarning("CLoginDeviceMdl: the alarm queue is full (%d device messages): the oldest dropped, "
+                 "%lld so far",
+                 kMaxQueuedAlarms, static_cast<long long>(dropped));
+}
+
+int CLoginDeviceMdl::QueuedAlarms() const
+{
+    std::lock_guard<std::mutex> lock(m_alarmMutex);
+    return int(m_alarms.size());
 }
 
 int32_t CLoginDeviceMdl::DeviceOfLoginHandle(int32_t loginHandle, int32_t family)

@@ -70,6 +70,10 @@ public:
     static constexpr int kLoginInfoCommand = 9;
     static constexpr int kAutoNetworkRight = 5;
     static constexpr int kFirstFreeHost = 11;
+    // At most this many device messages wait for the alarm pump; beyond,
+    // the oldest is dropped (logged at the first drop and every 100th).
+    static constexpr int kMaxQueuedAlarms = 1024;
+    static constexpr int kDropLogInterval = 100;
 
     explicit CLoginDeviceMdl(CProcessBase* parent);
     ~CLoginDeviceMdl() override;
@@ -106,6 +110,8 @@ public:
     // The identifiers of both queues, in order (tests).
     QList<int> FirstQueue() const;
     QList<int> RetryQueue() const;
+    // Device messages waiting for the alarm pump (tests).
+    int QueuedAlarms() const;
 
     int HandleRequest(const ModuleMessage& request) override;
     int HandleEvent(const ModuleMessage& event) override;
@@ -130,6 +136,8 @@ private:
 
     void RunLoginLoop();
     void RunAlarmPump();
+    // Appends a device message for the pump, dropping the oldest when full.
+    void QueueAlarm(const AlarmQueueEntry& entry);
     // Takes the identifier to serve this round (it stays queued); false when
     // both queues are empty, after a short wait for work.
     bool NextQueued(int* deviceId);
@@ -179,9 +187,10 @@ private:
     int m_serving = 0;                 // the device of the login loop's round
     bool m_servingQueuedAgain = false;
 
-    std::mutex m_alarmMutex;
+    mutable std::mutex m_alarmMutex;
     std::condition_variable m_alarmWake;
     std::deque<AlarmQueueEntry> m_alarms;
+    int64_t m_droppedAlarms = 0;
 
     std::mutex m_loginMutex;  // one login at a time (message thread and login loop)
 

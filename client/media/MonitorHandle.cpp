@@ -626,6 +626,8 @@ void CMonitorHandle::OnCloseVideoResult(const ClientMessage& request, const Clie
     if (dc->CopyDeviceByID(deviceId, &device))
         CMessageHub::Instance()->NotifyCaller(EVENT_CAT_VIDEO, EVENT_VIDEO_CLOSED, deviceId, channel,
                                               request.words[5], 0, 0, 0);
+    // The plan recording ended with the video: a start refused from now on is news.
+    m_planRefusals.Remove(deviceId);
     qDebug("is removeDevice %d", request.words[13]);
     if (request.words[13] != 0)
         dc->ReleaseCloseSemaphore(1);
@@ -635,15 +637,24 @@ void CMonitorHandle::NotePlanAnswer(const ClientMessage& request, const ClientMe
 {
     const int32_t deviceId = request.words[10];
     const int32_t result = response.Result();
+    const std::pair<int32_t, int32_t> answer(response.Code(), result);
+    // A start that records stays noted as the device's last answer: the plan
+    // check asks again every few seconds, and the live module answers those
+    // repeats -1 while the window records (across its file cuts too). That
+    // is no refusal.
+    const std::pair<int32_t, int32_t> recording(MC_PLAN_RECORD_START, 0);
+    std::pair<int32_t, int32_t> last;
+    const bool noted = m_planRefusals.Get(deviceId, &last);
     if (result == 0) {
-        m_planRefusals.Remove(deviceId);
+        if (answer == recording)
+            m_planRefusals.Insert(deviceId, recording);
+        else
+            m_planRefusals.Remove(deviceId);
         return;
     }
-    const std::pair<int32_t, int32_t> refusal(response.Code(), result);
-    std::pair<int32_t, int32_t> last;
-    if (m_planRefusals.Get(deviceId, &last) && last == refusal)
+    if (noted && (last == answer || (last == recording && response.Code() == MC_PLAN_RECORD_START)))
         return;
-    m_planRefusals.Insert(deviceId, refusal);
+    m_planRefusals.Insert(deviceId, answer);
     // Nobody waits for these; a refusal is at least on record.
     qWarning("CMonitorHandle: scheduled recording request %d for device %d, window %d answered %d",
              response.Code(), deviceId, request.words[5], result);
@@ -807,5 +818,6 @@ void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
     static_assert(sizeof(row.Reserved3) <= sizeof(Tessel_DeviceInfo) - offsetof(Tessel_DeviceInfo, Adress), "");
     std::memcpy(row.Reserved3, reinterpret_cast<const char*>(&device) + offsetof(Tessel_DeviceInfo, Adress),
                 sizeof(row.Reserved3));
-    CStorageManager::Instance()->InsertRecord(row);
+    // Into the index of the session that recorded it, whoever is logged in now.
+    CStorageManager::OfSession(event.words[13])->InsertRecord(row);
 }

@@ -175,6 +175,7 @@ ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session,
     e.words[10] = session.DeviceId();
     e.words[11] = int32_t(manual ? session.ManualStart() : session.PlanStart());
     e.words[12] = int32_t(manual ? session.ManualEnd() : session.PlanEnd());
+    e.words[13] = manual ? session.ManualIndexSession() : session.PlanIndexSession();
     SetTextAt(&e, 14, 64, manual ? session.ManualFileName() : session.PlanFileName());
     SetTextAt(&e, 78, 64, manual ? session.ManualRoot() : session.PlanRoot());
     return e;

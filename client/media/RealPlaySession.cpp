@@ -15,6 +15,7 @@
 #include "MessageHub.h"
 #include "PlayWndState.h"
 #include "SocketFactory.h"
+#include "StorageManager.h"
 
 namespace {
 
@@ -228,6 +229,7 @@ bool CRealPlaySession::StartManualRecord(int32_t recordType, const QByteArray& r
     if (m_manualRecording) {
         m_manualFileName = name;
         m_manualStart = Now();
+        m_manualIndexSession = CStorageManager::CurrentSession();
     }
     return m_manualRecording;
 }
@@ -264,6 +266,7 @@ bool CRealPlaySession::StartPlanRecord(int32_t, const QByteArray& root)
     if (m_planRecording) {
         m_planFileName = name;
         m_planStart = Now();
+        m_planIndexSession = CStorageManager::CurrentSession();
     }
     return m_planRecording;
 }

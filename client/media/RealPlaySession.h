@@ -84,11 +84,14 @@ public:
     int64_t ManualEnd() const { return m_manualEnd; }
     QByteArray ManualFileName() const { return m_manualFileName; }
     QByteArray ManualRoot() const { return m_manualRoot; }
+    // The index session current when the manual file opened (CStorageManager).
+    int ManualIndexSession() const { return m_manualIndexSession; }
     bool IsPlanFlagSet() const { return m_planRecording; }
     int64_t PlanStart() const { return m_planStart; }
     int64_t PlanEnd() const { return m_planEnd; }
     QByteArray PlanFileName() const { return m_planFileName; }
     QByteArray PlanRoot() const { return m_planRoot; }
+    int PlanIndexSession() const { return m_planIndexSession; }
 
 private:
     CDecodeChannel* DecodeChannel() const;
@@ -117,12 +120,14 @@ private:
     int64_t m_manualEnd = 0;
     QByteArray m_manualFileName;
     QByteArray m_manualRoot;
+    int m_manualIndexSession = 0;
 
     bool m_planRecording = false;
     int64_t m_planStart = 0;
     int64_t m_planEnd = 0;
     QByteArray m_planFileName;
     QByteArray m_planRoot;
+    int m_planIndexSession = 0;
 
     int32_t m_lastWidth = 0;
     int32_t m_lastHeight = 0;

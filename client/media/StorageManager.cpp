@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
@@ -19,7 +20,6 @@
 #include "RecordSettingsStore.h"
 #include "SqliteConnections.h"
 #include "StoreEvents.h"
-#include "Singleton.h"
 
 const char CStorageManager::kRecordsFolder[] = "Records";
 const char CStorageManager::kRecordingSuffix[] = ".h264";
@@ -27,7 +27,18 @@ const char CStorageManager::kRecordingSuffix[] = ".h264";
 namespace {
 
 std::mutex g_instanceMutex;
-CStorageManager* g_instance = nullptr;
+// The current session's manager. Never destroyed with the process's statics:
+// a manager left at exit is not stopped after Qt has gone.
+std::shared_ptr<CStorageManager>& g_instance = *new std::shared_ptr<CStorageManager>;
+int g_lastSession = 0;
+QMap<int, QString> g_sessionFolders;  // every session's folder, by number
+
+// Before any login there is no operator folder: the application directory
+// stands in, never the root of the file system.
+QString IndexFolder(const QString& operatorFolder)
+{
+    return operatorFolder.isEmpty() ? ApplicationHomeDir() : operatorFolder;
+}
 
 // %1: "ManualRecord" or "TimeRecord".
 const char kCreateRecordTable[] =
@@ -82,27 +93,78 @@ QString PathText(const QByteArray& local8Bit)
 
 }  // namespace
 
+std::shared_ptr<CStorageManager> CStorageManager::Make(const QString& folder, int session, bool start)
+{
+    std::shared_ptr<CStorageManager> made(new CStorageManager(folder, session),
+                                          [](CStorageManager* manager) { delete manager; });
+    if (start)
+        made->start(QThread::InheritPriority);
+    return made;
+}
+
 CStorageManager* CStorageManager::Instance()
 {
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (!g_instance) {
-        g_instance = new CStorageManager(CDataCenter::Instance()->OperatorFolder());
-        g_instance->start(QThread::InheritPriority);
+        const QString folder = IndexFolder(CDataCenter::Instance()->OperatorFolder());
+        g_sessionFolders.insert(++g_lastSession, folder);
+        g_instance = Make(folder, g_lastSession, true);
     }
-    return g_instance;
+    return g_instance.get();
 }
 
 void CStorageManager::Destroy()
 {
-    delete TakeSingleton(g_instanceMutex, g_instance);
+    std::shared_ptr<CStorageManager> taken;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        taken.swap(g_instance);
+    }
+    // Ends here, unless a closing recording of its session still holds it.
+    taken.reset();
 }
 
-CStorageManager::CStorageManager(const QString& operatorFolder)
-    // Before any login there is no operator folder: the application directory
-    // stands in, never the root of the file system.
-    : m_connections(std::make_unique<SqliteConnections>(
-          QStringLiteral("storage"),
-          (operatorFolder.isEmpty() ? ApplicationHomeDir() : operatorFolder) + "/storage.db"))
+bool CStorageManager::BindTo(const QString& operatorFolder)
+{
+    bool elsewhere = false;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        elsewhere = g_instance && g_instance->m_folder != IndexFolder(operatorFolder);
+    }
+    if (elsewhere)
+        Destroy();
+    return elsewhere;
+}
+
+int CStorageManager::CurrentSession()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    return g_instance ? g_instance->m_session : 0;
+}
+
+std::shared_ptr<CStorageManager> CStorageManager::OfSession(int session)
+{
+    QString folder;
+    {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        folder = g_sessionFolders.value(session);
+        if (g_instance && (folder.isEmpty() || folder == g_instance->m_folder))
+            return g_instance;
+    }
+    if (folder.isEmpty()) {
+        Instance();
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        return g_instance;
+    }
+    // A session that has ended: its folder's index, for the caller alone and
+    // on the caller's thread (no plan writer of its own).
+    return Make(folder, session, false);
+}
+
+CStorageManager::CStorageManager(const QString& folder, int session)
+    : m_connections(std::make_unique<SqliteConnections>(QStringLiteral("storage"), folder + "/storage.db")),
+      m_folder(folder),
+      m_session(session)
 {
     OpenDatabase();
 }

@@ -60,12 +60,26 @@ public:
     static const char kRecordsFolder[];   // "Records"
     static const char kRecordingSuffix[]; // ".h264"
 
-    // The manager of the current operator folder, created on first use (the
-    // database opened, the thread started).
+    // The manager of the current session, created on first use over the
+    // current operator folder (the database opened, the thread started).
     static CStorageManager* Instance();
     // Ends the manager; queued plan writes are applied first. The next
     // Instance makes a new one (a different operator logs in, or tests).
     static void Destroy();
+    // Ends the current manager when it is bound to another folder than the
+    // operator folder given (a query made before the login); true then.
+    static bool BindTo(const QString& operatorFolder);
+
+    // Each manager that Instance makes opens a session of the index, numbered
+    // from 1. A recording notes the session current when its file opens and
+    // its file is indexed in that session's folder, also when another
+    // operator has logged in before it closes.
+    // The current session's number; 0 while there is no manager.
+    static int CurrentSession();
+    // The index of a session: the current manager when the session is the
+    // current one (or unknown: 0), else a manager over the folder of that
+    // session, for the caller alone (its thread is not started).
+    static std::shared_ptr<CStorageManager> OfSession(int session);
 
     // Fills the plan map of the record-settings store from the index. True
     // when the plans could be read.
@@ -125,8 +139,10 @@ private:
         int32_t endSecond;
     };
 
-    explicit CStorageManager(const QString& operatorFolder);
+    CStorageManager(const QString& folder, int session);
     ~CStorageManager() override;
+    // A manager of its own deleter (the destructor is private); started or not.
+    static std::shared_ptr<CStorageManager> Make(const QString& folder, int session, bool start);
 
     // Opens the calling thread's connection and, the first time, makes the
     // tables; a file that does not open is reported to the caller.
@@ -148,6 +164,8 @@ private:
                     void (CStorageManager::*apply)(const PlanWrite&));
 
     std::unique_ptr<SqliteConnections> m_connections;
+    const QString m_folder;  // the operator folder of the database
+    const int m_session;
 
     QList<PlanWrite> m_planInserts;
     mutable std::mutex m_insertMutex;

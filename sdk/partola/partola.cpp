@@ -750,10 +750,18 @@ int32_t Partola_StartRealPlay(int32_t loginHandle, const PARTOLA_PLAYREQUEST* re
     const std::string uri = onvif::TextOf(r.answer.operation, "Uri");
     if (uri.rfind("rtsp://", 0) != 0)
         return Fail(PARTOLA_ERR_STREAM, "stream address \"" + uri + "\" is no RTSP address");
+    // The camera's user and password go only to the host the camera was
+    // reached at: a stream address on another host (a stale or planted
+    // answer) is opened without them, so no other host is ever told them.
+    std::string host, path;
+    const bool atCamera = SplitUrl(uri, &host, &path) && host == s->reachedHost;
+    if (!atCamera)
+        std::fprintf(stderr, "partola: %s names the stream address %s on another host: opened without credentials\n",
+                     s->deviceUrl.c_str(), uri.c_str());
     const int32_t handle = NewHandle();
     auto stream = std::make_shared<RtspStream>(handle, loginHandle, callback, user);
     std::string error;
-    if (!stream->Open(WithCredentials(uri, s->credentials), ConnectMs(), &error))
+    if (!stream->Open(atCamera ? WithCredentials(uri, s->credentials) : uri, ConnectMs(), &error))
         return Fail(PARTOLA_ERR_STREAM, uri + ": " + error);
     {
         std::lock_guard<std::mutex> lock(Lib().mutex);

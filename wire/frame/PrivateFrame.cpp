@@ -80,7 +80,7 @@ int WritePrivateFrame(const PrivateFrameInfo* info, uint8_t* out, int kind, int 
 {
     if (!out)
         return -2;
-    if (!info || length < 0)
+    if (!info || length < 0 || (length > 0 && !info->Data))
         return -1;
     const size_t header = WritePrivateHeader(*info, kind, length, out);
     if (length > 0)
@@ -92,7 +92,7 @@ int WritePrivateFrame(const PrivateFrameInfo* info, int kind, int length, FILE* 
 {
     if (!file)
         return -2;
-    if (!info || length < 0)
+    if (!info || length < 0 || (length > 0 && !info->Data))
         return -1;
     uint8_t header[kPrivateKeyHeaderSize];
     const size_t size = WritePrivateHeader(*info, kind, length, header);

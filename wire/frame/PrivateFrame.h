@@ -67,7 +67,7 @@ uint32_t PrivateSizeWord(int width, int height, int frameRate);
 
 // Header then `length` bytes of the frame into `out` (which holds
 // PrivateHeaderSize(kind) + length bytes). -2 for a null output, -1 for a
-// null description or a negative length, else 1.
+// null description, a negative length or no data for a length above 0, else 1.
 int WritePrivateFrame(const PrivateFrameInfo* info, uint8_t* out, int kind, int length);
 // The same to a file, in two writes. -2 for a null file, -1 for bad
 // arguments or a write that did not complete, else 1.

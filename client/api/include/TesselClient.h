@@ -28,10 +28,13 @@ typedef struct PrivateFrameInfo PrivateFrameInfo;
 // ---- Private frame headers -------------------------------------------------
 
 // Header of `kind` then `length` bytes of the frame, to a file: -2 for a null
-// file, -1 when the write did not complete, else 1.
+// file, -1 for a null description, no frame data for a length above 0 or a
+// write that did not complete, else 1.
 TESSEL_API int TESSEL_CALL AddPrivateHead(PrivateFrameInfo* info, int kind, int length, FILE* file);
 // To memory: `out` holds length + 16 bytes for kind 0, length + 8 for kinds 1
-// and 2, length for any other kind. -2 for a null output, else 1.
+// and 2, length for any other kind. -2 for a null output, -1 for a null
+// description or no frame data for a length above 0 (nothing is written),
+// else 1.
 TESSEL_API int TESSEL_CALL AddPrivateHead1(PrivateFrameInfo* info, unsigned char* out, int kind,
                                            int length);
 

@@ -177,6 +177,10 @@ TEST_F(ExportsTest, LocalUsersAndTheLoggedInUser)
     EXPECT_EQ(user.Right, 0);
     EXPECT_EQ(Tessel_Client_GetLoginedUser(nullptr), -1);
 
+    // With nobody logged in as with anybody: the built-in administrator stays.
+    EXPECT_EQ(Tessel_Client_RemoveUser("admin"), 0);
+    EXPECT_TRUE(Tessel_Client_CheckUserExist("admin"));
+
     const int id = Tessel_Client_AddUser("clerk", "pw1", 7);
     ASSERT_GE(id, 2);
     EXPECT_EQ(Tessel_Client_AddUser("clerk", "pw1", 7), API_USER_NAME_EXISTS);
@@ -212,6 +216,9 @@ TEST_F(ExportsTest, LocalUsersAndTheLoggedInUser)
     EXPECT_EQ(Tessel_Client_RemoveUser("nobody"), API_NO_USER);
     EXPECT_EQ(Tessel_Client_RemoveUser("cashier"), 1);
     EXPECT_FALSE(Tessel_Client_CheckUserExist("cashier"));
+    EXPECT_EQ(Tessel_Client_RemoveUser("admin"), 0);
+    CUserInfoManager::Destroy();  // read back from the file
+    EXPECT_TRUE(Tessel_Client_CheckUserExist("admin"));
 }
 
 TEST_F(ExportsTest, ThePasswordCheckLogsNobodyIn)

@@ -1,5 +1,6 @@
-// The device list file: exact layout, round trips, the writer thread's
-// 30-tick rule driven tick by tick, failed saves, concurrent changes.
+// The device list file: exact layout, round trips, every change written at
+// once, failed saves retried by the writer thread (driven tick by tick),
+// concurrent changes.
 
 #include <cstring>
 #include <thread>
@@ -102,7 +103,7 @@ protected:
 
 }  // namespace
 
-TEST_F(DeviceListFile, FirstDeviceWrittenAtThirtiethTickMatchesLayout)
+TEST_F(DeviceListFile, FirstDeviceIsWrittenAtOnceAndMatchesLayout)
 {
     Writer writer;
     EXPECT_EQ(XMLDeviceInfo::kLoadFailed, writer.list->Load(FilePath()));
@@ -113,13 +114,11 @@ TEST_F(DeviceListFile, FirstDeviceWrittenAtThirtiethTickMatchesLayout)
     EXPECT_EQ(1, device.ID);
     EXPECT_EQ(2, writer.list->NextId());
 
-    writer.pace->Advance(29);
-    EXPECT_FALSE(QFile::exists(home.file("devices.xml")));
-    EXPECT_TRUE(writer.list->IsDirty());
-    writer.pace->Advance(1);
+    // On disk when the addition returns, without a tick of the writer.
     EXPECT_FALSE(writer.list->IsDirty());
     const QByteArray written = ReadWholeFile(home.file("devices.xml"));
     EXPECT_EQ(ReadWholeFile(FixturePath("devices_one.xml")).toStdString(), written.toStdString());
+    EXPECT_FALSE(QFile::exists(home.file("devices.xml.saving")));
 
     // The stored password is upper-case hex of the encoding, never the clear text.
     const QByteArray marker = "PassWord=\"";
@@ -132,7 +131,7 @@ TEST_F(DeviceListFile, FirstDeviceWrittenAtThirtiethTickMatchesLayout)
     EXPECT_EQ(QByteArray("s3cret"), clear);
 }
 
-TEST_F(DeviceListFile, ChangesWithinThirtyTicksGoOutTogetherAndDestructorWrites)
+TEST_F(DeviceListFile, EveryAdditionEditAndRemovalIsOnDiskWhenItReturns)
 {
     Writer writer;
     writer.list->Load(FilePath());
@@ -140,28 +139,27 @@ TEST_F(DeviceListFile, ChangesWithinThirtyTicksGoOutTogetherAndDestructorWrites)
 
     Tessel_DeviceInfo first = SampleDevice();
     writer.list->AddDevice(&first);
-    writer.pace->Advance(20);
     Tessel_DeviceInfo second = SampleDevice();
     SetFieldText(second.DevName, "Gate");
     SetFieldText(second.Clound, "CLOUD0002");
     writer.list->AddDevice(&second);
-    writer.pace->Advance(9);  // 29 ticks since the first change: the count is not reset
-    EXPECT_FALSE(QFile::exists(home.file("devices.xml")));
-    writer.pace->Advance(1);
     QByteArray written = ReadWholeFile(home.file("devices.xml"));
     EXPECT_TRUE(written.contains("DevName=\"Gate\""));
     EXPECT_TRUE(written.contains("<GlobalID ID=\"3\" />"));
 
-    // A later change, not yet due, is written by the destructor.
     SetFieldText(second.DevName, "Gate North");
     ASSERT_TRUE(writer.list->UpdateDevice(second.ID, &second));
-    writer.pace->Advance(5);
-    EXPECT_FALSE(ReadWholeFile(home.file("devices.xml")).contains("Gate North"));
-    writer.list.reset();
     written = ReadWholeFile(home.file("devices.xml"));
     EXPECT_TRUE(written.contains("DevName=\"Gate North\""));
     // The updated element keeps its attribute order.
     EXPECT_LT(written.indexOf("ID=\"2\" Clound="), written.indexOf("DevName=\"Gate North\""));
+
+    ASSERT_EQ(0, writer.list->RemoveDevice(first.ID));
+    XMLDeviceInfo reread;
+    ASSERT_EQ(0, reread.Load(FilePath()));
+    EXPECT_EQ(QStringList{"Gate North"}, ListedNames(reread));
+    EXPECT_FALSE(writer.list->IsDirty());
+    EXPECT_FALSE(QFile::exists(home.file("devices.xml.saving")));
 }
 
 TEST_F(DeviceListFile, RoundTripKeepsTextsAndCutsToTheFields)
@@ -402,9 +400,11 @@ TEST_F(DeviceListFile, FailedSaveStaysDirtyAndIsRetriedAtTheNextMark)
     writer.list->Load(QFile::encodeName(folder + "/devices.xml"));
     writer.Start();
     Tessel_DeviceInfo device = SampleDevice();
-    writer.list->AddDevice(&device);
+    writer.list->AddDevice(&device);  // the folder does not exist: the save fails
+    EXPECT_TRUE(writer.list->IsDirty());
+    EXPECT_FALSE(QFile::exists(folder + "/devices.xml"));
 
-    writer.pace->Advance(30);  // the folder does not exist: the save fails
+    writer.pace->Advance(30);  // the writer's try fails too
     EXPECT_TRUE(writer.list->IsDirty());
     EXPECT_FALSE(QFile::exists(folder + "/devices.xml"));
     EXPECT_FALSE(QFile::exists(folder + "/devices.xml.saving"));

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "AlarmManager.h"
+#include "AlarmSettingsStore.h"
 #include "AppThread.h"
 #include "DataCenter.h"
 #include "DeviceSimulator.h"
@@ -28,9 +30,11 @@
 #include "LogicMdl.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
+#include "RecordSettingsStore.h"
 #include "SDKConnect.h"
 #include "SimTestSite.h"
 #include "SocketFactory.h"
+#include "StorageManager.h"
 #include "TesselClient.h"
 #include "TestSupport.h"
 
@@ -43,6 +47,9 @@ struct LoginProbe {
     // Called with the command of every configuration read before it goes to
     // Brisca, on the reading thread (outside the probe's lock).
     std::function<void(int32_t command)> beforeConfigRead;
+    // Called with the handle of every login Brisca answered, before the
+    // answer goes back, on the logging-in thread (outside the probe's lock).
+    std::function<void(int32_t handle)> afterLogin;
 
     std::vector<std::string> Logins()
     {
@@ -83,7 +90,10 @@ struct LoginProbe {
                 *error = BRISCA_ERR_NOT_FOUND;
                 return int32_t(0);
             }
-            return Brisca_Login(target, port, user, password, info, error, kind);
+            const int32_t handle = Brisca_Login(target, port, user, password, info, error, kind);
+            if (current()->afterLogin)
+                current()->afterLogin(handle);
+            return handle;
         };
         api.GetDevConfig = [](int32_t login, int32_t command, int32_t channel, void* buf, int32_t size,
                               int32_t* returned, int32_t waitMs) {
@@ -156,6 +166,8 @@ public:
             std::lock_guard<std::mutex> lock(mutex);
             monitorEvents.push_back(e);
         }
+        if (beforeForward)
+            beforeForward(e);
         if (forward)
             CPumpTargets::MonitorEvent(e);
     }
@@ -183,6 +195,9 @@ public:
     }
 
     std::atomic<bool> forward{false};
+    // Called on the pump with every event for the monitor handle before it
+    // is handed on (set it while no event can arrive).
+    std::function<void(const ClientMessage&)> beforeForward;
     std::mutex mutex;
     std::vector<ClientMessage> monitorEvents;
     std::vector<ClientMessage> responses;
@@ -194,6 +209,10 @@ protected:
 
     void SetUp() override
     {
+        // Every test starts from clean stores, also when one process runs
+        // them all: no index or alarm database of an earlier test's folder,
+        // no plans or alarm settings of its.
+        ClearStores();
         LoginProbe::current() = &probe;
         SetSocketMakerForTest(DEV_FAC_SDK, [] { return new CSDKConnect(LoginProbe::Table()); });
         LoginEnvironment environment;
@@ -221,6 +240,15 @@ protected:
         SetSocketMakerForTest(DEV_FAC_SDK, SocketMaker());
         sim.Stop();
         LoginProbe::current() = nullptr;
+        ClearStores();
+    }
+
+    static void ClearStores()
+    {
+        CStorageManager::Destroy();
+        CAlarmManager::Destroy();
+        CRecordSettingsStore::Instance()->Reset();
+        CAlarmSettingsStore::Instance()->Clear();
     }
 
     void SetRights(int32_t rights)

@@ -5,12 +5,16 @@
 
 #include "LoginTestSite.h"
 
+#include <QFile>
+#include <QSemaphore>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "OnvifConnect.h"
+#include "XMLDeviceInfo.h"
 #include "PlayWndState.h"
 #include "setwerk_records.h"
 
@@ -549,4 +553,247 @@ TEST_F(LoginTestSite, AlarmRightBehindTheEventChannelConfirmationIsNotLost)
     EXPECT_EQ(alarm.data1, 0) << "the alarm starts";
     // The alarm may well overtake the end of the login; the login completes.
     EXPECT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+}
+
+// A device removed while its login is under way keeps no link to the
+// simulator, whatever step the login had reached and whichever removal took
+// it: the removal completes first, then the login goes on.
+TEST_F(LoginTestSite, DeviceRemovedDuringItsLoginKeepsNoLink)
+{
+    StartSite(1);
+    const QByteArray identifier =
+        QByteArray::fromStdString(sim.device(0).serial) + "_" +
+        QByteArray::fromStdString(devsim::NormalisedMac(sim.device(0).mac));
+    enum Step { kDeviceAnswered, kReadingLoginRecord };
+    struct Case {
+        const char* name;
+        Step step;
+        bool removeAll;
+    };
+    const Case cases[] = {
+        {"removed once the device answered the login", kDeviceAnswered, false},
+        {"removed while its login record is read", kReadingLoginRecord, false},
+        {"all removed once the device answered the login", kDeviceAnswered, true},
+        {"all removed while its login record is read", kReadingLoginRecord, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 0; }));
+        QSemaphore reached, removed;
+        std::atomic<bool> armed{true};
+        const auto pause = [&] {
+            if (armed.exchange(false)) {
+                reached.release();
+                removed.acquire();
+            }
+        };
+        probe.afterLogin = [&](int32_t handle) {
+            if (c.step == kDeviceAnswered && handle >= 1)
+                pause();
+        };
+        probe.beforeConfigRead = [&](int32_t command) {
+            if (c.step == kReadingLoginRecord && command == CLoginDeviceMdl::kLoginInfoCommand)
+                pause();
+        };
+        const size_t removalsBefore = calls.Of(EVENT_CAT_DEVICE, c.removeAll ? EVENT_ALL_DEVICES_REMOVED
+                                                                            : EVENT_DEVICE_REMOVED).size();
+        const int32_t id = Add(Record(0));
+        ASSERT_GT(id, 0);
+        ASSERT_TRUE(reached.tryAcquire(1, 10000));
+        EXPECT_EQ(1, sim.Observe(0).linksNow);
+        if (c.removeAll)
+            EXPECT_EQ(1, Tessel_Client_RemoveAllDevice());
+        else
+            Tessel_Client_RemoveDeviceByID(identifier.constData(), 0);
+        const bool gone = WaitUntil([&] {
+            return calls.Of(EVENT_CAT_DEVICE, c.removeAll ? EVENT_ALL_DEVICES_REMOVED : EVENT_DEVICE_REMOVED)
+                       .size() > removalsBefore;
+        });
+        removed.release();
+        ASSERT_TRUE(gone);
+        EXPECT_TRUE(WaitUntil([&] { return sim.Observe(0).linksNow == 0; }))
+            << "the login's link is closed";
+        Tessel_DeviceInfo left{};
+        EXPECT_FALSE(dc->CopyDeviceByID(id, &left));
+        EXPECT_NE(CLoginDeviceMdl::kStateLoggedIn, dc->GetLoginState(id));
+        EXPECT_EQ(0, Statuses(id, LOGIN_STATE_LOGGED_IN)) << "the caller never hears it logged in";
+        probe.afterLogin = nullptr;
+        probe.beforeConfigRead = nullptr;
+    }
+}
+
+// The device list is on disk as soon as an addition, an edit or a removal
+// returns: a crash right after it loses nothing.
+TEST_F(LoginTestSite, DeviceListIsWrittenAtEveryChange)
+{
+    StartSite(1);
+    const QString folder = home.path() + "/User/operator";
+    Tessel_UserInfo user{};
+    ASSERT_EQ(API_SUCCESS, dc->BeginOperatorSession(folder, "operator", user));
+    const QString file = folder + "/devices.xml";
+    const devsim::DeviceSpec d = sim.device(0);
+    const auto listed = [&] {
+        XMLDeviceInfo list;
+        QStringList names;
+        if (list.Load(QFile::encodeName(file)) != XMLDeviceInfo::kOk)
+            return names;
+        Tessel_DeviceInfo device{};
+        for (int r = list.GetFirstDevice(&device); r == 0; r = list.GetNextDevice(&device))
+            names << QString::fromUtf8(FieldText(device.DevName));
+        return names;
+    };
+
+    const int32_t id = Tessel_Client_AddDeviceByIP(0, d.port, d.user.c_str(), d.password.c_str(), DEV_FAC_SDK,
+                                                   d.address.c_str(), 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QStringList{QString::fromStdString(d.address)}, listed());
+
+    const QByteArray identifier = QByteArray::fromStdString(d.address) + "_" + CDataCenter::kAnyMac;
+    ASSERT_EQ(API_SUCCESS, Tessel_Client_EditDeviceByID(identifier.constData(), nullptr, nullptr, "Hall", 0));
+    EXPECT_EQ(QStringList{"Hall"}, listed());
+
+    Tessel_Client_RemoveDeviceByID(identifier.constData(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return !calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_REMOVED, id).empty(); }));
+    EXPECT_EQ(QStringList{}, listed());
+    EXPECT_FALSE(QFile::exists(file + ".saving"));
+}
+
+// Run one after the other in one process (the whole binary), each of these
+// finds the stores clean and leaves them used.
+class CleanStoresTest : public LoginTestSite, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CleanStoresTest, EachTestStartsFromCleanStores)
+{
+    EXPECT_EQ(0, CStorageManager::CurrentSession()) << "no index of an earlier test";
+    RecordPlanSection plan{};
+    EXPECT_EQ(-1, CRecordSettingsStore::Instance()->GetRecordPlan(2, &plan));
+    AlarmSettings settings;
+    EXPECT_NE(1, CAlarmSettingsStore::Instance()->GetAlarmSettings(9, &settings));
+
+    const QString folder = home.path() + "/User/operator";
+    EXPECT_EQ(folder + "/storage.db", CStorageManager::Instance()->FilePath());
+    EXPECT_EQ(folder + "/alarmSetting.db", CAlarmManager::Instance()->FilePath());
+    plan.WndNo = 2;
+    plan.Enabled = 1;
+    plan.DayMask = 1;
+    plan.EndTime = 86399;
+    ASSERT_EQ(1, Tessel_Client_SetRecordPlan(&plan));
+    ASSERT_EQ(1, Tessel_Client_SetAlarmSettings(9, &settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAfterTheOther, CleanStoresTest, ::testing::Range(0, 2));
+
+namespace {
+
+// Holds the login module's alarm pump at its next device message (it asks
+// the clock for each one) until released. The environment shares the gate,
+// so a pump still asking after the test has no dangling clock.
+struct PumpGate {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holding = true;
+
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        holding = false;
+        released.notify_all();
+    }
+    static LoginEnvironment Environment(const std::shared_ptr<PumpGate>& gate, LoginEnvironment base)
+    {
+        base.clock = [gate] {
+            std::unique_lock<std::mutex> lock(gate->mutex);
+            gate->released.wait(lock, [&] { return !gate->holding; });
+            return int64_t(1700000000);
+        };
+        return base;
+    }
+};
+
+std::atomic<int> g_alarmDropLines{0};
+QtMessageHandler g_handlerBeforeDrops = nullptr;
+
+void CountAlarmDrops(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(QLatin1String("alarm queue is full")))
+        ++g_alarmDropLines;
+    if (g_handlerBeforeDrops)
+        g_handlerBeforeDrops(type, context, text);
+}
+
+}  // namespace
+
+// A flood of device messages while the pump is held up keeps the newest ones,
+// no more than the bound, and the drops are on record.
+TEST_F(LoginTestSite, AlarmQueueKeepsTheNewestMessagesUpToItsBound)
+{
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
+    auto gate = std::make_shared<PumpGate>();
+    LoginEnvironment environment;
+    environment.ping = [this](const char* host, int) { return Answers(host); };
+    CLoginDeviceMdl::SetEnvironment(PumpGate::Environment(gate, environment));
+    g_alarmDropLines = 0;
+    g_handlerBeforeDrops = qInstallMessageHandler(CountAlarmDrops);
+
+    // One message is taken by the held pump; the rest wait.
+    const int raised = CLoginDeviceMdl::kMaxQueuedAlarms + 1 + CLoginDeviceMdl::kDropLogInterval;
+    for (int i = 0; i < raised; ++i)
+        sim.RaiseAlarm(0, 0, BRISCA_ALARM_MOTION, i % 2);
+    const bool dropped =
+        WaitUntil([&] { return g_alarmDropLines.load() == 2; }, 20000);
+    const int queued = Login()->QueuedAlarms();
+    gate->Release();
+    qInstallMessageHandler(g_handlerBeforeDrops);
+    ASSERT_TRUE(dropped) << "the first drop and the 100th are logged";
+    EXPECT_EQ(CLoginDeviceMdl::kMaxQueuedAlarms, queued);
+    EXPECT_TRUE(WaitUntil([&] { return Login()->QueuedAlarms() == 0; }, 20000)) << "the pump goes on";
+}
+
+// The caller hears of a lost link while no lock is held across it: another
+// device's message is taken in meanwhile.
+TEST_F(LoginTestSite, ALostLinkIsReportedWithoutHoldingUpOtherDevices)
+{
+    StartSite(2);
+    const int32_t lost = Add(Record(0));
+    const int32_t other = Add(Record(1));
+    ASSERT_TRUE(WaitUntil([&] {
+        return dc->GetLoginState(lost) == CLoginDeviceMdl::kStateLoggedIn &&
+               dc->GetLoginState(other) == CLoginDeviceMdl::kStateLoggedIn;
+    }));
+    auto gate = std::make_shared<PumpGate>();  // what is queued stays queued
+    LoginEnvironment environment;
+    environment.ping = [this](const char* host, int) { return Answers(host); };
+    CLoginDeviceMdl::SetEnvironment(PumpGate::Environment(gate, environment));
+    // The pump holds one message, the next waits.
+    sim.RaiseAlarm(1, 0, BRISCA_ALARM_MOTION, 1);
+    sim.RaiseAlarm(1, 0, BRISCA_ALARM_MOTION, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Login()->QueuedAlarms() == 1; }));
+
+    struct Context {
+        CLoginDeviceMdl* module;
+        devsim::DeviceSimulator* sim;
+        int32_t lost;
+        std::atomic<int> answer{-1};  // 1: the other message came in during the callback
+    } context{Login(), &sim, lost};
+    CMessageHub::Instance()->SetCallback(
+        [](int32_t category, int32_t type, int32_t device, int32_t, int32_t value, intptr_t, intptr_t, int32_t,
+           void* user) {
+            auto* c = static_cast<Context*>(user);
+            if (category != EVENT_CAT_DEVICE || type != EVENT_DEVICE_STATUS || device != c->lost ||
+                value != LOGIN_STATE_NOT_FOUND || c->answer.load() >= 0)
+                return 0;
+            const int before = c->module->QueuedAlarms();
+            c->sim->RaiseAlarm(1, 0, BRISCA_ALARM_MOTION, 1);
+            c->answer = WaitUntil([&] { return c->module->QueuedAlarms() > before; }, 5000) ? 1 : 0;
+            return 0;
+        },
+        &context);
+    sim.PowerOff(0);
+    const bool heard = WaitUntil([&] { return context.answer.load() >= 0; }, 20000);
+    CMessageHub::Instance()->SetCallback(&CallerLog::Record, &calls);
+    gate->Release();
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(1, context.answer.load());
 }

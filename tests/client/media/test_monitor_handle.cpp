@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 
 #include <thread>
 
@@ -491,26 +495,156 @@ TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfState)
     ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() > statuses; }, 20000));
     qInstallMessageHandler(g_previousHandler);
     // One line for each refusal that differs from the one before it since
-    // the last success: here a refused start, a refused stop, a refused start.
+    // the last success; the repeated starts of a window that records are no
+    // refusal: here only the refused stop.
     int changes = 0, refusals = 0;
+    const std::pair<int32_t, int32_t> recording(MC_PLAN_RECORD_START, 0);
     std::pair<int32_t, int32_t> last(0, 0);
     for (const ClientMessage& r : targets.Responses()) {
         if (r.Code() != MC_PLAN_RECORD_START && r.Code() != MC_PLAN_RECORD_STOP)
             continue;
+        const std::pair<int32_t, int32_t> answer(r.Code(), r.Result());
         if (r.Result() == 0) {
-            last = {0, 0};
+            last = answer == recording ? recording : std::make_pair(0, 0);
             continue;
         }
         ++refusals;
-        if (last != std::make_pair(r.Code(), r.Result()))
+        if (last == recording && r.Code() == MC_PLAN_RECORD_START)
+            continue;
+        if (last != answer)
             ++changes;
-        last = {r.Code(), r.Result()};
+        last = answer;
     }
     EXPECT_GE(refusals, 9 - 3);
     EXPECT_EQ(changes, g_planRefusalLines.load()) << "one line per refused state, not one per check";
-    EXPECT_LE(g_planRefusalLines.load(), 4);
+    EXPECT_EQ(1, g_planRefusalLines.load());
     monitor->StopPlanRecord(0);
     ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 5; }, 20000));
+}
+
+// The plan check asks for the start every few seconds while the window
+// records, and files are cut on the way: none of it is a refusal.
+TEST_F(MonitorOnline, AHealthyPlanRecordingLogsNoRefusalAcrossItsCuts)
+{
+    LiveRecordEnvironment env;
+    env.periodMs = 100;
+    env.planCutSeconds = [] { return 1; };
+    CRealPlayMdl::SetRecordEnvironment(env);
+    const int32_t id = PlayingDevice(1);
+    ASSERT_FALSE(HasFailure());
+    const auto closedFiles = [&] {
+        std::lock_guard<std::mutex> lock(targets.mutex);
+        int n = 0;
+        for (const ClientMessage& e : targets.monitorEvents)
+            n += e.Code() == MC_RECORD_FILE_CLOSED && e.words[10] == id ? 1 : 0;
+        return n;
+    };
+    g_planRefusalLines = 0;
+    g_previousHandler = qInstallMessageHandler(CountPlanRefusals);
+    const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    const bool cut = WaitUntil([&] {
+        monitor->StartPlanRecord(0, root);  // as the plan check does
+        return closedFiles() >= 2;
+    }, 20000);
+    // Every request asked so far has been answered.
+    const size_t statuses = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size();
+    monitor->LoginDevice(id);
+    WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() > statuses; }, 20000);
+    qInstallMessageHandler(g_previousHandler);
+    CRealPlayMdl::SetRecordEnvironment(LiveRecordEnvironment());
+    ASSERT_TRUE(cut) << "the plan files were cut";
+    EXPECT_EQ(0, g_planRefusalLines.load());
+    monitor->StopPlanRecord(0);
+}
+
+namespace {
+
+// The single number a statement selects from a SQLite file, on a connection
+// of the test's own; -1 when the file or the statement fails.
+int SelectNumber(const QString& file, const QString& sql)
+{
+    int number = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "monitor-test-reader");
+        db.setDatabaseName(file);
+        QSqlQuery query(db);
+        if (QFileInfo::exists(file) && db.open() && query.exec(sql) && query.next())
+            number = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("monitor-test-reader");
+    return number;
+}
+
+}  // namespace
+
+// Another operator logs in while a recording runs: the switch closes it, and
+// its file goes into the index of the operator who recorded it.
+TEST_F(MonitorOnline, ARecordingClosedAfterAnOperatorSwitchIsIndexedInItsOwnSession)
+{
+    const QString alice = home.path() + "/User/alice";
+    const QString bob = home.path() + "/User/bob";
+    QDir().mkpath(alice);
+    QDir().mkpath(bob);
+    Tessel_UserInfo user{};
+    ASSERT_EQ(API_SUCCESS, dc->BeginOperatorSession(alice, "alice", user));
+    const int32_t id = PlayingDevice(1);
+    ASSERT_FALSE(HasFailure());
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(1);
+    const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
+    monitor->StartManualRecord(state, root.constData());
+    const QString folder = QString::fromLocal8Bit(root) + "/2";
+    ASSERT_TRUE(WaitUntil([&] {
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        return files.size() == 1 && files[0].size() > 4096;
+    }));
+
+    // The file's close reaches the pump only once the switch is complete.
+    QSemaphore arrived, go;
+    std::atomic<bool> held{false};
+    targets.beforeForward = [&](const ClientMessage& e) {
+        if (e.Code() == MC_RECORD_FILE_CLOSED && e.words[10] == id && !held.exchange(true)) {
+            arrived.release();
+            go.acquire();
+        }
+    };
+    ASSERT_EQ(API_SUCCESS, dc->BeginOperatorSession(bob, "bob", user));
+    const bool closed = arrived.tryAcquire(1, 10000);
+    go.release();
+    ASSERT_TRUE(closed);
+    const QString count = "SELECT COUNT(*) FROM ManualRecord";
+    EXPECT_TRUE(WaitUntil([&] { return SelectNumber(alice + "/storage.db", count) == 1; }));
+    EXPECT_NE(1, SelectNumber(bob + "/storage.db", count));
+    targets.beforeForward = nullptr;
+}
+
+// A query and a setting before anybody logged in do not keep the stores of
+// the application directory: after the login they are the operator's.
+TEST_F(MonitorOnline, StoresAskedBeforeTheLoginAreTheOperatorsAfterIt)
+{
+    dc->SetOperatorFolder(QString());
+    EXPECT_EQ(0, Tessel_Client_CountRecordByDate(20240101));
+    AlarmSettings settings;
+    ASSERT_EQ(1, Tessel_Client_SetAlarmSettings(5, &settings));
+
+    const QString alice = home.path() + "/User/alice";
+    QDir().mkpath(alice);
+    Tessel_UserInfo user{};
+    ASSERT_EQ(API_SUCCESS, dc->BeginOperatorSession(alice, "alice", user));
+    RecordPlanSection plan{3, 1, 1, 0, 86399};
+    ASSERT_EQ(1, Tessel_Client_SetRecordPlan(&plan));
+    ASSERT_EQ(1, Tessel_Client_SetAlarmSettings(7, &settings));
+
+    EXPECT_TRUE(WaitUntil([&] {
+        return SelectNumber(alice + "/storage.db", "SELECT COUNT(*) FROM Plan WHERE Wnd=3") == 1;
+    }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return SelectNumber(alice + "/alarmSetting.db", "SELECT COUNT(*) FROM Alarm WHERE DevID=7") == 7;
+    }));
+    EXPECT_NE(1, SelectNumber(home.file("storage.db"), "SELECT COUNT(*) FROM Plan"));
+    EXPECT_EQ(0, SelectNumber(home.file("alarmSetting.db"), "SELECT COUNT(*) FROM Alarm WHERE DevID=7"));
+    // What was set before the login is not the operator's.
+    AlarmSettings read;
+    EXPECT_NE(1, Tessel_Client_GetAlarmSettings(5, &read));
 }
 
 TEST_F(MonitorOnline, LoginOfALoggedInDeviceReportsOnceAndLeavesItAlone)

@@ -156,3 +156,28 @@ TEST(PrivateFrame, ToFileAppendsHeaderAndFrame)
     EXPECT_EQ(-1, api.toFile(&info, 0, 320, readOnly));
     std::fclose(readOnly);
 }
+
+TEST(PrivateFrame, NoFrameDataForALengthIsRefusedAndNothingWritten)
+{
+    Exports api;
+    ASSERT_NE(nullptr, api.toFile);
+    ASSERT_NE(nullptr, api.toMemory);
+    std::vector<uint8_t> none;
+    PrivateFrameInfo info = Frame(none);
+    info.Data = nullptr;
+    for (int kind : {0, 1, 2, 7}) {
+        SCOPED_TRACE(kind);
+        std::vector<uint8_t> out(16 + 320, 0xAB);
+        EXPECT_EQ(-1, api.toMemory(&info, out.data(), kind, 320));
+        EXPECT_EQ(std::vector<uint8_t>(16 + 320, 0xAB), out) << "nothing written";
+        FILE* file = std::tmpfile();
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ(-1, api.toFile(&info, kind, 320, file));
+        std::fflush(file);
+        EXPECT_EQ(0L, std::ftell(file));
+        std::fclose(file);
+        // A frame of no bytes needs no data.
+        EXPECT_EQ(1, api.toMemory(&info, out.data(), kind, 0));
+    }
+    EXPECT_EQ(-1, api.toMemory(nullptr, std::vector<uint8_t>(16).data(), 0, 0));
+}

@@ -1,6 +1,7 @@
 // Partola against a scripted web-service peer on loopback: every bad answer
 // (SOAP fault, HTTP error, malformed, truncated or foreign XML, an RTSP
-// server that hangs up) gives a clear failure code and no crash.
+// server that hangs up) gives a clear failure code and no crash; the
+// camera's credentials go to no other host.
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,118 @@ TEST_F(PartolaFaults, StreamsThatCannotStartFailClearly)
     stop = true;
     hangUp.join();
     ::close(rtsp);
+}
+
+// An RTSP server on a loopback address that asks for Basic credentials on
+// every request and notes what it was sent.
+class ChallengingRtsp {
+public:
+    explicit ChallengingRtsp(const char* address)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, address, &a.sin_addr);
+        bound = ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_listen, 4) == 0;
+        socklen_t length = sizeof a;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &length);
+        url = std::string("rtsp://") + address + ":" + std::to_string(ntohs(a.sin_port)) + "/live";
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ChallengingRtsp()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listen);
+    }
+    std::string Received()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_received;
+    }
+
+    bool bound = false;
+    std::string url;
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (::poll(&p, 1, 10) <= 0)
+                continue;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            std::string pending;
+            for (int idle = 0; idle < 200 && !m_stop;) {
+                pollfd c{fd, POLLIN, 0};
+                if (::poll(&c, 1, 10) <= 0) {
+                    ++idle;
+                    continue;
+                }
+                char buffer[2048];
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                pending.append(buffer, size_t(n));
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_received.append(buffer, size_t(n));
+                }
+                size_t end;
+                while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
+                    const std::string request = pending.substr(0, end);
+                    pending.erase(0, end + 4);
+                    std::string cseq = "1";
+                    const size_t at = request.find("CSeq:");
+                    if (at != std::string::npos)
+                        cseq = std::to_string(std::atoi(request.c_str() + at + 5));
+                    const std::string answer = "RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
+                                               "\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n\r\n";
+                    (void)!::write(fd, answer.data(), answer.size());
+                }
+            }
+            ::close(fd);
+        }
+    }
+
+    int m_listen = -1;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::string m_received;
+    std::thread m_thread;
+};
+
+// The camera's user and password go to the host the camera was reached at,
+// never to another host its stream address may name.
+TEST_F(PartolaFaults, CredentialsGoOnlyToTheHostTheCameraWasReachedAt)
+{
+    struct Case {
+        const char* name;
+        const char* address;
+        bool credentials;
+    };
+    const Case cases[] = {{"the camera's own host", "127.0.0.1", true},
+                          {"another host", "127.0.0.3", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChallengingRtsp rtsp(c.address);
+        ASSERT_TRUE(rtsp.bound);
+        ScriptedPeer peer;
+        ScriptCamera(peer, rtsp.url);
+        const int32_t login = LoginTo(peer);
+        ASSERT_GT(login, 0);
+        PARTOLA_PLAYREQUEST request{};
+        auto noData = [](int32_t, const PARTOLA_FRAMEINFO*, const uint8_t*, int32_t, void*) {};
+        EXPECT_EQ(Partola_StartRealPlay(login, &request, noData, nullptr), PARTOLA_ERR_STREAM) << "never admitted";
+        const std::string received = rtsp.Received();
+        EXPECT_NE(received.find("/live"), std::string::npos) << "the stream was asked for";
+        // "admin:pw" in Base64.
+        EXPECT_EQ(c.credentials, received.find("Authorization: Basic YWRtaW46cHc=") != std::string::npos);
+        EXPECT_EQ(c.credentials, received.find("Authorization:") != std::string::npos) << received;
+        EXPECT_EQ(Partola_Logout(login), 1);
+    }
 }
 
 }  // namespace
