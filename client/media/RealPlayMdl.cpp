@@ -165,13 +165,15 @@ void CRealPlayMdl::PostRecordFinished(const CRealPlaySession& session, bool manu
     SendClientEvent(e);
 }
 
-ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues)
+ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues,
+                                                int32_t code)
 {
     ModuleMessage e;
-    e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
+    e.words[kWordCode] = code;
     e.words[4] = session.Channel();
     e.words[5] = continues ? 1 : 0;
     e.words[6] = session.WndNo();
+    e.words[7] = manual ? kRecordFileManual : kRecordFileScheduled;
     e.words[10] = session.DeviceId();
     e.words[11] = int32_t(manual ? session.ManualStart() : session.PlanStart());
     e.words[12] = int32_t(manual ? session.ManualEnd() : session.PlanEnd());
@@ -192,6 +194,42 @@ bool CRealPlayMdl::StopPlan(CRealPlaySession* session, bool continues)
     if (stopped)
         PostRecordFinished(*session, false, continues);
     return stopped;
+}
+
+bool CRealPlayMdl::StartManual(CRealPlaySession* session, const QByteArray& root)
+{
+    if (!session->StartManualRecord(0, root))
+        return false;
+    ModuleMessage opened = RecordFinishedEvent(*session, true, true, MC_RECORD_FILE_OPENED);
+    opened.words[12] = opened.words[11];
+    SendClientEvent(opened);
+    return true;
+}
+
+bool CRealPlayMdl::StartPlan(CRealPlaySession* session, const QByteArray& root)
+{
+    if (!session->StartPlanRecord(0, root))
+        return false;
+    ModuleMessage opened = RecordFinishedEvent(*session, false, true, MC_RECORD_FILE_OPENED);
+    opened.words[12] = opened.words[11];
+    SendClientEvent(opened);
+    return true;
+}
+
+void CRealPlayMdl::CutRecording(CRealPlaySession* session, bool manual)
+{
+    ModuleMessage closed = RecordFinishedEvent(*session, manual, true);
+    closed.words[12] = int32_t(CRealPlaySession::Now());
+    const bool goesOn = manual ? StartManual(session, session->ManualRoot()) : StartPlan(session, session->PlanRoot());
+    if (!goesOn) {
+        // No new file: the current one ends here.
+        if (manual)
+            session->StopManualRecord();
+        else
+            session->StopPlanRecord();
+        closed.words[5] = 0;
+    }
+    SendClientEvent(closed);
 }
 
 // ---- Dispatch --------------------------------------------------------------
@@ -615,13 +653,13 @@ void CRealPlayMdl::HandleChangedWndNo(const ModuleMessage& event)
         StopPlan(session, false);
     session->ChangeWindow(event.words[4], event.words[5] != 0);
     if (manual) {
-        const bool goesOn = session->StartManualRecord(0, manualRoot);
+        const bool goesOn = StartManual(session, manualRoot);
         manualClosed.words[5] = goesOn ? 1 : 0;
         SendClientEvent(manualClosed);
         CDataCenter::Instance()->SetChannelFlag(key, goesOn);
     }
     if (plan)
-        session->StartPlanRecord(0, planRoot);
+        StartPlan(session, planRoot);
 }
 
 // ---- Snapshot and recording -----------------------------------------------
@@ -660,7 +698,7 @@ int CRealPlayMdl::StartManualRecord(const ModuleMessage& request)
     QByteArray root = TextAt(request, 14);
     if (root.isEmpty())
         root = CDataCenter::Instance()->ManualRecordRoot().toLocal8Bit();
-    const bool started = session->StartManualRecord(0, root);
+    const bool started = StartManual(session, root);
     CDataCenter::Instance()->SetChannelFlag(key, started);
     if (!started)
         return -1;
@@ -682,7 +720,7 @@ int CRealPlayMdl::StartPlanRecord(const ModuleMessage& request)
         StopPlan(session, false);
         session->SetWndNo(wndNo);
     }
-    if (!session->StartPlanRecord(0, TextAt(request, 14)))
+    if (!StartPlan(session, TextAt(request, 14)))
         return -1;
     StartRecordWorker();
     Answer(request, 0);
@@ -746,11 +784,11 @@ void CRealPlayMdl::CutLongRecordings()
     const int64_t now = CRealPlaySession::Now();
     std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
     for (CRealPlaySession* session : m_sessionMap) {
-        if (session->IsManualRecording() && uint32_t(now - session->ManualStart()) >= uint32_t(env.manualCutSeconds)) {
-            StopManual(session, true);
-            session->StartManualRecord(0, session->ManualRoot());
-        }
+        // Each series goes on in a new file at the cut: the plan check would
+        // start the next scheduled file only on its next pass, seconds later.
+        if (session->IsManualRecording() && uint32_t(now - session->ManualStart()) >= uint32_t(env.manualCutSeconds))
+            CutRecording(session, true);
         if (session->IsPlanFlagSet() && uint32_t(now - session->PlanStart()) >= uint32_t(planCut))
-            StopPlan(session, true);
+            CutRecording(session, false);
     }
 }

@@ -167,6 +167,9 @@ void CRealPlaySession::CloseVideo(int32_t check, int32_t)
         return;
     if (check && !DecodeChannel())
         return;
+    // A manual file ends with its video (the scheduled one stays open).
+    if (m_manualRecording)
+        StopManualRecord();
     // The connection promises no data callback after DisconnectChannel, so
     // the decode channel stops behind the last frame.
     Disconnect(device.LoginHandle, "Close Channel %d");
