@@ -13,11 +13,15 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "DecodeChannelManager.h"
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RealPlayMdl.h"
+#include "RecordSettingsStore.h"
 #include "StorageManager.h"
 #include "SoundCounter.h"
 #include "StreamSound.h"
@@ -807,6 +811,90 @@ TEST_F(LiveViewTest, FilesAreIndexedFromTheirOpeningAndOnlyManualFilesMoveTheMan
     ASSERT_TRUE(WaitUntil([&] { return rowOf(manual[0], &row) && row.FileSize > 0; })) << "completed at the close";
     EXPECT_EQ(uint32_t(QFileInfo(RecordFile(manual[0])).size() / 1024), row.FileSize);
     EXPECT_GE(row.EndTime, row.StartTime);
+}
+
+// A recorder killed with SIGKILL (a crash, a power cut) closes no file: on
+// the next start every recording it wrote is in the index with its size and
+// end, plays back, and is recycled in its turn.
+TEST_F(LiveViewTest, AfterARecorderIsKilledEveryRecordingIsIndexedPlaysBackAndIsRecycled)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The recorder runs as a child that this test starts again; it records
+    // into this test's folder, whose name it inherits.
+    const char* sharedVariable = "HALVEX_TEST_KILLED_RECORDER_HOME";
+    if (!qEnvironmentVariableIsSet(sharedVariable))
+        qputenv(sharedVariable, QFile::encodeName(home.path()));
+    const QString shared = QFile::decodeName(qgetenv(sharedVariable));
+    const QString disk = shared + "/disk";
+    const QByteArray records = QFile::encodeName(disk + "/Records");
+    const QString operatorFolder = shared + "/User/operator";
+    auto useSharedIndex = [&] {
+        CStorageManager::Destroy();
+        dc->SetOperatorFolder(operatorFolder);
+    };
+    auto listed = [&] {
+        QList<RecordFileRow> rows;
+        CStorageManager::Instance()->QueryWndRecordsByTime(kWnd, 0, INT32_MAX, &rows);
+        return rows;
+    };
+
+    EXPECT_EXIT(
+        {
+            useSharedIndex();
+            targets.forward = true;  // the monitor handle indexes the files
+            const int32_t id = LoggedInDevice();
+            OpenPlaying(id);
+            PostRequest(MC_MANUAL_RECORD_START, id, records);
+            PostRequest(MC_PLAN_RECORD_START, id, records);
+            const bool recording = AnswerOf(MC_MANUAL_RECORD_START) == 0 && ResultOf(MC_PLAN_RECORD_START) == 0 &&
+                                   WaitUntil([&] {
+                                       const QList<RecordFileRow> rows = listed();
+                                       if (rows.size() != 2)
+                                           return false;
+                                       for (const RecordFileRow& row : rows)
+                                           if (QFileInfo(QString::fromLocal8Bit(row.FilePath)).size() < 16384)
+                                               return false;
+                                       return true;
+                                   }, 20000);
+            std::fprintf(stderr, "recording: %d\n", recording ? 1 : 0);
+            // The child's own home would outlive it.
+            if (home.path() != shared)
+                QDir(home.path()).removeRecursively();
+            if (recording)
+                std::raise(SIGKILL);
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGKILL), "recording: 1");
+    qunsetenv(sharedVariable);
+
+    // The index's next start.
+    useSharedIndex();
+    const QList<RecordFileRow> rows = listed();
+    ASSERT_EQ(2, rows.size()) << "the manual and the scheduled file";
+    for (const RecordFileRow& row : rows) {
+        const QString path = QString::fromLocal8Bit(row.FilePath);
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(uint32_t(QFileInfo(path).size() / 1024), row.FileSize);
+        EXPECT_GT(row.EndTime, row.StartTime) << "the end is the file's last write";
+        QList<RecordFileRow> played;
+        CStorageManager::Instance()->QueryWndRecordsByTime(kWnd, row.EndTime, row.EndTime, &played);
+        EXPECT_EQ(2, played.size()) << "found by a playback of its last second";
+        EXPECT_GT(DecodedFrames(path), 0);
+    }
+
+    // Recycling of the record disk takes both, oldest first.
+    RecordSettings settings = CRecordSettingsStore::Instance()->Settings();
+    settings.Disks = QStringList{disk};
+    settings.IsCover = true;
+    CRecordSettingsStore::Instance()->SetSettings(settings);
+    QList<RecordFileRow> removed;
+    CStorageManager::Instance()->RemoveFile(&removed);
+    CRecordSettingsStore::Instance()->Reset();
+    ASSERT_EQ(2, removed.size());
+    for (const RecordFileRow& row : removed)
+        EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(row.FilePath)));
+    EXPECT_TRUE(listed().isEmpty());
 }
 
 TEST(RecordFileClosed, SmallFilesAreDeletedLargerOnesKept)
