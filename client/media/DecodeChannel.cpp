@@ -68,6 +68,15 @@ void RecordFileSeries::Write(const uint8_t* data, size_t length, bool keyFrame)
         qDebug() << "CDecodeSoftChannel::InputData fwrite" << std::strerror(errno);
 }
 
+void RecordFileSeries::MoveTo(RecordFileSeries* target)
+{
+    target->End("RecordFileSeries::MoveTo");
+    target->m_current = m_current;
+    target->m_next = m_next;
+    m_current = nullptr;
+    m_next = nullptr;
+}
+
 // --- base ----------------------------------------------------------------------
 
 CDecodeChannel::CDecodeChannel() = default;
@@ -104,6 +113,24 @@ void CDecodeChannel::SetPort(int32_t port)
 int32_t CDecodeChannel::GetPort()
 {
     return m_port;
+}
+
+void CDecodeChannel::MoveRecordingsTo(CDecodeChannel* target)
+{
+    if (target == this)
+        return;
+    if (!target) {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        m_manualRecord.End("MoveRecordingsTo");
+        m_planRecord.End("MoveRecordingsTo");
+        return;
+    }
+    std::scoped_lock lock(m_recordMutex, target->m_recordMutex);
+    m_manualRecord.MoveTo(&target->m_manualRecord);
+    if (target->m_port >= 0 && target->m_port < kRecordablePorts)
+        m_planRecord.MoveTo(&target->m_planRecord);
+    else
+        m_planRecord.End("MoveRecordingsTo");
 }
 
 void CDecodeChannel::SetDecodeRange(int32_t first, int32_t last)

@@ -64,6 +64,8 @@ public:
     // Appends a block to the file being written, after handing over to the
     // waiting file when the block is a key frame.
     void Write(const uint8_t* data, size_t length, bool keyFrame);
+    // Gives both files to `target`, whose own are closed first.
+    void MoveTo(RecordFileSeries* target);
 
 private:
     FILE* m_current = nullptr;
@@ -123,6 +125,11 @@ public:
     /*40*/ virtual void SetPort(int32_t port);
     /*41*/ virtual int32_t GetPort();
 
+    // A move of the video to another window: the recording files go on in
+    // `target` until the files begun there take over at its next key frame.
+    // A scheduled file that `target` may not record is closed.
+    void MoveRecordingsTo(CDecodeChannel* target);
+
     // Only ports inside [first, last] hand live data to the player.
     void SetDecodeRange(int32_t first, int32_t last);
     bool IsOpen() const { return m_open; }
@@ -140,6 +147,7 @@ protected:
     std::atomic<int32_t> m_mode{-1};
     std::atomic<int32_t> m_port{0};
     std::atomic<DecodeWindowHandle> m_hWnd{0};
+    std::mutex m_recordMutex;         // guards both recording series
     RecordFileSeries m_manualRecord;  // manual recording
     RecordFileSeries m_planRecord;    // scheduled recording
     std::atomic<int32_t> m_decodeFirst{0};
@@ -224,6 +232,5 @@ private:
     // The player's input: held bytes where the thread's source can hold them.
     bool FeedPlayer(const uint8_t* data, int32_t length);
     std::atomic<bool> m_inputBlocked{false};
-    std::mutex m_recordMutex;      // guards both recording series
     std::vector<uint8_t> m_framed;  // reused buffer of the family-5 framing
 };

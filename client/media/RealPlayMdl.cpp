@@ -637,29 +637,39 @@ void CRealPlayMdl::HandleChangedWndNo(const ModuleMessage& event)
     if (!session)
         return;
     qDebug("CRealPlayMdl::HandleChangedWndNo devID=%d, wndNo=%d", deviceId, event.words[4]);
-    // The files of the old window end as a stop ends them (reported for the
-    // index from the old window's folder); the recordings go on in the new
-    // window's folder.
+    // The files of the old window end here as at a cut (reported for the
+    // index from the old window's folder): they go on in the new window's
+    // decode channel until the files begun there, in the new window's
+    // folder, take over at the next key frame.
     const bool manual = session->IsManualRecording();
     const QByteArray manualRoot = session->ManualRoot();
-    ModuleMessage manualClosed;
-    if (manual) {
-        session->StopManualRecord();
-        manualClosed = RecordFinishedEvent(*session, true, false);
-    }
     const bool plan = session->IsPlanFlagSet();
     const QByteArray planRoot = session->PlanRoot();
+    const int32_t now = int32_t(CRealPlaySession::Now());
+    ModuleMessage manualClosed = RecordFinishedEvent(*session, true, false);
+    ModuleMessage planClosed = RecordFinishedEvent(*session, false, false);
+    manualClosed.words[12] = now;
+    planClosed.words[12] = now;
+    session->CarryRecordingsTo(event.words[4]);
+    // Nothing is left open in the old window: these only clear the flags.
+    if (manual)
+        session->StopManualRecord();
     if (plan)
-        StopPlan(session, false);
+        session->StopPlanRecord();
     session->ChangeWindow(event.words[4], event.words[5] != 0);
     if (manual) {
         const bool goesOn = StartManual(session, manualRoot);
+        if (!goesOn)
+            session->StopManualRecord();  // the carried file ends here
         manualClosed.words[5] = goesOn ? 1 : 0;
         SendClientEvent(manualClosed);
         CDataCenter::Instance()->SetChannelFlag(key, goesOn);
     }
-    if (plan)
-        StartPlan(session, planRoot);
+    if (plan) {
+        if (!StartPlan(session, planRoot))
+            session->StopPlanRecord();
+        SendClientEvent(planClosed);
+    }
 }
 
 // ---- Snapshot and recording -----------------------------------------------

@@ -360,6 +360,12 @@ void CRealPlaySession::UpdateWindowHandle(quintptr wndHandle)
         decode->StartPreview(0);
 }
 
+void CRealPlaySession::CarryRecordingsTo(int32_t newWnd)
+{
+    if (CDecodeChannel* old = DecodeChannel())
+        old->MoveRecordingsTo(CDecodeChannelManager::Instance()->GetChannel(newWnd));
+}
+
 int CRealPlaySession::ChangeWindow(int32_t newWnd, bool keep)
 {
     CMessageHub* hub = CMessageHub::Instance();

@@ -70,6 +70,10 @@ public:
     void UpdateWindowHandle(quintptr wndHandle);
     // Moves the video to another live window; `keep` keeps the old window's state.
     int ChangeWindow(int32_t newWnd, bool keep);
+    // Before a move: the open recording files go on in the decode channel of
+    // the new window until files begun there take over (CDecodeChannel::
+    // MoveRecordingsTo). The recording flags are left alone.
+    void CarryRecordingsTo(int32_t newWnd);
 
     static void TESSEL_CALL StreamDataCallback(int32_t streamHandle, int32_t frameType, const uint8_t* data,
                                                int32_t length, void* user);

@@ -241,9 +241,12 @@ TEST_F(DecodeChannelTest, EachFileBeginsWithAKeyFrameAndACutLosesNothing)
     struct Case {
         int family;
         int port;
+        int movedTo;  // >= 0: the cut is a move of the video to this window
     };
-    for (const Case& c : {Case{DEV_FAC_SDK, 3}, Case{DEV_FAC_ONVIF, 4}, Case{DEV_FAC_P2P, 6}}) {
+    for (const Case& c : {Case{DEV_FAC_SDK, 3, -1}, Case{DEV_FAC_ONVIF, 4, -1}, Case{DEV_FAC_P2P, 6, -1},
+                          Case{DEV_FAC_SDK, 7, 8}, Case{DEV_FAC_P2P, 9, 11}}) {
         SCOPED_TRACE(c.family);
+        SCOPED_TRACE(c.movedTo);
         const bool bare = c.family == DEV_FAC_P2P;
         CDecodeChannel* channel = Channel(c.port);
         StartLive(channel, c.family);
@@ -270,7 +273,7 @@ TEST_F(DecodeChannelTest, EachFileBeginsWithAKeyFrameAndACutLosesNothing)
             }
             return out;
         };
-        const QString tag = QString::number(c.family);
+        const QString tag = QString::number(c.family) + "-" + QString::number(c.port);
         const std::string plan1 = Path("p1-" + tag), plan2 = Path("p2-" + tag);
         const std::string manual1 = Path("m1-" + tag), manual2 = Path("m2-" + tag);
         feed(0, 2);
@@ -279,6 +282,14 @@ TEST_F(DecodeChannelTest, EachFileBeginsWithAKeyFrameAndACutLosesNothing)
         EXPECT_TRUE(channel->IsRecording());
         feed(2, 40);
         // Cut in the middle of a picture group: the first files go on up to its end.
+        if (c.movedTo >= 0) {
+            CDecodeChannel* target = Channel(c.movedTo);
+            StartLive(target, c.family);
+            channel->MoveRecordingsTo(target);
+            EXPECT_FALSE(channel->IsRecording());
+            EXPECT_TRUE(target->IsRecording());
+            channel = target;
+        }
         ASSERT_TRUE(channel->StartRecord(0, plan2.c_str()));
         ASSERT_TRUE(channel->StartManualRecord(0, manual2.c_str(), 0));
         feed(40, 60);
@@ -302,6 +313,24 @@ TEST_F(DecodeChannelTest, EachFileBeginsWithAKeyFrameAndACutLosesNothing)
             }
         }
     }
+}
+
+TEST_F(DecodeChannelTest, AMoveToATourWindowKeepsTheManualFileAndClosesTheScheduledOne)
+{
+    CDecodeChannel* grid = Channel(12);
+    CDecodeChannel* tour = Channel(37);
+    StartLive(grid, DEV_FAC_P2P);
+    StartLive(tour, DEV_FAC_P2P);
+    ASSERT_TRUE(grid->StartRecord(0, Path("plan.h264").c_str()));
+    ASSERT_TRUE(grid->StartManualRecord(0, Path("manual.h264").c_str(), 0));
+    const std::vector<uint8_t> frame(100, 0x55);
+    grid->InputData(0, frame.data(), 100, 0);
+    grid->MoveRecordingsTo(tour);
+    EXPECT_FALSE(tour->IsRecording());
+    tour->InputData(0, frame.data(), 100, 1);
+    EXPECT_EQ(116u, ReadFile(Path("plan.h264")).size()) << "closed at the move";
+    ASSERT_TRUE(tour->StopManualRecord(0));
+    EXPECT_EQ(116u + 108u, ReadFile(Path("manual.h264")).size());
 }
 
 TEST_F(DecodeChannelTest, ModesOutsideTheStreamFamiliesOpenNothing)

@@ -559,6 +559,17 @@ TEST_F(LiveViewTest, AMoveToTheWindowBelowEndsEachRecordingAndGoesOnInTheNewWind
     EXPECT_TRUE(QFileInfo::exists(newFolder + "/" + FileNameOf(last)));
     EXPECT_TRUE(CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->IsSessionRecording(
         CRealPlayMdl::LiveKey(id, 0))) << "the scheduled recording goes on";
+    // The old files went on up to the key frame where the new ones begin.
+    QStringList every;
+    for (const QString& name : oldFiles)
+        every << RecordFile(name);
+    for (const QString& name : newFiles())
+        every << newFolder + "/" + name;
+    for (const QString& path : every) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QByteArray("\0\0\1\xFC", 4), file.read(4)) << path.toStdString() << " begins with a key frame";
+    }
 }
 
 TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)
