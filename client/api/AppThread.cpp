@@ -72,6 +72,7 @@ void DispatchEvent(CPumpTargets* targets, CMessageHub* hub, const ClientMessage&
     case MC_OPEN_RESULT:
     case MC_RELEASE_KEYED_ENTRY:
     case MC_WINDOW_NOTICE:
+    case MC_RECORD_FILE_OPENED:
     case MC_RECORD_FILE_CLOSED:
     case MC_MONITOR_NOTICE_11:
     case MC_MONITOR_NOTICE_12:

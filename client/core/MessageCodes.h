@@ -27,7 +27,9 @@ enum MessageCode : int32_t {
     MC_WINDOW_NOTICE = 6,          // 6 window, 10 device
     MC_PLAYBACK_PROGRESS = 7,      // 4 listener type, 5 mode, 10 job key, 11 value, 12 session word
     MC_DEVICE_RECORD_CHANGED = 8,  // 10 device
-    MC_RECORD_FILE_CLOSED = 10,    // 4 channel, 5 continues, 6 window, 10 device, 11 start, 12 end,
+    MC_RECORD_FILE_OPENED = 9,     // as 10 (5 is 1, 12 the start): a recording file was opened
+    MC_RECORD_FILE_CLOSED = 10,    // 4 channel, 5 continues, 6 window, 7 kRecordFileManual or
+                                   // kRecordFileScheduled, 10 device, 11 start, 12 end,
                                    // 13 index session of the file (CStorageManager::OfSession),
                                    // 14..77 file name, 78..141 record root
     MC_MONITOR_NOTICE_11 = 11,     // handed to the monitor handle, which ignores it
@@ -155,3 +157,7 @@ enum MessageCode : int32_t {
     MC_PLAYBACK_SEEK = 406,
     MC_PLAYBACK_NOOP = 407,
 };
+
+// Word 7 of events 9 and 10: which series the recording file belongs to.
+constexpr int32_t kRecordFileManual = 1;
+constexpr int32_t kRecordFileScheduled = 2;

@@ -30,6 +30,53 @@ void CloseRecordFile(FILE*& file, const char* who, const char* what)
 
 }  // namespace
 
+// --- recording files -------------------------------------------------------------
+
+RecordFileSeries::~RecordFileSeries()
+{
+    End("~RecordFileSeries");
+}
+
+bool RecordFileSeries::Begin(const char* path, const char* who)
+{
+    FILE* file = std::fopen(path, "ab+");
+    if (!file) {
+        qDebug() << who << path << " fopen error: " << std::strerror(errno);
+        return false;
+    }
+    CloseRecordFile(m_next, who, "the file that was to take over");
+    m_next = file;
+    return true;
+}
+
+bool RecordFileSeries::End(const char* who)
+{
+    const bool open = IsOpen();
+    CloseRecordFile(m_current, who, "recording file");
+    CloseRecordFile(m_next, who, "recording file");
+    return open;
+}
+
+void RecordFileSeries::Write(const uint8_t* data, size_t length, bool keyFrame)
+{
+    if (m_next && keyFrame) {
+        CloseRecordFile(m_current, "RecordFileSeries", "recording file");
+        m_current = m_next;
+        m_next = nullptr;
+    }
+    if (m_current && std::fwrite(data, 1, length, m_current) != length)
+        qDebug() << "CDecodeSoftChannel::InputData fwrite" << std::strerror(errno);
+}
+
+void RecordFileSeries::MoveTo(RecordFileSeries* target)
+{
+    target->End("RecordFileSeries::MoveTo");
+    target->m_current = m_current;
+    target->m_next = m_next;
+    m_current = nullptr;
+    m_next = nullptr;
+}
+
 // --- base ----------------------------------------------------------------------
 
 CDecodeChannel::CDecodeChannel() = default;
@@ -68,6 +115,24 @@ int32_t CDecodeChannel::GetPort()
     return m_port;
 }
 
+void CDecodeChannel::MoveRecordingsTo(CDecodeChannel* target)
+{
+    if (target == this)
+        return;
+    if (!target) {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        m_manualRecord.End("MoveRecordingsTo");
+        m_planRecord.End("MoveRecordingsTo");
+        return;
+    }
+    std::scoped_lock lock(m_recordMutex, target->m_recordMutex);
+    m_manualRecord.MoveTo(&target->m_manualRecord);
+    if (target->m_port >= 0 && target->m_port < kRecordablePorts)
+        m_planRecord.MoveTo(&target->m_planRecord);
+    else
+        m_planRecord.End("MoveRecordingsTo");
+}
+
 void CDecodeChannel::SetDecodeRange(int32_t first, int32_t last)
 {
     m_decodeFirst = first;
@@ -81,8 +146,8 @@ CDecodeSoftChannel::CDecodeSoftChannel() = default;
 CDecodeSoftChannel::~CDecodeSoftChannel()
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    CloseRecordFile(m_pRecordFile1, "~CDecodeSoftChannel", "m_pRecordFile1");
-    CloseRecordFile(m_pManualRecordFile, "~CDecodeSoftChannel", "m_pManualRecordFile");
+    m_planRecord.End("~CDecodeSoftChannel");
+    m_manualRecord.End("~CDecodeSoftChannel");
 }
 
 bool CDecodeSoftChannel::OpenStream(int32_t smallBuffer, int32_t mode, int32_t realTime)
@@ -189,13 +254,19 @@ bool CDecodeSoftChannel::InputData(int32_t, const uint8_t* data, int32_t length,
     if (!IsPlayerMode(m_mode))
         return false;
     // The device stream is used as delivered. Ports outside the decode range
-    // (windows not shown) are not decoded at all.
+    // (windows not shown) are not decoded at all; both recordings are
+    // written from the stream, whatever is decoded.
     bool result = true;
     if (InDecodeRange())
         result = FeedPlayer(data, length);
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    if (m_pRecordFile1 && m_port < kRecordablePorts)
-        Append(m_pRecordFile1, data, size_t(length));
+    const bool plan = m_planRecord.IsOpen() && m_port < kRecordablePorts;
+    if (plan || m_manualRecord.IsOpen()) {
+        const bool key = IsKeyFrameBlock(data, size_t(length));
+        m_manualRecord.Write(data, size_t(length), key);
+        if (plan)
+            m_planRecord.Write(data, size_t(length), key);
+    }
     return result;
 }
 
@@ -218,19 +289,12 @@ bool CDecodeSoftChannel::InputFramed(const uint8_t* data, int32_t length, int32_
     WritePrivateFrame(&info, m_framed.data(), frameType, length);
     const bool result = Tovarin_InputData(m_port, m_framed.data(), uint32_t(m_framed.size())) != 0;
     if (m_port >= 0 && m_port <= kLastFramedRecordPort) {
+        const bool key = frameType == PRIVATE_FRAME_KEY;
         std::lock_guard<std::mutex> lock(m_recordMutex);
-        if (m_pManualRecordFile)
-            Append(m_pManualRecordFile, m_framed.data(), m_framed.size());
-        if (m_pRecordFile1)
-            Append(m_pRecordFile1, m_framed.data(), m_framed.size());
+        m_manualRecord.Write(m_framed.data(), m_framed.size(), key);
+        m_planRecord.Write(m_framed.data(), m_framed.size(), key);
     }
     return result;
-}
-
-void CDecodeSoftChannel::Append(FILE* file, const uint8_t* data, size_t length)
-{
-    if (std::fwrite(data, 1, length, file) != length)
-        qDebug() << "CDecodeSoftChannel::InputData fwrite" << std::strerror(errno);
 }
 
 bool CDecodeSoftChannel::OpenSound(int32_t)
@@ -354,29 +418,23 @@ bool CDecodeSoftChannel::GetPlayedDateTime(int32_t, int32_t kind, void* out, int
     return false;
 }
 
-bool CDecodeSoftChannel::StartManualRecord(int32_t, const char* path, int32_t recordType)
+bool CDecodeSoftChannel::StartManualRecord(int32_t, const char* path, int32_t)
 {
-    if (!m_open || !path)
+    // Every family's manual file is written from the stream, as the
+    // scheduled one is: the player would record only what it decodes.
+    if (!m_open || !path || !IsStreamMode(m_mode))
         return false;
-    if (m_mode == 5) {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        CloseRecordFile(m_pManualRecordFile, "StartManualRecord", "m_pManualRecordFile");
-        m_pManualRecordFile = std::fopen(path, "ab+");
-        if (!m_pManualRecordFile)
-            qDebug() << "StartManualRecord" << path << " fopen error: " << std::strerror(errno);
-        return m_pManualRecordFile != nullptr;
-    }
-    return IsPlayerMode(m_mode) && Tovarin_StartStreamRecord(m_port, path, recordType) != 0;
+    std::lock_guard<std::mutex> lock(m_recordMutex);
+    return m_manualRecord.Begin(path, "StartManualRecord");
 }
 
 bool CDecodeSoftChannel::StopManualRecord(int32_t)
 {
-    if (m_mode == 5) {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        CloseRecordFile(m_pManualRecordFile, "StopManualRecord", "m_pManualRecordFile");
-        return true;
-    }
-    return IsPlayerMode(m_mode) && Tovarin_StopStreamRecord(m_port) != 0;
+    if (!IsStreamMode(m_mode))
+        return false;
+    std::lock_guard<std::mutex> lock(m_recordMutex);
+    m_manualRecord.End("StopManualRecord");
+    return true;
 }
 
 bool CDecodeSoftChannel::StartRecord(int32_t, const char* path)
@@ -392,28 +450,24 @@ bool CDecodeSoftChannel::StartRecord(int32_t, const char* path)
         QDir().mkdir(folder);
         return false;
     }
-    if (m_port >= 0 && m_port < kRecordablePorts) {
-        CloseRecordFile(m_pRecordFile1, "StartRecord", "m_pRecordFile1");
-        m_pRecordFile1 = std::fopen(path, "ab+");
-        if (!m_pRecordFile1)
-            qDebug() << "StartRecord" << m_pRecordFile1 << " fopen error: " << std::strerror(errno);
-    }
-    return m_pRecordFile1 != nullptr;
+    if (m_port < 0 || m_port >= kRecordablePorts)
+        return false;
+    // A file already being written goes on until the new one takes over.
+    return m_planRecord.Begin(path, "StartRecord");
 }
 
 bool CDecodeSoftChannel::StopRecord(int32_t)
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    if (!m_pRecordFile1 || m_port >= kRecordablePorts)
+    if (m_port >= kRecordablePorts)
         return false;
-    CloseRecordFile(m_pRecordFile1, "StopRecord", "m_pRecordFile1");
-    return true;
+    return m_planRecord.End("StopRecord");
 }
 
 bool CDecodeSoftChannel::IsRecording()
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    return m_pRecordFile1 != nullptr;
+    return m_planRecord.IsOpen();
 }
 
 bool CDecodeSoftChannel::SetVolume(int32_t, int32_t volume)

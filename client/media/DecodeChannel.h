@@ -43,6 +43,35 @@ constexpr int32_t kRecordablePorts = 36;
 // Ports whose framed family-5 frames go to the recording files.
 constexpr int32_t kLastFramedRecordPort = 40;
 
+// One series of recording files of a channel. A file that is begun takes
+// over at the next key frame; until it comes the file before it goes on, so
+// every file starts with a key frame and no block is lost between two files
+// of a series. The owner guards it.
+class RecordFileSeries {
+public:
+    RecordFileSeries() = default;
+    ~RecordFileSeries();
+    RecordFileSeries(const RecordFileSeries&) = delete;
+    RecordFileSeries& operator=(const RecordFileSeries&) = delete;
+
+    // Opens the file that takes over ("ab+"); a file begun before that has
+    // not taken over yet is closed. False, and the series as it was, when
+    // the file cannot be opened.
+    bool Begin(const char* path, const char* who);
+    // Closes the file being written and the one waiting; false when neither was open.
+    bool End(const char* who);
+    bool IsOpen() const { return m_current || m_next; }
+    // Appends a block to the file being written, after handing over to the
+    // waiting file when the block is a key frame.
+    void Write(const uint8_t* data, size_t length, bool keyFrame);
+    // Gives both files to `target`, whose own are closed first.
+    void MoveTo(RecordFileSeries* target);
+
+private:
+    FILE* m_current = nullptr;
+    FILE* m_next = nullptr;
+};
+
 class CDecodeChannel {
 public:
     CDecodeChannel();
@@ -79,6 +108,9 @@ public:
     /*26*/ virtual bool SetPlayMode(int32_t) = 0;
     /*27*/ virtual bool PlayerCall27(int32_t) = 0;
     /*28*/ virtual bool GetPlayedDateTime(int32_t, int32_t kind, void* out, int32_t size, int32_t* outSize) = 0;
+    // Recording files (RecordFileSeries): a start while a file is being
+    // written cuts the series, the new file taking over at the next key
+    // frame; a stop closes both at once.
     /*29*/ virtual bool StartManualRecord(int32_t, const char* path, int32_t recordType) = 0;
     /*30*/ virtual bool StopManualRecord(int32_t) = 0;
     /*31*/ virtual bool StartRecord(int32_t, const char* path) = 0;
@@ -92,6 +124,11 @@ public:
     /*39*/ virtual bool SetDecodeCallback(int32_t, DecodeNotifyCallback callback, void* user) = 0;
     /*40*/ virtual void SetPort(int32_t port);
     /*41*/ virtual int32_t GetPort();
+
+    // A move of the video to another window: the recording files go on in
+    // `target` until the files begun there take over at its next key frame.
+    // A scheduled file that `target` may not record is closed.
+    void MoveRecordingsTo(CDecodeChannel* target);
 
     // Only ports inside [first, last] hand live data to the player.
     void SetDecodeRange(int32_t first, int32_t last);
@@ -110,8 +147,9 @@ protected:
     std::atomic<int32_t> m_mode{-1};
     std::atomic<int32_t> m_port{0};
     std::atomic<DecodeWindowHandle> m_hWnd{0};
-    FILE* m_pManualRecordFile = nullptr;  // manual recording of family-5 streams
-    FILE* m_pRecordFile1 = nullptr;       // scheduled recording
+    std::mutex m_recordMutex;         // guards both recording series
+    RecordFileSeries m_manualRecord;  // manual recording
+    RecordFileSeries m_planRecord;    // scheduled recording
     std::atomic<int32_t> m_decodeFirst{0};
     std::atomic<int32_t> m_decodeLast{3};
     int32_t m_regionLeft = 0;
@@ -193,10 +231,6 @@ private:
     bool InputFramed(const uint8_t* data, int32_t length, int32_t frameType);
     // The player's input: held bytes where the thread's source can hold them.
     bool FeedPlayer(const uint8_t* data, int32_t length);
-    // Appends to a recording file; a failed write is logged.
-    void Append(FILE* file, const uint8_t* data, size_t length);
-
     std::atomic<bool> m_inputBlocked{false};
-    std::mutex m_recordMutex;      // guards both recording files
     std::vector<uint8_t> m_framed;  // reused buffer of the family-5 framing
 };

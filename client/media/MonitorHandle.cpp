@@ -13,6 +13,7 @@
 #include "AppThread.h"
 #include "DataCenter.h"
 #include "DecodeChannelManager.h"
+#include "FixedText.h"
 #include "LoginDeviceMdl.h"
 #include "MessageCodes.h"
 #include "MessageHub.h"
@@ -683,6 +684,9 @@ int CMonitorHandle::HandleEvent(const ClientMessage& event)
         CMessageHub::Instance()->TakeKeyedEntry(event.words[4], &entry);
         break;
     }
+    case MC_RECORD_FILE_OPENED:
+        OnRecordFileOpened(event);
+        break;
     case MC_RECORD_FILE_CLOSED:
         OnRecordFileClosed(event);
         break;
@@ -776,48 +780,82 @@ void CMonitorHandle::OnOpenVideoResultForRobin(const ClientMessage& event)
                       loginState);
 }
 
-void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
+bool CMonitorHandle::RecordFileOf(const ClientMessage& event, RecordFileRow* row, QFileInfo* file)
 {
-    const int32_t wndNo = event.words[6];
     const QByteArray name(reinterpret_cast<const char*>(&event.words[14]),
                           int(qstrnlen(reinterpret_cast<const char*>(&event.words[14]), 255)));
     const QByteArray root(reinterpret_cast<const char*>(&event.words[78]),
                           int(qstrnlen(reinterpret_cast<const char*>(&event.words[78]), 255)));
+    if (name.isEmpty() || name.contains('/') || name.contains(".."))
+        return false;  // not a file name of the live module
+    const int32_t wndNo = event.words[6];
+    const QByteArray path = root + "/" + QByteArray::number(wndNo + 1) + "/" + name;
+    *file = QFileInfo(QString::fromLocal8Bit(path));
+    if (!file->isFile())
+        return false;
+    const int32_t deviceId = event.words[10];
+    row->DevID = deviceId;
+    row->Type = kIndexedRecordType;
+    row->Channel = uint8_t(event.words[4]);
+    row->Wnd = uint8_t(wndNo);
+    row->StartTime = uint32_t(event.words[11]);
+    row->EndTime = uint32_t(event.words[12]);
+    std::memcpy(row->FilePath, path.constData(), size_t(qMin(path.size(), int(sizeof(row->FilePath)) - 1)));
+    row->FileSize = uint32_t(file->size() / 1024);
+    // The device's address and what follows it in the record, as it was at
+    // the event (empty for a device that is gone meanwhile).
+    Tessel_DeviceInfo device{};
+    CDataCenter::Instance()->CopyDeviceByID(deviceId, &device);
+    static_assert(sizeof(row->Reserved3) <= sizeof(Tessel_DeviceInfo) - offsetof(Tessel_DeviceInfo, Adress), "");
+    std::memcpy(row->Reserved3, reinterpret_cast<const char*>(&device) + offsetof(Tessel_DeviceInfo, Adress),
+                sizeof(row->Reserved3));
+    return true;
+}
+
+void CMonitorHandle::OnRecordFileOpened(const ClientMessage& event)
+{
+    // Indexed from its first moment, so that a crash cannot leave it out;
+    // its end and size follow at the close (or at the index's next start).
+    RecordFileRow row;
+    QFileInfo file;
+    if (!RecordFileOf(event, &row, &file))
+        return;
+    row.EndTime = row.StartTime;
+    row.FileSize = 0;
+    // Into the index of the session that records it, whoever is logged in later.
+    CStorageManager::OfSession(event.words[13])->InsertRecord(row);
+}
+
+void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
+{
     const int32_t deviceId = event.words[10];
     const int32_t channel = event.words[4];
     CDataCenter* dc = CDataCenter::Instance();
-    // The file of a device that is gone meanwhile is still indexed (with an
-    // empty device copy): left out, it would stay on disk unlisted.
+    // Only the end of a manual file concerns the manual flags: a scheduled
+    // file runs beside them.
     Tessel_DeviceInfo device{};
-    if (dc->CopyDeviceByID(deviceId, &device)) {
+    if (event.words[7] == kRecordFileManual && dc->CopyDeviceByID(deviceId, &device)) {
         const bool recording = event.words[5] == 1;
         dc->SetChannelFlag(CDataCenter::ChannelKey(deviceId, channel), recording);
         if (PlayWndState* state = CMessageHub::Instance()->FindLiveWndByChannel(deviceId, channel))
             state->manualRecording = recording;
     }
-    if (name.isEmpty() || name.contains('/') || name.contains(".."))
-        return;  // not a file name of the live module
-    const QByteArray path = root + "/" + QByteArray::number(wndNo + 1) + "/" + name;
-    const QFileInfo file(QString::fromLocal8Bit(path));
-    if (!file.isFile())
+    // The file of a device that is gone meanwhile is still indexed: left
+    // out, it would stay on disk unlisted.
+    RecordFileRow row;
+    QFileInfo file;
+    if (!RecordFileOf(event, &row, &file))
         return;
+    // The index of the session that recorded it, whoever is logged in now.
+    const std::shared_ptr<CStorageManager> index = CStorageManager::OfSession(event.words[13]);
+    const QByteArray path = FieldText(row.FilePath);
     if (file.size() <= kLargestDroppedRecording) {
         QFile::remove(file.filePath());
+        index->DeleteRecordByPath(path);
         return;
     }
-    RecordFileRow row;
-    row.DevID = deviceId;
-    row.Type = kIndexedRecordType;
-    row.Channel = uint8_t(channel);
-    row.Wnd = uint8_t(wndNo);
-    row.StartTime = uint32_t(event.words[11]);
-    row.EndTime = uint32_t(event.words[12]);
-    std::memcpy(row.FilePath, path.constData(), size_t(qMin(path.size(), int(sizeof(row.FilePath)) - 1)));
-    row.FileSize = uint32_t(file.size() / 1024);
-    // The device's address and what follows it in the record, as it was when the file closed.
-    static_assert(sizeof(row.Reserved3) <= sizeof(Tessel_DeviceInfo) - offsetof(Tessel_DeviceInfo, Adress), "");
-    std::memcpy(row.Reserved3, reinterpret_cast<const char*>(&device) + offsetof(Tessel_DeviceInfo, Adress),
-                sizeof(row.Reserved3));
-    // Into the index of the session that recorded it, whoever is logged in now.
-    CStorageManager::OfSession(event.words[13])->InsertRecord(row);
+    // The row entered at the open gets its end and size; a file opened
+    // before the index knew it gets its row now.
+    if (!index->CompleteRecord(path, row.EndTime, row.FileSize))
+        index->InsertRecord(row);
 }

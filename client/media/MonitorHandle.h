@@ -16,6 +16,8 @@
 #include "ModuleMessage.h"
 
 class CMonitorProcess;
+class QFileInfo;
+struct RecordFileRow;
 class PlayWndState;
 
 class CMonitorHandle {
@@ -138,7 +140,7 @@ public:
 
     // Answers to requests 152, 154, 155, 159-164, 169, 202, 282, 352, 353.
     int HandleResponse(const ClientMessage& request, const ClientMessage& response);
-    // Events 1, 3, 4, 6, 10, 11, 12, 19, 20.
+    // Events 1, 3, 4, 6, 9, 10, 11, 12, 19, 20.
     int HandleEvent(const ClientMessage& event);
 
     // A closed recording file of this size or less is deleted, a larger one indexed.
@@ -158,7 +160,13 @@ private:
     void OnOpenVideoResult(const ClientMessage& event);
     void OnOpenVideoResultForRobin(const ClientMessage& event);
     // Event 10: the file "root/(window+1)/name" is deleted or entered in the recording index.
+    // Events 9 and 10: a recording file opened (its row entered at once) or
+    // closed (its row completed; a file of 1024 bytes or less deleted).
+    void OnRecordFileOpened(const ClientMessage& event);
     void OnRecordFileClosed(const ClientMessage& event);
+    // The index row of the file an event 9 or 10 names (its size as it is
+    // now); false when the name is no file of the live module.
+    static bool RecordFileOf(const ClientMessage& event, RecordFileRow* row, QFileInfo* file);
     // Answer 152: (2, 1); a marked close releases the data center's close semaphore.
     void OnCloseVideoResult(const ClientMessage& request, const ClientMessage& response);
     // Answer 282: reopens the video of the parked message named by word 142.

@@ -165,13 +165,15 @@ void CRealPlayMdl::PostRecordFinished(const CRealPlaySession& session, bool manu
     SendClientEvent(e);
 }
 
-ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues)
+ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues,
+                                                int32_t code)
 {
     ModuleMessage e;
-    e.words[kWordCode] = MC_RECORD_FILE_CLOSED;
+    e.words[kWordCode] = code;
     e.words[4] = session.Channel();
     e.words[5] = continues ? 1 : 0;
     e.words[6] = session.WndNo();
+    e.words[7] = manual ? kRecordFileManual : kRecordFileScheduled;
     e.words[10] = session.DeviceId();
     e.words[11] = int32_t(manual ? session.ManualStart() : session.PlanStart());
     e.words[12] = int32_t(manual ? session.ManualEnd() : session.PlanEnd());
@@ -193,6 +195,42 @@ bool CRealPlayMdl::StopPlan(CRealPlaySession* session, bool continues)
     if (stopped)
         PostRecordFinished(*session, false, continues);
     return stopped;
+}
+
+bool CRealPlayMdl::StartManual(CRealPlaySession* session, const QByteArray& root)
+{
+    if (!session->StartManualRecord(0, root))
+        return false;
+    ModuleMessage opened = RecordFinishedEvent(*session, true, true, MC_RECORD_FILE_OPENED);
+    opened.words[12] = opened.words[11];
+    SendClientEvent(opened);
+    return true;
+}
+
+bool CRealPlayMdl::StartPlan(CRealPlaySession* session, const QByteArray& root)
+{
+    if (!session->StartPlanRecord(0, root))
+        return false;
+    ModuleMessage opened = RecordFinishedEvent(*session, false, true, MC_RECORD_FILE_OPENED);
+    opened.words[12] = opened.words[11];
+    SendClientEvent(opened);
+    return true;
+}
+
+void CRealPlayMdl::CutRecording(CRealPlaySession* session, bool manual)
+{
+    ModuleMessage closed = RecordFinishedEvent(*session, manual, true);
+    closed.words[12] = int32_t(CRealPlaySession::Now());
+    const bool goesOn = manual ? StartManual(session, session->ManualRoot()) : StartPlan(session, session->PlanRoot());
+    if (!goesOn) {
+        // No new file: the current one ends here.
+        if (manual)
+            session->StopManualRecord();
+        else
+            session->StopPlanRecord();
+        closed.words[5] = 0;
+    }
+    SendClientEvent(closed);
 }
 
 // ---- Dispatch --------------------------------------------------------------
@@ -600,29 +638,39 @@ void CRealPlayMdl::HandleChangedWndNo(const ModuleMessage& event)
     if (!session)
         return;
     qDebug("CRealPlayMdl::HandleChangedWndNo devID=%d, wndNo=%d", deviceId, event.words[4]);
-    // The files of the old window end as a stop ends them (reported for the
-    // index from the old window's folder); the recordings go on in the new
-    // window's folder.
+    // The files of the old window end here as at a cut (reported for the
+    // index from the old window's folder): they go on in the new window's
+    // decode channel until the files begun there, in the new window's
+    // folder, take over at the next key frame.
     const bool manual = session->IsManualRecording();
     const QByteArray manualRoot = session->ManualRoot();
-    ModuleMessage manualClosed;
-    if (manual) {
-        session->StopManualRecord();
-        manualClosed = RecordFinishedEvent(*session, true, false);
-    }
     const bool plan = session->IsPlanFlagSet();
     const QByteArray planRoot = session->PlanRoot();
+    const int32_t now = int32_t(CRealPlaySession::Now());
+    ModuleMessage manualClosed = RecordFinishedEvent(*session, true, false);
+    ModuleMessage planClosed = RecordFinishedEvent(*session, false, false);
+    manualClosed.words[12] = now;
+    planClosed.words[12] = now;
+    session->CarryRecordingsTo(event.words[4]);
+    // Nothing is left open in the old window: these only clear the flags.
+    if (manual)
+        session->StopManualRecord();
     if (plan)
-        StopPlan(session, false);
+        session->StopPlanRecord();
     session->ChangeWindow(event.words[4], event.words[5] != 0);
     if (manual) {
-        const bool goesOn = session->StartManualRecord(0, manualRoot);
+        const bool goesOn = StartManual(session, manualRoot);
+        if (!goesOn)
+            session->StopManualRecord();  // the carried file ends here
         manualClosed.words[5] = goesOn ? 1 : 0;
         SendClientEvent(manualClosed);
         CDataCenter::Instance()->SetChannelFlag(key, goesOn);
     }
-    if (plan)
-        session->StartPlanRecord(0, planRoot);
+    if (plan) {
+        if (!StartPlan(session, planRoot))
+            session->StopPlanRecord();
+        SendClientEvent(planClosed);
+    }
 }
 
 // ---- Snapshot and recording -----------------------------------------------
@@ -661,7 +709,7 @@ int CRealPlayMdl::StartManualRecord(const ModuleMessage& request)
     QByteArray root = TextAt(request, 14);
     if (root.isEmpty())
         root = CDataCenter::Instance()->ManualRecordRoot().toLocal8Bit();
-    const bool started = session->StartManualRecord(0, root);
+    const bool started = StartManual(session, root);
     CDataCenter::Instance()->SetChannelFlag(key, started);
     if (!started)
         return -1;
@@ -683,7 +731,7 @@ int CRealPlayMdl::StartPlanRecord(const ModuleMessage& request)
         StopPlan(session, false);
         session->SetWndNo(wndNo);
     }
-    if (!session->StartPlanRecord(0, TextAt(request, 14)))
+    if (!StartPlan(session, TextAt(request, 14)))
         return -1;
     StartRecordWorker();
     Answer(request, 0);
@@ -747,11 +795,11 @@ void CRealPlayMdl::CutLongRecordings()
     const int64_t now = CRealPlaySession::Now();
     std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
     for (CRealPlaySession* session : m_sessionMap) {
-        if (session->IsManualRecording() && uint32_t(now - session->ManualStart()) >= uint32_t(env.manualCutSeconds)) {
-            StopManual(session, true);
-            session->StartManualRecord(0, session->ManualRoot());
-        }
+        // Each series goes on in a new file at the cut: the plan check would
+        // start the next scheduled file only on its next pass, seconds later.
+        if (session->IsManualRecording() && uint32_t(now - session->ManualStart()) >= uint32_t(env.manualCutSeconds))
+            CutRecording(session, true);
         if (session->IsPlanFlagSet() && uint32_t(now - session->PlanStart()) >= uint32_t(planCut))
-            StopPlan(session, true);
+            CutRecording(session, false);
     }
 }

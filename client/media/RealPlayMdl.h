@@ -17,6 +17,7 @@
 #include <utility>
 #include <mutex>
 
+#include "MessageCodes.h"
 #include "MyThread.h"
 #include "ProcessBase.h"
 #include "RealPlaySession.h"
@@ -105,13 +106,22 @@ private:
     void PostOpenResult(int32_t result, int32_t wndNo, int32_t channel, int32_t deviceId);
     void PostRobinOpenResult(int32_t result, int32_t wndNo, int32_t deviceId, int32_t streamType);
     void PostVolume(int32_t channel, int32_t level, int32_t deviceId);
-    // Event 10 for the file the session just closed (manual or scheduled).
-    // Event 10 of a closed file of the session (manual or scheduled).
-    static ModuleMessage RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues);
+    // Event 10 of the session's current manual or scheduled file (word 7
+    // says which), or with `code` event 9 of the file just opened.
+    static ModuleMessage RecordFinishedEvent(const CRealPlaySession& session, bool manual, bool continues,
+                                             int32_t code = MC_RECORD_FILE_CLOSED);
     void PostRecordFinished(const CRealPlaySession& session, bool manual, bool continues);
     // Stops the session's manual / scheduled recording and reports it.
     void StopManual(CRealPlaySession* session, bool continues);
     bool StopPlan(CRealPlaySession* session, bool continues);
+    // Starts the session's manual / scheduled recording (a cut when one
+    // runs) and reports the new file (event 9), which the index enters at once.
+    bool StartManual(CRealPlaySession* session, const QByteArray& root);
+    bool StartPlan(CRealPlaySession* session, const QByteArray& root);
+    // Ends the current file of a running recording and goes on in a new one
+    // at once; the current file is reported as closed now and keeps the
+    // stream until the new one takes over at the next key frame.
+    void CutRecording(CRealPlaySession* session, bool manual);
 
     // Guards the map, and the recording state of the sessions against the
     // worker: handlers that start or stop recordings hold it too.

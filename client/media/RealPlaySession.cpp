@@ -168,6 +168,9 @@ void CRealPlaySession::CloseVideo(int32_t check, int32_t)
         return;
     if (check && !DecodeChannel())
         return;
+    // A manual file ends with its video (the scheduled one stays open).
+    if (m_manualRecording)
+        StopManualRecord();
     // The connection promises no data callback after DisconnectChannel, so
     // the decode channel stops behind the last frame.
     Disconnect(device.LoginHandle, "Close Channel %d");
@@ -358,6 +361,12 @@ void CRealPlaySession::UpdateWindowHandle(quintptr wndHandle)
     // pictures go to the new handle.
     if (decode->SetWindowHandle(wndHandle))
         decode->StartPreview(0);
+}
+
+void CRealPlaySession::CarryRecordingsTo(int32_t newWnd)
+{
+    if (CDecodeChannel* old = DecodeChannel())
+        old->MoveRecordingsTo(CDecodeChannelManager::Instance()->GetChannel(newWnd));
 }
 
 int CRealPlaySession::ChangeWindow(int32_t newWnd, bool keep)

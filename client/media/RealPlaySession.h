@@ -44,11 +44,14 @@ public:
     void CloseVideo(int32_t check, int32_t unused);
     void CloseVideoForRobin(int32_t check, int32_t unused);
 
-    // Manual recording into root/(window+1)/yyyyMMddhhmmsszzz.h264.
+    // Manual recording into root/(window+1)/yyyyMMddhhmmsszzz.h264. A start
+    // while recording cuts the series: the new file takes over from the
+    // current one at the next key frame (CDecodeChannel).
     bool StartManualRecord(int32_t recordType, const QByteArray& root);
     void StopManualRecord();
     // Scheduled recording into the same folder (doubled separators folded);
-    // sets the device clock first. The first word is not read.
+    // sets the device clock first; cuts as the manual start does. The first
+    // word is not read.
     bool StartPlanRecord(int32_t unused, const QByteArray& root);
     bool StopPlanRecord();
     bool IsPlanRecording() const;
@@ -67,6 +70,10 @@ public:
     void UpdateWindowHandle(quintptr wndHandle);
     // Moves the video to another live window; `keep` keeps the old window's state.
     int ChangeWindow(int32_t newWnd, bool keep);
+    // Before a move: the open recording files go on in the decode channel of
+    // the new window until files begun there take over (CDecodeChannel::
+    // MoveRecordingsTo). The recording flags are left alone.
+    void CarryRecordingsTo(int32_t newWnd);
 
     static void TESSEL_CALL StreamDataCallback(int32_t streamHandle, int32_t frameType, const uint8_t* data,
                                                int32_t length, void* user);

@@ -59,11 +59,15 @@ const char kSelectOverlapping[] =
     ROW_COLUMNS " WHERE StartTime<=:end AND EndTime>=:start ORDER BY ID";
 const char kSelectWndOverlapping[] =
     ROW_COLUMNS " WHERE Wnd=:Wnd AND StartTime<=:end AND EndTime>=:start ORDER BY ID";
-// %1: the drive condition, " WHERE FileDriver=? OR ..." or nothing.
+// %1: the folder condition, " WHERE instr(FilePath,?)=1 OR ..." or nothing.
 const char kSelectOldest[] = ROW_COLUMNS "%1 ORDER BY ID LIMIT %2";
 #undef ROW_COLUMNS
 const char kCountByDate[] = "SELECT COUNT(*) FROM ManualRecord WHERE Date=:Date";
 const char kDeleteByPath[] = "DELETE FROM ManualRecord WHERE FilePath=:FilePath";
+const char kCompleteByPath[] =
+    "UPDATE ManualRecord SET EndTime=:EndTime,FileSize=:FileSize WHERE FilePath=:FilePath";
+// Rows entered when their file opened and never completed.
+const char kSelectOpen[] = "SELECT StartTime,FilePath FROM ManualRecord WHERE FileSize=0";
 const char kSelectPlans[] = "SELECT Wnd,Enable,DaysOfWeek,Begin,End FROM Plan";
 const char kInsertPlan[] =
     "INSERT INTO Plan (Wnd,Enable,DaysOfWeek,Begin,End) VALUES (:Wnd,:Enable,:DaysOfWeek,:Begin,:End)";
@@ -167,6 +171,7 @@ CStorageManager::CStorageManager(const QString& folder, int session)
       m_session(session)
 {
     OpenDatabase();
+    CompleteOpenRecords();
 }
 
 CStorageManager::~CStorageManager()
@@ -251,6 +256,45 @@ bool CStorageManager::InsertRecord(const RecordFileRow& row)
     return true;
 }
 
+bool CStorageManager::CompleteRecord(const QByteArray& path, uint32_t endTime, uint32_t fileSizeKb)
+{
+    QSqlQuery query(m_connections->Connection());
+    query.prepare(QString::fromLatin1(kCompleteByPath));
+    query.bindValue(QStringLiteral(":EndTime"), qint64(endTime));
+    query.bindValue(QStringLiteral(":FileSize"), qint64(fileSizeKb));
+    query.bindValue(QStringLiteral(":FilePath"), PathText(path));
+    if (!query.exec()) {
+        LogFailure("completing a row of the recording index failed", query);
+        return false;
+    }
+    return query.numRowsAffected() > 0;
+}
+
+void CStorageManager::CompleteOpenRecords()
+{
+    QSqlQuery query(m_connections->Connection());
+    if (!query.exec(QString::fromLatin1(kSelectOpen))) {
+        LogFailure("listing the recordings left open failed", query);
+        return;
+    }
+    struct Open {
+        qint64 start;
+        QString path;
+    };
+    QList<Open> open;
+    while (query.next())
+        open.append(Open{query.value(0).toLongLong(), query.value(1).toString()});
+    query.finish();
+    for (const Open& row : open) {
+        const QFileInfo file(row.path);
+        if (!file.isFile() || file.size() < 1024)
+            continue;  // recycling drops the row of a file that is gone
+        const qint64 end = qMax(row.start, file.lastModified().toSecsSinceEpoch());
+        qDebug("CStorageManager: %s was left open; indexed up to its last write", qPrintable(row.path));
+        CompleteRecord(row.path.toLocal8Bit(), uint32_t(end), uint32_t(file.size() / 1024));
+    }
+}
+
 int CStorageManager::ReadRows(QSqlQuery& query, QList<RecordFileRow>* out, const char* what)
 {
     if (!query.exec()) {
@@ -333,21 +377,24 @@ bool CStorageManager::GetLastEndTime(int wndNo, qint64 start, qint64 end, int* o
 
 QList<RecordFileRow> CStorageManager::SelectOldestRecords(const QStringList& disks)
 {
-    // One bound placeholder per disk: the disk texts never become SQL.
-    QStringList drives;
+    // Only rows that recycling may delete: those inside a disk's "Records"
+    // folder. A row elsewhere on a disk keeps its recording listed, and
+    // would take a place of the batch without freeing anything. One bound
+    // placeholder per disk: the disk texts never become SQL.
+    QStringList folders;
     for (const QString& disk : disks)
-        drives << QDir::cleanPath(disk);
+        folders << QDir::cleanPath(QDir(disk).filePath(QLatin1String(kRecordsFolder))) + QLatin1Char('/');
     QString condition;
-    if (!drives.isEmpty()) {
+    if (!folders.isEmpty()) {
         QStringList terms;
-        for (int i = 0; i < drives.size(); ++i)
-            terms << QStringLiteral("FileDriver=?");
+        for (int i = 0; i < folders.size(); ++i)
+            terms << QStringLiteral("instr(FilePath,?)=1");
         condition = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" OR "));
     }
     QSqlQuery query(m_connections->Connection());
     query.prepare(QString::fromLatin1(kSelectOldest).arg(condition).arg(kRecycleBatch));
-    for (int i = 0; i < drives.size(); ++i)
-        query.bindValue(i, drives[i]);
+    for (int i = 0; i < folders.size(); ++i)
+        query.bindValue(i, folders[i]);
     QList<RecordFileRow> rows;
     ReadRows(query, &rows, "selecting the oldest recordings failed");
     return rows;

@@ -1,6 +1,7 @@
 #pragma once
-// The recording index ("storage.db" of the operator folder): the closed
-// recording files and the record plans of the windows.
+// The recording index ("storage.db" of the operator folder): the recording
+// files, each entered when it opens and completed when it closes, and the
+// record plans of the windows.
 //
 // Rows of recording files are written at once on the caller's thread; plan
 // rows are queued and written by the manager's own thread, queued inserts
@@ -101,17 +102,23 @@ public:
     // false (and *out untouched) when there is none.
     bool GetLastEndTime(int wndNo, qint64 start, qint64 end, int* out);
 
-    // Enters a closed recording file (the live path calls it on the event
-    // pump). Its drive is the record disk the file lies under. True when the
-    // row was written.
+    // Enters a recording file (the live path calls it on the event pump when
+    // the file opens, with its start as end and size 0). Its drive is the
+    // record disk the file lies under. True when the row was written.
     bool InsertRecord(const RecordFileRow& row);
+    // Brings the row of a closed file up to date: its end and size in KB.
+    // False when no row has that path.
+    bool CompleteRecord(const QByteArray& path, uint32_t endTime, uint32_t fileSizeKb);
+    // Removes every row of that path; false when the statement failed.
+    bool DeleteRecordByPath(const QByteArray& path);
 
-    // Recycles up to kRecycleBatch of the oldest indexed files of the record
-    // disks (all rows when no disk is configured), oldest first: a file that
-    // is gone loses its row; a regular ".h264" file inside a record disk's
-    // "Records" folder is deleted with its row; a file that cannot be deleted
-    // keeps its row; any other row is dropped and its file left alone. The
-    // rows of files gone or deleted are appended to `removed`.
+    // Recycles up to kRecycleBatch of the oldest indexed files inside the
+    // "Records" folders of the record disks (all rows when no disk is
+    // configured), oldest first: a file that is gone loses its row; a regular
+    // ".h264" file is deleted with its row; a file that cannot be deleted
+    // keeps its row; any other row (a link, a path that leaves the folder) is
+    // dropped and its file left alone. Rows elsewhere on a disk are not
+    // taken. The rows of files gone or deleted are appended to `removed`.
     void RemoveFile(QList<RecordFileRow>* removed);
 
     // Plan rows queued and not yet applied.
@@ -149,7 +156,9 @@ private:
     bool OpenDatabase();
     // Selector 0: ManualRecord and Plan; 1: TimeRecord and Plan.
     void CreateTables(int selector);
-    bool DeleteRecordByPath(const QByteArray& path);
+    // The rows of files that were open when the program last ended without
+    // closing them (size 0) take the size and last change of their file.
+    void CompleteOpenRecords();
     void InsertPlan(const PlanWrite& plan);
     void UpdatePlan(const PlanWrite& plan);
     void WritePlan(const char* statement, const PlanWrite& plan, const char* what);

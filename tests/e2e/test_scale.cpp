@@ -2,7 +2,9 @@
 // its device's sub stream with the decode range over all of them while each
 // records by hand and the log database takes rows, for 30 seconds, with one
 // device removed half-way (the devices after it move one window down and
-// record on there); then every window is closed and the library ended.
+// record on there); every window records on plan too, until each plan file
+// has been cut once, and the files of a window follow each other without a
+// gap; then every window is closed and the library ended.
 // Nothing may arrive after a close, no thread of the library may be left,
 // the removed device keeps no link, and every recording file and log row
 // must be found again after a fresh start.
@@ -19,6 +21,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QList>
@@ -131,8 +134,24 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
             << "window " << w << " showed nothing";
     }
 
-    // 30 s of all of it: manual recordings everywhere, log rows meanwhile.
+    // 30 s of all of it: manual recordings everywhere, log rows meanwhile;
+    // beside them every window records on plan onto a record disk, in files
+    // of one minute.
     ASSERT_EQ(Tessel_Client_StartManualRecord(-1, 0, nullptr), 1);
+    const QString planDisk = home.file("plandisk");
+    ASSERT_TRUE(QDir().mkpath(planDisk));
+    const QString planRoot = planDisk + "/Records";
+    RecordSettings recordSettings;
+    ASSERT_EQ(Tessel_Client_GetRecordSettings(&recordSettings), 1);
+    recordSettings.PackageTime = 1;
+    recordSettings.LeaveSpace = 0;
+    recordSettings.IsCover = false;
+    recordSettings.Disks = QStringList{planDisk};
+    ASSERT_EQ(Tessel_Client_SetRecordSettings(&recordSettings), 1);
+    for (int w = 0; w < kWindows; ++w) {
+        const RecordPlanSection plan{w, 1, 1, 0, 86399};  // all day, every day
+        ASSERT_EQ(Tessel_Client_SetRecordPlan(&plan), 1);
+    }
     std::vector<int> shownAtStart(kWindows);
     for (int w = 0; w < kWindows; ++w)
         shownAtStart[size_t(w)] = Tovarin_SinkFrameCount(Handle(w));
@@ -165,6 +184,57 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     for (int w = 0; w < kShownAfterRemoval; ++w)
         EXPECT_GT(Tovarin_SinkFrameCount(Handle(w)), shownAtStart[size_t(w)]) << "window " << w << " stood still";
 
+    // Every window's plan is cut: the next file goes on at the cut, from a
+    // key frame, and the files of a window hold its stream without a gap.
+    auto planFiles = [&](int w) {
+        QStringList paths;
+        const QDir folder(planRoot + "/" + QString::number(w + 1));
+        for (const QString& name : folder.entryList({"*.h264"}, QDir::Files, QDir::Name))
+            if (QFileInfo(folder.filePath(name)).size() > 0)
+                paths << folder.filePath(name);
+        return paths;
+    };
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (int w = 0; w < kShownAfterRemoval; ++w)
+                if (planFiles(w).size() < 2)
+                    return false;
+            return true;
+        },
+        180000))
+        << "a window's plan recording was not cut";
+    // Plan recording ends with the disk list; every file of it is indexed, completed.
+    recordSettings.Disks.clear();
+    ASSERT_EQ(Tessel_Client_SetRecordSettings(&recordSettings), 1);
+    auto planRows = [&](bool* completed) {
+        Tessel_RecordInfo* list = nullptr;
+        const int n = Tessel_Client_QureyRecordByDate(Today(), &list);
+        QStringList rows;
+        *completed = true;
+        for (int i = 0; i < n; ++i) {
+            const QString path = QString::fromLocal8Bit(list[i].FilePath);
+            if (!path.startsWith(planRoot + "/"))
+                continue;
+            rows << path;
+            *completed = *completed && list[i].FileSize > 0;
+        }
+        if (n > 0)
+            delete[] list;
+        rows.sort();
+        return rows;
+    };
+    auto planFilesOnDisk = [&] {
+        QStringList paths;
+        QDirIterator it(planRoot, {"*.h264"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+        paths.sort();
+        return paths;
+    };
+    bool completedPlans = false;
+    EXPECT_TRUE(WaitUntil([&] { return planRows(&completedPlans) == planFilesOnDisk() && completedPlans; }, 60000))
+        << planRows(&completedPlans).size() << " plan rows, " << planFilesOnDisk().size() << " plan files";
+    const int planRecordings = planRows(&completedPlans).size();
     // Close everything; then nothing more may come for the windows.
     mark = events.Size();
     ASSERT_EQ(Tessel_Client_StopManualRecord(-1), 1);
@@ -177,9 +247,44 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
             },
             1, mark, 60000))
             << "window " << w << " was not reported closed";
-    ASSERT_TRUE(WaitUntil([&] { return Tessel_Client_CountRecordByDate(Today()) >= recordsBefore + kRecordings; },
-                          60000))
+    // Every file is indexed from its opening: the rows are complete once
+    // the closes have come.
+    const int allRecordings = kRecordings + planRecordings;
+    auto indexedAndCompleted = [&] {
+        Tessel_RecordInfo* list = nullptr;
+        const int n = Tessel_Client_QureyRecordByDate(Today(), &list);
+        bool completed = n >= recordsBefore + allRecordings;
+        for (int i = 0; i < n; ++i)
+            completed = completed && list[i].FileSize > 0;
+        if (n > 0)
+            delete[] list;
+        return completed;
+    };
+    ASSERT_TRUE(WaitUntil(indexedAndCompleted, 60000))
         << Tessel_Client_CountRecordByDate(Today()) - recordsBefore << " recordings indexed";
+    for (int w = 0; w < kRemoved; ++w) {
+        // The windows before the removed one kept their device: its manual
+        // file (closed now) holds the whole time of the plan files.
+        const QStringList manual = QDir(QString::fromLocal8Bit(root) + "/" + QString::number(w + 1))
+                                       .entryList({"*.h264"}, QDir::Files, QDir::Name);
+        ASSERT_EQ(manual.size(), 1) << "window " << w;
+        QFile whole(QString::fromLocal8Bit(root) + "/" + QString::number(w + 1) + "/" + manual[0]);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray stream = whole.readAll();
+        QByteArray series;
+        std::string where;  // each file's place in the manual file, for the message
+        for (const QString& path : planFiles(w)) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            EXPECT_TRUE(bytes.startsWith(QByteArray("\0\0\1\xFC", 4))) << path.toStdString();
+            series += bytes;
+            where += " " + std::to_string(stream.indexOf(bytes)) + "+" + std::to_string(bytes.size());
+        }
+        EXPECT_GE(stream.indexOf(series), 0) << "window " << w << ": a plan file does not follow the one before;"
+                                             << " at" << where << " of " << stream.size();
+    }
+
     const size_t closed = events.Size();
     std::vector<int> shownAtClose(kWindows);
     for (int w = 0; w < kWindows; ++w)
@@ -195,11 +300,13 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     // window it was shown in, and no file under the record root is left out.
     Tessel_RecordInfo* records = nullptr;
     const int count = Tessel_Client_QureyRecordByDate(Today(), &records);
-    ASSERT_EQ(count, recordsBefore + kRecordings);
+    ASSERT_EQ(count, recordsBefore + allRecordings);
     std::vector<std::vector<int32_t>> devicesOfWindow(kWindows);
     QStringList indexed;
     for (int i = 0; i < count; ++i) {
         const Tessel_RecordInfo& r = records[i];
+        if (QString::fromLocal8Bit(r.FilePath).startsWith(planRoot + "/"))
+            continue;  // checked above
         ASSERT_TRUE(r.WndNo >= 0 && r.WndNo < kWindows) << r.FilePath;
         devicesOfWindow[size_t(r.WndNo)].push_back(r.DeviceID);
         indexed << QFileInfo(QString::fromLocal8Bit(r.FilePath)).canonicalFilePath();
@@ -240,7 +347,7 @@ TEST(Scale, ThirtySixWindowsPreviewRecordAndCloseCleanly)
     // A fresh start finds every recording and every log row.
     ASSERT_EQ(Tessel_Client_Init(0, &EventLog::Callback, &events), 0);
     ASSERT_EQ(Tessel_Client_UserLogin("admin", "", 0), 1);
-    EXPECT_EQ(Tessel_Client_CountRecordByDate(Today()), recordsBefore + kRecordings);
+    EXPECT_EQ(Tessel_Client_CountRecordByDate(Today()), recordsBefore + allRecordings);
     QList<Tessel_LogInfo> logged;
     const int64_t now = int64_t(std::time(nullptr));
     Tessel_Client_QueryLocalLogInfoByKey(kLogDevice, 1, 2, now - 86400, now + 86400, &logged);

@@ -208,7 +208,16 @@ TEST_F(Scenario, OperatorDayThroughTheExports)
             ASSERT_EQ(Tessel_Client_StartManualRecord(0, 0, nullptr), 1);
             QThread::sleep(5);  // the length of the recording, not a check
             ASSERT_EQ(Tessel_Client_StopManualRecord(0), 1);
-            ASSERT_TRUE(WaitUntil([&] { return Tessel_Client_CountRecordByDate(Today()) == before + 1; }, 30000))
+            // The file is indexed from its opening; its row is complete once the close has come.
+            auto completed = [&] {
+                Tessel_RecordInfo* records = nullptr;
+                const int count = Tessel_Client_QureyRecordByDate(Today(), &records);
+                const bool done = count == before + 1 && records[count - 1].FileSize > 0;
+                if (count > 0)
+                    delete[] records;
+                return done;
+            };
+            ASSERT_TRUE(WaitUntil(completed, 30000))
                 << Tessel_Client_CountRecordByDate(Today()) << " recordings today, " << before << " before";
             recordsToday = before + 1;
         }))

@@ -102,3 +102,21 @@ int WritePrivateFrame(const PrivateFrameInfo* info, int kind, int length, FILE* 
         return -1;
     return 1;
 }
+
+bool IsKeyFrameBlock(const uint8_t* data, size_t length)
+{
+    if (!data || length < 4)
+        return false;
+    if (data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] >= 0xF0)
+        return data[3] == 0xFC;  // a private header: its kind decides
+    // Bare Annex B: look at the type of every NAL unit behind a start code.
+    for (size_t i = 0; i + 3 < length; ++i) {
+        if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1)
+            continue;
+        const int type = data[i + 3] & 0x1F;
+        if (type == 5 || type == 7)  // IDR slice, sequence parameter set
+            return true;
+        i += 2;
+    }
+    return false;
+}

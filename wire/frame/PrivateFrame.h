@@ -65,6 +65,11 @@ size_t WritePrivateAudioHeader(uint8_t codec, int length, uint8_t* out);
 uint32_t PackPrivateDateTime(int year, int month, int day, int hour, int minute, int second);
 uint32_t PrivateSizeWord(int width, int height, int frameRate);
 
+// Whether a stream block can begin a recording file: a key frame behind its
+// private header (00 00 01 FC), or bare H.264 that holds a parameter set or
+// an IDR picture. Other framed blocks (FD, FA, F0) cannot.
+bool IsKeyFrameBlock(const uint8_t* data, size_t length);
+
 // Header then `length` bytes of the frame into `out` (which holds
 // PrivateHeaderSize(kind) + length bytes). -2 for a null output, -1 for a
 // null description, a negative length or no data for a length above 0, else 1.

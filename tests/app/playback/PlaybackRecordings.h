@@ -1,8 +1,8 @@
 #pragma once
 // Recordings made the way an operator makes them: a live window's record
 // switch turns on its whole-day plan, the library's record module writes the
-// window's stream to the record disk and indexes the file once the plan is
-// switched off. Used by the tests that fill the playback window's calendar
+// window's stream to the record disk, indexes the file at its opening and
+// completes its row once the plan is switched off. Used by the tests that fill the playback window's calendar
 // and time bar from the real recording index.
 
 #include <QCalendarWidget>
@@ -82,6 +82,20 @@ inline void Pass(int ms)
     WaitUntil([] { return false; }, ms);
 }
 
+// True once the index holds `count` recordings of the day and every one is
+// complete: a file is indexed from its opening and gets its size at its close.
+inline bool RecordingsClosed(const QDate& day, int count)
+{
+    Tessel_RecordInfo* records = nullptr;
+    const int n = Tessel_Client_QureyRecordByDate(day.year() * 10000 + day.month() * 100 + day.day(), &records);
+    bool closed = n == count;
+    for (int i = 0; i < n; ++i)
+        closed = closed && records[i].FileSize > 0;
+    if (n > 0)
+        delete[] records;
+    return closed;
+}
+
 // Live windows 0 and 1 record together; window 1 stops after about three
 // seconds, window 0 some six seconds later. True once both files are in the
 // index of `day`.
@@ -94,7 +108,7 @@ inline bool RecordTwoWindows(CClient* client, const QDate& day)
         return false;
     Pass(6000);
     return SwitchRecording(client, 0, false) &&
-           WaitUntil([&] { return client->countRecordByDate(day) == 2; }, 15000);
+           WaitUntil([&] { return RecordingsClosed(day, 2); }, 15000);
 }
 
 // Fills the bar's rows as the playback window does: every span of the day

@@ -146,7 +146,7 @@ protected:
         ASSERT_TRUE(playback_test::UseRecordDisk(home.path() + QStringLiteral("/disk")));
         RecordOnce({0, 1});
         RecordOnce({0});
-        ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(QDate::currentDate()) == 3; }, 10000))
+        ASSERT_TRUE(WaitUntil([&] { return playback_test::RecordingsClosed(QDate::currentDate(), 3); }, 10000))
             << "three recordings in the index";
     }
 

@@ -46,6 +46,7 @@
 #include "CCaptureDialog.h"
 #include "CChannelStatusDlg.h"
 #include "CClient.h"
+#include "TesselClient.h"
 #include "CColorControlDlg.h"
 #include "CConfigPageBase.h"
 #include "CDeviceConfigPanel.h"
@@ -938,14 +939,25 @@ void OperatorDay::Recording(CMainFrame* frame)
     grid->slot_dbWndClick(grid->getWndHandle(wnds[0]));
     EXPECT_TRUE(WaitUntil([&] { return grid->tileAt(wnds[1])->isVisible(); }, kSlowMs));
 
-    // Fifteen seconds recorded, the plans end; both recordings are in the day's index.
-    const int before = CClient::instance()->countRecordByDate(QDate::currentDate());
+    // Fifteen seconds recorded, the plans end; both recordings are in the
+    // day's index (from their opening), completed by their close.
     WaitUntil([&] { return recorded.elapsed() >= 15000; }, 20000);
     ASSERT_NO_FATAL_FAILURE(SetRecordPlans(frame, wnds, false));
     for (int wnd : wnds)
         EXPECT_TRUE(WaitUntil([&] { return !recordOn(wnd); }, kSlowMs)) << "window " << wnd << " records on";
-    EXPECT_TRUE(WaitUntil([&] { return CClient::instance()->countRecordByDate(QDate::currentDate()) >= before + 2; },
-                          kSlowMs))
+    auto closedToday = [] {
+        const QDate today = QDate::currentDate();
+        Tessel_RecordInfo* records = nullptr;
+        const int n = Tessel_Client_QureyRecordByDate(today.year() * 10000 + today.month() * 100 + today.day(), &records);
+        int closed = 0;
+        for (int i = 0; i < n; ++i)
+            closed += records[i].FileSize > 0 ? 1 : 0;
+        const bool all = n >= 2 && closed == n;
+        if (n > 0)
+            delete[] records;
+        return all;
+    };
+    EXPECT_TRUE(WaitUntil(closedToday, kSlowMs))
         << CClient::instance()->countRecordByDate(QDate::currentDate()) << " recordings today";
 }
 

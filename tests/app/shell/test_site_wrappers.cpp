@@ -82,8 +82,17 @@ TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
     EXPECT_FALSE(client->isWndRecording(0));
     const QString folder = disk + QStringLiteral("/Records");
 
-    // The closed file is in the index: counted, listed for its window only, barred.
-    ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(day) == 1; }, 8000));
+    // The closed file is in the index: counted, listed for its window only,
+    // barred (its row, entered at the opening, completed by the close).
+    auto closed = [&] {
+        Tessel_RecordInfo* records = nullptr;
+        const int n = Tessel_Client_QureyRecordByDate(day.year() * 10000 + day.month() * 100 + day.day(), &records);
+        const bool done = n == 1 && records[0].FileSize > 0;
+        if (n > 0)
+            delete[] records;
+        return done;
+    };
+    ASSERT_TRUE(WaitUntil(closed, 8000));
     EXPECT_EQ(client->countRecordByDate(day.addDays(-1)), 0);
     GuiSignalLog found(client, &CClient::sig_queryRecordResult);
     EXPECT_EQ(client->queryRecordByDate(3, day), 1) << "the day's count, of every window";

@@ -248,10 +248,11 @@ TEST_F(PumpTest, EventsGoToTheirHandles)
         {1, "monitor", "event"},    {3, "monitor", "event"},    {4, "monitor", "event"},
         {6, "monitor", "event"},    {10, "monitor", "event"},   {11, "monitor", "event"},
         {12, "monitor", "event"},   {19, "monitor", "event"},   {20, "monitor", "event"},
-        {2, "alarm", "event"},      {7, "playback", "event"},   {16, "configure", "event"},
-        {17, "configure", "event"}, {18, "configure", "event"}, {269, "configure", "event"},
+        {9, "monitor", "event"},    {2, "alarm", "event"},      {7, "playback", "event"},
+        {16, "configure", "event"}, {17, "configure", "event"}, {18, "configure", "event"},
+        {269, "configure", "event"},
         {8, "datacenter", "save"},
-        {9, nullptr, nullptr},      {13, nullptr, nullptr},     {14, nullptr, nullptr},
+        {13, nullptr, nullptr},     {14, nullptr, nullptr},
         {15, nullptr, nullptr},     {101, nullptr, nullptr},    {999, nullptr, nullptr},
     };
     int marker = 1;

@@ -164,7 +164,7 @@ TEST_F(DecodeChannelTest, ScheduledRecordingMakesItsFolderFirstAndOnlyForGridWin
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
     ASSERT_TRUE(c->StartRecord(0, path.c_str()));
     EXPECT_TRUE(c->IsRecording());
-    const uint8_t block[] = {1, 2, 3, 4, 5};
+    const uint8_t block[] = {0, 0, 1, 0xFC, 5};  // a file begins with a key frame
     // Ports are outside the decode range; the file still gets the blocks.
     Pool()->ChangedDecodePort(0, 50, 60);
     EXPECT_TRUE(c->InputData(0, block, 5, 0));
@@ -216,9 +216,121 @@ TEST_F(DecodeChannelTest, FamilyFiveFramesGrowBy16Or8OrNothingAndDecode)
     StartLive(tour, DEV_FAC_P2P);
     EXPECT_FALSE(tour->StartRecord(0, Path("t.h264").c_str()));
     ASSERT_TRUE(tour->StartManualRecord(0, Path("t-manual.h264").c_str(), 0));
+    tour->InputData(0, frame.data(), 100, 1);  // no file begins before a key frame
+    tour->InputData(0, frame.data(), 100, 0);
     tour->InputData(0, frame.data(), 100, 1);
     ASSERT_TRUE(tour->StopManualRecord(0));
-    EXPECT_EQ(108u, ReadFile(Path("t-manual.h264")).size());
+    EXPECT_EQ(116u + 108u, ReadFile(Path("t-manual.h264")).size());
+}
+
+// Both series of a channel, for a stream of families 0 and 1 and for bare
+// frames of family 5: a file begins at a key frame; a start while a file is
+// written hands over at the next key frame, so the files of a series hold
+// the stream from their first key frame on without a gap; a window outside
+// the decode range records all the same.
+TEST_F(DecodeChannelTest, EachFileBeginsWithAKeyFrameAndACutLosesNothing)
+{
+    const Clip& clip = TestClip();  // 30 frames, key frames at 0 and 25
+    ASSERT_TRUE(clip.keys[0] && clip.keys[25]);
+    std::vector<size_t> sizes;
+    const std::vector<uint8_t> framed = FramedClip(clip, std::time(nullptr), &sizes);
+    std::vector<size_t> offsets{0};
+    for (size_t size : sizes)
+        offsets.push_back(offsets.back() + size);
+    Pool()->ChangedDecodePort(0, 50, 60);  // nothing here is decoded
+    struct Case {
+        int family;
+        int port;
+        int movedTo;  // >= 0: the cut is a move of the video to this window
+    };
+    for (const Case& c : {Case{DEV_FAC_SDK, 3, -1}, Case{DEV_FAC_ONVIF, 4, -1}, Case{DEV_FAC_P2P, 6, -1},
+                          Case{DEV_FAC_SDK, 7, 8}, Case{DEV_FAC_P2P, 9, 11}}) {
+        SCOPED_TRACE(c.family);
+        SCOPED_TRACE(c.movedTo);
+        const bool bare = c.family == DEV_FAC_P2P;
+        CDecodeChannel* channel = Channel(c.port);
+        StartLive(channel, c.family);
+        // Block n of the stream is frame n % 30 of the clip, twice over
+        // (key frames at blocks 0, 25, 30 and 55).
+        auto feed = [&](size_t from, size_t to) {
+            for (size_t n = from; n < to; ++n) {
+                const size_t i = n % clip.frames.size();
+                if (bare)
+                    channel->InputData(0, clip.frames[i].data(), int32_t(clip.frames[i].size()), clip.keys[i] ? 0 : 1);
+                else
+                    channel->InputData(0, framed.data() + offsets[i], int32_t(sizes[i]), 0);
+            }
+        };
+        // What blocks [from, to) put into a file.
+        auto expected = [&](size_t from, size_t to) {
+            std::vector<uint8_t> out;
+            for (size_t n = from; n < to; ++n) {
+                const size_t i = n % clip.frames.size();
+                if (bare)
+                    out.resize(out.size() + clip.frames[i].size() + (clip.keys[i] ? 16 : 8));
+                else
+                    out.insert(out.end(), framed.begin() + long(offsets[i]), framed.begin() + long(offsets[i + 1]));
+            }
+            return out;
+        };
+        const QString tag = QString::number(c.family) + "-" + QString::number(c.port);
+        const std::string plan1 = Path("p1-" + tag), plan2 = Path("p2-" + tag);
+        const std::string manual1 = Path("m1-" + tag), manual2 = Path("m2-" + tag);
+        feed(0, 2);
+        ASSERT_TRUE(channel->StartRecord(0, plan1.c_str()));
+        ASSERT_TRUE(channel->StartManualRecord(0, manual1.c_str(), 0));
+        EXPECT_TRUE(channel->IsRecording());
+        feed(2, 40);
+        // Cut in the middle of a picture group: the first files go on up to its end.
+        if (c.movedTo >= 0) {
+            CDecodeChannel* target = Channel(c.movedTo);
+            StartLive(target, c.family);
+            channel->MoveRecordingsTo(target);
+            EXPECT_FALSE(channel->IsRecording());
+            EXPECT_TRUE(target->IsRecording());
+            channel = target;
+        }
+        ASSERT_TRUE(channel->StartRecord(0, plan2.c_str()));
+        ASSERT_TRUE(channel->StartManualRecord(0, manual2.c_str(), 0));
+        feed(40, 60);
+        EXPECT_TRUE(channel->StopRecord(0));
+        EXPECT_TRUE(channel->StopManualRecord(0));
+        EXPECT_FALSE(channel->IsRecording());
+        for (const std::string& path : {plan1, plan2, manual1, manual2}) {
+            const std::vector<uint8_t> bytes = ReadFile(path);
+            ASSERT_GE(bytes.size(), 4u) << path;
+            EXPECT_EQ((std::vector<uint8_t>{0, 0, 1, 0xFC}), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 4))
+                << path << " begins with a key frame";
+        }
+        for (const auto& [first, second] : {std::make_pair(plan1, plan2), std::make_pair(manual1, manual2)}) {
+            const std::vector<uint8_t> one = ReadFile(first), two = ReadFile(second);
+            if (bare) {
+                EXPECT_EQ(expected(25, 55).size(), one.size()) << first;
+                EXPECT_EQ(expected(55, 60).size(), two.size()) << second;
+            } else {
+                EXPECT_EQ(expected(25, 55), one) << first;
+                EXPECT_EQ(expected(55, 60), two) << second;
+            }
+        }
+    }
+}
+
+TEST_F(DecodeChannelTest, AMoveToATourWindowKeepsTheManualFileAndClosesTheScheduledOne)
+{
+    CDecodeChannel* grid = Channel(12);
+    CDecodeChannel* tour = Channel(37);
+    StartLive(grid, DEV_FAC_P2P);
+    StartLive(tour, DEV_FAC_P2P);
+    ASSERT_TRUE(grid->StartRecord(0, Path("plan.h264").c_str()));
+    ASSERT_TRUE(grid->StartManualRecord(0, Path("manual.h264").c_str(), 0));
+    const std::vector<uint8_t> frame(100, 0x55);
+    grid->InputData(0, frame.data(), 100, 0);
+    grid->MoveRecordingsTo(tour);
+    EXPECT_FALSE(tour->IsRecording());
+    tour->InputData(0, frame.data(), 100, 1);
+    EXPECT_EQ(116u, ReadFile(Path("plan.h264")).size()) << "closed at the move";
+    ASSERT_TRUE(tour->StopManualRecord(0));
+    EXPECT_EQ(116u + 108u, ReadFile(Path("manual.h264")).size());
 }
 
 TEST_F(DecodeChannelTest, ModesOutsideTheStreamFamiliesOpenNothing)

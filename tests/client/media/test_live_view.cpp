@@ -13,11 +13,16 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "DecodeChannelManager.h"
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RealPlayMdl.h"
+#include "RecordSettingsStore.h"
+#include "StorageManager.h"
 #include "SoundCounter.h"
 #include "StreamSound.h"
 #include "tovarin.h"
@@ -74,6 +79,7 @@ protected:
         LoginTestSite::TearDown();
         CMessageHub::SetModuleFactory(nullptr);
         CRealPlayMdl::SetRecordEnvironment(LiveRecordEnvironment());
+        CDecodeChannelManager::Instance()->ChangedDecodePort(0, 0, 3);
     }
 
     int32_t LoggedInDevice()
@@ -553,6 +559,17 @@ TEST_F(LiveViewTest, AMoveToTheWindowBelowEndsEachRecordingAndGoesOnInTheNewWind
     EXPECT_TRUE(QFileInfo::exists(newFolder + "/" + FileNameOf(last)));
     EXPECT_TRUE(CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->IsSessionRecording(
         CRealPlayMdl::LiveKey(id, 0))) << "the scheduled recording goes on";
+    // The old files went on up to the key frame where the new ones begin.
+    QStringList every;
+    for (const QString& name : oldFiles)
+        every << RecordFile(name);
+    for (const QString& name : newFiles())
+        every << newFolder + "/" + name;
+    for (const QString& path : every) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QByteArray("\0\0\1\xFC", 4), file.read(4)) << path.toStdString() << " begins with a key frame";
+    }
 }
 
 TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)
@@ -635,21 +652,260 @@ TEST_F(LiveViewTest, ScheduledRecordingSnapshotAndStopAll)
     EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_START, 1)) << "same window, already recording";
     ASSERT_EQ(1, RecordFiles().size());
     EXPECT_TRUE(kFileName.match(RecordFiles()[0]).hasMatch());
-    // The scheduled cut closes the file and does not start another one.
-    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }, 8000));
-    EXPECT_EQ(1, Events(MC_RECORD_FILE_CLOSED)[0].words[5]);
-    QThread::msleep(300);
-    EXPECT_EQ(1, RecordFiles().size());
-    EXPECT_GT(DecodedFrames(RecordFile(RecordFiles()[0])), 0);
-
+    // The scheduled cut goes on in a new file at once, as a manual cut does;
+    // the plan check's next start finds it recording.
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() >= 1; }, 8000));
+    const ClientMessage cut = Events(MC_RECORD_FILE_CLOSED)[0];
+    EXPECT_EQ(1, cut.words[5]);
+    EXPECT_EQ(kRecordFileScheduled, cut.words[7]);
+    EXPECT_GE(RecordFiles().size(), 2);
+    EXPECT_TRUE(CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->IsSessionRecording(
+        CRealPlayMdl::LiveKey(id, 0)));
     PostRequest(MC_PLAN_RECORD_START, id, root);
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START, 2));
+    EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_START, 2)) << "still recording";
+
     PostRequest(MC_PLAN_RECORD_STOP_ALL, id);
     EXPECT_EQ(1, ResultOf(MC_PLAN_RECORD_STOP_ALL));
-    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 2; }));
-    EXPECT_EQ(0, Events(MC_RECORD_FILE_CLOSED)[1].words[5]);
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).back().words[5] == 0; }));
     PostRequest(MC_PLAN_RECORD_STOP, id);
     EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_STOP)) << "nothing records";
+    for (const QString& name : RecordFiles())
+        if (QFileInfo(RecordFile(name)).size() > 1024)
+            EXPECT_GT(DecodedFrames(RecordFile(name)), 0) << name.toStdString();
+}
+
+// The files of a series as the live module opened them (event 9), in order.
+QStringList OpenedFiles(const std::vector<ClientMessage>& opened, int32_t kind)
+{
+    QStringList names;
+    for (const ClientMessage& e : opened)
+        if (e.words[7] == kind)
+            names << QString::fromLocal8Bit(reinterpret_cast<const char*>(&e.words[14]));
+    return names;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(LiveViewTest, PlanCutsGoOnAtTheCutAndTheirFilesHoldTheStreamWithoutAGap)
+{
+    LiveRecordEnvironment env;
+    env.periodMs = 100;
+    env.planCutSeconds = [] { return 2; };
+    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
+    CRealPlayMdl::SetRecordEnvironment(env);
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    // A manual recording beside the plan holds the whole stream of the time.
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    PostRequest(MC_PLAN_RECORD_START, id, root);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    auto planCuts = [&] {
+        int n = 0;
+        for (const ClientMessage& e : Events(MC_RECORD_FILE_CLOSED))
+            n += e.words[7] == kRecordFileScheduled ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return planCuts() >= 3; }, 30000)) << planCuts() << " plan cuts";
+    PostRequest(MC_PLAN_RECORD_STOP, id);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_STOP));
+    QThread::msleep(200);  // the manual file goes on past the plan's end
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+
+    const std::vector<ClientMessage> opened = Events(MC_RECORD_FILE_OPENED);
+    const QStringList manual = OpenedFiles(opened, kRecordFileManual);
+    const QStringList plan = OpenedFiles(opened, kRecordFileScheduled);
+    ASSERT_EQ(1, manual.size());
+    ASSERT_GE(plan.size(), 4);
+    const QByteArray whole = Bytes(RecordFile(manual[0]));
+    // A file cut before its first key frame came stays empty (and is
+    // deleted at its close); every other one begins with a key frame.
+    QByteArray series;
+    int written = 0;
+    for (const QString& name : plan) {
+        const QByteArray file = Bytes(RecordFile(name));
+        if (file.isEmpty())
+            continue;
+        ++written;
+        EXPECT_TRUE(file.startsWith(QByteArray("\0\0\1\xFC", 4)))
+            << name.toStdString() << " begins with " << file.left(8).toHex().constData();
+        series += file;
+    }
+    EXPECT_GE(written, 3);
+    ASSERT_GT(series.size(), 4096);
+    EXPECT_GE(whole.indexOf(series), 0) << "the plan files follow each other without a lost block";
+}
+
+TEST_F(LiveViewTest, ManualRecordingOfAWindowThatIsNotDecodedWritesTheStream)
+{
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    CDecodeChannelManager::Instance()->ChangedDecodePort(0, 10, 11);  // the window is not shown
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    ASSERT_EQ(1, RecordFiles().size());
+    const QString path = RecordFile(RecordFiles()[0]);
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo(path).size() > 4096; })) << QFileInfo(path).size() << " bytes";
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    CDecodeChannelManager::Instance()->ChangedDecodePort(0, 0, 3);
+    EXPECT_GT(DecodedFrames(path), 0);
+}
+
+// With the monitor handle behind the pump: the index holds each file from
+// its opening and completes it at the close, and only a manual file moves
+// the manual flags.
+TEST_F(LiveViewTest, FilesAreIndexedFromTheirOpeningAndOnlyManualFilesMoveTheManualFlags)
+{
+    LiveRecordEnvironment env;
+    env.periodMs = 100;
+    env.planCutSeconds = [] { return 1; };
+    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
+    CRealPlayMdl::SetRecordEnvironment(env);
+    CStorageManager::Destroy();  // the index of this test's operator
+    targets.forward = true;
+    const int32_t id = LoggedInDevice();
+    OpenPlaying(id);
+    ASSERT_TRUE(WaitUntil([&] { return CMessageHub::Instance()->GetLiveWnd(kWnd)->deviceId == id; }));
+    const QString key = CDataCenter::ChannelKey(id, 0);
+    PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(kWnd);
+    auto rows = [&] {
+        QList<RecordFileRow> out;
+        CStorageManager::Instance()->QueryWndRecordsByTime(kWnd, 0, INT32_MAX, &out);
+        return out;
+    };
+
+    // A plan cut while nobody records by hand leaves the flags down.
+    PostRequest(MC_PLAN_RECORD_START, id, root);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() >= 1; }, 8000));
+    ASSERT_TRUE(WaitUntil([&] { return rows().size() >= 2; })) << "the next file is indexed at the cut";
+    EXPECT_FALSE(dc->GetChannelFlag(key));
+    EXPECT_FALSE(state->manualRecording.load());
+
+    // A manual file is listed while it is written.
+    PostRequest(MC_MANUAL_RECORD_START, id, root);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    ASSERT_TRUE(WaitUntil([&] { return state->manualRecording.load(); }));
+    const QStringList manual = OpenedFiles(Events(MC_RECORD_FILE_OPENED), kRecordFileManual);
+    ASSERT_EQ(1, manual.size());
+    auto rowOf = [&](const QString& name, RecordFileRow* out) {
+        for (const RecordFileRow& row : rows())
+            if (QString::fromLocal8Bit(row.FilePath).endsWith("/" + name)) {
+                *out = row;
+                return true;
+            }
+        return false;
+    };
+    RecordFileRow row;
+    ASSERT_TRUE(WaitUntil([&] { return rowOf(manual[0], &row); })) << "indexed at its opening";
+    EXPECT_EQ(0u, row.FileSize);
+
+    // The plan ends while the manual file grows: its flags stay up.
+    PostRequest(MC_PLAN_RECORD_STOP, id);
+    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).back().words[5] == 0; }));
+    QThread::msleep(200);  // the pump has handled the close
+    EXPECT_TRUE(dc->GetChannelFlag(key));
+    EXPECT_TRUE(state->manualRecording.load());
+
+    QThread::msleep(1200);  // a key frame at least
+    PostRequest(MC_MANUAL_RECORD_STOP, id);
+    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_TRUE(WaitUntil([&] { return !state->manualRecording.load(); }));
+    EXPECT_FALSE(dc->GetChannelFlag(key));
+    ASSERT_TRUE(WaitUntil([&] { return rowOf(manual[0], &row) && row.FileSize > 0; })) << "completed at the close";
+    EXPECT_EQ(uint32_t(QFileInfo(RecordFile(manual[0])).size() / 1024), row.FileSize);
+    EXPECT_GE(row.EndTime, row.StartTime);
+}
+
+// A recorder killed with SIGKILL (a crash, a power cut) closes no file: on
+// the next start every recording it wrote is in the index with its size and
+// end, plays back, and is recycled in its turn.
+TEST_F(LiveViewTest, AfterARecorderIsKilledEveryRecordingIsIndexedPlaysBackAndIsRecycled)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The recorder runs as a child that this test starts again; it records
+    // into this test's folder, whose name it inherits.
+    const char* sharedVariable = "HALVEX_TEST_KILLED_RECORDER_HOME";
+    if (!qEnvironmentVariableIsSet(sharedVariable))
+        qputenv(sharedVariable, QFile::encodeName(home.path()));
+    const QString shared = QFile::decodeName(qgetenv(sharedVariable));
+    const QString disk = shared + "/disk";
+    const QByteArray records = QFile::encodeName(disk + "/Records");
+    const QString operatorFolder = shared + "/User/operator";
+    auto useSharedIndex = [&] {
+        CStorageManager::Destroy();
+        dc->SetOperatorFolder(operatorFolder);
+    };
+    auto listed = [&] {
+        QList<RecordFileRow> rows;
+        CStorageManager::Instance()->QueryWndRecordsByTime(kWnd, 0, INT32_MAX, &rows);
+        return rows;
+    };
+
+    EXPECT_EXIT(
+        {
+            useSharedIndex();
+            targets.forward = true;  // the monitor handle indexes the files
+            const int32_t id = LoggedInDevice();
+            OpenPlaying(id);
+            PostRequest(MC_MANUAL_RECORD_START, id, records);
+            PostRequest(MC_PLAN_RECORD_START, id, records);
+            const bool recording = AnswerOf(MC_MANUAL_RECORD_START) == 0 && ResultOf(MC_PLAN_RECORD_START) == 0 &&
+                                   WaitUntil([&] {
+                                       const QList<RecordFileRow> rows = listed();
+                                       if (rows.size() != 2)
+                                           return false;
+                                       for (const RecordFileRow& row : rows)
+                                           if (QFileInfo(QString::fromLocal8Bit(row.FilePath)).size() < 16384)
+                                               return false;
+                                       return true;
+                                   }, 20000);
+            std::fprintf(stderr, "recording: %d\n", recording ? 1 : 0);
+            // The child's own home would outlive it.
+            if (home.path() != shared)
+                QDir(home.path()).removeRecursively();
+            if (recording)
+                std::raise(SIGKILL);
+            std::_Exit(3);
+        },
+        ::testing::KilledBySignal(SIGKILL), "recording: 1");
+    qunsetenv(sharedVariable);
+
+    // The index's next start.
+    useSharedIndex();
+    const QList<RecordFileRow> rows = listed();
+    ASSERT_EQ(2, rows.size()) << "the manual and the scheduled file";
+    for (const RecordFileRow& row : rows) {
+        const QString path = QString::fromLocal8Bit(row.FilePath);
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(uint32_t(QFileInfo(path).size() / 1024), row.FileSize);
+        EXPECT_GT(row.EndTime, row.StartTime) << "the end is the file's last write";
+        QList<RecordFileRow> played;
+        CStorageManager::Instance()->QueryWndRecordsByTime(kWnd, row.EndTime, row.EndTime, &played);
+        EXPECT_EQ(2, played.size()) << "found by a playback of its last second";
+        EXPECT_GT(DecodedFrames(path), 0);
+    }
+
+    // Recycling of the record disk takes both, oldest first.
+    RecordSettings settings = CRecordSettingsStore::Instance()->Settings();
+    settings.Disks = QStringList{disk};
+    settings.IsCover = true;
+    CRecordSettingsStore::Instance()->SetSettings(settings);
+    QList<RecordFileRow> removed;
+    CStorageManager::Instance()->RemoveFile(&removed);
+    CRecordSettingsStore::Instance()->Reset();
+    ASSERT_EQ(2, removed.size());
+    for (const RecordFileRow& row : removed)
+        EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(row.FilePath)));
+    EXPECT_TRUE(listed().isEmpty());
 }
 
 TEST(RecordFileClosed, SmallFilesAreDeletedLargerOnesKept)

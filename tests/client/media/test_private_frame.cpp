@@ -181,3 +181,30 @@ TEST(PrivateFrame, NoFrameDataForALengthIsRefusedAndNothingWritten)
     }
     EXPECT_EQ(-1, api.toMemory(nullptr, std::vector<uint8_t>(16).data(), 0, 0));
 }
+
+namespace {
+
+// Which stream blocks may begin a recording file.
+TEST(PrivateFrame, OnlyKeyFramesBeginARecordingFile)
+{
+    struct Case {
+        std::vector<uint8_t> block;
+        bool key;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 0xFC, 2, 25, 40, 30}, true, "framed key frame"},
+        {{0, 0, 1, 0xFD, 8, 0, 0, 0}, false, "framed other frame"},
+        {{0, 0, 1, 0xFA, 0x0E, 2, 64, 1}, false, "framed audio"},
+        {{0, 0, 1, 0xF0, 0x0E, 2, 64, 1}, false, "talk frame"},
+        {{0, 0, 0, 1, 0x67, 0x42, 0, 0x1E}, true, "bare stream from a sequence parameter set"},
+        {{0, 0, 0, 1, 0x06, 5, 0, 0, 1, 0x65, 0x88}, true, "bare IDR picture behind an SEI"},
+        {{0, 0, 0, 1, 0x41, 0x9A, 0x12}, false, "bare non-IDR picture"},
+        {{0, 0, 1}, false, "too short"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.key, IsKeyFrameBlock(c.block.data(), c.block.size())) << c.what;
+    EXPECT_FALSE(IsKeyFrameBlock(nullptr, 8));
+}
+
+}  // namespace

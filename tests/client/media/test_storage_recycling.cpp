@@ -108,12 +108,36 @@ TEST_F(StorageRecycling, OnlyRecordingsInsideARecordsFolderAreDeleted)
 
     QList<RecordFileRow> removed;
     index->RemoveFile(&removed);
-    // The recording goes; every other row is dropped with its file left alone.
+    // The recording goes; a row outside the "Records" folder is not taken;
+    // every other row is dropped with its file left alone.
     EXPECT_EQ(QStringList{QFile::decodeName(good)}, PathsOf(removed));
     EXPECT_FALSE(Exists(good));
     for (const QByteArray& path : {notes, text, secret, link, folder})
         EXPECT_TRUE(QFileInfo(QFile::decodeName(path)).exists()) << path.constData();
-    EXPECT_TRUE(IndexedPaths().isEmpty());
+    EXPECT_EQ(QStringList{QFile::decodeName(notes)}, IndexedPaths());
+}
+
+TEST_F(StorageRecycling, RecordingsOutsideTheRecordsFolderStayListedAndTakeNoPlaceOfTheBatch)
+{
+    const QString disk = MakeDisk("a");
+    SetDisks({disk});
+    CStorageManager* index = CStorageManager::Instance();
+    // Ten older recordings that lie on the disk beside its "Records" folder.
+    QStringList beside;
+    for (int i = 0; i < CStorageManager::kRecycleBatch; ++i) {
+        const QByteArray path = WriteFile(disk + "/export", QString("old%1.h264").arg(i), 2048);
+        ASSERT_TRUE(index->InsertRecord(Row(0, 1, 100 + i, 101 + i, path)));
+        beside << QFile::decodeName(path);
+    }
+    const QByteArray recording = IndexRecording(disk, 0, 1000, "r.h264");
+
+    QList<RecordFileRow> removed;
+    index->RemoveFile(&removed);
+    EXPECT_EQ(QStringList{QFile::decodeName(recording)}, PathsOf(removed)) << "recycling makes progress";
+    EXPECT_FALSE(Exists(recording));
+    EXPECT_EQ(beside, IndexedPaths()) << "the recordings beside stay listed";
+    for (const QString& path : beside)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
 
 TEST_F(StorageRecycling, DiskTextsAreBoundValuesNotSql)
