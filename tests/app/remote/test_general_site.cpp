@@ -1,8 +1,9 @@
 // The general dialog on the real library with simulated devices: the system
 // page's edits reach the device and come back at the next opening, the
 // device's clock runs on from what a save set (and an untouched save does not
-// set it back), and a restore of the encode group gives the device's factory
-// encode record back.
+// set it back), a read again keeps the operator's unsaved change, and a
+// restore of the encode group (also after a failed read) gives the device's
+// factory encode record back.
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The network dialog on the real library with simulated devices: the TCP/IP
 // page shows what the device answers, and a save of a new port or address
-// moves the device, which the library follows and logs in to again.
+// moves the device, which the library follows and logs in to again (and the
+// dialogs read before the move close).
 
 #include <QLineEdit>
 #include <QTabWidget>
