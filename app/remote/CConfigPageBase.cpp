@@ -1,9 +1,11 @@
 #include "CConfigPageBase.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
 
@@ -72,9 +74,74 @@ void CLoadingWidget::changeEvent(QEvent* event)
 
 // ---- CConfigPageBase ------------------------------------------------------------------
 
+namespace {
+
+// Watches the operator's input over the whole program and tells the page it
+// reached (the nearest page among the widget's ancestors): a key that can
+// change a value, a mouse press or a wheel turn on an enabled widget.
+class OperatorInputWatch : public QObject {
+public:
+    static void install()
+    {
+        static OperatorInputWatch* watch = nullptr;
+        if (!watch && qApp) {
+            watch = new OperatorInputWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
+            case Qt::Key_Meta:
+                return false;
+            default:
+                break;
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType() || !static_cast<QWidget*>(watched)->isEnabled())
+            return false;
+        for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget())
+            if (auto* page = qobject_cast<CConfigPageBase*>(w)) {
+                page->noteOperatorInput();
+                break;
+            }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
+}  // namespace
+
 CConfigPageBase::CConfigPageBase(QWidget* parent)
     : CLoadingWidget(parent)
 {
+    OperatorInputWatch::install();
+}
+
+void CConfigPageBase::noteOperatorInput()
+{
+    // The capability page and read-only pages hold nothing to save.
+    if (!m_readOnly && m_type != kCapabilityType && isEnabled())
+        m_touched = true;
 }
 
 CConfigPageBase::~CConfigPageBase() = default;
@@ -252,6 +319,7 @@ void CConfigPageBase::applyRecord(const char* data, int size)
         std::memcpy(r.data(), data, size_t(std::min(size, m_size)));
     m_loaded = true;
     m_loadedFor = {g_currentDevice.deviceId, g_currentDevice.boundChannel};
+    m_touched = false;
     refillForm();
     setEnabled(showsRecord());
 }
@@ -270,6 +338,36 @@ void CConfigPageBase::showEvent(QShowEvent* event)
         requestRecord();
 }
 
+void CConfigPageBase::hideEvent(QHideEvent* event)
+{
+    CLoadingWidget::hideEvent(event);
+    // A hidden page fills nothing: the notices of other pages' answers pass it
+    // by, and its own answer is read again at the next show. Its requests
+    // and results stay connected (a save sent by OK still shows its result).
+    if (CDeviceConfigWidget* window = CDeviceConfigWidget::current())
+        disconnect(window, &CDeviceConfigWidget::updateConfig, this, &CConfigPageBase::onUpdateConfig);
+}
+
+void CConfigPageBase::onBoundDeviceChanged()
+{
+    // The bound device is held under another ID now, or is gone: what the
+    // page read or was given before is not this binding's.
+    m_loaded = false;
+    m_freshRecord = m_keepForm = false;
+    m_touched = false;
+    CDeviceConfigWidget* window = CDeviceConfigWidget::current();
+    if (!isVisible() || m_type == kDeviceLogType || !window || window->boundDevice() <= 0)
+        return;
+    const bool asked = std::any_of(m_reads.begin(), m_reads.end(), [window](const ReadRequest& r) {
+        return r.pending && r.device == window->boundDevice() && r.channel == window->boundChannel();
+    });
+    setEnabled(false);
+    if (m_type == kCapabilityType)
+        emit hideLoading();  // the capability page waits without its overlay, as on a show
+    if (!asked)
+        requestRecord();
+}
+
 void CConfigPageBase::connectToWindow()
 {
     CDeviceConfigWidget* window = CDeviceConfigWidget::current();
@@ -284,6 +382,7 @@ void CConfigPageBase::connectToWindow()
     disconnect(window, &CDeviceConfigWidget::notifySaveConfigResult, this, &CConfigPageBase::onNotifySavedResult);
     disconnect(window, &CDeviceConfigWidget::notifyUpdateConfigResult, this,
                &CConfigPageBase::onNotifyUpdateResult);
+    disconnect(window, &CDeviceConfigWidget::boundDeviceChanged, this, &CConfigPageBase::onBoundDeviceChanged);
     connect(this, &CConfigPageBase::getConfig, window, &CDeviceConfigWidget::onGetDeviceConfig);
     connect(this, &CConfigPageBase::saveConfig, window, &CDeviceConfigWidget::onSaveDeviceConfig);
     // The window's first signal of each answer, before the signals below.
@@ -292,6 +391,7 @@ void CConfigPageBase::connectToWindow()
     connect(window, &CDeviceConfigWidget::updateConfig, this, &CConfigPageBase::onUpdateConfig);
     connect(window, &CDeviceConfigWidget::notifySaveConfigResult, this, &CConfigPageBase::onNotifySavedResult);
     connect(window, &CDeviceConfigWidget::notifyUpdateConfigResult, this, &CConfigPageBase::onNotifyUpdateResult);
+    connect(window, &CDeviceConfigWidget::boundDeviceChanged, this, &CConfigPageBase::onBoundDeviceChanged);
 }
 
 CConfigPageBase::ReadRequest* CConfigPageBase::freeRequest()
@@ -351,23 +451,39 @@ void CConfigPageBase::onConfigReadAnswered(int type, long device, int channel, c
         m_readFailed = true;
         return;
     }
-    RecordView r = record();
-    std::memcpy(r.data(), data, size_t(m_size));
+    // Changes not saved stay with the record they were made on.
+    m_keepForm = keepsChangesFor(device, channel);
+    if (!m_keepForm) {
+        RecordView r = record();
+        std::memcpy(r.data(), data, size_t(m_size));
+    }
     m_freshRecord = true;
     m_freshFor = {device, channel};
+}
+
+bool CConfigPageBase::keepsChangesFor(long device, int channel) const
+{
+    return m_touched && m_loadedFor.device > 0 && m_loadedFor.device == device && m_loadedFor.channel == channel;
 }
 
 void CConfigPageBase::onUpdateConfig(int type, long device, int channel)
 {
     // Only the notice of the answer that filled the record applies it.
     if (type != m_type || !m_freshRecord || m_freshFor.device != device || m_freshFor.channel != channel) {
-        if (m_refillOnEveryNotice)
+        if (m_refillOnEveryNotice && !m_touched)
             refillForm();
         return;
     }
     m_freshRecord = false;
     m_loaded = true;
     m_loadedFor = {device, channel};
+    if (m_keepForm) {
+        m_keepForm = false;
+        setEnabled(showsRecord());
+        showFancyMessage(tr("The changes on this page are not saved yet; they are kept (Cancel discards them)."));
+        return;
+    }
+    m_touched = false;
     refillForm();
     setEnabled(showsRecord());
 }
@@ -377,14 +493,20 @@ void CConfigPageBase::onSaveConfig()
     if (m_readOnly)
         return;
     if (!isRecordLoaded()) {
-        qInfo("page of type %d: no record read for the bound device; nothing saved", m_type);
-        return;
+        if (!m_savedWithoutRead) {
+            showFancyMessage(tr("The settings of this page were not read from the device; nothing was saved."));
+            return;
+        }
+        // Nothing another read left in the record goes with the save.
+        RecordView r = record();
+        std::memset(r.data(), 0, size_t(r.size()));
     }
     RecordView r = record();
     if (!storeIntoRecord())
         return;
     emit saveConfig(m_type, r.data(), m_size);
     noteWriteSent(m_type);
+    m_touched = false;
 }
 
 void CConfigPageBase::noteWriteSent(int type)

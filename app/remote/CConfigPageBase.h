@@ -20,8 +20,11 @@
 //     that buffer, for the binding it was asked for, with a result above 0
 //     and the page's size. The library never writes the record the form uses.
 //   - A page saves only a record it read successfully for the current binding
-//     (g_currentDevice); a save result is taken only by the page that sent a
-//     save for that device and channel.
+//     (g_currentDevice), and says so when it has none; a save result is taken
+//     only by the page that sent a save for that device and channel.
+//   - A read again (each show) does not overwrite a form the operator changed
+//     and has not saved: the form keeps its changes and the page says so.
+//   - A hidden page takes no notices: only a shown page fills its form.
 //   - The record (and the request buffers) are allocated when the page first
 //     needs them, at the record's own size.
 
@@ -86,6 +89,17 @@ public:
     // the window passes on, whatever its type; only the answer for its own
     // type enables it.
     void setRefillOnEveryNotice(bool on) { m_refillOnEveryNotice = on; }
+    // A page whose save is not built from its read (the factory-default
+    // restore) saves also without a successful read, over a zeroed record.
+    void setSavedWithoutRead(bool on) { m_savedWithoutRead = on; }
+
+    // True when the operator typed, clicked or turned the wheel in the form
+    // since it was last filled from a read or saved.
+    bool hasUnsavedEdits() const { return m_touched; }
+    // The operator's input reached a widget of the form (the base watches for it).
+    void noteOperatorInput();
+    // Drops the changes not saved (the dialog closed): the next read fills the form.
+    void forgetEdits() { m_touched = false; }
 
     // The record: `configSize()` bytes, zeroed when first asked for.
     RecordView record();
@@ -161,6 +175,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // The page's own steps before its fields are filled (combo items that
     // follow the device, say).
@@ -200,6 +215,7 @@ protected:
 private slots:
     void onConfigReadAnswered(int type, long device, int channel, const char* data, int size, int result);
     void onConfigSaveAnswered(int type, long device, int channel, int result);
+    void onBoundDeviceChanged();
 
 private:
     struct ReadRequest {
@@ -214,6 +230,9 @@ private:
     };
     void connectToWindow();
     void requestRecord();
+    // True when an answer of `device` and `channel` leaves the form as the
+    // operator changed it: changes not saved, made on that binding's record.
+    bool keepsChangesFor(long device, int channel) const;
     ReadRequest* freeRequest();
     void toast(const QString& action, int result) const;
     struct EnableSwitch {
@@ -242,6 +261,11 @@ private:
     bool m_loaded = false;
     bool m_readOnly = false;
     bool m_refillOnEveryNotice = false;
+    bool m_savedWithoutRead = false;
+    bool m_touched = false;
+    // Set when the answer that arrived found unsaved changes: it ends the
+    // loading and leaves the record and the form as they were.
+    bool m_keepForm = false;
     bool m_connected = false;
     Binding m_loadedFor{0, 0};
     // Set when an answer filled the record; the notice that follows applies it.

@@ -120,6 +120,15 @@ void CDeviceConfigPanel::onBindDeviceChannel(long device, int channel)
     readRecordAgain();
 }
 
+void CDeviceConfigPanel::forgetDevice()
+{
+    m_buttons->setEnabled(false);
+    RecordView r = record();
+    std::memset(r.data(), 0, size_t(r.size()));
+    g_currentDevice = CurrentDevice();
+    g_currentDevice.capabilities = reinterpret_cast<const uint8_t*>(r.data());
+}
+
 void CDeviceConfigPanel::fillForm(const RecordView&)
 {
     m_buttons->setEnabled(true);

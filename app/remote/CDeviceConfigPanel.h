@@ -44,6 +44,9 @@ public:
     // Kind 3 adds a button of 80 x 85 and returns its id; any other kind adds nothing (-1).
     int addFunctionButton(int kind, const QString& text, const QString& helpText, const QIcon& icon, int id);
     CButtonPanel* buttonPanel() const { return m_buttons; }
+    // The bound device left the list: g_currentDevice names no device and
+    // holds no capabilities, and the buttons stay off until the next binding.
+    void forgetDevice();
 
 signals:
     void functionSelected(int id);

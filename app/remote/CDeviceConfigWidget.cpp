@@ -5,6 +5,8 @@
 
 #include "CClient.h"
 #include "CDeviceConfigPanel.h"
+#include "CFancyDialog.h"
+#include "CFunctionDialog.h"
 #include "CGeneralConfig.h"
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
@@ -29,6 +31,13 @@ CDeviceConfigWidget::LibraryCalls& Calls()
 constexpr int kAlarmInputType = 46;
 constexpr int kEncodeRecordType = 37;
 constexpr int kVideoFormatBytes = 28;  // SDK_VIDEO_FORMAT
+
+// The bytes of a fixed char field of a library record, up to its first zero.
+template <size_t N>
+QByteArray FieldBytes(const char (&field)[N])
+{
+    return QByteArray(field, int(qstrnlen(field, N)));
+}
 
 }  // namespace
 
@@ -102,6 +111,12 @@ CDeviceConfigWidget::CDeviceConfigWidget(QWidget* parent)
     connect(client, &CClient::capturePictureByDeviceConfig, this,
             &CDeviceConfigWidget::onCapturePictureByDeviceConfig);
     connect(client, &CClient::getQualifiedRate, this, &CDeviceConfigWidget::onUpdateQualifiedRate);
+    // Every change of the device list the library reports: edits and swaps,
+    // removals, and the status that follows a device to a new address.
+    connect(client, &CClient::updateDevices, this, &CDeviceConfigWidget::scheduleFollow);
+    connect(client, &CClient::updateRemoveDeviceResult, this, &CDeviceConfigWidget::scheduleFollow);
+    connect(client, &CClient::updateRemoveAllDeviceResult, this, &CDeviceConfigWidget::scheduleFollow);
+    connect(client, &CClient::updateDeviceStatus, this, &CDeviceConfigWidget::scheduleFollow);
     s_current = this;
 }
 
@@ -123,8 +138,95 @@ void CDeviceConfigWidget::onBindDeviceChannel(int wnd, long device, int channel)
     m_wnd = wnd;
     m_device = device;
     m_channel = channel;
+    noteBoundDevice();
     if (changed)
         emit emitbindDeviceChannel(device, channel);
+}
+
+void CDeviceConfigWidget::noteBoundDevice()
+{
+    m_bound = BoundDevice();
+    Tessel_DeviceInfo info{};
+    if (m_device <= 0 || Calls().getDeviceInfo(int32_t(m_device), &info) != 1)
+        return;
+    m_bound.serial = FieldBytes(info.Clound);
+    m_bound.mac = FieldBytes(info.MAC);
+    m_bound.address = FieldBytes(info.Adress);
+    m_bound.port = info.Port;
+    m_bound.wndIsPlace = Tessel_Client_GetDeviceIDByWnd(m_wnd) == m_device;
+}
+
+void CDeviceConfigWidget::scheduleFollow()
+{
+    // The library reports a change from inside it (a swap edits both IDs one
+    // after the other): the list is looked at once the change is done.
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_followPending = false;
+            followBoundDevice();
+        },
+        Qt::QueuedConnection);
+}
+
+void CDeviceConfigWidget::followBoundDevice()
+{
+    if (m_device <= 0 || m_bound.serial.isEmpty())
+        return;
+    // Window n shows the n-th device of the list: the place is the window.
+    int place = -1;
+    Tessel_DeviceInfo info{};
+    for (int n = 0; place < 0; ++n) {
+        const int id = Tessel_Client_GetDeviceIDByWnd(n);
+        if (id < 0)
+            break;
+        if (Calls().getDeviceInfo(id, &info) == 1 && FieldBytes(info.Clound) == m_bound.serial &&
+            FieldBytes(info.MAC) == m_bound.mac)
+            place = n;
+    }
+    if (place < 0) {
+        leaveRemovedDevice();
+        return;
+    }
+    const int wnd = m_bound.wndIsPlace ? place : m_wnd;
+    if (info.ID != m_device) {
+        // Another ID holds the device now: bind to it, and the pages read from it.
+        onBindDeviceChannel(wnd, info.ID, m_channel);
+        emit boundDeviceChanged();
+        return;
+    }
+    if (wnd != m_wnd)
+        m_wnd = wnd;  // moved up a window by a removal; the records are the same device's
+    if (FieldBytes(info.Adress) != m_bound.address || info.Port != m_bound.port) {
+        // The device took another address: what the dialogs show was read
+        // before; their pages read again when they are opened again.
+        m_bound.address = FieldBytes(info.Adress);
+        m_bound.port = info.Port;
+        closeFunctionDialogs();
+    }
+}
+
+void CDeviceConfigWidget::leaveRemovedDevice()
+{
+    closeFunctionDialogs();
+    close();
+    m_device = 0;
+    m_channel = 0;
+    m_bound = BoundDevice();
+    m_panel->forgetDevice();
+    emit boundDeviceChanged();
+}
+
+void CDeviceConfigWidget::closeFunctionDialogs()
+{
+    for (auto& entry : m_dialogs) {
+        auto* dialog = qobject_cast<CFunctionDialog*>(entry.second.data());
+        if (dialog && dialog->frame()->isVisible())
+            dialog->onCancel();
+    }
 }
 
 QDialog* CDeviceConfigWidget::createFunctionDialog(int id)
@@ -242,8 +344,24 @@ void CDeviceConfigWidget::onGetDeviceConfig(int type, char* buffer, int size)
     m_lastRequestSent = true;
 }
 
+bool CDeviceConfigWidget::idHoldsBoundDevice() const
+{
+    if (m_bound.serial.isEmpty())
+        return true;  // bound to an ID the list did not know: the library answers for it
+    Tessel_DeviceInfo info{};
+    return Calls().getDeviceInfo(int32_t(m_device), &info) == 1 && FieldBytes(info.Clound) == m_bound.serial &&
+           FieldBytes(info.MAC) == m_bound.mac;
+}
+
 void CDeviceConfigWidget::onSaveDeviceConfig(int type, char* buffer, int size)
 {
+    // A change of the list not followed yet: the ID may name another device
+    // now. Nothing is written; the window follows its device at once.
+    if (!idHoldsBoundDevice()) {
+        m_lastRequestSent = false;
+        followBoundDevice();
+        return;
+    }
     // The library copies the record when it takes the request.
     Calls().setDeviceConfig(int32_t(m_device), m_channel, type, buffer, size);
     m_lastRequestSent = true;
@@ -297,9 +415,19 @@ void CDeviceConfigWidget::onDeviceConfigUpdate(long device, int channel, int typ
     emit updateConfig(type, device, channel);
 }
 
-void CDeviceConfigWidget::onDeviceConfigSaved(long device, int channel, int type, int result)
+int CDeviceConfigWidget::shownSaveResult(long device, int result) const
 {
-    emit configSaveAnswered(type, device, channel, result);
+    if (result != API_NOTHING)
+        return result;
+    Tessel_DeviceInfo info{};
+    const bool linked = Calls().getDeviceInfo(int32_t(device), &info) == 1 && info.LoginHandle >= 1;
+    return linked ? result : int(API_OFFLINE);
+}
+
+void CDeviceConfigWidget::onDeviceConfigSaved(long device, int channel, int type, int rawResult)
+{
+    emit configSaveAnswered(type, device, channel, rawResult);
+    const int result = shownSaveResult(device, rawResult);
     if (type == 23) {
         emit updateNetPMSClearPhoneInfoNum(result);
     } else if (type == 6) {

@@ -7,6 +7,14 @@
 // signals it on to the pages, and handles the save results that need more
 // than a toast (the restart question, two messages, the network and user
 // relays). Pages reach it through current(), never through the main window.
+//
+// The binding names a device of the library's list, and the window keeps to
+// that device (its identifier "serial_MAC"), not to the list ID: when the list
+// changes (a swap of tiles gives each ID the other device, a removal moves
+// the later devices up a window, a network save moves the device to another
+// address) it follows the device to its new ID and window and the pages read
+// again, closes its dialogs after an address change, and closes altogether
+// when the device left the list.
 
 #include <QPointer>
 #include <QWidget>
@@ -95,6 +103,9 @@ signals:
     // own requests (buffer, device and channel).
     void configReadAnswered(int type, long device, int channel, const char* data, int size, int result);
     void configSaveAnswered(int type, long device, int channel, int result);
+    // The bound device is held under another list ID now, or left the list:
+    // nothing read before is this binding's record.
+    void boundDeviceChanged();
 
 public slots:
     void onFunctionSelected(int id);
@@ -102,7 +113,7 @@ public slots:
     void onGetDeviceConfig(int type, char* buffer, int size);
     void onSaveDeviceConfig(int type, char* buffer, int size);
     void onDeviceConfigUpdate(long device, int channel, int type, const char* data, int size, int result);
-    void onDeviceConfigSaved(long device, int channel, int type, int result);
+    void onDeviceConfigSaved(long device, int channel, int type, int rawResult);
     void onBindDeviceChannel(int wnd, long device, int channel);
     void onDeviceConfigGetEncodeBitRateValue(long device, int channel, int value, char* data, int extra);
     void onUpdateCurrentConfigPage();
@@ -121,6 +132,20 @@ private:
     // null for an id without one.
     QDialog* createFunctionDialog(int id);
     void askToReboot(long device);
+    // The device the binding names, as the list holds it at binding.
+    void noteBoundDevice();
+    // Looks the bound device up in the library's list again and follows it;
+    // after every change the library reports, from the event loop.
+    void scheduleFollow();
+    void followBoundDevice();
+    // True when the bound ID still names the bound device.
+    bool idHoldsBoundDevice() const;
+    // The bound device left the list: dialogs and window close, nothing is bound.
+    void leaveRemovedDevice();
+    void closeFunctionDialogs();
+    // A save result as the operator reads it: a write that reached no device
+    // (switched off, removed) is answered 0 by the library; a read says "Offline".
+    int shownSaveResult(long device, int result) const;
 
     // The records and formats of the bit-rate questions the library has not
     // answered yet: it reads these copies on its own thread, never the page's
@@ -140,4 +165,13 @@ private:
     int m_channel = 0;
     int m_wnd = -1;
     bool m_lastRequestSent = false;
+    struct BoundDevice {
+        QByteArray serial;   // empty: the bound ID names no device of the list
+        QByteArray mac;
+        QByteArray address;
+        int port = 0;
+        bool wndIsPlace = false;  // the bound window is the device's place in the list
+    };
+    BoundDevice m_bound;
+    bool m_followPending = false;
 };

@@ -83,6 +83,10 @@ void CFunctionDialog::onCancel()
 void CFunctionDialog::closeFrame()
 {
     m_frame->hide();
+    // Changes the operator did not save go with the dialog.
+    for (int i = 0; m_tabs && i < m_tabs->count(); ++i)
+        if (auto* page = qobject_cast<CConfigPageBase*>(m_tabs->widget(i)))
+            page->forgetEdits();
     if (m_rebuildTabs)
         m_tabs->clear();
     close();

@@ -40,7 +40,9 @@ public slots:
     void onApply();
     // As Apply, then hides the frame and closes the dialog.
     void onOK();
-    // Hides the frame and closes the dialog; nothing is saved. Then returnToMainPanel().
+    // Hides the frame and closes the dialog; nothing is saved, and the
+    // pages drop the changes not saved (OK too, on the tabs it did not save).
+    // Then returnToMainPanel().
     void onCancel();
 
 protected:

@@ -44,6 +44,8 @@ CResumeDefaultConfig::CResumeDefaultConfig(QWidget* parent)
     setObjectName(QStringLiteral("CResumeDefaultConfig"));
     resize(578, 401);
     setConfigBuffer(kType, configRecordSize(kType));
+    // The restore is the operator's ticks, not the read: it goes also when the read failed.
+    setSavedWithoutRead(true);
 
     auto* outer = new QGridLayout(this);
     outer->setObjectName(QStringLiteral("gridLayout_2"));

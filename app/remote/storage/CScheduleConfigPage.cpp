@@ -220,9 +220,9 @@ void CScheduleConfigPage::setRowsEnabled(bool on)
 void CScheduleConfigPage::onUpdateConfig(int type, long device, int channel)
 {
     // The page refills from its own record on every answer the window passes
-    // on; its own answer is taken by the base.
+    // on (unless the operator changed it); its own answer is taken by the base.
     if (type != configType()) {
-        if (isRecordLoaded())
+        if (isRecordLoaded() && !hasUnsavedEdits())
             refillForm();
         return;
     }

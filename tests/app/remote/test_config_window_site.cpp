@@ -1,11 +1,15 @@
 // The remote-configuration window, its function panel and a page of type 35
 // on the real library with simulated devices: reads, the answer checks, the
 // untouched save that leaves the device's record as it was, the save after a
-// failed read that sends nothing, the save results and the binding.
+// failed read that sends nothing, the save results, the binding that follows
+// its device through swaps and removals, and hidden pages that fill nothing.
 
 #include <QAbstractButton>
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabWidget>
+#include <QTime>
 
 #include <cstring>
 
@@ -20,8 +24,30 @@
 
 namespace {
 
+const QString kNothingRead =
+    QStringLiteral("The settings of this page were not read from the device; nothing was saved.");
+
 class ConfigWindowSite : public RemoteSiteTest {
 protected:
+    // Removes the device of `id` from the library's list, as the device manager does.
+    void Remove(int32_t id)
+    {
+        const QByteArray identifier = Identifier(id).toLatin1();
+        ASSERT_EQ(1, Tessel_Client_RemoveDeviceByID(identifier.constData(), 0)) << identifier.constData();
+    }
+    // The function dialog of `function`, selected through the window.
+    CFunctionDialog* Select(int function)
+    {
+        window->onFunctionSelected(function);
+        return qobject_cast<CFunctionDialog*>(window->functionDialog(function));
+    }
+    static int TabOf(CFunctionDialog* dialog, const char* label)
+    {
+        for (int i = 0; i < dialog->tabWidget()->count(); ++i)
+            if (dialog->tabWidget()->tabText(i) == QLatin1String(label))
+                return i;
+        return -1;
+    }
     // A page of the window's host, shown once and waited for.
     template <typename Page>
     Page* ShownPage(Page* page)
@@ -39,6 +65,7 @@ TEST_F(ConfigWindowSite, EveryShowReadsAndEveryAnswerArrivesOnce)
     auto* page = new TestGeneralPage(host.get());
     for (int i = 0; i < 3; ++i) {
         page->show();
+        ASSERT_TRUE(WaitUntil([&] { return page->pendingReads() == 0 && page->isRecordLoaded(); }, 10000));
         page->hide();
     }
     ASSERT_EQ(3, ReadsOfType(35));
@@ -51,7 +78,7 @@ TEST_F(ConfigWindowSite, EveryShowReadsAndEveryAnswerArrivesOnce)
         EXPECT_EQ(-1, r.flag);
         EXPECT_TRUE(page->ownsRequestBuffer(r.buffer)) << "a buffer of the page's own";
     }
-    ASSERT_TRUE(WaitUntil([&] { return page->pendingReads() == 0 && page->answersApplied == 3; }, 10000));
+    EXPECT_EQ(3, page->answersApplied);
     EXPECT_EQ(3, page->updateCalls) << "each answer reaches the page once";
     EXPECT_TRUE(page->isRecordLoaded());
     EXPECT_FALSE(page->isLoading());
@@ -105,8 +132,167 @@ TEST_F(ConfigWindowSite, ASaveAfterAFailedReadSendsNothing)
     EXPECT_TRUE(Toast().startsWith(QStringLiteral("System Get Config "))) << Toast().toStdString();
     EXPECT_NE(QStringLiteral("System Get Config Success"), Toast());
     EXPECT_FALSE(page->isRecordLoaded());
-    page->onSaveConfig();
+    page->onApply();
     EXPECT_TRUE(saves.empty()) << "nothing read, nothing saved";
+    EXPECT_EQ(kNothingRead, Toast()) << "the operator is told: " << Toast().toStdString();
+}
+
+// A save that reaches no device, switched off or removed, says "Offline", as
+// a read of it does.
+TEST_F(ConfigWindowSite, ASaveToADeviceSwitchedOffOrRemovedSaysOffline)
+{
+    const int32_t id = BindTo(1);
+    host->show();
+    auto* page = ShownPage(new TestGeneralPage);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    sim.PowerOff(1);
+    // Switched off as the library sees it: no link to the device any more.
+    ASSERT_TRUE(WaitUntil([&] {
+        Tessel_DeviceInfo info{};
+        return Tessel_Client_GetDeviceInfo(id, &info) == 1 && info.LoginHandle < 1;
+    }, 15000));
+    ClearToast();
+    page->onSaveConfig();
+    ASSERT_EQ(1u, saves.size());
+    EXPECT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("System Save Config Offline"); }, 15000))
+        << Toast().toStdString();
+
+    // A save on its way while its device is removed: the library takes it
+    // for an ID it no longer knows.
+    const int32_t other = BindTo(2);
+    page->hide();
+    page->show();
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    forwardSaves = false;
+    page->onSaveConfig();
+    ASSERT_EQ(2u, saves.size());
+    ASSERT_EQ(other, saves.back().device);
+    Remove(other);
+    ASSERT_TRUE(WaitUntil([&] { return window->boundDevice() == 0; }, 15000));
+    ClearToast();
+    const Save& held = saves.back();
+    Tessel_Client_SetDeviceConfig(held.device, held.channel, held.type, held.record.constData(), held.record.size());
+    EXPECT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("System Save Config Offline"); }, 15000))
+        << Toast().toStdString();
+}
+
+// Two tiles swapped under an open page: each ID now holds the other's device.
+// The window keeps to its device under its new ID and window, the page reads
+// it there, and its save reaches that device, never the one that took the ID.
+TEST_F(ConfigWindowSite, ASwapOfTilesTakesTheWindowAlongWithItsDevice)
+{
+    Tile first, second;
+    const int32_t a = LiveDevice(1, 0, &first);
+    const int32_t b = LiveDevice(2, 1, &second);
+    host->show();
+    window->show();
+    window->onBindDeviceChannel(0, a, 0);
+    ASSERT_TRUE(WaitForCapabilities());
+    auto* page = ShownPage(new TestGeneralPage);
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+    const QString nameOfA = QString::fromStdString(sim.device(1).name);
+    ASSERT_EQ(nameOfA, name->text());
+    const int readsBefore = ReadsOfType(35);
+
+    ASSERT_EQ(1, client->switchWindow(0, 1));
+    ASSERT_TRUE(WaitUntil([&] { return window->boundDevice() == b; }, 10000))
+        << "bound to ID " << window->boundDevice() << ", which holds the other device now";
+    EXPECT_EQ(1, window->boundWnd()) << "the window that shows the device now";
+    EXPECT_EQ(b, g_currentDevice.deviceId);
+    ASSERT_TRUE(WaitUntil([&] { return ReadsOfType(35) > readsBefore && page->isRecordLoaded(); }, 10000))
+        << "the shown page reads again";
+    EXPECT_EQ(b, reads.back().device);
+    EXPECT_EQ(nameOfA, name->text());
+
+    page->findChild<QSlider*>(QStringLiteral("sliderStandby"))->setValue(42);
+    ClearToast();
+    page->onSaveConfig();
+    ASSERT_EQ(1u, saves.size());
+    EXPECT_EQ(b, saves[0].device);
+    ASSERT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("System Save Config Success"); }, 10000))
+        << Toast().toStdString();
+    EXPECT_EQ(saves[0].record, KeptBlock(1, SETWERK_CMD_GENERAL, -1)) << "the device that was read keeps the save";
+    EXPECT_TRUE(KeptBlock(2, SETWERK_CMD_GENERAL, -1).isEmpty()) << "the other device was never written";
+}
+
+// A removal moves the later devices up a window: the window moves with its
+// device. The removal of the device itself closes the window and its
+// dialogs, and what was read from it is saved nowhere.
+TEST_F(ConfigWindowSite, ARemovalMovesTheWindowWithItsDeviceOrClosesIt)
+{
+    LoggedInDevice(0);
+    const int32_t before = LoggedInDevice(1);
+    const int32_t bound = LoggedInDevice(2);
+    host->show();
+    window->show();
+    window->onBindDeviceChannel(2, bound, 0);
+    ASSERT_TRUE(WaitForCapabilities());
+    CFunctionDialog* general = Select(CDeviceConfigWidget::kGeneralFunction);
+    ASSERT_NE(nullptr, general);
+    auto* page = qobject_cast<CConfigPageBase*>(general->tabWidget()->widget(0));
+    ASSERT_TRUE(page && WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+
+    Remove(before);
+    ASSERT_TRUE(WaitUntil([&] { return window->boundWnd() == 1; }, 15000)) << "window " << window->boundWnd();
+    EXPECT_EQ(bound, window->boundDevice()) << "the same ID, the same device";
+    EXPECT_TRUE(page->isRecordLoaded());
+    EXPECT_TRUE(general->frame()->isVisible());
+
+    Remove(bound);
+    ASSERT_TRUE(WaitUntil([&] { return window->boundDevice() == 0; }, 15000));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(general->frame()->isVisible());
+    EXPECT_EQ(0, g_currentDevice.deviceId);
+    EXPECT_FALSE(window->panel()->buttonPanel()->isEnabled());
+
+    ClearToast();
+    page->onSaveConfig();
+    EXPECT_TRUE(saves.empty()) << "nothing goes to an ID that names no device";
+    EXPECT_EQ(kNothingRead, Toast()) << Toast().toStdString();
+}
+
+// A page on a hidden tab fills nothing from other pages' answers: a page that
+// refills on every notice and a schedule page keep what their form holds
+// while the page of another tab reads.
+TEST_F(ConfigWindowSite, AHiddenPageIsNotFilledByOtherPagesAnswers)
+{
+    const struct {
+        int function;
+        const char* tab;
+        const char* other;
+        const char* widget;
+        QVariant value;
+    } cases[] = {
+        {CDeviceConfigWidget::kNetworkFunction, "Phone", "TCP/IP", "lineEditSendTimes", QStringLiteral("7")},
+        {CDeviceConfigWidget::kDiskFunction, "Record", "Snap", "timeEditBegin1", QTime(3, 17)},
+    };
+    const int32_t id = LoggedInDevice(1);
+    deviceTypes[id] = 2;  // the disk dialog's tabs are those of type 2
+    host->show();
+    window->show();
+    window->onBindDeviceChannel(0, id, 0);
+    ASSERT_TRUE(WaitForCapabilities());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        CFunctionDialog* dialog = Select(c.function);
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_GE(TabOf(dialog, c.tab), 0);
+        ASSERT_GE(TabOf(dialog, c.other), 0);
+        dialog->tabWidget()->setCurrentIndex(TabOf(dialog, c.tab));
+        CConfigPageBase* page = dialog->currentPage();
+        ASSERT_TRUE(page && WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+        QWidget* widget = page->findChild<QWidget*>(QLatin1String(c.widget));
+        ASSERT_NE(nullptr, widget);
+        const QMetaProperty shown = widget->metaObject()->userProperty();
+        ASSERT_TRUE(shown.write(widget, c.value));
+
+        dialog->tabWidget()->setCurrentIndex(TabOf(dialog, c.other));
+        CConfigPageBase* other = dialog->currentPage();
+        ASSERT_TRUE(other && WaitUntil([&] { return other->isRecordLoaded() && other->pendingReads() == 0; }, 10000));
+        EXPECT_EQ(c.value, shown.read(widget)) << "the hidden page was filled again";
+        dialog->onCancel();
+    }
 }
 
 TEST_F(ConfigWindowSite, AnswersForAnotherBindingOrOfTheWrongSizeAreNotTaken)

@@ -1,8 +1,9 @@
 // The general dialog on the real library with simulated devices: the system
 // page's edits reach the device and come back at the next opening, the
 // device's clock runs on from what a save set (and an untouched save does not
-// set it back), and a restore of the encode group gives the device's factory
-// encode record back.
+// set it back), a read again keeps the operator's unsaved change, and a
+// restore of the encode group (also after a failed read) gives the device's
+// factory encode record back.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -125,6 +127,72 @@ TEST_F(GeneralSite, SystemSettingsReachTheDeviceAndComeBackAtTheNextOpening)
     EXPECT_LE(later, sinceSave.elapsed() / 1000 + 2);
 }
 
+// Every show reads the system page again. An untouched form shows what the
+// device holds now; a form the operator changed keeps the change through the
+// read (and says so), and OK saves it; Cancel drops the change.
+TEST_F(GeneralSite, AReadAgainKeepsTheOperatorsChangeUntilSavedOrCancelled)
+{
+    Bind(1);
+    CGeneralConfig* dialog = OpenGeneral();
+    CSystemConfig* page = dialog->systemPage();
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    auto* format = Child<QComboBox>(page, "comboBoxDateFormat");
+    ASSERT_GE(format->count(), 2);
+    // The operator picks the next entry with the keyboard.
+    auto pickAnother = [](QComboBox* combo) {
+        QTest::keyClick(combo, combo->currentIndex() + 1 < combo->count() ? Qt::Key_Down : Qt::Key_Up);
+    };
+    // The resume-default tab is looked at, then the system page again.
+    auto lookAwayAndBack = [&] {
+        const int asked = ReadsOfType(35);
+        dialog->tabWidget()->setCurrentIndex(1);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->resumeDefaultPage()->isRecordLoaded(); }, 10000));
+        dialog->tabWidget()->setCurrentIndex(0);
+        ASSERT_TRUE(WaitUntil([&] { return ReadsOfType(35) > asked && page->isRecordLoaded(); }, 10000));
+    };
+
+    // The device's date format changes behind the untouched form: the read shows it.
+    const int changedOnDevice = (format->currentIndex() + 1) % format->count();
+    {
+        BarePage elsewhere(35, 8812, host.get());
+        elsewhere.show();
+        ASSERT_TRUE(WaitUntil([&] { return elsewhere.isRecordLoaded(); }, 10000));
+        elsewhere.record().setI32(8744, changedOnDevice);
+        elsewhere.onSaveConfig();
+        ASSERT_TRUE(WaitUntil([&] { return IntAt(KeptBlock(1, SETWERK_CMD_GENERAL, -1), 8744) == changedOnDevice; }, 10000));
+    }
+    ClearToast();
+    lookAwayAndBack();
+    EXPECT_EQ(changedOnDevice, format->currentIndex()) << "an untouched form shows the record read again";
+    EXPECT_EQ(QStringLiteral("-"), Toast()) << Toast().toStdString();
+
+    // The operator's change stays through the read, and OK saves it.
+    pickAnother(format);
+    const int chosen = format->currentIndex();
+    ASSERT_NE(changedOnDevice, chosen);
+    ClearToast();
+    lookAwayAndBack();
+    EXPECT_EQ(chosen, format->currentIndex()) << "the read overwrote the operator's change";
+    EXPECT_EQ(QStringLiteral("The changes on this page are not saved yet; they are kept (Cancel discards them)."), Toast())
+        << Toast().toStdString();
+    dialog->onOK();
+    ASSERT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("System Save Config Success"); }, 10000))
+        << Toast().toStdString();
+    EXPECT_EQ(chosen, IntAt(KeptBlock(1, SETWERK_CMD_GENERAL, -1), 8744));
+
+    // Cancelled: the next opening shows the device's value.
+    dialog = OpenGeneral();
+    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+    pickAnother(format);
+    ASSERT_NE(chosen, format->currentIndex());
+    dialog->onCancel();
+    const int asked = ReadsOfType(35);
+    dialog = OpenGeneral();
+    ASSERT_TRUE(WaitUntil([&] { return ReadsOfType(35) > asked && page->isRecordLoaded(); }, 10000));
+    EXPECT_EQ(chosen, format->currentIndex()) << "the cancelled change came back";
+    dialog->onCancel();
+}
+
 TEST_F(GeneralSite, AnUntouchedSaveDoesNotSetTheDevicesClockBack)
 {
     Bind(2);
@@ -146,41 +214,67 @@ TEST_F(GeneralSite, AnUntouchedSaveDoesNotSetTheDevicesClockBack)
     EXPECT_GE(read.secsTo(ClockOf(ReadNow(35))), 2);
 }
 
+// The restore is the operator's ticks, not the read: it goes also when the
+// page's read failed, and nothing of an earlier read goes with it.
 TEST_F(GeneralSite, ResumeDefaultOfTheEncodeGroupRestoresTheFactoryEncodeRecord)
 {
     Bind(1);
     const QByteArray factory = ReadNow(37);
     ASSERT_EQ(int(sizeof(ENCODE_CONFIG_INFO)), factory.size());
-    // The operator's encode settings: another main-stream bit rate on channel 0.
-    auto* encode = new BarePage(37, factory.size(), host.get());
-    encode->show();
-    ASSERT_TRUE(WaitUntil([&] { return encode->isRecordLoaded(); }, 10000));
     const int bitRate = ENC_CHANNEL_ENTRY + 20;
-    encode->record().setI32(bitRate, encode->record().i32(bitRate) + 512);
-    encode->onSaveConfig();
-    ASSERT_TRUE(WaitUntil([&] { return ReadNow(37) != factory; }, 10000));
-    EXPECT_EQ(IntAt(factory, bitRate) + 512, IntAt(ReadNow(37), bitRate));
-    delete encode;
+    const struct {
+        const char* name;
+        bool readFails;
+        QByteArray sent;
+    } cases[] = {
+        {"read", false, QByteArray("\x01\x01\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 13)},
+        {"read failed", true, QByteArray("\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 13)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The operator's encode settings: another main-stream bit rate on channel 0.
+        auto* encode = new BarePage(37, factory.size(), host.get());
+        encode->show();
+        ASSERT_TRUE(WaitUntil([&] { return encode->isRecordLoaded(); }, 10000));
+        encode->record().setI32(bitRate, encode->record().i32(bitRate) + 512);
+        encode->onSaveConfig();
+        ASSERT_TRUE(WaitUntil([&] { return ReadNow(37) != factory; }, 10000));
+        EXPECT_EQ(IntAt(factory, bitRate) + 512, IntAt(ReadNow(37), bitRate));
+        delete encode;
 
-    CGeneralConfig* dialog = OpenGeneral();
-    dialog->tabWidget()->setCurrentIndex(1);
-    CResumeDefaultConfig* page = dialog->resumeDefaultPage();
-    ASSERT_EQ(page, dialog->currentPage());
-    ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
-    auto* box = Child<QCheckBox>(page, "checkBoxEncodeConfig");
-    EXPECT_FALSE(box->isHidden()) << "the device offers restoring its encoding";
-    box->setChecked(true);
-    const size_t savesBefore = saves.size();
-    dialog->applyButton()->click();
-    ASSERT_EQ(savesBefore + 1, saves.size());
-    EXPECT_EQ(36, saves.back().type);
-    ASSERT_EQ(13, saves.back().record.size());
-    EXPECT_EQ(QByteArray("\x01\x01\x01\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00", 13), saves.back().record);
-    ASSERT_TRUE(WaitUntil([] { return Toast() == QStringLiteral(" Save Config Success"); }, 10000))
-        << Toast().toStdString();
-    // What the stream page would read now: the factory record.
-    EXPECT_EQ(factory, ReadNow(37));
-    dialog->onCancel();
+        CGeneralConfig* dialog = OpenGeneral();
+        forwardReads = !c.readFails;
+        dialog->tabWidget()->setCurrentIndex(1);
+        CResumeDefaultConfig* page = dialog->resumeDefaultPage();
+        ASSERT_EQ(page, dialog->currentPage());
+        if (c.readFails) {
+            // The read times out, as the library answers it.
+            ASSERT_EQ(36, reads.back().type);
+            ClearToast();
+            window->onDeviceConfigUpdate(id, 0, 36, reads.back().buffer, reads.back().size, -4);
+            forwardReads = true;
+            EXPECT_EQ(QStringLiteral(" Get Config Timeout"), Toast()) << Toast().toStdString();
+            ASSERT_FALSE(page->isLoading());
+            ASSERT_FALSE(page->isRecordLoaded());
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000));
+            EXPECT_FALSE(Child<QCheckBox>(page, "checkBoxEncodeConfig")->isHidden())
+                << "the device offers restoring its encoding";
+        }
+        Child<QCheckBox>(page, "checkBoxEncodeConfig")->setChecked(true);
+        const size_t savesBefore = saves.size();
+        ClearToast();
+        dialog->applyButton()->click();
+        ASSERT_EQ(savesBefore + 1, saves.size());
+        EXPECT_EQ(36, saves.back().type);
+        EXPECT_EQ(c.sent, saves.back().record);
+        ASSERT_TRUE(WaitUntil([] { return Toast() == QStringLiteral(" Save Config Success"); }, 10000))
+            << Toast().toStdString();
+        // What the stream page would read now: the factory record.
+        EXPECT_EQ(factory, ReadNow(37));
+        Child<QCheckBox>(page, "checkBoxEncodeConfig")->setChecked(false);
+        dialog->onCancel();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The network dialog on the real library with simulated devices: the TCP/IP
 // page shows what the device answers, and a save of a new port or address
-// moves the device, which the library follows and logs in to again.
+// moves the device, which the library follows and logs in to again (and the
+// dialogs read before the move close).
 
 #include <QLineEdit>
 #include <QTabWidget>
@@ -174,6 +175,31 @@ TEST_F(NetworkConfigSite, SavedPortAndAddressMoveTheDevice)
     page = OpenAfterMove(CDeviceConfigWidget::kModifyIpFunction);
     ASSERT_NE(nullptr, page);
     EXPECT_EQ(QString::fromStdString(moved), Edit(page, "lineEditIP")->text());
+    network->onCancel();
+}
+
+// A save that moves the device (another port here) closes the dialogs, whose
+// pages were read before the move; the window stays bound to the device, and
+// the next opening reads it where it is now.
+TEST_F(NetworkConfigSite, AMoveClosesTheDialogsThatWereReadBeforeIt)
+{
+    const int32_t id = ShowBound(2);
+    ASSERT_NE(0, id);
+    CConfigPageBase* page = Open(CDeviceConfigWidget::kNetworkFunction);
+    ASSERT_NE(nullptr, page);
+    const int port = sim.device(2).port + 100;
+    Edit(page, "lineEditTCPPort")->setText(QString::number(port));
+    ClearToast();
+    network->onApply();
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(2).port == port; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return !network->frame()->isVisible(); }, 15000)) << "the dialog stays open";
+    EXPECT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("TCP/IP Save Config Success"); }, 15000))
+        << Toast().toStdString();
+    EXPECT_EQ(id, window->boundDevice());
+
+    page = OpenAfterMove(CDeviceConfigWidget::kNetworkFunction);
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(QString::number(port), Edit(page, "lineEditTCPPort")->text());
     network->onCancel();
 }
 
