@@ -101,6 +101,9 @@ public:
     void testSearchedDevices();
     // The row of the added-devices model that shows a device; -1 when none.
     int addedDeviceRow(int32_t device) const;
+    // The device's place in the library's device list now (which is also its
+    // live window); -1 when the library no longer has it.
+    static int devicePlace(int32_t device);
 
     // ---- Live view ------------------------------------------------------------
     void startPreview(int wnd, int streamType, int deviceCount);

@@ -210,6 +210,16 @@ void CClient::loadDevices()
     m_hasDevices = m_addedDevices->rowCount() > 0;
 }
 
+int CClient::devicePlace(int32_t device)
+{
+    int count = 0;
+    Tessel_Client_GetDeviceList(1, nullptr, &count);
+    for (int place = 0; place < count; ++place)
+        if (Tessel_Client_GetDeviceIDByWnd(place) == device)
+            return place;
+    return -1;
+}
+
 int CClient::addedDeviceRow(int32_t id) const
 {
     Tessel_DeviceInfo device;
@@ -423,14 +433,9 @@ void CClient::onUpdateDeviceStatus(long id, int, int state, QString)
         emit updateChannelStatus(row, text);
     }
     // The upgrade window's rows are places in the library's device list.
-    int count = 0;
-    Tessel_Client_GetDeviceList(1, nullptr, &count);
-    for (int place = 0; place < count; ++place) {
-        if (Tessel_Client_GetDeviceIDByWnd(place) == int32_t(id)) {
-            emit updateDeviceStateForUpgradeDlg(place, state);
-            return;
-        }
-    }
+    const int place = devicePlace(int32_t(id));
+    if (place >= 0)
+        emit updateDeviceStateForUpgradeDlg(place, state);
 }
 
 void CClient::onUpdateDeviceStatusByChangedWnd(int from, int to, int state)
