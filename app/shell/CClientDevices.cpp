@@ -14,6 +14,7 @@
 #include "FixedTextField.h"
 #include "IPTest.h"
 #include "InstallSettings.h"
+#include "LibraryCallThread.h"
 
 namespace {
 
@@ -351,8 +352,12 @@ int CClient::removeDevice(int row)
         if (Tessel_Client_GetDeviceInfo(Tessel_Client_GetDeviceIDByWnd(place), &device) == 1)
             m_removing.append(LanRecordOf(device));
     }
+    // The library closes the video of the devices it removes and waits for
+    // the close (seconds for a device that stopped answering): the call runs
+    // on the library-call thread, and its result event, (1, 2) or (1, 3),
+    // ends the removal here.
     if (row < 0) {
-        Tessel_Client_RemoveAllDevice();
+        m_libraryCalls->post([] { return Tessel_Client_RemoveAllDevice(); }, this, {});
         return 1;
     }
     const QStandardItem* item = m_addedDevices->item(row, 2);
@@ -364,11 +369,9 @@ int CClient::removeDevice(int row)
         m_removalIdle = true;
         return 0;
     }
-    const int result = Tessel_Client_RemoveDeviceByID(identifier.toLocal8Bit().constData(), row) > 0;
-    // Refused: the login states of the devices count again at once.
-    if (result < 1)
-        m_removalIdle = true;
-    return result;
+    const QByteArray local = identifier.toLocal8Bit();
+    m_libraryCalls->post([local, row] { return Tessel_Client_RemoveDeviceByID(local.constData(), row); }, this, {});
+    return 1;
 }
 
 // The end of a removal enables the manager's buttons; only a removal that
