@@ -30,25 +30,17 @@ void CLibraryCallThread::post(std::function<int()> call, QObject* context, std::
     m_wake.notify_one();
 }
 
-bool CLibraryCallThread::isIdle() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_jobs.empty() && !m_busy;
-}
-
 void CLibraryCallThread::run()
 {
     for (;;) {
         Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_busy = false;
             m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
             if (m_stop)
                 return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
-            m_busy = true;
         }
         const int result = job.call();
         if (job.context && job.done) {

@@ -26,8 +26,6 @@ public:
 
     // Runs `call` on this thread; then `done(result)` on the thread of `context`.
     void post(std::function<int()> call, QObject* context, std::function<void(int)> done);
-    // True while no call is queued or running.
-    bool isIdle() const;
 
 protected:
     void run() override;
@@ -35,12 +33,11 @@ protected:
 private:
     struct Job {
         std::function<int()> call;
-        QObject* context;
+        QObject* context = nullptr;
         std::function<void(int)> done;
     };
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
-    bool m_busy = false;
     bool m_stop = false;
 };
