@@ -292,8 +292,8 @@ void CDeviceManagerDlg::onRemoveDevice()
         return;
     }
     setRemovalButtonsEnabled(false);
-    // A removal the library refuses raises no end of removal: the buttons
-    // come back at once, without the success toast.
+    // A row the library cannot look up raises no end of removal: the
+    // buttons come back at once, without the success toast.
     if (CClient::instance()->removeDevice(index.row()) < 1)
         setBtnEnabled(true, false);
 }

@@ -360,7 +360,7 @@ void CDeviceUpgrade::onStartUpBtn()
         if (!box || !box->isChecked())
             continue;
         if (cellText(row, kStatusColumn) == loggedIn)
-            m_queue.append(row);
+            m_queue.append(int32_t(tableWidget->item(row, kChannelColumn)->data(Qt::UserRole).toInt()));
         else
             setCellText(row, kStateColumn, tr("Login is unusual,Can not upgrade!"));
     }
@@ -370,7 +370,7 @@ void CDeviceUpgrade::onStartUpBtn()
     }
     m_queueIndex = 0;
     m_queueSize = m_queue.size();
-    emit sig_StartUpgrade(m_queue.first(), file);
+    startCurrent(file);
 }
 
 void CDeviceUpgrade::finishCurrent()
@@ -383,18 +383,57 @@ void CDeviceUpgrade::finishCurrent()
         showFancyMessage(tr("The upgrade file path is too long!"));
         return;
     }
-    emit sig_StartUpgrade(m_queue.at(m_queueIndex), file);
+    startCurrent(file);
+}
+
+// Asks for the queued device at the queue index, at its place in the device
+// list now; a device no longer in the list fails and the next one starts.
+void CDeviceUpgrade::startCurrent(const QString& file)
+{
+    for (; m_queueIndex < m_queueSize && m_queueIndex < m_queue.size(); ++m_queueIndex) {
+        const int32_t device = m_queue.at(m_queueIndex);
+        const int place = CClient::devicePlace(device);
+        if (place >= 0) {
+            emit sig_StartUpgrade(place, file);
+            return;
+        }
+        showFailed(tableRowOf(device));
+    }
+}
+
+int CDeviceUpgrade::tableRowOf(int32_t device) const
+{
+    for (int row = 0; row < m_deviceCount && row < tableWidget->rowCount(); ++row) {
+        const QTableWidgetItem* channel = tableWidget->item(row, kChannelColumn);
+        if (channel && channel->data(Qt::UserRole).toInt() == device)
+            return row;
+    }
+    return -1;
+}
+
+void CDeviceUpgrade::showFailed(int row)
+{
+    if (row < 0)
+        return;
+    if (QProgressBar* bar = progressBar(row)) {
+        bar->setValue(0);
+        bar->setTextVisible(true);
+        bar->setStyleSheet(QLatin1String(kFailedBarStyle));
+    }
+    setCellText(row, kStateColumn, tr("upgrade is wrong!"));
 }
 
 void CDeviceUpgrade::onDeviceUpgrade(long device, int total, int sent, char*, char*, long)
 {
-    for (int row : QList<int>(m_queue)) {
-        const QTableWidgetItem* channel = tableWidget->item(row, kChannelColumn);
-        if (!channel || channel->data(Qt::UserRole).toLongLong() != device)
+    for (int32_t queued : QList<int32_t>(m_queue)) {
+        if (queued != device)
+            continue;
+        const int row = tableRowOf(queued);
+        if (row < 0)
             continue;
         QProgressBar* bar = progressBar(row);
         // Only the end of the device being upgraded now starts the next one.
-        const bool current = m_queueIndex < m_queue.size() && m_queue.at(m_queueIndex) == row;
+        const bool current = m_queueIndex < m_queue.size() && m_queue.at(m_queueIndex) == queued;
         if (sent == TESSEL_UPGRADE_SENT_DONE) {
             if (bar)
                 bar->setValue(99);
@@ -403,12 +442,7 @@ void CDeviceUpgrade::onDeviceUpgrade(long device, int total, int sent, char*, ch
                 finishCurrent();
             showFancyMessage(tr("device is restart!"));
         } else if (sent == TESSEL_UPGRADE_SENT_FAILED) {
-            if (bar) {
-                bar->setValue(0);
-                bar->setTextVisible(true);
-                bar->setStyleSheet(QLatin1String(kFailedBarStyle));
-            }
-            setCellText(row, kStateColumn, tr("upgrade is wrong!"));
+            showFailed(row);
             if (current)
                 finishCurrent();
         } else if (total == TESSEL_UPGRADE_PERCENT_TOTAL) {

@@ -5,8 +5,13 @@
 // device reports. "startupgrade" queues the checked, logged-in devices of the
 // device family that takes firmware and asks for them one after the other
 // (sig_StartUpgrade); the next starts when the current one reports its end.
+// The queue holds the devices themselves (their IDs): the dialog is not
+// modal, and a device removed meanwhile moves the later ones up the list, so
+// each is asked for at its place in the list at the moment it starts.
 
 #include <QList>
+
+#include <cstdint>
 
 #include "CFancyDialog.h"
 
@@ -55,13 +60,15 @@ public:
 
     QWidget* form() const { return m_form; }
     int deviceCount() const { return m_deviceCount; }
-    QList<int> upgradeQueue() const { return m_queue; }
+    // The IDs of the devices of the current run, in row order.
+    QList<int32_t> upgradeQueue() const { return m_queue; }
     int queueIndex() const { return m_queueIndex; }
     QCheckBox* chooseBox(int row) const;
     QProgressBar* progressBar(int row) const;
     QString cellText(int row, int column) const;
 
 signals:
+    // `row`: the device's place in the library's device list now.
     void sig_StartUpgrade(int row, QString file);
 
 protected slots:
@@ -78,11 +85,14 @@ private:
     void setPlainLook(int row);
     void setCellText(int row, int column, const QString& text);
     void finishCurrent();
+    void startCurrent(const QString& file);
+    void showFailed(int row);
+    int tableRowOf(int32_t device) const;
     bool pathFits(const QString& path) const;
 
     QWidget* m_form = nullptr;
     int m_deviceCount = 0;
-    QList<int> m_queue;
+    QList<int32_t> m_queue;
     int m_queueIndex = 0;
     int m_queueSize = 0;
 };

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextCodec>
@@ -30,7 +29,6 @@ constexpr int kButtonSize = 22;
 constexpr int kColumnWidths[] = {100, 100, 150, 150, 120, 25};
 constexpr char kTimeFormat[] = "yyyy-MM-dd,hh:mm:ss";
 constexpr char kNameTimeFormat[] = "yyyyMMddhhmmss";
-constexpr char kAviFolderKey[] = "SaveFilePath/H264ToAVIPath";
 constexpr char kGoToFileImage[] = "/button/flag.png";
 constexpr char kToAviImage[] = "/button/h264ToAVI_OK.png";
 constexpr char kCancelImage[] = "/button/h264ToAVI_Cancel.png";
@@ -350,8 +348,7 @@ void CPlaybackRecordList::startConversion(int row)
     const int channel = item->data(kChannelRole).toInt();
     const QString recording = item->data(kFileRole).toString();
 
-    QSettings ini(operatorConfigPath(), QSettings::IniFormat);
-    const QString folder = ini.value(QLatin1String(kAviFolderKey), QString()).toString();
+    const QString folder = OperatorConfig::AviFolder.read();
     const QString name = tr("Channel") + QStringLiteral("%1_").arg(channel + 1) +
                          LocalTime(item->data(kBeginRole).toLongLong(), kNameTimeFormat) + QLatin1Char('_') +
                          LocalTime(item->data(kEndRole).toLongLong(), kNameTimeFormat);
@@ -372,7 +369,7 @@ void CPlaybackRecordList::startConversion(int row)
 
     const QString chosenFolder = QFileInfo(chosen).absolutePath();
     if (chosenFolder != folder)
-        ini.setValue(QLatin1String(kAviFolderKey), chosenFolder);
+        OperatorConfig::AviFolder.write(chosenFolder);
 }
 
 void CPlaybackRecordList::cancelConversion(int row)

@@ -12,6 +12,7 @@
 #include "EmitAcrossThreads.h"
 #include "FancyMessageBox.h"
 #include "IPTest.h"
+#include "LibraryCallThread.h"
 #include "OperatorSettings.h"
 
 namespace {
@@ -162,12 +163,15 @@ CClient::CClient()
     }
     m_removalIdle = true;
 
+    m_libraryCalls = new CLibraryCallThread();
     g_callbackTarget = this;
     Tessel_Client_Init(0, &CClient::clientEventCallback, this);
 }
 
 CClient::~CClient()
 {
+    // A removal or exchange that runs ends first; no call comes after.
+    delete m_libraryCalls;
     CIPTest::destroyInstance();
     // Events still in flight while the library ends are dropped.
     g_callbackTarget = nullptr;
@@ -463,9 +467,17 @@ int CClient::setDisplayRegion(int wnd, int left, int top, int right, int bottom,
     return Tessel_Client_SetDisplayRegion(wnd, left, top, right, bottom, flag);
 }
 
-int CClient::switchWindow(int wndA, int wndB)
+void CClient::switchWindow(int wndA, int wndB)
 {
-    const int result = Tessel_Client_ChangedDeviceByWnd(wndA, wndB);
+    // The exchange closes both windows' video and waits for the closes:
+    // it runs on the library-call thread, and the rows and statuses follow
+    // here once it has returned.
+    m_libraryCalls->post([wndA, wndB] { return Tessel_Client_ChangedDeviceByWnd(wndA, wndB); }, this,
+                         [this, wndA, wndB](int result) { showSwitchedWindows(wndA, wndB, result); });
+}
+
+void CClient::showSwitchedWindows(int wndA, int wndB, int result)
+{
     for (int wnd : {wndA, wndB}) {
         // Each window's place in the device list now holds the other's
         // device: its row shows that device, so later status finds it there.
@@ -476,7 +488,6 @@ int CClient::switchWindow(int wndA, int wndB)
             setAddedDeviceRow(wnd, device);
         emit updateChannelStatus(wnd, statusTextOfWindow(wnd));
     }
-    return result;
 }
 
 bool CClient::isWndRecording(int wnd) const

@@ -36,6 +36,8 @@ Q_DECLARE_METATYPE(Tessel_UserInfo)
 Q_DECLARE_METATYPE(char*)
 Q_DECLARE_METATYPE(const char*)
 
+class CLibraryCallThread;
+
 class CClient : public QObject {
     Q_OBJECT
 public:
@@ -94,13 +96,17 @@ public:
     // other refusal or a row without a serial stops) and returns 1; else that
     // row, which stays when refused: 1, 0 without a serial, or the library's result.
     int addSearchedDevices(int row);
-    // Removes the device of an added-devices row (below 0: all devices); the
-    // outcome follows as (1, 2) or (1, 3).
+    // Removes the device of an added-devices row (below 0: all devices) on
+    // the library-call thread; the outcome follows as (1, 2) or (1, 3). 1 once
+    // asked; 0 (answered at once) for a row without a whole identifier.
     int removeDevice(int row);
     // Tests the latency of every LAN row again.
     void testSearchedDevices();
     // The row of the added-devices model that shows a device; -1 when none.
     int addedDeviceRow(int32_t device) const;
+    // The device's place in the library's device list now (which is also its
+    // live window); -1 when the library no longer has it.
+    static int devicePlace(int32_t device);
 
     // ---- Live view ------------------------------------------------------------
     void startPreview(int wnd, int streamType, int deviceCount);
@@ -109,7 +115,10 @@ public:
     int setWndRecord(int wnd, bool on);
     bool setWndSound(int wnd, bool on);
     int setDisplayRegion(int wnd, int left, int top, int right, int bottom, int flag);
-    int switchWindow(int wndA, int wndB);
+    // Exchanges the devices of two playing windows on the library-call
+    // thread; once done, their rows and statuses follow (updateChannelStatus
+    // for both windows).
+    void switchWindow(int wndA, int wndB);
 
     // ---- Per-window flags (windows 0-35; other numbers read as unset) ---------
     bool isWndRecording(int wnd) const;
@@ -255,6 +264,8 @@ private:
     // Hands every LAN row to the latency tester again and starts it.
     void retestLanRows();
     QString statusTextOfWindow(int wnd) const;
+    // The end of an exchange of two windows: their rows and statuses.
+    void showSwitchedWindows(int wndA, int wndB, int result);
     static void TESSEL_CALL playPosCallback(int32_t wnd, uint32_t playedTime, void* user);
 
     QStandardItemModel* m_addedDevices = nullptr;
@@ -268,4 +279,5 @@ private:
     // The devices of the removal that runs, as LAN rows to give back when it is done.
     QList<Tessel_LanDeviceInfo> m_removing;
     bool m_hasDevices = false;
+    CLibraryCallThread* m_libraryCalls = nullptr;
 };

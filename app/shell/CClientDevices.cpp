@@ -14,6 +14,7 @@
 #include "FixedTextField.h"
 #include "IPTest.h"
 #include "InstallSettings.h"
+#include "LibraryCallThread.h"
 
 namespace {
 
@@ -210,6 +211,16 @@ void CClient::loadDevices()
     m_hasDevices = m_addedDevices->rowCount() > 0;
 }
 
+int CClient::devicePlace(int32_t device)
+{
+    int count = 0;
+    Tessel_Client_GetDeviceList(1, nullptr, &count);
+    for (int place = 0; place < count; ++place)
+        if (Tessel_Client_GetDeviceIDByWnd(place) == device)
+            return place;
+    return -1;
+}
+
 int CClient::addedDeviceRow(int32_t id) const
 {
     Tessel_DeviceInfo device;
@@ -341,8 +352,12 @@ int CClient::removeDevice(int row)
         if (Tessel_Client_GetDeviceInfo(Tessel_Client_GetDeviceIDByWnd(place), &device) == 1)
             m_removing.append(LanRecordOf(device));
     }
+    // The library closes the video of the devices it removes and waits for
+    // the close (seconds for a device that stopped answering): the call runs
+    // on the library-call thread, and its result event, (1, 2) or (1, 3),
+    // ends the removal here.
     if (row < 0) {
-        Tessel_Client_RemoveAllDevice();
+        m_libraryCalls->post([] { return Tessel_Client_RemoveAllDevice(); }, this, {});
         return 1;
     }
     const QStandardItem* item = m_addedDevices->item(row, 2);
@@ -354,11 +369,9 @@ int CClient::removeDevice(int row)
         m_removalIdle = true;
         return 0;
     }
-    const int result = Tessel_Client_RemoveDeviceByID(identifier.toLocal8Bit().constData(), row) > 0;
-    // Refused: the login states of the devices count again at once.
-    if (result < 1)
-        m_removalIdle = true;
-    return result;
+    const QByteArray local = identifier.toLocal8Bit();
+    m_libraryCalls->post([local, row] { return Tessel_Client_RemoveDeviceByID(local.constData(), row); }, this, {});
+    return 1;
 }
 
 // The end of a removal enables the manager's buttons; only a removal that
@@ -423,14 +436,9 @@ void CClient::onUpdateDeviceStatus(long id, int, int state, QString)
         emit updateChannelStatus(row, text);
     }
     // The upgrade window's rows are places in the library's device list.
-    int count = 0;
-    Tessel_Client_GetDeviceList(1, nullptr, &count);
-    for (int place = 0; place < count; ++place) {
-        if (Tessel_Client_GetDeviceIDByWnd(place) == int32_t(id)) {
-            emit updateDeviceStateForUpgradeDlg(place, state);
-            return;
-        }
-    }
+    const int place = devicePlace(int32_t(id));
+    if (place >= 0)
+        emit updateDeviceStateForUpgradeDlg(place, state);
 }
 
 void CClient::onUpdateDeviceStatusByChangedWnd(int from, int to, int state)

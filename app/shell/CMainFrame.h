@@ -7,6 +7,7 @@
 // and the check thread.
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QPoint>
 #include <QSize>
@@ -244,6 +245,15 @@ private:
     CPtzCtrlPanel* m_ptzPanel = nullptr;
     CColorControlDlg* m_colorDlg = nullptr;
     CCaptureDialog* m_captureDlg = nullptr;
+    // Snapshots reported while the capture dialog runs wait here for their
+    // turn, oldest first; the dialog shows one at a time.
+    struct PendingSnapshot {
+        int32_t device;
+        int channel;
+        QString file;
+    };
+    QList<PendingSnapshot> m_pendingSnapshots;
+    bool m_showingSnapshots = false;
     CNoPictureWatch* m_noPictureWatch = nullptr;
     QStringList m_recordPartitions;
     QMap<int, RecordPlanSection*> m_recordPlans;

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 
 #include <cstring>
@@ -305,9 +306,23 @@ void CMainFrame::onUpdateAudioStatus(int wnd, bool on)
 
 void CMainFrame::onPictureCaptured(long device, int, int channel, const QString& file)
 {
-    m_captureDlg->setCaptureInfo(int32_t(device), 0, channel, file);
-    if (m_captureDlg->exec() != QDialog::Accepted && !file.isEmpty())
-        CCaptureDialog::removeDroppedSnapshot(file, CCaptureDialog::captureFolder());
+    // A report that arrives while the dialog runs (a second snapshot within
+    // its event loop) must not fill the dialog again: it waits its turn, so
+    // the operator keeps or drops exactly the picture the dialog shows.
+    m_pendingSnapshots.append({int32_t(device), channel, file});
+    if (m_showingSnapshots)
+        return;
+    m_showingSnapshots = true;
+    const QPointer<CMainFrame> self(this);
+    while (self && !m_pendingSnapshots.isEmpty()) {
+        const PendingSnapshot shown = m_pendingSnapshots.takeFirst();
+        m_captureDlg->setCaptureInfo(shown.device, 0, shown.channel, shown.file);
+        const bool kept = m_captureDlg->exec() == QDialog::Accepted;
+        if (!kept && !shown.file.isEmpty())
+            CCaptureDialog::removeDroppedSnapshot(shown.file, CCaptureDialog::captureFolder());
+    }
+    if (self)
+        m_showingSnapshots = false;
 }
 
 void CMainFrame::onSwitchWindow(int sourceWnd, int targetWnd)

@@ -3,6 +3,8 @@
 #include "EmitAcrossThreads.h"
 #include "TesselClient.h"
 
+#include <iterator>
+
 namespace {
 CIPTest* g_ipTest = nullptr;
 }
@@ -36,7 +38,10 @@ void CIPTest::join()
 void CIPTest::addHost(const QString& host, const QString& identifier)
 {
     std::lock_guard<std::mutex> locker(m_lock);
-    m_hosts.insert(host, identifier);
+    // A row found again at another address is tested there only.
+    for (auto it = m_hosts.begin(); it != m_hosts.end();)
+        it = it->second == identifier ? m_hosts.erase(it) : std::next(it);
+    m_hosts.insert({host, identifier});
 }
 
 void CIPTest::clearHosts()
@@ -48,7 +53,7 @@ void CIPTest::clearHosts()
 int CIPTest::pendingHosts() const
 {
     std::lock_guard<std::mutex> locker(m_lock);
-    return m_hosts.size();
+    return int(m_hosts.size());
 }
 
 void CIPTest::startTest()
@@ -78,19 +83,17 @@ void CIPTest::run()
             std::lock_guard<std::mutex> locker(m_lock);
             // Leaving is decided under the lock: a host added after this
             // finds the thread no longer testing, so startTest starts it anew.
-            if (m_hosts.isEmpty()) {
+            if (m_hosts.empty()) {
                 m_run = false;
                 break;
             }
-            host = m_hosts.firstKey();
-            identifier = m_hosts.first();
+            host = m_hosts.begin()->first;
+            identifier = m_hosts.begin()->second;
         }
         const int delay = Tessel_Client_TestIP(host.toLatin1().constData());
         emitAcrossThreads(this, &CIPTest::IPDelay, delay, identifier, host);
         std::lock_guard<std::mutex> locker(m_lock);
-        auto it = m_hosts.find(host);
-        if (it != m_hosts.end() && it.value() == identifier)
-            m_hosts.erase(it);
+        m_hosts.erase({host, identifier});
     }
     m_run = false;
     m_loopEnded.store(true, std::memory_order_release);

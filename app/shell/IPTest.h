@@ -1,13 +1,17 @@
 #pragma once
-// The latency tester: pings the hosts found by the LAN search one after
-// another, smallest address text first, and reports each answer.
+// The latency tester: pings the hosts of the rows found by the LAN search
+// one after another, smallest address text first, and reports each answer
+// with the row's identifier. A row is its device identifier: two rows at one
+// address (two devices behind it on other ports) are two entries, each
+// tested and answered.
 
-#include <QMap>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <mutex>
+#include <set>
+#include <utility>
 
 class CIPTest : public QThread {
     Q_OBJECT
@@ -19,7 +23,8 @@ public:
 
     ~CIPTest() override;
 
-    // Inserts or replaces the entry of a host (address text -> device identifier text).
+    // Inserts or replaces the entry of a row: its device identifier text and
+    // the address text to ping.
     void addHost(const QString& host, const QString& identifier);
     // Forgets every host still to test.
     void clearHosts();
@@ -45,6 +50,8 @@ private:
 
     std::atomic<bool> m_run{false};
     std::atomic<bool> m_loopEnded{true};
-    QMap<QString, QString> m_hosts;  // host address text -> identifier text
-    mutable std::mutex m_lock;       // guards m_hosts (a lock the thread sanitizer sees)
+    // (host address text, identifier text), one per identifier, in address order.
+    using Entry = std::pair<QString, QString>;
+    std::set<Entry> m_hosts;
+    mutable std::mutex m_lock;  // guards m_hosts (a lock the thread sanitizer sees)
 };

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QBoxLayout>
 #include <QHeaderView>
-#include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -43,11 +42,10 @@ QList<QHostAddress> CNetIPFiliter::ownAddresses()
 {
     if (Lookup())
         return Lookup()();
-    // The host name alone often names only a loopback address here: the
-    // interfaces name the ones the devices see.
-    QList<QHostAddress> own = QHostInfo::fromName(QHostInfo::localHostName()).addresses();
-    own += QNetworkInterface::allAddresses();
-    return own;
+    // The interfaces hold every address a device can see this computer at;
+    // a look-up of the host name would add nothing of that and, with a name
+    // the resolver has to ask for, wait for its time-outs on the GUI thread.
+    return QNetworkInterface::allAddresses();
 }
 
 CNetIPFiliter::OwnAddresses CNetIPFiliter::setOwnAddressLookup(OwnAddresses lookup)
@@ -199,7 +197,13 @@ void CNetIPFiliter::writeTableBack(int list)
 void CNetIPFiliter::onAddIPAddress()
 {
     const int list = chosenList();
-    const uint32_t typed = AddressOfText(findChild<QLineEdit*>(QStringLiteral("lineEditIPAddress"))->text());
+    const QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("lineEditIPAddress"));
+    // Four numbers or nothing: a half-typed address is not taken for 0.0.0.0.
+    uint32_t typed = 0;
+    if (!edit->hasAcceptableInput() || !parseDottedIpv4(edit->text(), &typed)) {
+        showFancyMessage(tr("Please enter a whole IP address: four numbers of 0-255, the last one 0-254!"));
+        return;
+    }
     for (const QHostAddress& own : ownAddresses()) {
         if (own.protocol() == QAbstractSocket::IPv4Protocol && own.toIPv4Address() == typed) {
             showFancyMessage(tr("IP is HostIP!"));

@@ -21,8 +21,8 @@ public:
     static constexpr int kType = 11;
     static constexpr int kListSlots = 64;
 
-    // The addresses of this computer, which Add refuses: those of its host
-    // name and of its network interfaces. Tests replace the lookup.
+    // The addresses of this computer, which Add refuses: those of its
+    // network interfaces. Tests replace the lookup.
     using OwnAddresses = std::function<QList<QHostAddress>()>;
     static QList<QHostAddress> ownAddresses();
     static OwnAddresses setOwnAddressLookup(OwnAddresses lookup);

@@ -263,11 +263,11 @@ TEST_F(DeviceManager, ARemovalTheLibraryRefusesGivesTheButtonsBackWithoutTheSucc
     Select(m.ExistingDevices, 0);
     ClearToast();
     m.RemoveBtn->click();
-    EXPECT_TRUE(AllEnabled(RemovalButtons(m), true));
-    EXPECT_TRUE(client->isRemovalIdle());
-    // The library's end-of-removal report for it does not announce success either.
+    // The library refuses it on the library-call thread; its end-of-removal
+    // report gives the buttons back and does not announce success.
     // Both reports cross from the library's thread; either may reach the GUI thread first.
     ASSERT_TRUE(WaitUntil([&] { return buttons.count() >= 1 && ended.count() >= 1; }, 15000));
+    EXPECT_TRUE(client->isRemovalIdle());
     ASSERT_EQ(ended.count(), 1);
     EXPECT_FALSE(ended.calls.first().at(2).toBool());
     EXPECT_EQ(buttons.first(), (QList<QVariant>{true, false}));

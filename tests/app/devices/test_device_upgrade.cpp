@@ -174,7 +174,7 @@ TEST_F(DeviceUpgradeDialog, ProgressWordsShowTheirStateAndOnlyAnEndStartsTheNext
     ASSERT_EQ(starts.count(), 1);
     EXPECT_EQ(starts[0][0].toInt(), 0);
     EXPECT_EQ(starts[0][1].toString(), first);
-    EXPECT_EQ(dialog.upgradeQueue(), QList<int>({0, 2}));
+    EXPECT_EQ(dialog.upgradeQueue(), QList<int32_t>({ids[0], ids[2]}));
 
     struct Step {
         int device;  // place in the site
@@ -290,6 +290,68 @@ TEST_F(DeviceUpgradeDialog, TwoDevicesAreUpgradedOneAfterTheOtherAndComeBackLogg
                }();
     }
     EXPECT_EQ(sim.Observe(2).upgrades, 0);
+}
+
+// The dialog is not modal: a device removed while the first one upgrades
+// moves the later devices up the list. The next upgrade still goes to the
+// device that was ticked, at its new place, and to no other.
+TEST_F(DeviceUpgradeDialog, ADeviceRemovedDuringTheRunSendsTheNextUpgradeToTheTickedDeviceOnly)
+{
+    StartSite({0, 0, 0, 0});
+    const std::vector<int32_t> ids = AddAll();
+    for (int32_t id : ids)
+        ASSERT_TRUE(WaitForLogin(id));
+    client->loadDevices();
+    CDeviceUpgrade dialog;
+    QObject::connect(&dialog, &CDeviceUpgrade::sig_StartUpgrade, client,
+                     [this](int row, const QString& file) { client->upgradeDevice(row, file); });
+    QSignalSpy starts(&dialog, &CDeviceUpgrade::sig_StartUpgrade);
+    GuiSignalLog progress(client, &CClient::deviceUpgradeDate);
+    dialog.loadDevices(0);
+    Choose(dialog, 2, true);
+    dialog.m_lUpFileDir->setText(Firmware(2 * 1024 * 1024));
+    dialog.m_StartUpBtn->click();
+    ASSERT_EQ(starts.count(), 1);
+
+    // The first device reports its progress: the device of row "02" is removed.
+    ASSERT_TRUE(WaitUntil([&] { return progress.count() > 0; }, 20000));
+    ASSERT_EQ(client->removeDevice(1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return CClient::devicePlace(ids[2]) == 1 && client->isRemovalIdle(); }, 20000));
+
+    ASSERT_TRUE(WaitUntil([&] { return dialog.cellText(2, 4) == QLatin1String("upgrade is sucess!"); }, 60000))
+        << dialog.cellText(0, 4).toStdString() << " / " << dialog.cellText(2, 4).toStdString();
+    EXPECT_EQ(dialog.cellText(0, 4), QStringLiteral("upgrade is sucess!"));
+    ASSERT_EQ(starts.count(), 2);
+    EXPECT_EQ(starts[1][0].toInt(), 1) << "the ticked device, at its place now";
+    EXPECT_TRUE(WaitUntil([&] { return sim.Observe(2).upgrades == 1; }, 20000));
+    EXPECT_EQ(sim.Observe(3).upgrades, 0) << "nobody ticked the last device";
+    EXPECT_EQ(sim.Observe(1).upgrades, 0);
+}
+
+// A ticked device that is gone when its turn comes fails in its row; the
+// next one starts.
+TEST_F(DeviceUpgradeDialog, ATickedDeviceRemovedBeforeItsTurnFailsAndTheNextStarts)
+{
+    StartSite({0, 0, 0});
+    const std::vector<int32_t> ids = AddAll();
+    for (int32_t id : ids)
+        ASSERT_TRUE(WaitForLogin(id));
+    client->loadDevices();
+    CDeviceUpgrade dialog;
+    QSignalSpy starts(&dialog, &CDeviceUpgrade::sig_StartUpgrade);
+    dialog.loadDevices(0);
+    Choose(dialog, 1, true);
+    Choose(dialog, 2, true);
+    dialog.m_lUpFileDir->setText(Firmware(1024));
+    dialog.m_StartUpBtn->click();
+    ASSERT_EQ(starts.count(), 1);
+    ASSERT_EQ(client->removeDevice(1), 1);
+    ASSERT_TRUE(WaitUntil([&] { return CClient::devicePlace(ids[1]) < 0 && client->isRemovalIdle(); }, 20000));
+    Progress(ids[0], 1000, -1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.cellText(1, 4), QStringLiteral("upgrade is wrong!"));
+    ASSERT_EQ(starts.count(), 2);
+    EXPECT_EQ(starts[1][0].toInt(), 1) << "the third device, now at place 1";
 }
 
 }  // namespace

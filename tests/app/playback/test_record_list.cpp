@@ -22,6 +22,10 @@
 
 namespace {
 
+const QFileDevice::Permissions kGroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 const qint64 kBegin = QDateTime(QDate(2024, 3, 15), QTime(8, 15, 0)).toSecsSinceEpoch();
 
 Tessel_RecordInfo Record(int wnd, int type, qint64 length, int sizeKb, const QString& path = QString(),
@@ -283,6 +287,9 @@ TEST_F(RecordListTest, AConversionStartsFromTheSaveDialogAndTheLibraryRunsIt)
     const QString chosenFolder = home.file("chosen");
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(chosenFolder));
     QSettings(operatorConfigPath(), QSettings::IniFormat).setValue("SaveFilePath/H264ToAVIPath", folder);
+    // A file left readable to others (written by hand, say).
+    ASSERT_TRUE(QFile::setPermissions(operatorConfigPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
     list.onRecordSearched(Record(1, 5, 3600, 100, recording));
     QAbstractButton* button = list.rowButton(0, CPlaybackRecordList::kToAvi);
 
@@ -306,6 +313,8 @@ TEST_F(RecordListTest, AConversionStartsFromTheSaveDialogAndTheLibraryRunsIt)
     int codec = 0;
     EXPECT_EQ(fixture::CountVideoPackets(target.toStdString(), &codec), 50);
     EXPECT_EQ(operatorValue("SaveFilePath/H264ToAVIPath"), chosenFolder);
+    // Kept through the settings layer: the operator's file is private again.
+    EXPECT_EQ(QFile::permissions(operatorConfigPath()) & kGroupOrOther, QFileDevice::Permissions());
 
     // A recording that is gone: the toast, no conversion; the folder is still kept.
     const QString gone = home.file("gone/20240315090000000.h264");

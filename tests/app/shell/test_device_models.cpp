@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "BridgeSiteSupport.h"
+#include "IPTest.h"
 #include "setwerk_records.h"
 
 namespace {
@@ -305,6 +306,35 @@ TEST_F(BridgeSiteTest, SearchFillsTheLanRowsAndAddingMovesThemOver)
     EXPECT_STREQ(info.UserName, "admin");
     EXPECT_STREQ(info.PassWord, "pw1");
     ASSERT_TRUE(WaitForLogin(info.ID));
+}
+
+// Two rows at one address: two devices behind it on other ports (or one box
+// answering both searches). Each row gets its own latency.
+TEST_F(BridgeSiteTest, TwoLanRowsAtOneAddressAreBothTested)
+{
+    const devsim::DeviceSpec d = sim.device(0);
+    const struct {
+        const char* serial;
+        const char* mac;
+        int port;
+    } rows[] = {{"BEHIND1", "02:48:56:00:01:01", d.port}, {"BEHIND2", "02:48:56:00:01:02", d.port + 1000}};
+    for (const auto& r : rows) {
+        Tessel_LanDeviceInfo found;
+        std::strncpy(found.DevName, r.serial, sizeof found.DevName - 1);
+        std::strncpy(found.Adress, d.address.c_str(), sizeof found.Adress - 1);
+        std::strncpy(found.Clound, r.serial, sizeof found.Clound - 1);
+        std::strncpy(found.MAC, r.mac, sizeof found.MAC - 1);
+        found.Port = r.port;
+        Raise(EVENT_CAT_LAN_SEARCH, 0, 0, 0, 0, reinterpret_cast<intptr_t>(&found), 0);
+    }
+    QStandardItemModel* lan = client->lanSearchModel();
+    ASSERT_TRUE(WaitUntil([&] { return lan->rowCount() == 2; }, 3000));
+    auto bothAnswered = [&] { return Cell(lan, 0, 4) == "Very Good" && Cell(lan, 1, 4) == "Very Good"; };
+    EXPECT_TRUE(WaitUntil(bothAnswered, 6000)) << Cell(lan, 0, 4).toStdString() << " / " << Cell(lan, 1, 4).toStdString();
+    // The manager's test hands both rows over at once.
+    client->testSearchedDevices();
+    EXPECT_TRUE(WaitUntil(bothAnswered, 6000)) << Cell(lan, 0, 4).toStdString() << " / " << Cell(lan, 1, 4).toStdString();
+    EXPECT_EQ(CIPTest::instance()->pendingHosts(), 0);
 }
 
 TEST_F(BridgeSiteTest, FoundDeviceOfTypeFiveGetsItsShippedCredentials)

@@ -52,6 +52,27 @@ TEST_F(BridgeTest, LatencyTesterReportsTwoHostsInAddressOrderThenEnds)
     EXPECT_EQ(delays.first().host, QStringLiteral("127.0.0.3"));
 }
 
+// Entries are rows (identifiers): two at one address are both tested; a row
+// handed over again at another address is tested there only.
+TEST_F(BridgeTest, LatencyTesterTestsEachRowOnce)
+{
+    CIPTest* tester = CIPTest::instance();
+    DelayLog log(tester);
+    QList<DelayLog::Report>& delays = log.reports;
+    tester->addHost(QStringLiteral("127.0.0.5"), QStringLiteral("PORT1_000000000001"));
+    tester->addHost(QStringLiteral("127.0.0.5"), QStringLiteral("PORT2_000000000002"));
+    tester->addHost(QStringLiteral("127.0.0.9"), QStringLiteral("MOVED_000000000003"));
+    tester->addHost(QStringLiteral("127.0.0.4"), QStringLiteral("MOVED_000000000003"));
+    EXPECT_EQ(tester->pendingHosts(), 3);
+    client->startIPTest();
+    ASSERT_TRUE(WaitUntil([&] { return tester->isFinished() && delays.size() == 3; }, 5000));
+    QStringList reported;
+    for (const DelayLog::Report& report : delays)
+        reported << report.host + QLatin1Char(' ') + report.id;
+    EXPECT_EQ(reported, (QStringList{"127.0.0.4 MOVED_000000000003", "127.0.0.5 PORT1_000000000001",
+                                     "127.0.0.5 PORT2_000000000002"}));
+}
+
 TEST_F(BridgeTest, LatencyTesterWithoutHostsEndsAtOnce)
 {
     CIPTest* tester = CIPTest::instance();

@@ -29,6 +29,7 @@
 #include "FancyMessageBox.h"
 #include "StartupTestSupport.h"
 #include "Volumes.h"
+#include "tovarin.h"
 
 namespace {
 
@@ -551,6 +552,52 @@ TEST_F(MainWindowActions, ASnapshotTheOperatorDropsLeavesNoFile)
     EXPECT_FALSE(QFile::exists(dropped));
     EXPECT_TRUE(QFile::exists(kept));
     EXPECT_TRUE(QFile::exists(outside));
+}
+
+// Two snapshots in quick succession (tile 1's capture while the dialog shows
+// tile 0's): the dialog shows each in turn, and what the operator keeps or
+// drops is the picture the dialog showed.
+TEST_F(MainWindowActions, QuickSnapshotsAreShownOneAfterTheOther)
+{
+    RememberLogin(kStartupAdminPassword, true, true);
+    QStringList reported, answered;
+    const bool keep[] = {true, false};
+    Run(0, [&](CMainFrame* frame) {
+        CVideoWnd* grid = frame->videoWnd();
+        auto pictures = [grid](int wnd) { return Tovarin_SinkFrameCount(uintptr_t(grid->getWndHandle(wnd))); };
+        ASSERT_TRUE(WaitUntil([&] { return pictures(0) > 0 && pictures(1) > 0; }, 20000));
+        QObject::connect(
+            CClient::instance(), &CClient::capturePicture, frame,
+            [&](long, int, int, const QString& file) { reported << file; }, Qt::QueuedConnection);
+        CCaptureDialog* dialog = frame->captureDlg();
+        bool secondTaken = false;
+        QTimer operatorHand;
+        operatorHand.setInterval(20);
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            if (!dialog->isVisible())
+                return;
+            if (!secondTaken) {
+                secondTaken = true;
+                grid->SetActiveWnd(1);
+                frame->onAction(2);
+                return;
+            }
+            // The operator answers once both reports are in.
+            if (reported.size() < 2 || answered.size() >= 2)
+                return;
+            answered << dialog->file();
+            keep[answered.size() - 1] ? dialog->onSavePicure() : dialog->onCancel();
+        });
+        operatorHand.start();
+        grid->SetActiveWnd(0);
+        frame->onAction(2);
+        WaitUntil([&] { return answered.size() == 2 && !dialog->isVisible(); }, 15000);
+    });
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(answered.join(QLatin1Char(' ')).toStdString(), reported.join(QLatin1Char(' ')).toStdString())
+        << "each snapshot shown, in the order taken";
+    EXPECT_TRUE(QFile::exists(reported[0])) << "kept";
+    EXPECT_FALSE(QFile::exists(reported[1])) << "dropped";
 }
 
 TEST_F(MainWindowActions, RightButtonMenuOnlyForAnOnlineDeviceOfTheGrid)

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "AppDirs.h"
+#include "CDeviceManagerDlg.h"
 #include "CLocalSettingsDlg.h"
 #include "CNoPictureWatch.h"
 #include "CRecordStateReader.h"
@@ -29,6 +30,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -146,8 +148,9 @@ TEST_F(MainWindowOperator, SwappedTilesKeepDeviceRowAndStatusTogether)
         id0 = Cell(0, 2, CClient::kValueRole);
         name1 = Cell(2, 1);
         id1 = Cell(2, 2, CClient::kValueRole);
-        // Tile 0 dropped onto tile 2.
+        // Tile 0 dropped onto tile 2; the rows follow once the library is done.
         frame->onSwitchWindow(0, 2);
+        WaitUntil([&] { return Cell(0, 2, CClient::kValueRole) == id1; }, 20000);
         after << Cell(0, 1) << Cell(0, 2, CClient::kValueRole) << Cell(2, 1) << Cell(2, 2, CClient::kValueRole);
         ASSERT_TRUE(WaitUntil([] { return LoggedIn(0) && LoggedIn(2); }, 20000));
 
@@ -436,6 +439,71 @@ TEST_F(MainWindowOperator, AWindowWhoseStreamBringsNoPictureSaysSoUntilPicturesC
     EXPECT_NE(otherDuring, noVideo);
     EXPECT_TRUE(picturesBack);
     EXPECT_EQ(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+// A timer on the GUI thread that records the largest gap between its ticks:
+// how long the GUI thread stood still while it lives.
+class GuiWatchdog {
+public:
+    GuiWatchdog()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_largest = std::max(m_largest, m_sinceTick.restart()); });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 largestGapMs() const { return m_largest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_largest = 0;
+};
+
+// The library takes seconds to close the video of a camera that stopped
+// answering (the close waits for the camera's time-outs). Swapping its tile
+// and removing it in the device manager go on off the GUI thread: the GUI
+// thread never stands still, and both end as the library reports.
+TEST_F(MainWindowOperator, ClosingTheVideoOfACameraThatStoppedAnsweringNeverStallsTheGui)
+{
+    qint64 largestGap = -1;
+    bool swapped = false, removed = false;
+    QString leftInRow0, silentId;
+    Run(0, [&](CMainFrame* frame) {
+        CVideoWnd* grid = frame->videoWnd();
+        auto pictures = [grid](int wnd) { return Tovarin_SinkFrameCount(uintptr_t(grid->getWndHandle(wnd))); };
+        ASSERT_TRUE(WaitUntil([&] { return pictures(0) > 0 && pictures(2) > 0; }, 20000));
+        const QString id0 = Cell(0, 2, CClient::kValueRole);
+        silentId = Cell(2, 2, CClient::kValueRole);
+        GuiWatchdog watchdog;
+
+        // The camera of window 2 goes silent; its tile is dropped on tile 0.
+        sim.SetAnswering(2, false);
+        frame->onSwitchWindow(2, 0);
+        swapped = WaitUntil(
+            [&] { return Cell(0, 2, CClient::kValueRole) == silentId && Cell(2, 2, CClient::kValueRole) == id0; },
+            30000);
+
+        // Row 0 now shows the silent camera: the operator removes it.
+        frame->onAction(0);
+        CDeviceManagerDlg* manager = frame->deviceManagerDlg();
+        ASSERT_TRUE(manager);
+        manager->ExistingDevices->setCurrentIndex(manager->ExistingDevices->model()->index(0, 0));
+        manager->RemoveBtn->click();
+        removed = WaitUntil(
+            [&] { return CClient::instance()->isRemovalIdle() && LibraryDeviceCount() == 2 && manager->RemoveBtn->isEnabled(); },
+            30000);
+        leftInRow0 = Cell(0, 2, CClient::kValueRole);
+        largestGap = watchdog.largestGapMs();
+    });
+    EXPECT_TRUE(swapped);
+    EXPECT_TRUE(removed);
+    EXPECT_NE(leftInRow0, silentId);
+    EXPECT_LT(largestGap, 1500) << "the GUI thread stood still for " << largestGap << " ms";
 }
 
 }  // namespace

@@ -392,13 +392,15 @@ TEST_F(SiteWrapperTest, LiveWindowsOfTwoDevicesOpenSnapExchangeAndClose)
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly)) << picture.fileName().toStdString();
     EXPECT_EQ(picture.read(2), QByteArray("BM"));
 
-    // Exchanging the windows: each window's tip is cleared and its sound
-    // reported off inside the call; the identifiers keep their windows and
-    // swap their devices; both windows show the status of their device.
+    // Exchanging the windows (on the library-call thread): each window's tip
+    // is cleared and its sound reported off inside the call; the identifiers
+    // keep their windows and swap their devices; once done, both windows show
+    // the status of their device.
     GuiSignalLog tips(client, &CClient::alarmTip);
     GuiSignalLog audio(client, &CClient::updateAudioStatus);
     GuiSignalLog status(client, &CClient::updateChannelStatus);
-    EXPECT_EQ(client->switchWindow(0, 1), 1);
+    client->switchWindow(0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return status.count() == 2; }, 15000));
     ASSERT_EQ(tips.count(), 2);
     EXPECT_EQ(tips.calls[0][0].toInt(), 0);
     EXPECT_EQ(tips.calls[1][0].toInt(), 1);

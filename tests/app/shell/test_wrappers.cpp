@@ -129,12 +129,21 @@ TEST_F(WrapperTest, DevicesAndWindowsWithoutDevices)
     EXPECT_EQ(client->upgradeDevice(0, QString()), 1);
     EXPECT_EQ(client->capturePictureByWnd(0, 0), Tessel_Client_CapturePicture(0, 0, nullptr, 0));
 
-    // Switching windows reports the status text of both windows.
+    // Switching windows reports the status text of both windows once done
+    // (the refused removal's end reports window 0 meanwhile).
     QSignalSpy status(client, &CClient::updateChannelStatus);
     client->switchWindow(1, 2);
-    ASSERT_EQ(status.count(), 2);
-    EXPECT_EQ(status.at(0).at(0).toInt(), 1);
-    EXPECT_EQ(status.at(1).at(0).toInt(), 2);
+    QList<int> windows;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            windows.clear();
+            for (const QList<QVariant>& call : status)
+                if (call.at(0).toInt() != 0)
+                    windows << call.at(0).toInt();
+            return windows.size() >= 2;
+        },
+        5000));
+    EXPECT_EQ(windows, (QList<int>{1, 2}));
 }
 
 TEST_F(WrapperTest, PtzStatesPerLiveWindow)

@@ -12,13 +12,30 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostInfo>
+#include <QTimer>
+#include <QToolButton>
+
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "CNetIPFiliter.h"
 #include "CNetPMSConfig.h"
 #include "CNetWifiConfig.h"
 #include "FancyMessageBox.h"
+#include "NetnsPeer.h"
 #include "PageHarness.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -34,6 +51,7 @@ void PutAddress(QByteArray& r, int offset, const char* dotted)
 }
 QString Toast() { return FancyMessageBox::instance()->text(); }
 void ClearToast() { showFancyMessage(QStringLiteral("-")); }
+const char kWholeAddress[] = "Please enter a whole IP address: four numbers of 0-255, the last one 0-254!";
 
 // ---- Wi-Fi ------------------------------------------------------------------
 
@@ -338,15 +356,22 @@ TEST_F(IpFilterPage, AddRefusesOwnDuplicateAndOverflowingAddresses)
         {1, "192.168.7.7", "IP is HostIP!"},
         {1, "10.0.0.2", "IP is existed in BannedList !"},
         {0, "172.16.3.1", "IP is existed in TrustList !"},
-        // Nothing typed is 0.0.0.0: it meets black slot 0 before any white slot.
-        {1, "...", "IP is existed in BannedList !"},
-        {0, "1.2..", "IP is existed in BannedList !"},
+        // 0.0.0.0 meets black slot 0, empty, before any white slot.
+        {1, "0.0.0.0", "IP is existed in BannedList !"},
+        // Nothing, a half-typed address or a last number past 254 is no address.
+        {1, "...", kWholeAddress},
+        {0, "1.2..", kWholeAddress},
+        {0, "10.1.2.", kWholeAddress},
+        {0, "10.1.2.255", kWholeAddress},
     };
     for (const auto& c : cases) {
         Choose(c.list);
         const int before = model()->rowCount();
+        const QList<QHostAddress> black = page.editedList(0), white = page.editedList(1);
         EXPECT_EQ(c.toast, Add(QLatin1String(c.typed))) << c.typed;
         EXPECT_EQ(before, model()->rowCount()) << c.typed;
+        EXPECT_EQ(black, page.editedList(0)) << c.typed;
+        EXPECT_EQ(white, page.editedList(1)) << c.typed;
     }
     // The white list holds 64: one more is refused, not shown and dropped.
     Choose(1);
@@ -378,6 +403,123 @@ TEST(IpFilterOwnAddress, TheComputersInterfacesCount)
     for (const QHostAddress& a : CNetIPFiliter::ownAddresses())
         loopback |= a == QHostAddress(QHostAddress::LocalHost);
     EXPECT_TRUE(loopback);
+}
+
+// A computer whose name only a name server knows, and that server does not
+// answer: the page's own-address test of "Add" must not wait for it. The
+// child of RunInNetworkNamespace (loopback only) also takes a mount and a
+// host-name namespace of its own: a host name in no local file, and a
+// resolver that asks a server on its own loopback which never answers (one
+// try of kResolverTimeoutS seconds). A watchdog timer on the GUI thread
+// records its largest gap while "Add" is clicked twice; as a check of the
+// fixture, the same watchdog sees the gap of one look-up of the host name.
+constexpr int kResolverTimeoutS = 3;
+
+// The largest gap between the ticks of a 10 ms timer on the GUI thread while
+// `work` runs from the event loop and until `done` holds; -1 when `done`
+// never holds.
+qint64 LargestGuiGap(const std::function<void()>& work, const std::function<bool()>& done)
+{
+    QElapsedTimer sinceTick;
+    qint64 largest = 0;
+    int ticks = 0;
+    QTimer watchdog;
+    watchdog.setInterval(10);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        largest = std::max(largest, sinceTick.restart());
+        ++ticks;
+    });
+    sinceTick.start();
+    watchdog.start();
+    QTimer::singleShot(30, work);
+    int ticksAtDone = -1;
+    const bool ended = WaitUntil(
+        [&] {
+            if (ticksAtDone < 0 && done())
+                ticksAtDone = ticks;
+            return ticksAtDone >= 0 && ticks >= ticksAtDone + 3;
+        },
+        60000);
+    return ended ? largest : -1;
+}
+
+int AddWhileTheResolverIsSilent()
+{
+    const std::string resolvConf = "/tmp/halvex-silent-resolver-" + std::to_string(::getpid());
+    {
+        QFile conf(QString::fromStdString(resolvConf));
+        if (!conf.open(QIODevice::WriteOnly))
+            return 77;
+        conf.write(QStringLiteral("nameserver 127.0.0.1\noptions timeout:%1 attempts:1\n")
+                       .arg(kResolverTimeoutS)
+                       .toLatin1());
+    }
+    const char hostName[] = "halvex-unlisted-host";
+    const bool isolated = ::unshare(CLONE_NEWNS | CLONE_NEWUTS) == 0 &&
+                          ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                          ::mount(resolvConf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0 &&
+                          ::sethostname(hostName, sizeof hostName - 1) == 0;
+    ::unlink(resolvConf.c_str());
+    if (!isolated)
+        return 77;
+    // The name server that never answers: its port is taken, nothing reads it.
+    const int server = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(53);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (server < 0 || ::bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+        return 77;
+
+    CNetIPFiliter page;
+    page.findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(true);
+    auto* address = page.findChild<QLineEdit*>(QStringLiteral("lineEditIPAddress"));
+    auto* add = page.findChild<QToolButton*>(QStringLiteral("toolButtonAdd"));
+    QString ownToast;
+    bool ended = false;
+    const qint64 addGap = LargestGuiGap(
+        [&] {
+            ClearToast();
+            address->setText(QStringLiteral("127.0.0.1"));
+            add->click();
+            ownToast = Toast();
+            address->setText(QStringLiteral("10.9.8.7"));
+            add->click();
+            ended = true;
+        },
+        [&] { return ended; });
+    bool looked = false;
+    const qint64 lookupGap = LargestGuiGap(
+        [&] {
+            QHostInfo::fromName(QHostInfo::localHostName());
+            looked = true;
+        },
+        [&] { return looked; });
+    std::printf("\n#RESULT %lld %lld %d %s\n", static_cast<long long>(addGap), static_cast<long long>(lookupGap),
+                int(page.editedList(0).size()), ownToast.toUtf8().constData());
+    return 0;
+}
+
+TEST(IpFilterOwnAddress, AddDoesNotWaitForTheNameServer)
+{
+    NetnsOptions options;
+    options.linkPeer = false;
+    const NetnsRun run = RunInNetworkNamespace(AddWhileTheResolverIsSilent, options);
+    if (!run.available || run.exitCode == 77)
+        GTEST_SKIP() << "no namespaces here";
+    ASSERT_EQ(0, run.exitCode) << run.output;
+    const auto mark = run.output.rfind("#RESULT ");
+    ASSERT_NE(std::string::npos, mark) << run.output;
+    long long addGap = -1, lookupGap = -1;
+    int rows = 0;
+    char toast[64] = {};
+    ASSERT_EQ(4, std::sscanf(run.output.c_str() + mark, "#RESULT %lld %lld %d %63[^\n]", &addGap, &lookupGap, &rows, toast))
+        << run.output;
+    EXPECT_GE(lookupGap, kResolverTimeoutS * 1000 - 100) << "a look-up of the host name waits for the name server";
+    EXPECT_GE(addGap, 0);
+    EXPECT_LT(addGap, 1000) << "the GUI thread stood still while Add looked for this computer's addresses";
+    EXPECT_STREQ("IP is HostIP!", toast) << "loopback is this computer's";
+    EXPECT_EQ(1, rows) << "10.9.8.7 is added";
 }
 
 TEST(IpFilterAddressEdit, LastOctetStopsAt254)
