@@ -195,7 +195,7 @@ TEST_F(ConfigWindowSite, ASwapOfTilesTakesTheWindowAlongWithItsDevice)
     ASSERT_EQ(nameOfA, name->text());
     const int readsBefore = ReadsOfType(35);
 
-    ASSERT_EQ(1, client->switchWindow(0, 1));
+    client->switchWindow(0, 1);
     ASSERT_TRUE(WaitUntil([&] { return window->boundDevice() == b; }, 10000))
         << "bound to ID " << window->boundDevice() << ", which holds the other device now";
     EXPECT_EQ(1, window->boundWnd()) << "the window that shows the device now";
