@@ -269,13 +269,13 @@ TEST_F(MotionPage, SensitivityIntervalAndRegionAreSaved)
     QString text = QStringLiteral("601");
     EXPECT_NE(QValidator::Acceptable, page.linkage()->lineEditInterval->validator()->validate(text, pos));
 
-    // A level outside 1..6 shows none and is saved as 0.
+    // A level outside 1..6 shows none and stays as read.
     QByteArray odd = record;
     SetInt32At(odd, CVDMotionDetect::kSensitivity, 9);
     page.applyRecord(odd.constData(), odd.size());
     EXPECT_EQ(-1, Sensitivity()->currentIndex());
     r = SaveAgainst(page, odd);
-    EXPECT_EQ(0, Int32At(r.record, CVDMotionDetect::kSensitivity));
+    EXPECT_EQ(9, Int32At(r.record, CVDMotionDetect::kSensitivity));
 
     // The region edited and confirmed goes into the record with the save.
     page.areaSelect()->show();

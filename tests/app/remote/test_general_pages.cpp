@@ -116,12 +116,14 @@ TEST_F(SystemPage, TimeZonesSelectTheirEntryAndSaveTheSameMinutes)
         ASSERT_TRUE(saved.sent);
         EXPECT_EQ(c.minutes, IntAt(saved.record, 220)) << c.entry;
     }
-    // UTC-03:00 has no entry: the selection stays, and a save writes it.
+    // UTC-03:00 has no entry: none is shown, and an untouched save keeps the device's zone.
     QByteArray r = GeneralRecord();
     PutInt(r, 220, 180);
     const SaveResult kept = SaveUntouched(page, r);
-    EXPECT_EQ(QStringLiteral("[UTC+13:00]"), zone->currentText());
-    EXPECT_EQ(-780, IntAt(kept.record, 220));
+    EXPECT_EQ(-1, zone->currentIndex());
+    EXPECT_EQ(180, IntAt(kept.record, 220));
+    zone->setCurrentText(QStringLiteral("[UTC-04:00]"));
+    EXPECT_EQ(240, IntAt(SaveAgainst(page, r).record, 220)) << "a zone the operator picks is written";
 }
 
 TEST_F(SystemPage, TheTimeZoneRowShowsOnlyWhenTheDeviceOffersIt)
@@ -149,10 +151,12 @@ TEST_F(SystemPage, LanguagesComeFromTheRecordAndItsTable)
     EXPECT_EQ(0, language->itemData(0).toInt());
     EXPECT_EQ(8, language->itemData(1).toInt());
     EXPECT_EQ(QStringLiteral("German"), language->currentText());
-    PutInt(r, 8740, 5);  // not offered: the first one stays selected, and would be saved
+    PutInt(r, 8740, 5);  // not offered: none is shown, and an untouched save keeps it
     const SaveResult saved = SaveUntouched(page, r);
-    EXPECT_EQ(QStringLiteral("English"), language->currentText());
-    EXPECT_EQ(0, IntAt(saved.record, 8740));
+    EXPECT_EQ(-1, language->currentIndex());
+    EXPECT_EQ(5, IntAt(saved.record, 8740));
+    language->setCurrentText(QStringLiteral("English"));
+    EXPECT_EQ(0, IntAt(SaveAgainst(page, r).record, 8740)) << "a language the operator picks is written";
     // Counts beyond the slots are held to them; names are read inside their slot only.
     PutInt(r, 228, 100000);
     std::memset(r.data() + 232, 'x', 64);  // no terminating zero
