@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@
 #include "CSnapConfig.h"
 #include "CSystemConfig.h"
 #include "ConfigRecordSizes.h"
+#include "FancyMessageBox.h"
 #include "PageHarness.h"
 #include "setwerk_records.h"
 
@@ -113,6 +115,60 @@ TEST(UntouchedSaves, EveryPageWritesBackTheBytesItRead)
             EXPECT_EQ(0, moved) << c.name << " seed " << seed << ": first changed byte at "
                                 << saved.changed.value(0);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+QString Toast()
+{
+    return FancyMessageBox::instance()->text();
+}
+
+// Edited values outside what their field takes refuse the save with a message
+// that names the field; nothing is sent.
+TEST(EditedValues, OutsideTheirFieldRefuseTheSaveWithAMessage)
+{
+    ScopedBinding binding(7, 3);
+    struct Row {
+        const char* page;
+        std::function<CConfigPageBase*()> make;
+        const char* edit;
+        QString typed;
+        QString message;
+    };
+    const Row rows[] = {
+        {"PTZ", [] { return new CPTZConfig; }, "lineEditAddress", QStringLiteral("999"),
+         QStringLiteral("Address must be from 0 to 255")},
+        {"Email", [] { return new CNetEmailConfig; }, "lineEditPort", QStringLiteral("99999"),
+         QStringLiteral("Port must be from 0 to 65535")},
+        {"Email", [] { return new CNetEmailConfig; }, "lineEditRecipient", QString(35, QLatin1Char('r')),
+         QString()},  // held by the edit to 31 bytes
+        {"Email", [] { return new CNetEmailConfig; }, "lineEditRecipient",
+         QString(16, QChar(0x00E9)), QStringLiteral("Recipient is too long: at most 31 bytes")},
+        {"FTP", [] { return new CNetFTPConfig; }, "lineEditServerAddress", QString(40, QChar(0x00E9)),
+         QStringLiteral("Server Address is too long: at most 64 bytes")},
+        {"TCP/IP", [] { return new CNetTCPIPConfig; }, "lineEditGateway", QStringLiteral("10.0.0"),
+         QStringLiteral("Gateway is not an IPv4 address")},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<CConfigPageBase> page(row.make());
+        const QByteArray read = PatternRecord(page->configSize(), 5);
+        page->applyRecord(read.constData(), read.size());
+        auto* edit = Child<QLineEdit>(*page, row.edit);
+        edit->setText(row.typed);
+        showFancyMessage(QStringLiteral("-"));
+        const SaveResult saved = SaveAgainst(*page, read);
+        if (row.message.isEmpty()) {
+            EXPECT_EQ(31, edit->text().size()) << row.page;
+            ASSERT_TRUE(saved.sent) << row.page;
+            EXPECT_EQ(0, saved.record[273 + 31]) << "the recipient keeps its terminating zero";
+            continue;
+        }
+        EXPECT_FALSE(saved.sent) << row.page << " " << row.edit;
+        EXPECT_EQ(row.message, Toast()) << row.page;
     }
 }
 
