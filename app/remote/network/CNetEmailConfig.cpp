@@ -1,5 +1,7 @@
 #include "CNetEmailConfig.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -94,8 +96,10 @@ void CNetEmailConfig::prepareForm(const RecordView& record)
 void CNetEmailConfig::fillForm(const RecordView& record)
 {
     const QString recipient = record.text(kRecipient, kRecipientRead);
-    findChild<QLineEdit*>(QStringLiteral("lineEditRecipient"))
-        ->setText(recipient == QLatin1String("none") ? QString() : recipient);
+    // A longer recipient of the device shows whole; an edited one must fit its field.
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("lineEditRecipient"));
+    edit->setMaxLength(std::max(kRecipientWritten - 1, int(recipient.size())));
+    edit->setText(recipient == QLatin1String("none") ? QString() : recipient);
 }
 
 QString CNetEmailConfig::formRefusal() const

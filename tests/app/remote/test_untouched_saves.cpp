@@ -144,12 +144,21 @@ TEST(EditedValues, OutsideTheirFieldRefuseTheSaveWithAMessage)
          QStringLiteral("Address must be from 0 to 255")},
         {"Email", [] { return new CNetEmailConfig; }, "lineEditPort", QStringLiteral("99999"),
          QStringLiteral("Port must be from 0 to 65535")},
+        // 35 characters, and 16 of two bytes each: the recipient keeps its terminating zero.
         {"Email", [] { return new CNetEmailConfig; }, "lineEditRecipient", QString(35, QLatin1Char('r')),
-         QString()},  // held by the edit to 31 bytes
+         QStringLiteral("Recipient is too long: at most 31 bytes")},
         {"Email", [] { return new CNetEmailConfig; }, "lineEditRecipient",
          QString(16, QChar(0x00E9)), QStringLiteral("Recipient is too long: at most 31 bytes")},
+        {"Email", [] { return new CNetEmailConfig; }, "lineEditPassword", QString(40, QChar(0x00E9)),
+         QString()},  // one byte a character: 40 fit
         {"FTP", [] { return new CNetFTPConfig; }, "lineEditServerAddress", QString(40, QChar(0x00E9)),
          QStringLiteral("Server Address is too long: at most 64 bytes")},
+        {"DAS", [] { return new CNetDASConfig; }, "lineEditServerAddress", QString(40, QChar(0x00E9)),
+         QStringLiteral("Server Address is too long: at most 64 bytes")},
+        {"DDNS", [] { return new CNetDDNSConfig; }, "lineEditDomain", QString(40, QChar(0x00E9)),
+         QStringLiteral("Domain is too long: at most 64 bytes")},
+        {"PPPoE", [] { return new CNetPPOEConfig; }, "lineEditUserName", QString(40, QChar(0x00E9)),
+         QStringLiteral("UserName is too long: at most 64 bytes")},
         {"TCP/IP", [] { return new CNetTCPIPConfig; }, "lineEditGateway", QStringLiteral("10.0.0"),
          QStringLiteral("Gateway is not an IPv4 address")},
     };
@@ -162,9 +171,7 @@ TEST(EditedValues, OutsideTheirFieldRefuseTheSaveWithAMessage)
         showFancyMessage(QStringLiteral("-"));
         const SaveResult saved = SaveAgainst(*page, read);
         if (row.message.isEmpty()) {
-            EXPECT_EQ(31, edit->text().size()) << row.page;
-            ASSERT_TRUE(saved.sent) << row.page;
-            EXPECT_EQ(0, saved.record[273 + 31]) << "the recipient keeps its terminating zero";
+            EXPECT_TRUE(saved.sent) << row.page << " " << row.edit;
             continue;
         }
         EXPECT_FALSE(saved.sent) << row.page << " " << row.edit;
