@@ -156,5 +156,11 @@ private:
     QString m_context;
     bool m_ptzShown = false;
     RecordView m_block;
+    // What the filling showed of what the untouched rule cannot see through
+    // a widget's state: the masks of the record, tour, snapshot and
+    // alarm-output lists and the PTZ links. A store leaves what still matches as read.
+    uint32_t m_filledMasks[4] = {0, 0, 0, 0};
+    QVector<uint32_t> m_filledPtz;
+    bool m_scheduleTaken = false;  // the editor's OK put a schedule into the block since the filling
     CAlarmPeriod* m_schedule;
 };

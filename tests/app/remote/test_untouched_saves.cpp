@@ -1,8 +1,7 @@
 // The pages of the remote-configuration window, filled from records whose
 // values lie off every list and range the form offers (records of noise), and
 // saved without an edit: the save carries back the bytes that were read.
-// Not yet in the table: the overlay page and the pages with the alarm
-// linkage block (motion, blind, video loss, alarm input).
+// Not yet in the table: the overlay page.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "CAlarmInputConfig.h"
 #include "CAlarmOutputConfig.h"
 #include "CCameraParamConfig.h"
 #include "CEncodeMediaConfig.h"
@@ -46,6 +46,9 @@
 #include "CRecordConfig.h"
 #include "CSnapConfig.h"
 #include "CSystemConfig.h"
+#include "CVDBlindDetect.h"
+#include "CVDMotionDetect.h"
+#include "CVDVideoLoss.h"
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "PageHarness.h"
@@ -86,7 +89,9 @@ std::vector<PageCase> Pages()
         Case<CSnapConfig>("Snap schedule"),   Case<CEncodeMediaConfig>("Media encode"),
         Case<CEncodeSnapShotConfig>("Snapshot encode"),
         Case<CPTZConfig>("PTZ"),              Case<CCameraParamConfig>("Camera"),
-        Case<CExceptionHandling>("Abnormal events"), Case<CAlarmOutputConfig>("Alarm output"),
+        Case<CExceptionHandling>("Abnormal events"), Case<CVDMotionDetect>("Motion"),
+        Case<CVDBlindDetect>("Blind"),        Case<CVDVideoLoss>("Video loss"),
+        Case<CAlarmOutputConfig>("Alarm output"), Case<CAlarmInputConfig>("Alarm input"),
     };
     for (PageCase& c : pages)
         if (QLatin1String(c.name) == QLatin1String("Media encode"))  // the profile: not yet mended
