@@ -242,7 +242,7 @@ void CEncodeMediaConfig::storeForm(RecordView& record)
         if (!showsAsFilled(s.compression))
             b.setI32(kCompression, s.compression->currentIndex() >= 0 ? s.compression->currentData().toInt() : 0);
     }
-    if (m_profileShown) {
+    if (m_profileShown && !showsAsFilled(m_profile)) {
         // The channel's profile entry in per-channel mode, the device's index otherwise.
         if (record.flag(ENC_PROFILE_PER_CHANNEL)) {
             RecordView entry = record.entry(ENC_PROFILE_ENTRY, ENC_PROFILE_ENTRY_BYTES, m_channel, kChannels);

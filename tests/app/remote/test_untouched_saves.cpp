@@ -1,7 +1,6 @@
 // The pages of the remote-configuration window, filled from records whose
 // values lie off every list and range the form offers (records of noise), and
 // saved without an edit: the save carries back the bytes that were read.
-// Not yet in the table: the overlay page.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "CAlarmOutputConfig.h"
 #include "CCameraParamConfig.h"
 #include "CEncodeMediaConfig.h"
+#include "CEncodeOverlayConfig.h"
 #include "CEncodeSnapShotConfig.h"
 #include "CExceptionHandling.h"
 #include "CNet3GConfig.h"
@@ -52,7 +52,6 @@
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "PageHarness.h"
-#include "setwerk_records.h"
 
 namespace {
 
@@ -87,18 +86,12 @@ std::vector<PageCase> Pages()
         Case<CNetLocalSDKPlatformConfig>("Platform"), Case<CNetSPVMNConfig>("SPVMN"),
         Case<CNetVPNConfig>("VPN"),           Case<CRecordConfig>("Record schedule"),
         Case<CSnapConfig>("Snap schedule"),   Case<CEncodeMediaConfig>("Media encode"),
-        Case<CEncodeSnapShotConfig>("Snapshot encode"),
+        Case<CEncodeSnapShotConfig>("Snapshot encode"), Case<CEncodeOverlayConfig>("Overlay"),
         Case<CPTZConfig>("PTZ"),              Case<CCameraParamConfig>("Camera"),
         Case<CExceptionHandling>("Abnormal events"), Case<CVDMotionDetect>("Motion"),
         Case<CVDBlindDetect>("Blind"),        Case<CVDVideoLoss>("Video loss"),
         Case<CAlarmOutputConfig>("Alarm output"), Case<CAlarmInputConfig>("Alarm input"),
     };
-    for (PageCase& c : pages)
-        if (QLatin1String(c.name) == QLatin1String("Media encode"))  // the profile: not yet mended
-            c.moves = [](int offset) {
-                return (offset >= ENC_DEVICE_PROFILE_INDEX && offset < ENC_DEVICE_PROFILE_INDEX + 4) ||
-                       (offset >= ENC_PROFILE_ENTRY && offset < ENC_PROFILE_ENTRY + 32 * ENC_PROFILE_ENTRY_BYTES);
-            };
     PageCase system = Case<CSystemConfig>("System");
     system.moves = [](int offset) { return offset >= 8620 && offset < 8648; };  // the clock
     pages.push_back(system);

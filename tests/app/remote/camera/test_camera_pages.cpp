@@ -383,21 +383,26 @@ TEST(OverlayPage, PlacesTitlesAndMasksOnThePreviewAndStoresThemBack)
     EXPECT_TRUE(page.regionMask(1)->isHidden());
     EXPECT_TRUE(Child<QCheckBox>(page, "checkBoxReginMaskOverLay")->isChecked());
     EXPECT_TRUE(Child<QToolButton>(page, "toolButtonAddReginMask")->isEnabled());
-    // An untouched save: places and masks as read; the title bitmap is new.
-    for (int at : saved.changed)
-        EXPECT_TRUE(at >= DISP_TITLE_BITMAP_WIDTH && at < DISP_TITLE_BITMAP_BITS + 160 * 24 / 8) << at;
-    EXPECT_EQ(160, Int32At(saved.record, DISP_TITLE_BITMAP_WIDTH));
-    EXPECT_EQ(24, Int32At(saved.record, DISP_TITLE_BITMAP_HEIGHT));
-    EXPECT_EQ(page.titleBitmap(), saved.record.mid(DISP_TITLE_BITMAP_BITS, 480));
+    // An untouched save: places, masks and the device's title bitmap as read.
+    EXPECT_TRUE(saved.changed.isEmpty()) << "first changed byte " << saved.changed.value(0);
+    // Another name: the title bitmap is drawn again from it.
+    Child<QLineEdit>(page, "lineEditChannelName")->setText(QStringLiteral("Gate cam 2"));
+    const SaveResult renamed = SaveAgainst(page, r);
+    for (int at : renamed.changed)
+        EXPECT_TRUE((at >= DISP_TITLE_BITMAP_WIDTH && at < DISP_TITLE_BITMAP_BITS + 160 * 24 / 8) ||
+                    (at >= DISP_CHANNEL_NAME && at < DISP_CHANNEL_NAME + 32)) << at;
+    EXPECT_EQ(160, Int32At(renamed.record, DISP_TITLE_BITMAP_WIDTH));
+    EXPECT_EQ(24, Int32At(renamed.record, DISP_TITLE_BITMAP_HEIGHT));
+    EXPECT_EQ(page.titleBitmap(), renamed.record.mid(DISP_TITLE_BITMAP_BITS, 480));
     EXPECT_TRUE(page.titleBitmap().contains('\xff') || page.titleBitmap().count('\0') < 480)
         << "the title's black pixels are in the bitmap";
 
-    // Cut to the preview: 8000 gives x = 390, held at 400 - 80.
+    // Cut to the preview: 8000 gives x = 390, held at 400 - 80; untouched, the device's place stays.
     QByteArray right = r;
     PutInt(right, DISP_CHANNEL_TITLE, 8000);
     const SaveResult clamped = SaveUntouched(page, right);
     EXPECT_EQ(QPoint(340, 20), title->pos());
-    EXPECT_EQ(6553, Int32At(clamped.record, DISP_CHANNEL_TITLE));
+    EXPECT_EQ(8000, Int32At(clamped.record, DISP_CHANNEL_TITLE));
 
     // The time title is kept where it was read while it is not shown, however it was moved.
     QByteArray timed = r;

@@ -166,7 +166,7 @@ TEST(EncodeMediaPage, TheProfileIsWrittenWhereItsModeKeepsIt)
         {true, 7, 2, {"baseline", "main profile", "high profile"}, 1, 2, 41, -2},
         {false, 6, 1, {"main profile", "high profile"}, 1, -2, -2, 1},
         {false, 5, 0, {"baseline", "high profile"}, 1, -2, -2, 1},
-        {false, 4, 3, {"high profile"}, 0, -2, -2, 0},
+        {false, 4, 3, {"high profile"}, 0, -2, -2, -2},  // the one profile shown; untouched, the index stays
         {false, 0, 1, {}, -1, -2, -2, -2},
         {false, 8, 1, {}, -1, -2, -2, -2},
         {false, -1, 1, {}, -1, -2, -2, -2},
