@@ -422,6 +422,9 @@ bool CConfigPageBase::storeIntoRecord()
     if (!formAccepted(r))
         return false;
     storeForm(r);
+    // The record now holds what the form shows: that is the untouched state from here on.
+    for (QWidget* w : findChildren<QWidget*>())
+        noteFilled(w);
     return true;
 }
 

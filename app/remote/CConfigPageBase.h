@@ -185,7 +185,9 @@ protected:
     virtual bool acceptsAnswer(int type, long device, int channel) const;
     // Writes the form into the record as a save does before it sends it:
     // the fields, then (when formAccepted agrees) storeForm; false when the
-    // page refused the form.
+    // page refused the form. After a store the form's state is noted as
+    // filled again (the record holds it); a page that keeps snapshots of its
+    // own for the untouched rule renews them at the end of storeForm.
     bool storeIntoRecord();
     // Fills the form again from the record as it stands (pages that refill on
     // every answer the window passes on, whatever its type). Every input of

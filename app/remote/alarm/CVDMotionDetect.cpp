@@ -109,6 +109,7 @@ void CVDMotionDetect::storeForm(RecordView& record)
     RecordView bits = record.sub(kRegion, CAreaSelect::kRegionBytes);
     if (region != m_filledRegion && !bits.isNull())
         std::memcpy(bits.data(), region.constData(), size_t(region.size()));
+    m_filledRegion = region;
 }
 
 void CVDMotionDetect::onBtnRegionSetting()

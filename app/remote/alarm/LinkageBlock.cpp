@@ -387,6 +387,11 @@ void LinkageBlockController::fill(const LinkageHead& head, RecordView block)
         lineEditInterval->setText(QString::number(block.i32(kInterval)));
     m_schedule->setAlarmPeriod(block.sub(kSchedule, kScheduleBytes));
 
+    noteShown();
+}
+
+void LinkageBlockController::noteShown()
+{
     const QComboBox* maskLists[] = {comboBoxRecordChannel, comboBoxTourChannel, comboBoxSnapshotChannel,
                                     comboBoxAlarmOutChannel};
     for (int i = 0; i < 4; ++i)
@@ -401,7 +406,7 @@ void LinkageBlockController::fill(const LinkageHead& head, RecordView block)
         noteFilled(combo);
 }
 
-void LinkageBlockController::store(RecordView block) const
+void LinkageBlockController::store(RecordView block)
 {
     const struct {
         const QComboBox* list;
@@ -451,4 +456,5 @@ void LinkageBlockController::store(RecordView block) const
     }
     if (wrote)
         block.setU8(kLinkFlag, 1);
+    noteShown();
 }

@@ -250,14 +250,19 @@ void CEncodeOverlayConfig::fillForm(const RecordView& record)
     masks->setChecked(anyMask);
     findChild<QToolButton*>(QStringLiteral("toolButtonAddReginMask"))->setEnabled(anyMask);
     placeRegionMasks(record);
-    for (int kind : {kChannelTitleLabel, kTimeTitleLabel})
-        m_titlePlaced[kind] = title(kind)->position();
-    for (int k = 0; k < kMasks; ++k)
-        m_maskPlaced[k] = m_masks[k] && !m_masks[k]->isHidden() ? m_masks[k]->geometry() : QRect();
+    notePlaces();
     if (!m_sliderConnected) {
         connect(slider, &QSlider::valueChanged, this, &CEncodeOverlayConfig::onSliderValueChanged);
         m_sliderConnected = true;
     }
+}
+
+void CEncodeOverlayConfig::notePlaces()
+{
+    for (int kind : {kChannelTitleLabel, kTimeTitleLabel})
+        m_titlePlaced[kind] = title(kind)->position();
+    for (int k = 0; k < kMasks; ++k)
+        m_maskPlaced[k] = m_masks[k] && !m_masks[k]->isHidden() ? m_masks[k]->geometry() : QRect();
 }
 
 void CEncodeOverlayConfig::storeTitlePosition(int kind, RecordView& record)
@@ -353,6 +358,7 @@ void CEncodeOverlayConfig::storeForm(RecordView& record)
     storeTitlePosition(kChannelTitleLabel, record);
     storeTitlePosition(kTimeTitleLabel, record);
     storeRegionMasks(record);
+    notePlaces();  // the record holds them now
 }
 
 void CEncodeOverlayConfig::onSliderValueChanged(int value)

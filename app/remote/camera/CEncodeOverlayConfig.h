@@ -84,6 +84,7 @@ private:
     // Where the filling placed the two title labels and the masks (a null
     // rectangle: hidden), so that a save moves only what the operator moved.
     QPoint m_titlePlaced[2];
+    void notePlaces();
     QRect m_maskPlaced[kMasks];
     bool m_sliderConnected = false;
 };

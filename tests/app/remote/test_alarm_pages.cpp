@@ -116,6 +116,22 @@ TEST_F(ScheduleEditor, TimesAreNormalisedAndWrittenToTheShownDay)
     ExpectCarriedThrough();
 }
 
+TEST_F(ScheduleEditor, NoNegativeHourOrMinuteIsStored)
+{
+    Week()->setCurrentIndex(1);  // Monday
+    for (const char* name : {"lineEditBeginHour2", "lineEditEndMinter3"}) {
+        QString typed = QStringLiteral("-5");
+        int pos = 2;
+        EXPECT_EQ(QValidator::Invalid, Edit(name)->validator()->validate(typed, pos)) << name << ": no sign";
+    }
+    Edit("lineEditBeginHour2")->setText(QStringLiteral("5"));
+    Edit("lineEditEndMinter3")->setText(QStringLiteral("-7"));  // not typed: set from elsewhere
+    EXPECT_EQ(QStringLiteral("0"), Edit("lineEditEndMinter3")->text());
+    const QByteArray& now = editor.alarmPeriod();
+    EXPECT_EQ(5, Int32At(now, Field(1, 1, 1)));
+    EXPECT_EQ(0, Int32At(now, Field(1, 2, 5)));
+}
+
 TEST_F(ScheduleEditor, AllDaysWritesEveryDay)
 {
     Week()->setCurrentIndex(CAlarmPeriod::kAllDays);
@@ -228,8 +244,8 @@ TEST_F(LinkageControls, ChannelListMarksAChannelAndSetsItsBit)
     EXPECT_EQ(QStringLiteral("Channel3"), linkage->comboBoxRecordChannel->itemText(2));
     out = Stored();
     EXPECT_EQ(0, Int32At(out, kRecordMask));
-    EXPECT_EQ(block[kRecordEnable], out[kRecordEnable]) << "the list as filled: the row stays as read";
-    EXPECT_EQ(block[kLinkFlag], out[kLinkFlag]);
+    EXPECT_EQ(0, out[kRecordEnable]);
+    EXPECT_EQ(1, out[kLinkFlag]);
     // Another channel marked: the row and the link flag are written.
     linkage->comboBoxRecordChannel->setCurrentIndex(1);
     linkage->checkBoxEnableRecord->setChecked(true);

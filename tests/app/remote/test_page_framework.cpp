@@ -199,6 +199,20 @@ TEST(RecordFields, EveryFieldWritesOnlyItsOwnBytes)
         << "a negative text is no unsigned number";
 }
 
+TEST(RecordFields, AValueEditedBackAfterASaveIsSavedAgain)
+{
+    ScopedBinding bound(7, 0);
+    TestGeneralPage page;
+    QByteArray record(8812, 0);
+    RecordView(record.data(), record.size()).setI32(8744, 2);
+    SaveUntouched(page, record);
+    auto* format = page.findChild<QComboBox*>(QStringLiteral("comboBoxDateFormat"));
+    format->setCurrentIndex(1);
+    EXPECT_EQ(1, Int32At(SaveAgainst(page, record).record, 8744));
+    format->setCurrentIndex(2);  // what the read showed, but no longer what the page's record holds
+    EXPECT_EQ(2, Int32At(SaveAgainst(page, record).record, 8744));
+}
+
 TEST(RecordFields, OutOfRangeValuesAndMissingWidgets)
 {
     ScopedBinding bound(7, 0);
