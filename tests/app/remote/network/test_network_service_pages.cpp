@@ -394,6 +394,14 @@ TEST_F(DdnsPage, SwitchingDropsEditsAndASaveWritesOnlyTheShownEntry)
     EXPECT_EQ(QByteArray("someone\0", 8), s.record.mid(660 + 204, 8));
 }
 
+TEST_F(DdnsPage, TypeNamesAreReadOneByteACharacter)
+{
+    PutText(r, 4, 64, QByteArray("Dyn\xe9" "DNS"));  // a Latin-1 byte that is no UTF-8
+    page.applyRecord(r.constData(), r.size());
+    EXPECT_EQ(QString::fromLatin1("Dyn\xe9" "DNS"), Types()->itemText(0));
+    EXPECT_FALSE(Types()->itemText(0).contains(QChar(QChar::ReplacementCharacter)));
+}
+
 TEST_F(DdnsPage, CountsOutsideTheTableStayInsideTheRecord)
 {
     const struct { int32_t count; int items; } table[] = {{9, 5}, {5, 5}, {0, 0}, {-2, 0}, {0x7FFFFFFF, 5}};
