@@ -10,98 +10,17 @@
 #include <functional>
 #include <memory>
 
-#include "CAlarmInputConfig.h"
-#include "CAlarmOutputConfig.h"
-#include "CCameraParamConfig.h"
-#include "CEncodeMediaConfig.h"
-#include "CEncodeOverlayConfig.h"
-#include "CEncodeSnapShotConfig.h"
-#include "CExceptionHandling.h"
-#include "CNet3GConfig.h"
-#include "CNetARSPConfig.h"
-#include "CNetAlarmCenterConfig.h"
-#include "CNetDASConfig.h"
-#include "CNetDDNSConfig.h"
-#include "CNetDomainServerSetConfig.h"
-#include "CNetEmailConfig.h"
-#include "CNetFTPConfig.h"
-#include "CNetIPFiliter.h"
-#include "CNetKeyBoardConfig.h"
-#include "CNetLocalSDKPlatformConfig.h"
-#include "CNetLumivarConfig.h"
-#include "CNetMobileConfig.h"
-#include "CNetNTPConfig.h"
-#include "CNetPMSConfig.h"
-#include "CNetPPOEConfig.h"
-#include "CNetPhoneConfig.h"
-#include "CNetPhoneMultiMediaMsgConfig.h"
-#include "CNetRTSPConfig.h"
-#include "CNetSPVMNConfig.h"
-#include "CNetTCPIPConfig.h"
-#include "CNetUPNPConfig.h"
-#include "CNetVPNConfig.h"
-#include "CNetWifiConfig.h"
-#include "CNetZorvCloudConfig.h"
-#include "CPTZConfig.h"
-#include "CRecordConfig.h"
-#include "CSnapConfig.h"
-#include "CSystemConfig.h"
-#include "CVDBlindDetect.h"
-#include "CVDMotionDetect.h"
-#include "CVDVideoLoss.h"
+#include "AllConfigPages.h"
 #include "ConfigRecordSizes.h"
 #include "FancyMessageBox.h"
 #include "PageHarness.h"
 
 namespace {
 
-struct PageCase {
-    const char* name;
-    std::function<CConfigPageBase*()> make;
-    // Bytes an untouched save may move all the same: none but the system
-    // page's clock, which runs on from the read.
-    std::function<bool(int offset)> moves = [](int) { return false; };
-};
-
-template <class Page>
-PageCase Case(const char* name)
-{
-    return {name, [] { return new Page; }};
-}
-
-std::vector<PageCase> Pages()
-{
-    std::vector<PageCase> pages = {
-        Case<CNetTCPIPConfig>("TCP/IP"),      Case<CNetDASConfig>("DAS"),
-        Case<CNetZorvCloudConfig>("Cloud"),   Case<CNetEmailConfig>("Email"),
-        Case<CNetFTPConfig>("FTP"),           Case<CNetDDNSConfig>("DDNS"),
-        Case<CNetPPOEConfig>("PPPoE"),        Case<CNetRTSPConfig>("RTSP"),
-        Case<CNetIPFiliter>("IP filter"),     Case<CNetNTPConfig>("NTP"),
-        Case<CNetARSPConfig>("ARSP"),         Case<CNet3GConfig>("3G"),
-        Case<CNetMobileConfig>("Mobile"),     Case<CNetUPNPConfig>("UPnP"),
-        Case<CNetWifiConfig>("Wi-Fi"),        Case<CNetAlarmCenterConfig>("Alarm centre"),
-        Case<CNetPMSConfig>("Push messages"), Case<CNetPhoneConfig>("Phone"),
-        Case<CNetPhoneMultiMediaMsgConfig>("MMS"), Case<CNetDomainServerSetConfig>("Domain server"),
-        Case<CNetLumivarConfig>("Lumivar"),   Case<CNetKeyBoardConfig>("Keyboard"),
-        Case<CNetLocalSDKPlatformConfig>("Platform"), Case<CNetSPVMNConfig>("SPVMN"),
-        Case<CNetVPNConfig>("VPN"),           Case<CRecordConfig>("Record schedule"),
-        Case<CSnapConfig>("Snap schedule"),   Case<CEncodeMediaConfig>("Media encode"),
-        Case<CEncodeSnapShotConfig>("Snapshot encode"), Case<CEncodeOverlayConfig>("Overlay"),
-        Case<CPTZConfig>("PTZ"),              Case<CCameraParamConfig>("Camera"),
-        Case<CExceptionHandling>("Abnormal events"), Case<CVDMotionDetect>("Motion"),
-        Case<CVDBlindDetect>("Blind"),        Case<CVDVideoLoss>("Video loss"),
-        Case<CAlarmOutputConfig>("Alarm output"), Case<CAlarmInputConfig>("Alarm input"),
-    };
-    PageCase system = Case<CSystemConfig>("System");
-    system.moves = [](int offset) { return offset >= 8620 && offset < 8648; };  // the clock
-    pages.push_back(system);
-    return pages;
-}
-
 TEST(UntouchedSaves, EveryPageWritesBackTheBytesItRead)
 {
     ScopedBinding binding(7, 3);
-    for (const PageCase& c : Pages()) {
+    for (const PageCase& c : AllConfigPages()) {
         std::unique_ptr<CConfigPageBase> page(c.make());
         for (uint32_t seed : {11u, 12u, 13u}) {
             const QByteArray read = PatternRecord(page->configSize(), seed);

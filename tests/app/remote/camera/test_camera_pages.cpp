@@ -187,9 +187,11 @@ TEST(CameraParamPage, SortsTheShutterTimesAndShowsTheExposureRowForAutoOnly)
     const SaveResult saved = SaveUntouched(page, CameraRecord());
     ASSERT_TRUE(saved.sent);
     EXPECT_EQ(41, saved.type);
-    EXPECT_EQ(40000, Int32At(saved.record, CCameraParamConfig::kShutterTimes));
-    EXPECT_EQ(20000, Int32At(saved.record, CCameraParamConfig::kShutterTimes + 4));
+    // Untouched, the device's list goes back in its own order.
+    EXPECT_EQ(20000, Int32At(saved.record, CCameraParamConfig::kShutterTimes));
+    EXPECT_EQ(40000, Int32At(saved.record, CCameraParamConfig::kShutterTimes + 4));
     EXPECT_EQ(10000, Int32At(saved.record, CCameraParamConfig::kShutterTimes + 8));
+    EXPECT_TRUE(saved.changed.isEmpty()) << "first changed byte " << saved.changed.value(0);
     EXPECT_EQ((QStringList{"Auto", "HandOper_1/25", "HandOper_1/50", "HandOper_1/100"}), Items(exposure));
     EXPECT_EQ(QStringLiteral("HandOper_1/50"), exposure->currentText());
     for (const char* name : {"label_5", "lineEditExposureModeTimeLower", "label_3", "lineEditExposureModeTimeUpper",
@@ -220,6 +222,10 @@ TEST(CameraParamPage, SortsTheShutterTimesAndShowsTheExposureRowForAutoOnly)
     EXPECT_EQ(0, Int32At(edited.record, CCameraParamConfig::kExposureMode));
     EXPECT_EQ(0, Int32At(edited.record, CCameraParamConfig::kExposureTimeMin));
     EXPECT_EQ(80000, Int32At(edited.record, CCameraParamConfig::kExposureTimeMax));
+    // A mode the operator picked counts in the sorted list, which the save sends with it.
+    EXPECT_EQ(40000, Int32At(edited.record, CCameraParamConfig::kShutterTimes));
+    EXPECT_EQ(20000, Int32At(edited.record, CCameraParamConfig::kShutterTimes + 4));
+    EXPECT_EQ(10000, Int32At(edited.record, CCameraParamConfig::kShutterTimes + 8));
     EXPECT_EQ(6, Int32At(edited.record, CCameraParamConfig::kSlowShutter));
     EXPECT_EQ(2, Int32At(edited.record, CCameraParamConfig::kSceneMode));
     EXPECT_EQ(1, Int32At(edited.record, CCameraParamConfig::kAgcMode));
@@ -243,7 +249,7 @@ TEST(CameraParamPage, ExposureTimesSlowShutterAndDeviceCountsOutOfRange)
     EXPECT_EQ(1000, Int32At(saved.record, CCameraParamConfig::kExposureTimeMin));
     EXPECT_EQ(QStringList{"Auto"}, Items(Child<QComboBox>(page, "comboBoxExposureMode")));
     EXPECT_EQ(QStringLiteral("Middle"), Child<QComboBox>(page, "comboBoxSlowShutter")->currentText());
-    EXPECT_EQ(4, Int32At(saved.record, CCameraParamConfig::kSlowShutter));
+    EXPECT_EQ(5, Int32At(saved.record, CCameraParamConfig::kSlowShutter)) << "untouched, the odd level stays as read";
 
     // A device that lists more times than the record holds, and a time of 0.
     PutInt(r, CCameraParamConfig::kShutterCount, 100000);
