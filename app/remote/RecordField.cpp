@@ -387,27 +387,37 @@ QString labelText(const QLabel* label)
     return text;
 }
 
-// The label left of `widget` in the grid that holds it (directly or in a box of a cell).
+// The label left of the cell at `index` of `grid`, in the same row.
+const QLabel* labelLeftOf(const QGridLayout* grid, int index)
+{
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+    for (int c = column - 1; c >= 0; --c) {
+        QLayoutItem* left = grid->itemAtPosition(row, c);
+        if (const auto* label = left ? qobject_cast<const QLabel*>(left->widget()) : nullptr)
+            return label;
+    }
+    return nullptr;
+}
+
+// The label left of `widget` in the grid that holds it: in a cell of its
+// own, else in a box (not a grid) of a cell.
 const QLabel* gridLabelOf(const QWidget* widget)
 {
     const QWidget* form = widget->parentWidget();
-    const auto* grid = form ? qobject_cast<const QGridLayout*>(form->layout()) : nullptr;
-    if (!grid)
+    if (!form)
         return nullptr;
-    for (int i = 0; i < grid->count(); ++i) {
-        QLayoutItem* item = grid->itemAt(i);
-        const bool holds = item->widget() == widget || (item->layout() && item->layout()->indexOf(const_cast<QWidget*>(widget)) >= 0);
-        if (!holds)
-            continue;
-        int row = 0, column = 0, rows = 0, columns = 0;
-        grid->getItemPosition(i, &row, &column, &rows, &columns);
-        for (int c = column - 1; c >= 0; --c) {
-            QLayoutItem* left = grid->itemAtPosition(row, c);
-            if (const auto* label = left ? qobject_cast<const QLabel*>(left->widget()) : nullptr)
-                return label;
+    const QList<QGridLayout*> grids = form->findChildren<QGridLayout*>();
+    for (const QGridLayout* grid : grids)
+        for (int i = 0; i < grid->count(); ++i)
+            if (grid->itemAt(i)->widget() == widget)
+                return labelLeftOf(grid, i);
+    for (const QGridLayout* grid : grids)
+        for (int i = 0; i < grid->count(); ++i) {
+            QLayout* box = grid->itemAt(i)->layout();
+            if (box && !qobject_cast<QGridLayout*>(box) && box->indexOf(const_cast<QWidget*>(widget)) >= 0)
+                return labelLeftOf(grid, i);
         }
-        return nullptr;
-    }
     return nullptr;
 }
 
