@@ -137,7 +137,8 @@ void forgetFilled(QWidget* widget);
 // True when `widget` shows what the last noteFilled noted (false before any).
 bool showsAsFilled(const QWidget* widget);
 // The name of a form's field in messages: the text of the label whose buddy
-// it is, else its accessible name, else its object name.
+// it is, else of the label left of it in a grid of its form, else its
+// accessible name, else its object name.
 QString fieldTitle(const QWidget* widget);
 // The messages of a refused save.
 QString textTooLongMessage(const QWidget* widget, int room);
