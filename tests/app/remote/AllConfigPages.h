@@ -1,7 +1,10 @@
 #pragma once
-// Every page of the remote-configuration window, for the tables of the tests
-// that hold a rule over all pages: its name, how it is made, and the bytes
-// an untouched save may move all the same.
+// Every page of the remote-configuration window that saves a record it read,
+// for the tables of the tests that hold a rule over all pages: its name, how
+// it is made, and the bytes an untouched save may move all the same. Not
+// here: the read-only pages (storage information, version, device log, the
+// capability record), which send nothing, and the resume-default page, whose
+// save is a request to restore, not a record read back.
 
 #include <functional>
 #include <vector>
