@@ -126,6 +126,42 @@ TEST_F(SystemPage, TimeZonesSelectTheirEntryAndSaveTheSameMinutes)
     EXPECT_EQ(240, IntAt(SaveAgainst(page, r).record, 220)) << "a zone the operator picks is written";
 }
 
+TEST_F(SystemPage, ValuesNoListOrRangeOffersStayInTheRecordUntilTheOperatorPicksAnother)
+{
+    QByteArray r = GeneralRecord();
+    const struct {
+        int offset, stored;
+        const char* widget;
+    } offList[] = {
+        {220, 180, "comboBoxTimeZone"},         {8740, 5, "comboBoxLanguage"},
+        {8744, 7, "comboBoxDateFormat"},        {8748, 9, "comboBoxDateSeparator"},
+        {8752, 4, "comboBoxTimeFormat"},        {8656, 3, "comboBoxOprWhenDiskFull"},
+        {8736, 5, "comboBoxVideoStandard"},
+    };
+    for (const auto& c : offList)
+        PutInt(r, c.offset, c.stored);
+    PutInt(r, 8732, 90);  // above the standby time's 0 to 60
+    const SaveResult saved = SaveUntouched(page, r);
+    ASSERT_TRUE(saved.sent);
+    for (const auto& c : offList) {
+        EXPECT_EQ(-1, Child<QComboBox>(page, c.widget)->currentIndex()) << c.widget << ": none shown";
+        EXPECT_EQ(c.stored, IntAt(saved.record, c.offset)) << c.widget;
+    }
+    EXPECT_EQ(QStringLiteral("60"), Child<QLineEdit>(page, "lineEditStandbyTime")->text());
+    EXPECT_EQ(90, IntAt(saved.record, 8732));
+    for (int offset : saved.changed)
+        EXPECT_TRUE(offset >= 8644 && offset < 8648) << "only the clock's seconds may have moved: " << offset;
+    // Picked, a value is written.
+    Child<QComboBox>(page, "comboBoxDateFormat")->setCurrentIndex(1);
+    Child<QComboBox>(page, "comboBoxVideoStandard")->setCurrentIndex(0);
+    Child<QLineEdit>(page, "lineEditStandbyTime")->setText(QStringLiteral("30"));
+    const SaveResult picked = SaveAgainst(page, r);
+    EXPECT_EQ(1, IntAt(picked.record, 8744));
+    EXPECT_EQ(0, IntAt(picked.record, 8736));
+    EXPECT_EQ(30, IntAt(picked.record, 8732));
+    EXPECT_EQ(9, IntAt(picked.record, 8748)) << "the others stay as read";
+}
+
 TEST_F(SystemPage, TheTimeZoneRowShowsOnlyWhenTheDeviceOffersIt)
 {
     const struct {

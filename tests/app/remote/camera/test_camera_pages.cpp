@@ -559,4 +559,39 @@ TEST(GeneralDialogOfType2, AddsCameraPtzAndOverlayAndAsksForASnapshotOnTheOverla
     dialog.onCancel();
 }
 
+TEST(CameraPages, SliderValuesOutsideTheirRangeStayAsReadUntilMoved)
+{
+    ScopedBinding bind(kDevice, 0);
+    const struct {
+        const char* slider;
+        int offset, stored, shown, moved;
+    } cases[] = {
+        {"horizontalSliderDNCThreshold", CCameraParamConfig::kDncThreshold, 5, 10, 30},   // 10-50
+        {"horizontalSliderDNCThreshold", CCameraParamConfig::kDncThreshold, 90, 50, 30},
+        {"horizontalSliderAESensitivity", CCameraParamConfig::kAeSensitivity, 0, 1, 4},   // 1-10
+        {"horizontalSliderAESensitivity", CCameraParamConfig::kAeSensitivity, 20, 10, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.slider) + " " + std::to_string(c.stored));
+        CCameraParamConfig page;
+        QByteArray r = CameraRecord();
+        PutInt(r, c.offset, c.stored);
+        const SaveResult saved = SaveUntouched(page, r);
+        EXPECT_EQ(c.shown, Child<QSlider>(page, c.slider)->value());
+        EXPECT_EQ(c.stored, Int32At(saved.record, c.offset));
+        Child<QSlider>(page, c.slider)->setValue(c.moved);
+        EXPECT_EQ(c.moved, Int32At(SaveAgainst(page, r).record, c.offset));
+    }
+    // The overlay's transparency takes 128 to 255.
+    for (int stored : {10, 300}) {
+        CEncodeOverlayConfig page;
+        QByteArray r = OverlayRecord("AB");
+        PutInt(r, CEncodeOverlayConfig::kTransparency, stored);
+        const SaveResult saved = SaveUntouched(page, r);
+        EXPECT_EQ(stored < 128 ? 128 : 255, Child<QSlider>(page, "horizontalSliderTransparency")->value());
+        EXPECT_EQ(stored, Int32At(saved.record, CEncodeOverlayConfig::kTransparency));
+        EXPECT_TRUE(saved.changed.isEmpty()) << stored;
+    }
+}
+
 }  // namespace
