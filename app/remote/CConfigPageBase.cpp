@@ -228,6 +228,12 @@ void CConfigPageBase::switchWidgets(const EnableSwitch& s, int state)
             w->setEnabled(on);
 }
 
+void CConfigPageBase::setFields(const RecordFields& fields)
+{
+    m_fields = fields;
+    limitTextEdits(this, m_fields);
+}
+
 void CConfigPageBase::refillForm()
 {
     if (m_fillMessage)
@@ -244,6 +250,9 @@ void CConfigPageBase::refillForm()
         if (box && s.switched == Switched::OnChangeAndFill)
             switchWidgets(s, box->checkState());
     }
+    // What the form shows now is what was read: the untouched state of every input.
+    for (QWidget* w : findChildren<QWidget*>())
+        noteFilled(w);
 }
 
 RecordView CConfigPageBase::record()
@@ -518,6 +527,15 @@ void CConfigPageBase::noteWriteSent(int type)
 
 bool CConfigPageBase::storeIntoRecord()
 {
+    QString refusal = fieldsRefusal(this, m_fields);
+    if (refusal.isEmpty() && m_entries)
+        refusal = m_entries->shownRefusal();
+    if (refusal.isEmpty())
+        refusal = formRefusal();
+    if (!refusal.isEmpty()) {
+        showFancyMessage(refusal);
+        return false;
+    }
     RecordView r = record();
     for (const RecordField& field : m_fields)
         field.store(this, r);
@@ -526,6 +544,9 @@ bool CConfigPageBase::storeIntoRecord()
     if (!formAccepted(r))
         return false;
     storeForm(r);
+    // The record now holds what the form shows: that is the untouched state from here on.
+    for (QWidget* w : findChildren<QWidget*>())
+        noteFilled(w);
     return true;
 }
 

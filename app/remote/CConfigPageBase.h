@@ -133,8 +133,9 @@ public:
     // returnToMainPanel(). Any of them may be null.
     void hideOwnButtons(QAbstractButton* apply, QAbstractButton* ok, QAbstractButton* cancel);
 
-    // The page's fields; the base fills and stores them around fillForm / storeForm.
-    void setFields(const RecordFields& fields) { m_fields = fields; }
+    // The page's fields; the base fills and stores them around fillForm /
+    // storeForm, and holds each text edit to its field's room.
+    void setFields(const RecordFields& fields);
     // The record's like entries, shown one at a time (the page owns the
     // switch as a child): rebuilt after the fields are filled, the entry
     // shown stored after the fields are stored; both before the page's own steps.
@@ -186,6 +187,10 @@ protected:
     // saved; false stops the save before storeForm (the page tells the
     // operator why) and nothing is sent.
     virtual bool formAccepted(const RecordView& record) { Q_UNUSED(record); return true; }
+    // Why the page's own widgets (those its special steps store) may not be
+    // saved; empty when they may. Asked before any field is stored; a
+    // refusal is shown to the operator and nothing is sent.
+    virtual QString formRefusal() const { return QString(); }
     // The page's own steps after its fields were stored into the record.
     virtual void storeForm(RecordView& record) { Q_UNUSED(record); }
     // False when the record just filled is one the page cannot show: the
@@ -195,10 +200,14 @@ protected:
     virtual bool acceptsAnswer(int type, long device, int channel) const;
     // Writes the form into the record as a save does before it sends it:
     // the fields, then (when formAccepted agrees) storeForm; false when the
-    // page refused the form.
+    // page refused the form. After a store the form's state is noted as
+    // filled again (the record holds it); a page that keeps snapshots of its
+    // own for the untouched rule renews them at the end of storeForm.
     bool storeIntoRecord();
     // Fills the form again from the record as it stands (pages that refill on
-    // every answer the window passes on, whatever its type).
+    // every answer the window passes on, whatever its type). Every input of
+    // the form is noted as filled at the end (noteFilled), so that a save
+    // leaves the fields the operator did not change as they were read.
     void refillForm();
     // Asks for the record again when the page is connected to the window
     // (it was shown once); false when it is not.

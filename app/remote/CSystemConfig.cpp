@@ -226,9 +226,8 @@ void CSystemConfig::fillForm(const RecordView& record)
     findChild<QWidget*>(QStringLiteral("comboBoxTimeZone"))->setVisible(zoneShown);
     findChild<QWidget*>(QStringLiteral("labelTimeZone"))->setVisible(zoneShown);
     auto* zone = findChild<QComboBox*>(QStringLiteral("comboBoxTimeZone"));
-    const int entry = zone->findData(zoneEntryValue(record.i32(kZoneMinutes)));
-    if (entry >= 0)
-        zone->setCurrentIndex(entry);  // a zone without an entry keeps the selection
+    // A zone without an entry (UTC-03:00) shows none; the record keeps it.
+    zone->setCurrentIndex(zone->findData(zoneEntryValue(record.i32(kZoneMinutes))));
 
     applyEnableSwitch(QStringLiteral("checkBoxDST"));
     const QDate date(record.i32(kYear), record.i32(kMonth), record.i32(kDay));
@@ -258,9 +257,8 @@ void CSystemConfig::fillLanguages(const RecordView& record)
             }
         }
     }
-    const int current = language->findData(record.i32(kLanguage));
-    if (current >= 0)
-        language->setCurrentIndex(current);
+    // A language the device does not list shows none; the record keeps it.
+    language->setCurrentIndex(language->findData(record.i32(kLanguage)));
 }
 
 void CSystemConfig::fillVideoStandards(const RecordView& record)
@@ -276,8 +274,9 @@ void CSystemConfig::fillVideoStandards(const RecordView& record)
 
 void CSystemConfig::storeForm(RecordView& record)
 {
+    // The lists the fields cannot say follow the untouched rule of the fields.
     auto* zone = findChild<QComboBox*>(QStringLiteral("comboBoxTimeZone"));
-    if (zone->currentIndex() >= 0)
+    if (zone->currentIndex() >= 0 && !showsAsFilled(zone))
         record.setI32(kZoneMinutes, zoneMinutes(zone->currentData().toInt()));
 
     QDateTime clock(findChild<QDateEdit*>(QStringLiteral("dateEditDate"))->date(),
@@ -297,8 +296,11 @@ void CSystemConfig::storeForm(RecordView& record)
     m_clockEdited = false;
 
     auto* language = findChild<QComboBox*>(QStringLiteral("comboBoxLanguage"));
-    record.setI32(kLanguage, language->count() > 0 ? language->currentData().toInt() : 0);
-    record.setI32(kVideoStandard, findChild<QComboBox*>(QStringLiteral("comboBoxVideoStandard"))->currentIndex());
+    if (language->currentIndex() >= 0 && !showsAsFilled(language))
+        record.setI32(kLanguage, language->currentData().toInt());
+    auto* standard = findChild<QComboBox*>(QStringLiteral("comboBoxVideoStandard"));
+    if (standard->currentIndex() >= 0 && !showsAsFilled(standard))
+        record.setI32(kVideoStandard, standard->currentIndex());
 }
 
 void CSystemConfig::onBtnDstSetting()

@@ -6,6 +6,7 @@ EntrySwitch::EntrySwitch(QWidget* form, QComboBox* list, Layout layout, RecordFi
     : QObject(form), m_form(form), m_list(list), m_layout(layout), m_fields(std::move(fields)),
       m_itemText(std::move(itemText))
 {
+    limitTextEdits(m_form, m_fields);
     connect(m_list, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &EntrySwitch::onSwitched);
 }
 
@@ -58,6 +59,11 @@ void EntrySwitch::store(int entry, RecordView& record) const
         return;
     for (const RecordField& field : m_fields)
         field.store(m_form, view);
+}
+
+QString EntrySwitch::shownRefusal() const
+{
+    return fieldsRefusal(m_form, m_fields);
 }
 
 void EntrySwitch::storeShown(RecordView& record) const

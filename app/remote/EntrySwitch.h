@@ -36,6 +36,8 @@ public:
     void rebuild(RecordView record);
     // Stores the form into the entry of the current item (entry 0 when nothing is listed).
     void storeShown(RecordView& record) const;
+    // Why the entry shown may not be saved (RecordField::refusal); empty when it may.
+    QString shownRefusal() const;
 
     // The entry index the form shows.
     int shownEntry() const { return entryAt(m_position); }

@@ -10,6 +10,7 @@
 
 #include "RecordView.h"
 
+class QLineEdit;
 class QWidget;
 
 // How a line edit's text becomes a number when it is stored.
@@ -33,7 +34,8 @@ public:
         Text,        // QLineEdit text <-> fixed text field
         Label,       // QLabel shows a fixed text field as plain text; never stored
         Ipv4,        // QLineEdit dotted decimal text <-> IPv4 address (first octet lowest);
-                     // a text that is not four octets stores 0.0.0.0
+                     // an edited text that is not four octets refuses the save
+                     // (an emptied one stores 0.0.0.0)
     };
 
     // Integers are 4 bytes signed unless `width` is 1 (an unsigned byte).
@@ -61,6 +63,10 @@ public:
     // record, so its widget keeps the operator's choice across reads (a
     // request the page sends, not a setting it reads back).
     RecordField storeOnly() const;
+    // A number field whose edited value must lie in low..high (a text that
+    // is no number counts as the 0 it stores): a save with another value is
+    // refused with a message that names the field and the range.
+    RecordField inRange(int low, int high) const;
 
     QString widgetName() const { return m_widget; }
     int offset() const { return m_offset; }
@@ -75,7 +81,17 @@ public:
     // store-only field); false without a widget.
     bool fill(const QWidget* form, const RecordView& record) const;
     // Writes the widget's value into the record; false without a widget.
+    // A widget that still shows what the last filling left (showsAsFilled)
+    // writes nothing: the record keeps the bytes that were read, also a
+    // value that no list entry or range of the widget offers.
     bool store(const QWidget* form, RecordView& record) const;
+    // Why the widget's value may not be saved (a text longer than its field,
+    // an address that does not parse, a number outside its range); empty
+    // when it may, and for a widget the operator has not changed.
+    QString refusal(const QWidget* form) const;
+    // The bytes a text field holds: its width, less the terminating zero
+    // where the field keeps one.
+    int textRoom() const;
 
 private:
     RecordField(Kind kind, const char* widget, int offset, int width)
@@ -98,6 +114,36 @@ private:
     bool m_keepWhenUnset = false;
     int m_unsetValue = -1;
     bool m_storeOnly = false;
+    bool m_ranged = false;
+    int m_low = 0;
+    int m_high = 0;
 };
 
 using RecordFields = QVector<RecordField>;
+
+// The first refusal of `fields` in `form` (RecordField::refusal); empty when none refuses.
+QString fieldsRefusal(const QWidget* form, const RecordFields& fields);
+// Limits the line edit of every text field to the field's room in characters
+// (its bytes in the field's codec are held to the room at the save).
+void limitTextEdits(const QWidget* form, const RecordFields& fields);
+
+// The untouched rule: a filling notes what each widget shows; a widget that
+// still shows that is untouched, and a save leaves its field as read.
+// Notes what `widget` shows now as its filled state.
+void noteFilled(QWidget* widget);
+// Makes `widget` count as changed until the next noteFilled (it shows what
+// is to be written, not what was read).
+void forgetFilled(QWidget* widget);
+// True when `widget` shows what the last noteFilled noted (false before any).
+bool showsAsFilled(const QWidget* widget);
+// The name of a form's field in messages: the text of the label whose buddy
+// it is, else of the label left of it in a grid of its form, else its
+// accessible name, else its object name.
+QString fieldTitle(const QWidget* widget);
+// The messages of a refused save.
+QString textTooLongMessage(const QWidget* widget, int room);
+QString notAnAddressMessage(const QWidget* widget);
+QString outOfRangeMessage(const QWidget* widget, int low, int high);
+// Why the text of `edit` may not be written into a field of `room` bytes in
+// `codec` (an unchanged text always may); empty when it may.
+QString textRefusal(const QLineEdit* edit, int room, TextCodec codec);

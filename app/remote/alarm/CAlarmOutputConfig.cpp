@@ -88,6 +88,10 @@ void CAlarmOutputConfig::fillForm(const RecordView& record)
 void CAlarmOutputConfig::storeForm(RecordView& record)
 {
     for (int k = 0; k < m_shown; ++k) {
+        // An output whose mode the operator left goes back as read.
+        if (showsAsFilled(modeButton(k + 1, Auto)) && showsAsFilled(modeButton(k + 1, Manual)) &&
+            showsAsFilled(modeButton(k + 1, Closed)))
+            continue;
         RecordView entry = record.entry(kEntries, kEntryBytes, k, kEntryCapacity);
         int mode = Auto;
         if (modeButton(k + 1, Manual)->isChecked())

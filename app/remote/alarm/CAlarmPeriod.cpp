@@ -64,8 +64,9 @@ CAlarmPeriod::CAlarmPeriod(QWidget* parent)
                                                        "horizontalLayout_6", "horizontalLayout_5"};
     static const char* const kEditName[4] = {"lineEditBeginHour%1", "lineEditBeginMinter%1", "lineEditEndHour%1",
                                              "lineEditEndMinter%1"};
-    const QRegExp hour(QStringLiteral("^-?(24|[0-9]?\\d?)$"));
-    const QRegExp minute(QStringLiteral("^-?(60|[0-9]?\\d?)$"));
+    // Up to two digits, no sign: a schedule has no negative hours or minutes.
+    const QRegExp hour(QStringLiteral("^(24|[0-9]?\\d?)$"));
+    const QRegExp minute(QStringLiteral("^(60|[0-9]?\\d?)$"));
     for (int s = 0; s < kSections; ++s) {
         const bool shown = s < kShownSections;
         auto* box = new QCheckBox(sections);
@@ -227,7 +228,9 @@ void CAlarmPeriod::onTimeChanged(const QString&)
             edit->setText(QStringLiteral("0"));
         const int value = edit->text().toInt();
         const bool isHour = (i % 4) % 2 == 0;
-        if (isHour && value > 24) {
+        if (value < 0) {
+            edit->setText(QStringLiteral("0"));
+        } else if (isHour && value > 24) {
             edit->setText(QStringLiteral("24"));
             m_edits[i + 1]->setText(QStringLiteral("0"));
         } else if (!isHour && value > 59) {

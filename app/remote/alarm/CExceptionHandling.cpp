@@ -51,7 +51,8 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent
     limit->setObjectName(QStringLiteral("lineEditLowerLimit"));
     limit->setFixedWidth(100);
     limit->setContextMenuPolicy(Qt::NoContextMenu);
-    limit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}[d]")), limit));
+    // A percentage of 0 to 99: digits only, so that what is typed is what the save stores.
+    limit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), limit));
     QLabel* percent = label("labelPercent", "%");
     QCheckBox* screenTip = check("checkBoxScreenTip", "Screen Tip");
     QCheckBox* buzzer = check("checkBoxBusser", "Buzzer");

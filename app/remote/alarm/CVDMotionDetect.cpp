@@ -1,5 +1,7 @@
 #include "CVDMotionDetect.h"
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -89,13 +91,25 @@ void CVDMotionDetect::fillForm(const RecordView& record)
     const RecordView bits = record.sub(kRegion, CAreaSelect::kRegionBytes);
     m_area->setRegion(valid ? record.i32(kRegionRows) : 0, valid ? record.i32(kRegionColumns) : 0,
                       reinterpret_cast<const uint8_t*>(bits.data()));
+    m_filledRegion = shownRegion();
+}
+
+QByteArray CVDMotionDetect::shownRegion() const
+{
+    QByteArray region(CAreaSelect::kRegionBytes, '\0');
+    m_area->copyRegion(reinterpret_cast<uint8_t*>(region.data()));
+    return region;
 }
 
 void CVDMotionDetect::storeForm(RecordView& record)
 {
     CDetectionPage::storeForm(record);
+    // The region as the filling showed it: the device's bits stay as read.
+    const QByteArray region = shownRegion();
     RecordView bits = record.sub(kRegion, CAreaSelect::kRegionBytes);
-    m_area->copyRegion(reinterpret_cast<uint8_t*>(bits.data()));
+    if (region != m_filledRegion && !bits.isNull())
+        std::memcpy(bits.data(), region.constData(), size_t(region.size()));
+    m_filledRegion = region;
 }
 
 void CVDMotionDetect::onBtnRegionSetting()

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QByteArray>
 // CVDMotionDetect: the "Motion Detect" tab of the alarm configuration dialog.
 // Edits the motion-detection record (type 43) of the bound channel:
 // detection on or off, its sensitivity, the region of the picture in which
@@ -34,6 +36,9 @@ protected:
     void storeForm(RecordView& record) override;
 
 private:
+    // The region's bits as the editor shows them.
+    QByteArray shownRegion() const;
+    QByteArray m_filledRegion;  // as the last filling showed them
     bool regionGridOffered();
     CAreaSelect* m_area;
 };

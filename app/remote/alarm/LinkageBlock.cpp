@@ -1,5 +1,7 @@
 #include "LinkageBlock.h"
 
+#include "RecordField.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -325,8 +327,10 @@ void LinkageBlockController::onBtnPeriodSetting()
 void LinkageBlockController::onGetAlarmPeriod()
 {
     RecordView schedule = m_block.sub(kSchedule, kScheduleBytes);
-    if (!schedule.isNull())
-        memcpy(schedule.data(), m_schedule->alarmPeriod().constData(), kScheduleBytes);
+    if (schedule.isNull())
+        return;
+    memcpy(schedule.data(), m_schedule->alarmPeriod().constData(), kScheduleBytes);
+    m_scheduleTaken = true;
 }
 
 void LinkageBlockController::fill(const LinkageHead& head, RecordView block)
@@ -382,9 +386,27 @@ void LinkageBlockController::fill(const LinkageHead& head, RecordView block)
     if (lineEditInterval)
         lineEditInterval->setText(QString::number(block.i32(kInterval)));
     m_schedule->setAlarmPeriod(block.sub(kSchedule, kScheduleBytes));
+
+    noteShown();
 }
 
-void LinkageBlockController::store(RecordView block) const
+void LinkageBlockController::noteShown()
+{
+    const QComboBox* maskLists[] = {comboBoxRecordChannel, comboBoxTourChannel, comboBoxSnapshotChannel,
+                                    comboBoxAlarmOutChannel};
+    for (int i = 0; i < 4; ++i)
+        m_filledMasks[i] = storeMask(maskLists[i]);
+    m_scheduleTaken = false;
+    m_filledPtz.clear();
+    for (int i = 0; i < comboBoxPTZActivitionChannel->count(); ++i)
+        m_filledPtz.append(comboBoxPTZActivitionChannel->itemData(i).toUInt());
+    for (QWidget* w : std::initializer_list<QWidget*>{lineEditAlarmOutDelay, lineEditRecordDelay, lineEditInterval})
+        noteFilled(w);
+    for (QComboBox* combo : onOffCombo)
+        noteFilled(combo);
+}
+
+void LinkageBlockController::store(RecordView block)
 {
     const struct {
         const QComboBox* list;
@@ -393,23 +415,46 @@ void LinkageBlockController::store(RecordView block) const
                 {comboBoxTourChannel, kTourMask, kTourEnable},
                 {comboBoxSnapshotChannel, kSnapshotMask, kSnapshotEnable},
                 {comboBoxAlarmOutChannel, kAlarmOutMask, kAlarmOutEnable}};
-    for (const auto& row : rows) {
-        const uint32_t mask = storeMask(row.list);
-        block.setU32(row.mask, mask);
-        block.setU8(row.enable, mask > 0 ? 1 : 0);
+    // What the operator did not change stays as read; the link flag marks a block the form wrote.
+    bool wrote = m_scheduleTaken;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t mask = storeMask(rows[i].list);
+        if (mask == m_filledMasks[i])
+            continue;
+        block.setU32(rows[i].mask, mask);
+        block.setU8(rows[i].enable, mask > 0 ? 1 : 0);
+        wrote = true;
     }
-    block.setI32(kRecordDelay, lineEditRecordDelay->text().toInt());
-    block.setI32(kAlarmOutDelay, lineEditAlarmOutDelay->text().toInt());
+    if (!showsAsFilled(lineEditRecordDelay)) {
+        block.setI32(kRecordDelay, lineEditRecordDelay->text().toInt());
+        wrote = true;
+    }
+    if (!showsAsFilled(lineEditAlarmOutDelay)) {
+        block.setI32(kAlarmOutDelay, lineEditAlarmOutDelay->text().toInt());
+        wrote = true;
+    }
     // Only the entries the block holds: a longer list never reaches the schedule behind them.
     for (int i = 0; i < comboBoxPTZActivitionChannel->count(); ++i) {
+        const uint32_t item = comboBoxPTZActivitionChannel->itemData(i).toUInt();
+        if (i < m_filledPtz.size() && item == m_filledPtz[i])
+            continue;
         RecordView link = block.entry(kPtzLinks, kPtzLinkBytes, i, kMaxChannels);
-        const int32_t data = int32_t(comboBoxPTZActivitionChannel->itemData(i).toUInt());
+        const int32_t data = int32_t(item);
         link.setI32(0, data >> 16);
         link.setI32(4, data & 0xFFFF);
+        wrote = true;
     }
-    block.setU8(kLinkFlag, 1);
-    for (int i = 0; i < kOnOffCount; ++i)
+    for (int i = 0; i < kOnOffCount; ++i) {
+        if (showsAsFilled(onOffCombo[i]))
+            continue;
         block.setU8(kOnOffByte[i], onOffCombo[i]->currentIndex() != 0 ? 1 : 0);
-    if (lineEditInterval)
+        wrote = true;
+    }
+    if (lineEditInterval && !showsAsFilled(lineEditInterval)) {
         block.setI32(kInterval, lineEditInterval->text().toInt());
+        wrote = true;
+    }
+    if (wrote)
+        block.setU8(kLinkFlag, 1);
+    noteShown();
 }

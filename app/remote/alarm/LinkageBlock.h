@@ -125,7 +125,8 @@ public:
     // writes into, so it must be the page's own record.
     void fill(const LinkageHead& head, RecordView block);
     // Writes masks and enables, delays, PTZ links, linkFlag, on/off bytes (and the interval).
-    void store(RecordView block) const;
+    // Writes what the operator changed since the filling (or the last store) into `block`.
+    void store(RecordView block);
 
 public slots:
     void onAlarmOutChannelSelected(int index);
@@ -156,5 +157,13 @@ private:
     QString m_context;
     bool m_ptzShown = false;
     RecordView m_block;
+    // What the filling showed of what the untouched rule cannot see through
+    // a widget's state: the masks of the record, tour, snapshot and
+    // alarm-output lists and the PTZ links. A store leaves what still matches as read.
+    uint32_t m_filledMasks[4] = {0, 0, 0, 0};
+    QVector<uint32_t> m_filledPtz;
+    bool m_scheduleTaken = false;
+    // Notes what the controls show now as what the block holds.
+    void noteShown();  // the editor's OK put a schedule into the block since the filling
     CAlarmPeriod* m_schedule;
 };

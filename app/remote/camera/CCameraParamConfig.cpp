@@ -1,5 +1,8 @@
 #include "CCameraParamConfig.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QComboBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -183,26 +186,22 @@ QString CCameraParamConfig::shutterText(uint32_t microseconds)
     return tr("HandOper") + QStringLiteral("_1/") + QString::number(perSecond);
 }
 
-void CCameraParamConfig::prepareForm(const RecordView&)
+void CCameraParamConfig::prepareForm(const RecordView& r)
 {
     qDebug("Update CameraParam Config");
-    // The shutter times, longest first, sorted in the record itself: the
-    // exposure mode counts its items in this order, and a save sends it so.
-    RecordView r = record();
+    // The shutter times, longest first: the exposure mode counts its items in
+    // this order. The record keeps the device's order until the operator
+    // picks an exposure mode; a save then sends the list sorted with it.
     const int count = r.count(kShutterCount, kShutterRoom);
+    m_shutters.clear();
     for (int i = 0; i < count; ++i)
-        for (int j = i + 1; j < count; ++j) {
-            const uint32_t a = r.u32(kShutterTimes + 4 * i), b = r.u32(kShutterTimes + 4 * j);
-            if (a < b) {
-                r.setU32(kShutterTimes + 4 * i, b);
-                r.setU32(kShutterTimes + 4 * j, a);
-            }
-        }
+        m_shutters.append(r.u32(kShutterTimes + 4 * i));
+    std::stable_sort(m_shutters.begin(), m_shutters.end(), std::greater<uint32_t>());
     auto* exposure = findChild<QComboBox*>(QStringLiteral("comboBoxExposureMode"));
     exposure->clear();
     exposure->addItem(tr("Auto"));
-    for (int i = 0; i < count; ++i)
-        exposure->addItem(shutterText(r.u32(kShutterTimes + 4 * i)));
+    for (uint32_t time : m_shutters)
+        exposure->addItem(shutterText(time));
 }
 
 void CCameraParamConfig::fillForm(const RecordView& record)
@@ -231,9 +230,16 @@ void CCameraParamConfig::fillForm(const RecordView& record)
 
 void CCameraParamConfig::storeForm(RecordView& record)
 {
+    auto* exposure = findChild<QComboBox*>(QStringLiteral("comboBoxExposureMode"));
+    if (!showsAsFilled(exposure))
+        for (int i = 0; i < m_shutters.size(); ++i)
+            record.setU32(kShutterTimes + 4 * i, m_shutters[i]);
     // The time range belongs to automatic exposure: written while the exposure
-    // mode is "Auto" (the only time its edits are shown), else kept as read.
-    if (findChild<QComboBox*>(QStringLiteral("comboBoxExposureMode"))->currentIndex() == 0) {
+    // mode is "Auto" (the only time its edits are shown) once the operator
+    // changed it or the mode, else kept as read.
+    auto* lower = findChild<QLineEdit*>(QStringLiteral("lineEditExposureModeTimeLower"));
+    auto* upper = findChild<QLineEdit*>(QStringLiteral("lineEditExposureModeTimeUpper"));
+    if (exposure->currentIndex() == 0 && !(showsAsFilled(exposure) && showsAsFilled(lower) && showsAsFilled(upper))) {
         const auto micro = [this](const char* name) {
             const float ms = findChild<QLineEdit*>(QLatin1String(name))->text().toFloat();
             return int32_t((double(ms) + 0.0001) * 1000);
@@ -241,8 +247,9 @@ void CCameraParamConfig::storeForm(RecordView& record)
         record.setI32(kExposureTimeMin, micro("lineEditExposureModeTimeLower"));
         record.setI32(kExposureTimeMax, micro("lineEditExposureModeTimeUpper"));
     }
-    const int slow = findChild<QComboBox*>(QStringLiteral("comboBoxSlowShutter"))->currentIndex();
-    if (slow >= 0)
+    auto* slowShutter = findChild<QComboBox*>(QStringLiteral("comboBoxSlowShutter"));
+    const int slow = slowShutter->currentIndex();
+    if (slow >= 0 && !showsAsFilled(slowShutter))
         record.setI32(kSlowShutter, slow * 2);
 }
 

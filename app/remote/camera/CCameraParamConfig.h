@@ -6,6 +6,8 @@
 // dynamic range with their levels, slow shutter, AE reference and
 // sensitivity, the day/night threshold, IR-cut and the on/off switches.
 
+#include <QVector>
+
 #include "CConfigPageBase.h"
 
 class CCameraParamConfig : public CConfigPageBase {
@@ -38,4 +40,7 @@ protected:
     void prepareForm(const RecordView& record) override;
     void fillForm(const RecordView& record) override;
     void storeForm(RecordView& record) override;
+
+private:
+    QVector<uint32_t> m_shutters;  // the device's shutter times, longest first
 };

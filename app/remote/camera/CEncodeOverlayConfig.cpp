@@ -250,18 +250,29 @@ void CEncodeOverlayConfig::fillForm(const RecordView& record)
     masks->setChecked(anyMask);
     findChild<QToolButton*>(QStringLiteral("toolButtonAddReginMask"))->setEnabled(anyMask);
     placeRegionMasks(record);
+    notePlaces();
     if (!m_sliderConnected) {
         connect(slider, &QSlider::valueChanged, this, &CEncodeOverlayConfig::onSliderValueChanged);
         m_sliderConnected = true;
     }
 }
 
+void CEncodeOverlayConfig::notePlaces()
+{
+    for (int kind : {kChannelTitleLabel, kTimeTitleLabel})
+        m_titlePlaced[kind] = title(kind)->position();
+    for (int k = 0; k < kMasks; ++k)
+        m_maskPlaced[k] = m_masks[k] && !m_masks[k]->isHidden() ? m_masks[k]->geometry() : QRect();
+}
+
 void CEncodeOverlayConfig::storeTitlePosition(int kind, RecordView& record)
 {
     if (!findChild<QCheckBox*>(QLatin1String(titleBox(kind)))->isChecked())
         return;
-    const QRect p = previewRect();
     const QPoint at = title(kind)->position();
+    if (at == m_titlePlaced[kind])
+        return;  // where the filling put it: the device's place stays as read
+    const QRect p = previewRect();
     record.setI32(titleOffset(kind), toRecord(at.x(), p.x(), p.width()));
     record.setI32(titleOffset(kind) + 4, toRecord(at.y(), p.y(), p.height()));
 }
@@ -275,6 +286,9 @@ void CEncodeOverlayConfig::storeRegionMasks(RecordView& record)
         CRegionalCoverageWidget* box = m_masks[k];
         if (!box && on)
             continue;  // never placed: as read
+        const QRect shown = box && on && !box->isHidden() ? box->geometry() : QRect();
+        if (shown == m_maskPlaced[k])
+            continue;  // as the filling placed it: as read
         if (!on || box->isHidden()) {
             record.setU8(at + DISP_MASK_SHOWN, 0);  // the rectangle stays as read
             continue;
@@ -338,10 +352,13 @@ void CEncodeOverlayConfig::buildTitleBitmap(RecordView& record)
 
 void CEncodeOverlayConfig::storeForm(RecordView& record)
 {
-    buildTitleBitmap(record);
+    // The device's bitmap is its drawing of the name it holds: drawn again for another name.
+    if (!showsAsFilled(findChild<QLineEdit*>(QStringLiteral("lineEditChannelName"))))
+        buildTitleBitmap(record);
     storeTitlePosition(kChannelTitleLabel, record);
     storeTitlePosition(kTimeTitleLabel, record);
     storeRegionMasks(record);
+    notePlaces();  // the record holds them now
 }
 
 void CEncodeOverlayConfig::onSliderValueChanged(int value)

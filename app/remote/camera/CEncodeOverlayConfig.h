@@ -81,5 +81,10 @@ private:
     CRegionalCoverageWidget* m_masks[kMasks] = {nullptr, nullptr, nullptr, nullptr};
     QString m_acceptedName;
     QByteArray m_bitmap;
+    // Where the filling placed the two title labels and the masks (a null
+    // rectangle: hidden), so that a save moves only what the operator moved.
+    QPoint m_titlePlaced[2];
+    void notePlaces();
+    QRect m_maskPlaced[kMasks];
     bool m_sliderConnected = false;
 };

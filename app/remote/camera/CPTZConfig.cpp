@@ -66,7 +66,8 @@ CPTZConfig::CPTZConfig(QWidget* parent) : CConfigPageBase(parent)
     // The bound channel's entry (offsets within it). A value that matches no
     // choice stays in the record.
     m_entryFields = {
-        RecordField::lineNumber("lineEditAddress", kAddress, NumberParse::Signed),
+        // The head's address on the serial line is one byte.
+        RecordField::lineNumber("lineEditAddress", kAddress, NumberParse::Signed).inRange(0, 255),
         RecordField::comboData("comboBoxBaudRate", kBaudRate),
         RecordField::comboIndex("comboBoxDataBits", kDataBits, 5).keepWhenUnset(),
         RecordField::comboIndex("comboBoxStopBits", kStopBits, 1).keepWhenUnset(),
@@ -108,6 +109,11 @@ void CPTZConfig::fillForm(const RecordView& record)
     protocol->setCurrentIndex(current);
     for (const RecordField& f : m_entryFields)
         f.fill(this, entry);
+}
+
+QString CPTZConfig::formRefusal() const
+{
+    return fieldsRefusal(this, m_entryFields);
 }
 
 void CPTZConfig::storeForm(RecordView& record)

@@ -23,6 +23,7 @@ protected:
     void prepareForm(const RecordView& record) override;
     void fillForm(const RecordView& record) override;
     void storeForm(RecordView& record) override;
+    QString formRefusal() const override;
 
 private:
     // The bound channel's entry; a null view for a channel the record has none for.

@@ -164,19 +164,20 @@ void CEncodeMediaConfig::prepareForm(const RecordView& record)
         for (int codec = 0; codec < kCodecs; ++codec)
             if (record.i32(codecFlags + 4 * codec) != 0)
                 s.compression->addItem(tr(kCodecNames[codec]), codec);
-        const int chosen = s.compression->findData(b.i32(kCompression));
-        if (chosen >= 0)
-            s.compression->setCurrentIndex(chosen);
+        // A codec or resolution the device does not offer shows none and stays in the record.
+        s.compression->setCurrentIndex(s.compression->findData(b.i32(kCompression)));
 
         s.resolution->clear();
         const int resolution = b.i32(kResolution);
+        int shown = -1;
         for (int k = 0; k < kResolutions; ++k) {
             if (record.i32(resolutionFlags(stream) + 4 * k) == 0)
                 continue;
             s.resolution->addItem(tr(kResolutionTable[k].name));
             if (k == resolution)
-                s.resolution->setCurrentIndex(s.resolution->count() - 1);
+                shown = s.resolution->count() - 1;
         }
+        s.resolution->setCurrentIndex(shown);
     }
 }
 
@@ -232,12 +233,16 @@ void CEncodeMediaConfig::storeForm(RecordView& record)
     for (int stream = kMain; stream <= kSub; ++stream) {
         const Stream& s = m_streams[stream];
         RecordView b = streamBlock(record, m_channel, stream);
-        bool number = false;
-        const int rate = s.bitRate->currentText().toInt(&number);
-        b.setI32(kBitRate, number ? rate : 0);
-        b.setI32(kCompression, s.compression->currentIndex() >= 0 ? s.compression->currentData().toInt() : 0);
+        // What the operator did not change stays as read.
+        if (!showsAsFilled(s.bitRate)) {
+            bool number = false;
+            const int rate = s.bitRate->currentText().toInt(&number);
+            b.setI32(kBitRate, number ? rate : 0);
+        }
+        if (!showsAsFilled(s.compression))
+            b.setI32(kCompression, s.compression->currentIndex() >= 0 ? s.compression->currentData().toInt() : 0);
     }
-    if (m_profileShown) {
+    if (m_profileShown && !showsAsFilled(m_profile)) {
         // The channel's profile entry in per-channel mode, the device's index otherwise.
         if (record.flag(ENC_PROFILE_PER_CHANNEL)) {
             RecordView entry = record.entry(ENC_PROFILE_ENTRY, ENC_PROFILE_ENTRY_BYTES, m_channel, kChannels);
@@ -343,8 +348,12 @@ void CEncodeMediaConfig::onUpdateQualifiedRate(int stream, char* list)
 {
     const int s = stream == kMain ? kMain : kSub;
     const RecordView b = block(s);
-    const int target = b.i32(kBitControl) == 0 && m_firstAnswer ? b.i32(kBitRate) : qualifiedRate(list);
+    const bool answersTheRead = m_firstAnswer;
+    const int target = b.i32(kBitControl) == 0 && answersTheRead ? b.i32(kBitRate) : qualifiedRate(list);
     fillBitRateList(m_streams[s].bitRate, bitRates(list), target);
+    // The list the read asked for shows the device's rate: untouched, it stays as read.
+    if (answersTheRead)
+        noteFilled(m_streams[s].bitRate);
     if (s == kSub)
         m_firstAnswer = false;
 }

@@ -60,18 +60,6 @@ QVector<QPair<QString, int>> intervals(int deviceType)
     return items;
 }
 
-// Selects the item whose data is `value`, else the first item.
-void selectData(QComboBox* list, int value)
-{
-    const int at = list->findData(value);
-    list->setCurrentIndex(at >= 0 ? at : 0);
-}
-
-int currentData(const QComboBox* list)
-{
-    return list->currentIndex() >= 0 ? list->currentData().toInt() : 0;
-}
-
 }  // namespace
 
 QVector<CEncodeSnapShotConfig::SnapshotResolution> CEncodeSnapShotConfig::resolutionTable(int videoStandard)
@@ -112,9 +100,15 @@ CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPageBase(
     grid->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 3);
     grid->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 3, 1);
     setMinimumSize(minimumSizeHint().expandedTo(QSize(389, 214)));
+    // A resolution, quality or interval the lists do not offer shows none and stays in the record.
+    setFields({
+        RecordField::comboData("comboBoxResolution", kResolutionAt),
+        RecordField::comboData("comboBoxQuality", kQualityAt),
+        RecordField::comboData("comboBoxInterval", kIntervalAt),
+    });
 }
 
-void CEncodeSnapShotConfig::fillForm(const RecordView& record)
+void CEncodeSnapShotConfig::prepareForm(const RecordView& record)
 {
     const QVector<SnapshotResolution> table = resolutionTable(record.i32(ENC_FRAME_STANDARD));
     uint32_t mask = record.u32(ENC_SNAPSHOT_MASK_A);
@@ -128,24 +122,14 @@ void CEncodeSnapShotConfig::fillForm(const RecordView& record)
     for (int i = 0; i < kEntries; ++i)
         if ((!known || table[i].cost <= table[stored].cost) && (mask >> i & 1u))
             resolution->addItem(table[i].name, i);
-    selectData(resolution, stored);
 
     auto* quality = findChild<QComboBox*>(QStringLiteral("comboBoxQuality"));
     quality->clear();
     for (int q = 0; q < kQualities; ++q)
         quality->addItem(tr(kQualityNames[q]), q + 1);
-    quality->setCurrentIndex(quality->findData(record.i32(kQualityAt)));
 
     auto* interval = findChild<QComboBox*>(QStringLiteral("comboBoxInterval"));
     interval->clear();
     for (const auto& item : intervals(g_currentDevice.deviceType))
         interval->addItem(item.first, item.second);
-    selectData(interval, record.i32(kIntervalAt));
-}
-
-void CEncodeSnapShotConfig::storeForm(RecordView& record)
-{
-    record.setI32(kResolutionAt, currentData(findChild<QComboBox*>(QStringLiteral("comboBoxResolution"))));
-    record.setI32(kQualityAt, currentData(findChild<QComboBox*>(QStringLiteral("comboBoxQuality"))));
-    record.setI32(kIntervalAt, currentData(findChild<QComboBox*>(QStringLiteral("comboBoxInterval"))));
 }

@@ -23,6 +23,5 @@ public:
     explicit CEncodeSnapShotConfig(QWidget* parent = nullptr);
 
 protected:
-    void fillForm(const RecordView& record) override;
-    void storeForm(RecordView& record) override;
+    void prepareForm(const RecordView& record) override;
 };

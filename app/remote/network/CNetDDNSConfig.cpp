@@ -57,6 +57,15 @@ CNetDDNSConfig::CNetDDNSConfig(QWidget* parent)
                      {QStringLiteral("lineEditDomain"), QStringLiteral("lineEditUserName"),
                       QStringLiteral("lineEditPassword")},
                      EnableRule::NonZero);
+    // The fields of the entry shown (offsets within it).
+    m_entryFields = {
+        RecordField::check("checkBoxEnable", kEnable),
+        RecordField::text("lineEditDomain", kDomain, kTextWidth, TextWrite::Pad),
+        RecordField::text("lineEditUserName", kUserName, kTextWidth, TextWrite::Pad),
+        // Written back one byte a character, as read: an untouched password survives.
+        RecordField::text("lineEditPassword", kPassword, kTextWidth, TextWrite::Pad, TextCodec::Latin1),
+    };
+    limitTextEdits(this, m_entryFields);
     connect(m_types, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CNetDDNSConfig::onSelectDDNS);
 }
 
@@ -72,8 +81,9 @@ void CNetDDNSConfig::fillForm(const RecordView& record)
     m_types->clear();
     const int count = record.count(kTypeCount, kMaxTypes);
     for (int i = 0; i < count; ++i) {
-        const QByteArray name = record.text(kNames + kNameWidth * i, kNameWidth, TextCodec::Latin1).toLatin1();
-        m_types->addItem(tr(name.constData()), i);  // the first item shows its entry
+        // One byte a character; tr() takes its key as UTF-8.
+        const QString name = record.text(kNames + kNameWidth * i, kNameWidth, TextCodec::Latin1);
+        m_types->addItem(tr(name.toUtf8().constData()), i);  // the first item shows its entry
     }
     m_types->setCurrentIndex(count > 0 ? 0 : -1);
 }
@@ -83,11 +93,8 @@ void CNetDDNSConfig::onSelectDDNS(int index)
     const RecordView entry = record().entry(kEntries, kEntrySize, index, kMaxTypes);
     if (entry.isNull())
         return;
-    findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->setChecked(entry.flag(kEnable));
-    findChild<QLineEdit*>(QStringLiteral("lineEditDomain"))->setText(entry.text(kDomain, kTextWidth));
-    findChild<QLineEdit*>(QStringLiteral("lineEditUserName"))->setText(entry.text(kUserName, kTextWidth));
-    findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))
-        ->setText(entry.text(kPassword, kTextWidth, TextCodec::Latin1));
+    for (const RecordField& f : m_entryFields)
+        f.fill(this, entry);
     applyEnableSwitch(QStringLiteral("checkBoxEnable"));
 }
 
@@ -97,11 +104,11 @@ void CNetDDNSConfig::storeForm(RecordView& record)
     RecordView entry = record.entry(kEntries, kEntrySize, m_types->currentIndex(), kMaxTypes);
     if (entry.isNull())
         return;
-    entry.setFlag(kEnable, findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->isChecked());
-    entry.setText(kDomain, kTextWidth, findChild<QLineEdit*>(QStringLiteral("lineEditDomain"))->text(), TextWrite::Pad);
-    entry.setText(kUserName, kTextWidth, findChild<QLineEdit*>(QStringLiteral("lineEditUserName"))->text(),
-                  TextWrite::Pad);
-    // Written back one byte a character, as read: an untouched password survives.
-    entry.setText(kPassword, kTextWidth, findChild<QLineEdit*>(QStringLiteral("lineEditPassword"))->text(),
-                  TextWrite::Pad, TextCodec::Latin1);
+    for (const RecordField& f : m_entryFields)
+        f.store(this, entry);
+}
+
+QString CNetDDNSConfig::formRefusal() const
+{
+    return fieldsRefusal(this, m_entryFields);
 }

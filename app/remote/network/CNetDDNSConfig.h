@@ -23,7 +23,9 @@ protected:
     void prepareForm(const RecordView& record) override;
     void fillForm(const RecordView& record) override;
     void storeForm(RecordView& record) override;
+    QString formRefusal() const override;
 
 private:
     QComboBox* m_types = nullptr;
+    RecordFields m_entryFields;
 };

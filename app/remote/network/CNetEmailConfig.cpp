@@ -1,5 +1,7 @@
 #include "CNetEmailConfig.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDebug>
 #include <QGridLayout>
@@ -56,7 +58,8 @@ CNetEmailConfig::CNetEmailConfig(QWidget* parent)
     addLabelledEdit(grid, 4, tr("UserName"), "lineEditUserName");
     addLabelledEdit(grid, 5, tr("Password"), "lineEditPassword")->setEchoMode(QLineEdit::Password);
     addLabelledEdit(grid, 6, tr("Sendor"), "lineEditSendor");
-    addLabelledEdit(grid, 7, tr("Recipient"), "lineEditRecipient");
+    // The recipient keeps its terminating zero: its read runs on to the subject.
+    addLabelledEdit(grid, 7, tr("Recipient"), "lineEditRecipient")->setMaxLength(kRecipientWritten - 1);
     addLabelledEdit(grid, 8, tr("Subject"), "lineEditSubject");
     grid->setRowStretch(9, 1);
 
@@ -64,7 +67,7 @@ CNetEmailConfig::CNetEmailConfig(QWidget* parent)
     setFields({
         RecordField::check("checkBoxEnable", kEnable),
         RecordField::text("lineEditSMTPServer", kServer, kTextWidth, TextWrite::Pad),
-        RecordField::lineNumber("lineEditPort", kPort, NumberParse::ShownSignedStoredUnsigned),
+        RecordField::lineNumber("lineEditPort", kPort, NumberParse::ShownSignedStoredUnsigned).inRange(0, 65535),
         RecordField::text("lineEditSendor", kSender, kTextWidth, TextWrite::Pad),
         RecordField::text("lineEditSubject", kSubject, kTextWidth, TextWrite::Pad),
         // Read one byte a character, written back so: an untouched account survives.
@@ -93,15 +96,25 @@ void CNetEmailConfig::prepareForm(const RecordView& record)
 void CNetEmailConfig::fillForm(const RecordView& record)
 {
     const QString recipient = record.text(kRecipient, kRecipientRead);
-    findChild<QLineEdit*>(QStringLiteral("lineEditRecipient"))
-        ->setText(recipient == QLatin1String("none") ? QString() : recipient);
+    // A longer recipient of the device shows whole; an edited one must fit its field.
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("lineEditRecipient"));
+    edit->setMaxLength(std::max(kRecipientWritten - 1, int(recipient.size())));
+    edit->setText(recipient == QLatin1String("none") ? QString() : recipient);
+}
+
+QString CNetEmailConfig::formRefusal() const
+{
+    return textRefusal(findChild<QLineEdit*>(QStringLiteral("lineEditRecipient")), kRecipientWritten - 1,
+                       TextCodec::Local);
 }
 
 void CNetEmailConfig::storeForm(RecordView& record)
 {
-    // Only the first 32 bytes are the recipient's; what follows keeps the device's bytes.
-    record.setText(kRecipient, kRecipientWritten, findChild<QLineEdit*>(QStringLiteral("lineEditRecipient"))->text(),
-                   TextWrite::Pad);
+    // Only the first 32 bytes are the recipient's, the last of them its
+    // terminating zero; what follows keeps the device's bytes.
+    const QLineEdit* recipient = findChild<QLineEdit*>(QStringLiteral("lineEditRecipient"));
+    if (!showsAsFilled(recipient))
+        record.setText(kRecipient, kRecipientWritten, recipient->text(), TextWrite::TermZeroFill);
 }
 
 void CNetEmailConfig::onbtnTest()

@@ -26,6 +26,7 @@ protected:
     void prepareForm(const RecordView& record) override;
     void fillForm(const RecordView& record) override;
     void storeForm(RecordView& record) override;
+    QString formRefusal() const override;
 
 private:
     QPushButton* m_test = nullptr;

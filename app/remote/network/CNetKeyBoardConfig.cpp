@@ -77,8 +77,11 @@ void CNetKeyBoardConfig::fillForm(const RecordView& record)
 
 void CNetKeyBoardConfig::storeForm(RecordView& record)
 {
-    // The lists and their counts go back as the device sent them.
-    for (const auto& l : kLists)
-        record.setText(l.selected, l.selectedWidth, findChild<QComboBox*>(QLatin1String(l.combo))->currentText(),
-                       TextWrite::TermKeepTail);
+    // The lists and their counts go back as the device sent them, and so
+    // does a choice the operator left (also a name no list entry offers).
+    for (const auto& l : kLists) {
+        const QComboBox* combo = findChild<QComboBox*>(QLatin1String(l.combo));
+        if (!showsAsFilled(combo))
+            record.setText(l.selected, l.selectedWidth, combo->currentText(), TextWrite::TermKeepTail);
+    }
 }

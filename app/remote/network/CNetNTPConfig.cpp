@@ -68,30 +68,18 @@ CNetNTPConfig::CNetNTPConfig(QWidget* parent)
     grid->setRowStretch(5, 1);
     grid->setColumnStretch(3, 1);
 
-    // A zone outside the list selects nothing and is saved as -1. The server
-    // (fillForm, storeForm) is read as Latin-1 and goes back byte for byte.
+    // A zone outside the list selects nothing and stays in the record. The
+    // server is read as Latin-1 and goes back byte for byte.
     setFields({
         RecordField::check("checkBoxEnable", kEnabled),
         RecordField::lineNumber("lineEditPort", kPort, NumberParse::Signed),
         RecordField::comboIndex("comboBoxTimeZone", kTimeZone),
         RecordField::lineNumber("lineEditUpdateInterval", kInterval, NumberParse::Signed),
+        // An empty address box holds only the mask's dots: no server, not "...".
+        RecordField::text("lineEditAddress", kServer, kServerWidth, TextWrite::TermKeepTail, TextCodec::Latin1),
     });
     bindEnableSwitch(QStringLiteral("checkBoxEnable"),
                      {QStringLiteral("lineEditAddress"), QStringLiteral("lineEditPort"), QStringLiteral("comboBoxTimeZone"),
                       QStringLiteral("lineEditUpdateInterval")},
                      EnableRule::TwoOrZero, Switched::OnChangeAndFill);
-}
-
-void CNetNTPConfig::fillForm(const RecordView& record)
-{
-    findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->setText(record.text(kServer, kServerWidth, TextCodec::Latin1));
-}
-
-void CNetNTPConfig::storeForm(RecordView& record)
-{
-    // An empty address box holds only the mask's dots: no server, not "...".
-    QString server = findChild<QLineEdit*>(QStringLiteral("lineEditAddress"))->text();
-    if (QString(server).remove(QLatin1Char('.')).trimmed().isEmpty())
-        server.clear();
-    record.setText(kServer, kServerWidth, server, TextWrite::TermKeepTail, TextCodec::Latin1);
 }

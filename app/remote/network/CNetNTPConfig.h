@@ -11,8 +11,4 @@ public:
     static constexpr int kType = 14;
 
     explicit CNetNTPConfig(QWidget* parent = nullptr);
-
-protected:
-    void fillForm(const RecordView& record) override;
-    void storeForm(RecordView& record) override;
 };

@@ -30,7 +30,7 @@ CNetVPNConfig::CNetVPNConfig(QWidget* parent)
     QLineEdit* password = addLabelledEdit(grid, 2, tr("Password"), "lineEditPassword");
     password->setMaxLength(kTextWidth);
     password->setEchoMode(QLineEdit::Password);
-    addLabelledEdit(grid, 3, tr("ServerName"), "lineEditServerName")->setMaxLength(kTextWidth);
+    addLabelledEdit(grid, 3, tr("ServerName"), "lineEditServerName")->setMaxLength(kTextWidth - 1);  // and its zero
     // "IP" shares the server's row: only one of the two is shown.
     auto* ipLabel = new QLabel(tr("IP"), this);
     auto* ip = new QLineEdit(this);
@@ -71,11 +71,19 @@ void CNetVPNConfig::fillForm(const RecordView& record)
     port->setEnabled(false);
 }
 
+QString CNetVPNConfig::formRefusal() const
+{
+    return textRefusal(findChild<QLineEdit*>(QStringLiteral("lineEditServerName")), kTextWidth - 1, TextCodec::Local);
+}
+
 void CNetVPNConfig::storeForm(RecordView& record)
 {
     if (!record.flag(kServerByName))
         return;  // the server by address: its name and port stay as the device sent them
-    record.setText(kServerName, kTextWidth, findChild<QLineEdit*>(QStringLiteral("lineEditServerName"))->text(),
-                   TextWrite::TermKeepTail);
-    record.setI32(kServerPort, findChild<QLineEdit*>(QStringLiteral("lineEditPort"))->text().toInt());
+    const QLineEdit* serverName = findChild<QLineEdit*>(QStringLiteral("lineEditServerName"));
+    if (!showsAsFilled(serverName))
+        record.setText(kServerName, kTextWidth, serverName->text(), TextWrite::TermKeepTail);
+    const QLineEdit* port = findChild<QLineEdit*>(QStringLiteral("lineEditPort"));
+    if (!showsAsFilled(port))
+        record.setI32(kServerPort, port->text().toInt());
 }

@@ -15,4 +15,5 @@ public:
 protected:
     void fillForm(const RecordView& record) override;
     void storeForm(RecordView& record) override;
+    QString formRefusal() const override;
 };

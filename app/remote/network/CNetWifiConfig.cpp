@@ -190,6 +190,11 @@ void CNetWifiConfig::fillForm(const RecordView& record)
 
 bool CNetWifiConfig::formAccepted(const RecordView& record)
 {
+    // Addresses as the device sent them go back as they are.
+    if (showsAsFilled(findChild<QLineEdit*>(QStringLiteral("lineEditIP"))) &&
+        showsAsFilled(findChild<QLineEdit*>(QStringLiteral("lineEditSubMask"))) &&
+        showsAsFilled(findChild<QLineEdit*>(QStringLiteral("lineEditGateWay"))))
+        return true;
     const uint32_t mask = record.ipv4(kMask);
     if ((record.ipv4(kAddress) & mask) != (record.ipv4(kGateway) & mask)) {
         showFancyMessage(tr("SetGatewayFailed!"));
@@ -200,9 +205,12 @@ bool CNetWifiConfig::formAccepted(const RecordView& record)
 
 void CNetWifiConfig::storeForm(RecordView& record)
 {
-    const bool enabled = findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"))->isChecked();
+    const QCheckBox* enable = findChild<QCheckBox*>(QStringLiteral("checkBoxEnable"));
+    const bool enabled = enable->isChecked();
     const bool wep = record.text(kEncryption, kTextWidth, TextCodec::Latin1) == kWep;
-    record.setI32(kKeyType, wep && m_keyType->currentIndex() == 0 && enabled ? 0 : 1);
+    // The key type follows the switch and the key-type box once either was changed.
+    if (!showsAsFilled(enable) || !showsAsFilled(m_keyType))
+        record.setI32(kKeyType, wep && m_keyType->currentIndex() == 0 && enabled ? 0 : 1);
     const RecordView ap = accessPoints().entry(kEntries, kEntryBytes, m_applied, kMaxEntries);
     if (ap.isNull())
         return;

@@ -168,7 +168,7 @@ int CScheduleConfigPage::maskAt(int day, int section) const
     return m_layout.masks + kDayMaskBytes * day + 4 * section;
 }
 
-void CScheduleConfigPage::showDay(const RecordView& record, int day)
+void CScheduleConfigPage::showDay(const RecordView& record, int day, bool asRead)
 {
     for (int s = 0; s < kSections; ++s) {
         const int at = sectionAt(day, s);
@@ -183,6 +183,13 @@ void CScheduleConfigPage::showDay(const RecordView& record, int day)
         const int mask = record.i32(maskAt(day, s));
         for (int k = 0; k < 3; ++k)
             m_kinds[3 * s + k]->setChecked(mask & kKindBits[k]);
+        for (QWidget* w : {static_cast<QWidget*>(m_begins[s]), static_cast<QWidget*>(m_ends[s]),
+                           static_cast<QWidget*>(m_kinds[3 * s]), static_cast<QWidget*>(m_kinds[3 * s + 1]),
+                           static_cast<QWidget*>(m_kinds[3 * s + 2])})
+            if (asRead)
+                noteFilled(w);
+            else
+                forgetFilled(w);
     }
 }
 
@@ -190,14 +197,21 @@ void CScheduleConfigPage::storeDay(RecordView& record, int day)
 {
     for (int s = 0; s < kSections; ++s) {
         const int at = sectionAt(day, s);
-        const QTime begin = m_begins[s]->time();
-        record.setI32(at + kStartHour, begin.hour());
-        record.setI32(at + kStartMinute, begin.minute());
-        // An end shown as 23:59 is the end of the day.
-        const QTime end = m_ends[s]->time();
-        const bool endOfDay = end.hour() == 23 && end.minute() == 59;
-        record.setI32(at + kEndHour, endOfDay ? 24 : end.hour());
-        record.setI32(at + kEndMinute, endOfDay ? 0 : end.minute());
+        // What the operator did not change stays as read (also a time no edit can show).
+        if (!showsAsFilled(m_begins[s])) {
+            const QTime begin = m_begins[s]->time();
+            record.setI32(at + kStartHour, begin.hour());
+            record.setI32(at + kStartMinute, begin.minute());
+        }
+        if (!showsAsFilled(m_ends[s])) {
+            // An end shown as 23:59 is the end of the day.
+            const QTime end = m_ends[s]->time();
+            const bool endOfDay = end.hour() == 23 && end.minute() == 59;
+            record.setI32(at + kEndHour, endOfDay ? 24 : end.hour());
+            record.setI32(at + kEndMinute, endOfDay ? 0 : end.minute());
+        }
+        if (showsAsFilled(m_kinds[3 * s]) && showsAsFilled(m_kinds[3 * s + 1]) && showsAsFilled(m_kinds[3 * s + 2]))
+            continue;
         int mask = 0;
         for (int k = 0; k < 3; ++k)
             if (m_kinds[3 * s + k]->isChecked())
@@ -276,7 +290,8 @@ void CScheduleConfigPage::onWeekChanged(int index)
             storeDay(r, m_shown);
     }
     m_shown = index;
-    showDay(r, index == kAllDays ? 0 : index);
+    // "All days" copies the rows of day 0 to every day with the next store.
+    showDay(r, index == kAllDays ? 0 : index, index != kAllDays);
 }
 
 void CScheduleConfigPage::onModeChanged()

@@ -80,7 +80,10 @@ protected:
     void storeForm(RecordView& record) override;
 
 private:
-    void showDay(const RecordView& record, int day);
+    // Shows the sections of `day` in the rows; `asRead`: the rows are that
+    // day's own (not a day copied to all days), and a store leaves what the
+    // operator did not change as read.
+    void showDay(const RecordView& record, int day, bool asRead = true);
     void storeDay(RecordView& record, int day);
     void setRowsEnabled(bool on);
     int sectionAt(int day, int section) const;

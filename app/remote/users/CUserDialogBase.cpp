@@ -20,6 +20,7 @@
 #include "CDeviceConfigWidget.h"
 #include "FancyMessageBox.h"
 #include "FormFit.h"
+#include "RecordField.h"
 #include "FramelessPanel.h"
 
 using namespace UserBlock;
@@ -53,6 +54,7 @@ QLineEdit* CUserDialogBase::addEdit(QGridLayout* grid, const char* label, const 
     grid->addWidget(l, row, column);
     auto* e = new QLineEdit(this);
     e->setObjectName(QLatin1String(editName));
+    e->setMaxLength(kText - 1);  // every account text: 31 bytes and its zero
     grid->addWidget(e, row, column + 1, 1, span);
     return e;
 }
@@ -156,6 +158,14 @@ void CUserDialogBase::sendRecord(int type)
 {
     if (m_record.isNull())
         return;
+    // A text whose bytes do not fit its field is refused, never cut.
+    for (const QLineEdit* edit : findChildren<QLineEdit*>()) {
+        const QString refusal = textRefusal(edit, kText - 1, TextCodec::Local);
+        if (!refusal.isEmpty()) {
+            showFancyMessage(refusal);
+            return;
+        }
+    }
     m_writePending = true;
     m_ok->setEnabled(false);
     emit accountWriteSent(type, m_device, m_channel);

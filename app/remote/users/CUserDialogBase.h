@@ -85,7 +85,9 @@ protected:
     // The account name check; on refusal it shows `refusal` (in the dialog's
     // translation context) and returns false.
     bool checkName(const QString& name, const char* refusal);
-    // Sends the working record with `type`; OK waits for the result.
+    // Sends the working record with `type`; OK waits for the result. An
+    // edit whose text is longer than its field's 31 bytes refuses it with a
+    // message that names the field, and nothing is sent.
     void sendRecord(int type);
     // A result: above 0 the success toast and the dialog is accepted; else
     // the failure's toast and the dialog stays open. Either way the working

@@ -116,6 +116,22 @@ TEST_F(ScheduleEditor, TimesAreNormalisedAndWrittenToTheShownDay)
     ExpectCarriedThrough();
 }
 
+TEST_F(ScheduleEditor, NoNegativeHourOrMinuteIsStored)
+{
+    Week()->setCurrentIndex(1);  // Monday
+    for (const char* name : {"lineEditBeginHour2", "lineEditEndMinter3"}) {
+        QString typed = QStringLiteral("-5");
+        int pos = 2;
+        EXPECT_EQ(QValidator::Invalid, Edit(name)->validator()->validate(typed, pos)) << name << ": no sign";
+    }
+    Edit("lineEditBeginHour2")->setText(QStringLiteral("5"));
+    Edit("lineEditEndMinter3")->setText(QStringLiteral("-7"));  // not typed: set from elsewhere
+    EXPECT_EQ(QStringLiteral("0"), Edit("lineEditEndMinter3")->text());
+    const QByteArray& now = editor.alarmPeriod();
+    EXPECT_EQ(5, Int32At(now, Field(1, 1, 1)));
+    EXPECT_EQ(0, Int32At(now, Field(1, 2, 5)));
+}
+
 TEST_F(ScheduleEditor, AllDaysWritesEveryDay)
 {
     Week()->setCurrentIndex(CAlarmPeriod::kAllDays);
@@ -230,6 +246,13 @@ TEST_F(LinkageControls, ChannelListMarksAChannelAndSetsItsBit)
     EXPECT_EQ(0, Int32At(out, kRecordMask));
     EXPECT_EQ(0, out[kRecordEnable]);
     EXPECT_EQ(1, out[kLinkFlag]);
+    // Another channel marked: the row and the link flag are written.
+    linkage->comboBoxRecordChannel->setCurrentIndex(1);
+    linkage->checkBoxEnableRecord->setChecked(true);
+    out = Stored();
+    EXPECT_EQ(2, Int32At(out, kRecordMask));
+    EXPECT_EQ(1, out[kRecordEnable]);
+    EXPECT_EQ(1, out[kLinkFlag]);
 }
 
 TEST_F(LinkageControls, PtzLinkKeepsItsNumberAcrossKinds)
@@ -253,29 +276,16 @@ TEST_F(LinkageControls, PtzLinkKeepsItsNumberAcrossKinds)
     EXPECT_EQ(7, Int32At(out, kPtzLinks + 12));
 }
 
-TEST_F(LinkageControls, UntouchedBytesTravelBackAndEnablesFollowTheMasks)
+TEST_F(LinkageControls, AnUntouchedBlockTravelsBackAsRead)
 {
     Fill();
     const QByteArray out = Stored();
-    std::set<int> untouched;
-    for (int i = 20; i < 28; ++i)  // the int32 at 20 and the interval, not shown here
-        untouched.insert(i);
-    untouched.insert(1473);
-    untouched.insert(1475);
-    for (int i = 1477; i < kBlockBytes; ++i)
-        untouched.insert(i);
-    for (int i = kSchedule; i < kSchedule + kScheduleBytes; ++i)
-        untouched.insert(i);
-    for (int i = kPtzLinks + 4 * kPtzLinkBytes; i < kSchedule; ++i)  // links beyond the listed channels
-        untouched.insert(i);
-    for (int i : untouched)
-        EXPECT_EQ(block[i], out[i]) << i;
-    EXPECT_EQ(1, out[kLinkFlag]);
-    for (auto [mask, enable] : {std::pair{kRecordMask, kRecordEnable}, {kTourMask, kTourEnable},
-                                {kSnapshotMask, kSnapshotEnable}, {kAlarmOutMask, kAlarmOutEnable}})
-        EXPECT_EQ(Int32At(out, mask) != 0 ? 1 : 0, out[enable]) << mask;
-    const int listed = (1 << head.channels) - 1;
-    EXPECT_EQ(Int32At(block, kRecordMask) & listed, Int32At(out, kRecordMask)) << "the listed channels' bits kept";
+    EXPECT_EQ(ChangedOffsets(block, out), QVector<int>{}) << "masks, enables, links, delays, switches and flag as read";
+    // An edited delay is written, with the link flag.
+    linkage->lineEditRecordDelay->setText(QStringLiteral("17"));
+    const QByteArray edited = Stored();
+    EXPECT_EQ(17, Int32At(edited, kRecordDelay));
+    EXPECT_EQ(1, edited[kLinkFlag]);
 }
 
 TEST_F(LinkageControls, HeadDecidesWhatShows)
@@ -292,8 +302,8 @@ TEST_F(LinkageControls, HeadDecidesWhatShows)
     EXPECT_TRUE(linkage->onOffCombo[LinkageBlockController::WriteLog]->isVisibleTo(&page));
     EXPECT_TRUE(linkage->onOffCombo[LinkageBlockController::ShowMessage]->isVisibleTo(&page));
     QByteArray out = Stored();
-    EXPECT_EQ(0, Int32At(out, kAlarmOutMask));
-    EXPECT_EQ(0, out[kAlarmOutEnable]);
+    EXPECT_EQ(Int32At(block, kAlarmOutMask), Int32At(out, kAlarmOutMask)) << "a hidden row stays as read";
+    EXPECT_EQ(block[kAlarmOutEnable], out[kAlarmOutEnable]);
     EXPECT_EQ(123, Int32At(out, kAlarmOutDelay));
     head.channels = 2;
     Fill();
@@ -318,16 +328,19 @@ TEST_F(LinkageControls, AHeadOfMoreThanThirtyTwoChannelsNeverReachesTheSchedule)
     EXPECT_EQ(block.mid(kSchedule, kScheduleBytes), out.mid(kSchedule, kScheduleBytes));
 }
 
-TEST_F(LinkageControls, OnOffBytesOutsideTheirRangeShowNothingAndSaveOn)
+TEST_F(LinkageControls, OnOffBytesOutsideTheirRangeShowNothingAndStayAsRead)
 {
     block[kBuzzer] = 5;
     block[kSendEmail] = 0;
     Fill();
     EXPECT_EQ(-1, linkage->onOffCombo[LinkageBlockController::Buzzer]->currentIndex());
     EXPECT_EQ(0, linkage->onOffCombo[LinkageBlockController::SendEmail]->currentIndex());
-    const QByteArray out = Stored();
-    EXPECT_EQ(1, out[kBuzzer]);
+    QByteArray out = Stored();
+    EXPECT_EQ(5, out[kBuzzer]);
     EXPECT_EQ(0, out[kSendEmail]);
+    linkage->onOffCombo[LinkageBlockController::Buzzer]->setCurrentIndex(1);
+    out = Stored();
+    EXPECT_EQ(1, out[kBuzzer]) << "what the operator picks is written";
 }
 
 TEST_F(LinkageControls, ScheduleIsTakenOnlyOnTheEditorsOk)

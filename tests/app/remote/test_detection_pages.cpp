@@ -262,20 +262,21 @@ TEST_F(MotionPage, SensitivityIntervalAndRegionAreSaved)
     SaveResult r = SaveAgainst(page, record);
     EXPECT_EQ(6, Int32At(r.record, CVDMotionDetect::kSensitivity)) << "Highest";
     EXPECT_EQ(0, Int32At(r.record, CVDMotionDetect::kLinkage + kInterval)) << "an empty interval";
-    // Saved without opening the editor: the grid's 4 rows as read, the rest 0.
+    // Saved without opening the editor: the region goes back as read, rows beyond the grid too.
     for (int i = 0; i < 32; ++i)
-        EXPECT_EQ(i < 4 ? 0x1111 * (i + 1) : 0, Int32At(r.record, CVDMotionDetect::kRegion + 4 * i)) << i;
+        EXPECT_EQ(Int32At(record, CVDMotionDetect::kRegion + 4 * i), Int32At(r.record, CVDMotionDetect::kRegion + 4 * i))
+            << i;
     int pos = 0;
     QString text = QStringLiteral("601");
     EXPECT_NE(QValidator::Acceptable, page.linkage()->lineEditInterval->validator()->validate(text, pos));
 
-    // A level outside 1..6 shows none and is saved as 0.
+    // A level outside 1..6 shows none and stays as read.
     QByteArray odd = record;
     SetInt32At(odd, CVDMotionDetect::kSensitivity, 9);
     page.applyRecord(odd.constData(), odd.size());
     EXPECT_EQ(-1, Sensitivity()->currentIndex());
     r = SaveAgainst(page, odd);
-    EXPECT_EQ(0, Int32At(r.record, CVDMotionDetect::kSensitivity));
+    EXPECT_EQ(9, Int32At(r.record, CVDMotionDetect::kSensitivity));
 
     // The region edited and confirmed goes into the record with the save.
     page.areaSelect()->show();
@@ -306,13 +307,13 @@ TEST_F(MotionPage, EnableAndTheGridDecideTheRegionButton)
     EXPECT_FALSE(Region()->isEnabled()) << "no grid rows";
 
     // A grid the device calls invalid: the button works, the editor gets no
-    // grid and the save writes the region as 0.
+    // grid and an untouched save leaves the region as read.
     const QByteArray invalid = MotionRecord(18, 22, true, false);
     page.applyRecord(invalid.constData(), invalid.size());
     EXPECT_TRUE(Region()->isEnabled());
     EXPECT_EQ(0, page.areaSelect()->regionRows());
     const SaveResult r = SaveAgainst(page, invalid);
-    EXPECT_EQ(QByteArray(128, '\0'), r.record.mid(CVDMotionDetect::kRegion, 128));
+    EXPECT_EQ(invalid.mid(CVDMotionDetect::kRegion, 128), r.record.mid(CVDMotionDetect::kRegion, 128));
 }
 
 TEST_F(MotionPage, TheRegionButtonAsksForOneSnapshotAndOpensOneEditor)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QValidator>
+
 #include <cstring>
 
 #include "CExceptionHandling.h"
@@ -107,9 +109,18 @@ TEST_F(ExceptionPage, WithoutStorageMissingTheLowerLimitEventComesFirst)
     EXPECT_EQ(8, Int32At(s.record, P::kLowerLimit));
     for (int offset : s.changed)
         EXPECT_TRUE(InSection(offset, P::StorageLow)) << offset;
-    limit->setText(QStringLiteral("7d"));
+    // What can be typed is a number of up to two digits, and it is what the save stores.
+    for (const char* text : {"15d", "123", "-1", "d"}) {
+        QString typed = QString::fromLatin1(text);
+        int pos = typed.size();
+        EXPECT_EQ(QValidator::Invalid, limit->validator()->validate(typed, pos)) << text;
+    }
+    QString typed = QStringLiteral("15");
+    int pos = 2;
+    EXPECT_EQ(QValidator::Acceptable, limit->validator()->validate(typed, pos));
+    limit->setText(typed);
     s = SaveAgainst(page, r);
-    EXPECT_EQ(0, Int32At(s.record, P::kLowerLimit)) << "not a number: 0";
+    EXPECT_EQ(15, Int32At(s.record, P::kLowerLimit));
 }
 
 TEST_F(ExceptionPage, NetworkAbortRecordChannels)

@@ -116,12 +116,50 @@ TEST_F(SystemPage, TimeZonesSelectTheirEntryAndSaveTheSameMinutes)
         ASSERT_TRUE(saved.sent);
         EXPECT_EQ(c.minutes, IntAt(saved.record, 220)) << c.entry;
     }
-    // UTC-03:00 has no entry: the selection stays, and a save writes it.
+    // UTC-03:00 has no entry: none is shown, and an untouched save keeps the device's zone.
     QByteArray r = GeneralRecord();
     PutInt(r, 220, 180);
     const SaveResult kept = SaveUntouched(page, r);
-    EXPECT_EQ(QStringLiteral("[UTC+13:00]"), zone->currentText());
-    EXPECT_EQ(-780, IntAt(kept.record, 220));
+    EXPECT_EQ(-1, zone->currentIndex());
+    EXPECT_EQ(180, IntAt(kept.record, 220));
+    zone->setCurrentText(QStringLiteral("[UTC-04:00]"));
+    EXPECT_EQ(240, IntAt(SaveAgainst(page, r).record, 220)) << "a zone the operator picks is written";
+}
+
+TEST_F(SystemPage, ValuesNoListOrRangeOffersStayInTheRecordUntilTheOperatorPicksAnother)
+{
+    QByteArray r = GeneralRecord();
+    const struct {
+        int offset, stored;
+        const char* widget;
+    } offList[] = {
+        {220, 180, "comboBoxTimeZone"},         {8740, 5, "comboBoxLanguage"},
+        {8744, 7, "comboBoxDateFormat"},        {8748, 9, "comboBoxDateSeparator"},
+        {8752, 4, "comboBoxTimeFormat"},        {8656, 3, "comboBoxOprWhenDiskFull"},
+        {8736, 5, "comboBoxVideoStandard"},
+    };
+    for (const auto& c : offList)
+        PutInt(r, c.offset, c.stored);
+    PutInt(r, 8732, 90);  // above the standby time's 0 to 60
+    const SaveResult saved = SaveUntouched(page, r);
+    ASSERT_TRUE(saved.sent);
+    for (const auto& c : offList) {
+        EXPECT_EQ(-1, Child<QComboBox>(page, c.widget)->currentIndex()) << c.widget << ": none shown";
+        EXPECT_EQ(c.stored, IntAt(saved.record, c.offset)) << c.widget;
+    }
+    EXPECT_EQ(QStringLiteral("60"), Child<QLineEdit>(page, "lineEditStandbyTime")->text());
+    EXPECT_EQ(90, IntAt(saved.record, 8732));
+    for (int offset : saved.changed)
+        EXPECT_TRUE(offset >= 8644 && offset < 8648) << "only the clock's seconds may have moved: " << offset;
+    // Picked, a value is written.
+    Child<QComboBox>(page, "comboBoxDateFormat")->setCurrentIndex(1);
+    Child<QComboBox>(page, "comboBoxVideoStandard")->setCurrentIndex(0);
+    Child<QLineEdit>(page, "lineEditStandbyTime")->setText(QStringLiteral("30"));
+    const SaveResult picked = SaveAgainst(page, r);
+    EXPECT_EQ(1, IntAt(picked.record, 8744));
+    EXPECT_EQ(0, IntAt(picked.record, 8736));
+    EXPECT_EQ(30, IntAt(picked.record, 8732));
+    EXPECT_EQ(9, IntAt(picked.record, 8748)) << "the others stay as read";
 }
 
 TEST_F(SystemPage, TheTimeZoneRowShowsOnlyWhenTheDeviceOffersIt)
@@ -149,10 +187,12 @@ TEST_F(SystemPage, LanguagesComeFromTheRecordAndItsTable)
     EXPECT_EQ(0, language->itemData(0).toInt());
     EXPECT_EQ(8, language->itemData(1).toInt());
     EXPECT_EQ(QStringLiteral("German"), language->currentText());
-    PutInt(r, 8740, 5);  // not offered: the first one stays selected, and would be saved
+    PutInt(r, 8740, 5);  // not offered: none is shown, and an untouched save keeps it
     const SaveResult saved = SaveUntouched(page, r);
-    EXPECT_EQ(QStringLiteral("English"), language->currentText());
-    EXPECT_EQ(0, IntAt(saved.record, 8740));
+    EXPECT_EQ(-1, language->currentIndex());
+    EXPECT_EQ(5, IntAt(saved.record, 8740));
+    language->setCurrentText(QStringLiteral("English"));
+    EXPECT_EQ(0, IntAt(SaveAgainst(page, r).record, 8740)) << "a language the operator picks is written";
     // Counts beyond the slots are held to them; names are read inside their slot only.
     PutInt(r, 228, 100000);
     std::memset(r.data() + 232, 'x', 64);  // no terminating zero

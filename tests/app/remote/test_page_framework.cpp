@@ -199,6 +199,20 @@ TEST(RecordFields, EveryFieldWritesOnlyItsOwnBytes)
         << "a negative text is no unsigned number";
 }
 
+TEST(RecordFields, AValueEditedBackAfterASaveIsSavedAgain)
+{
+    ScopedBinding bound(7, 0);
+    TestGeneralPage page;
+    QByteArray record(8812, 0);
+    RecordView(record.data(), record.size()).setI32(8744, 2);
+    SaveUntouched(page, record);
+    auto* format = page.findChild<QComboBox*>(QStringLiteral("comboBoxDateFormat"));
+    format->setCurrentIndex(1);
+    EXPECT_EQ(1, Int32At(SaveAgainst(page, record).record, 8744));
+    format->setCurrentIndex(2);  // what the read showed, but no longer what the page's record holds
+    EXPECT_EQ(2, Int32At(SaveAgainst(page, record).record, 8744));
+}
+
 TEST(RecordFields, OutOfRangeValuesAndMissingWidgets)
 {
     ScopedBinding bound(7, 0);
@@ -207,13 +221,25 @@ TEST(RecordFields, OutOfRangeValuesAndMissingWidgets)
     RecordView r(record.data(), record.size());
     r.setI32(8744, 9);      // no such date format
     r.setI32(8736, 5);      // no such standard: the combo shows none and keeps the record's value
-    r.setI32(8756, 7);      // a flag written back as 1
+    r.setI32(8756, 7);      // a flag the box shows as checked
+    r.setI32(8732, 90);     // above the slider's range: it shows 60
     const SaveResult saved = SaveUntouched(page, record);
-    RecordView out(const_cast<char*>(saved.record.constData()), saved.record.size());
     EXPECT_EQ(-1, page.findChild<QComboBox*>(QStringLiteral("comboBoxDateFormat"))->currentIndex());
-    EXPECT_EQ(-1, out.i32(8744)) << "a combo without a current item saves -1";
+    EXPECT_EQ(60, page.findChild<QSlider*>(QStringLiteral("sliderStandby"))->value());
+    EXPECT_TRUE(saved.changed.isEmpty()) << "an untouched save writes back what was read, first change at "
+                                         << saved.changed.value(0);
+    // What the operator picks is written: the date format, the flag unchecked and checked again.
+    page.findChild<QComboBox*>(QStringLiteral("comboBoxDateFormat"))->setCurrentIndex(1);
+    page.findChild<QCheckBox*>(QStringLiteral("checkBoxDst"))->setChecked(false);
+    page.findChild<QCheckBox*>(QStringLiteral("checkBoxDst"))->setChecked(true);
+    const SaveResult picked = SaveAgainst(page, record);
+    RecordView out(const_cast<char*>(picked.record.constData()), picked.record.size());
+    EXPECT_EQ(1, out.i32(8744));
+    EXPECT_EQ(7, out.i32(8756)) << "a box that shows what was read leaves its field as read";
     EXPECT_EQ(5, out.i32(8736));
-    EXPECT_EQ(1, out.i32(8756));
+    EXPECT_EQ(90, out.i32(8732));
+    page.findChild<QSlider*>(QStringLiteral("sliderStandby"))->setValue(59);
+    EXPECT_EQ(59, RecordView(const_cast<char*>(SaveAgainst(page, record).record.constData()), 8812).i32(8732));
     BarePage bare(35, 8812);
     bare.setFields({RecordField::check("checkBoxNowhere", 0), RecordField::text("checkBoxDst", 0, 4, TextWrite::Pad)});
     EXPECT_EQ(QStringList({"checkBoxNowhere", "checkBoxDst"}), bare.unboundFields());

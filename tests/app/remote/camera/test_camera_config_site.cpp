@@ -119,6 +119,7 @@ TEST_F(CameraSite, CameraParametersComeFromTheChannelAndGoBackToIt)
     EXPECT_EQ(QStringLiteral("HandOper_1/1000"), exposure->itemText(6));
     EXPECT_EQ(QStringLiteral("40.000"), Child<QLineEdit>(page, "lineEditExposureModeTimeUpper")->text());
     EXPECT_EQ(QStringLiteral("30"), Child<QLabel>(page, "label_13")->text());
+    const QByteArray read(page->record().data(), page->record().size());
 
     Child<QLineEdit>(page, "lineEditExposureModeTimeUpper")->setText(QStringLiteral("33.333"));
     Child<QComboBox>(page, "comboBoxDayNightMode")->setCurrentIndex(2);
@@ -131,8 +132,21 @@ TEST_F(CameraSite, CameraParametersComeFromTheChannelAndGoBackToIt)
     EXPECT_EQ(33333, Int32At(kept, CCameraParamConfig::kExposureTimeMax));
     EXPECT_EQ(2, Int32At(kept, CCameraParamConfig::kDayNightMode));
     EXPECT_EQ(1, Int32At(kept, CCameraParamConfig::kMirror));
-    EXPECT_EQ(40000, Int32At(kept, CCameraParamConfig::kShutterTimes)) << "the device keeps the sorted list";
-    EXPECT_EQ(1000, Int32At(kept, CCameraParamConfig::kShutterTimes + 20));
+    EXPECT_EQ(read.mid(CCameraParamConfig::kShutterTimes, 24), kept.mid(CCameraParamConfig::kShutterTimes, 24))
+        << "the exposure mode left alone: the device's list in its own order";
+
+    // A fixed shutter picked: the mode counts in the sorted list, which the device then keeps.
+    exposure->setCurrentIndex(1);
+    ClearToast();
+    dialog->applyButton()->click();
+    ASSERT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("Camera Save Config Success"); }, 10000))
+        << Toast().toStdString();
+    ASSERT_TRUE(WaitUntil([&] {
+        return Int32At(KeptBlock(kCamera, SETWERK_CMD_CAMERA_PARAM, 0), CCameraParamConfig::kExposureMode) == 1;
+    }, 10000));
+    const QByteArray sorted = KeptBlock(kCamera, SETWERK_CMD_CAMERA_PARAM, 0);
+    EXPECT_EQ(40000, Int32At(sorted, CCameraParamConfig::kShutterTimes)) << "the device keeps the sorted list";
+    EXPECT_EQ(1000, Int32At(sorted, CCameraParamConfig::kShutterTimes + 20));
     dialog->onCancel();
 }
 

@@ -187,9 +187,11 @@ TEST(CameraParamPage, SortsTheShutterTimesAndShowsTheExposureRowForAutoOnly)
     const SaveResult saved = SaveUntouched(page, CameraRecord());
     ASSERT_TRUE(saved.sent);
     EXPECT_EQ(41, saved.type);
-    EXPECT_EQ(40000, Int32At(saved.record, CCameraParamConfig::kShutterTimes));
-    EXPECT_EQ(20000, Int32At(saved.record, CCameraParamConfig::kShutterTimes + 4));
+    // Untouched, the device's list goes back in its own order.
+    EXPECT_EQ(20000, Int32At(saved.record, CCameraParamConfig::kShutterTimes));
+    EXPECT_EQ(40000, Int32At(saved.record, CCameraParamConfig::kShutterTimes + 4));
     EXPECT_EQ(10000, Int32At(saved.record, CCameraParamConfig::kShutterTimes + 8));
+    EXPECT_TRUE(saved.changed.isEmpty()) << "first changed byte " << saved.changed.value(0);
     EXPECT_EQ((QStringList{"Auto", "HandOper_1/25", "HandOper_1/50", "HandOper_1/100"}), Items(exposure));
     EXPECT_EQ(QStringLiteral("HandOper_1/50"), exposure->currentText());
     for (const char* name : {"label_5", "lineEditExposureModeTimeLower", "label_3", "lineEditExposureModeTimeUpper",
@@ -220,6 +222,10 @@ TEST(CameraParamPage, SortsTheShutterTimesAndShowsTheExposureRowForAutoOnly)
     EXPECT_EQ(0, Int32At(edited.record, CCameraParamConfig::kExposureMode));
     EXPECT_EQ(0, Int32At(edited.record, CCameraParamConfig::kExposureTimeMin));
     EXPECT_EQ(80000, Int32At(edited.record, CCameraParamConfig::kExposureTimeMax));
+    // A mode the operator picked counts in the sorted list, which the save sends with it.
+    EXPECT_EQ(40000, Int32At(edited.record, CCameraParamConfig::kShutterTimes));
+    EXPECT_EQ(20000, Int32At(edited.record, CCameraParamConfig::kShutterTimes + 4));
+    EXPECT_EQ(10000, Int32At(edited.record, CCameraParamConfig::kShutterTimes + 8));
     EXPECT_EQ(6, Int32At(edited.record, CCameraParamConfig::kSlowShutter));
     EXPECT_EQ(2, Int32At(edited.record, CCameraParamConfig::kSceneMode));
     EXPECT_EQ(1, Int32At(edited.record, CCameraParamConfig::kAgcMode));
@@ -243,7 +249,7 @@ TEST(CameraParamPage, ExposureTimesSlowShutterAndDeviceCountsOutOfRange)
     EXPECT_EQ(1000, Int32At(saved.record, CCameraParamConfig::kExposureTimeMin));
     EXPECT_EQ(QStringList{"Auto"}, Items(Child<QComboBox>(page, "comboBoxExposureMode")));
     EXPECT_EQ(QStringLiteral("Middle"), Child<QComboBox>(page, "comboBoxSlowShutter")->currentText());
-    EXPECT_EQ(4, Int32At(saved.record, CCameraParamConfig::kSlowShutter));
+    EXPECT_EQ(5, Int32At(saved.record, CCameraParamConfig::kSlowShutter)) << "untouched, the odd level stays as read";
 
     // A device that lists more times than the record holds, and a time of 0.
     PutInt(r, CCameraParamConfig::kShutterCount, 100000);
@@ -383,21 +389,26 @@ TEST(OverlayPage, PlacesTitlesAndMasksOnThePreviewAndStoresThemBack)
     EXPECT_TRUE(page.regionMask(1)->isHidden());
     EXPECT_TRUE(Child<QCheckBox>(page, "checkBoxReginMaskOverLay")->isChecked());
     EXPECT_TRUE(Child<QToolButton>(page, "toolButtonAddReginMask")->isEnabled());
-    // An untouched save: places and masks as read; the title bitmap is new.
-    for (int at : saved.changed)
-        EXPECT_TRUE(at >= DISP_TITLE_BITMAP_WIDTH && at < DISP_TITLE_BITMAP_BITS + 160 * 24 / 8) << at;
-    EXPECT_EQ(160, Int32At(saved.record, DISP_TITLE_BITMAP_WIDTH));
-    EXPECT_EQ(24, Int32At(saved.record, DISP_TITLE_BITMAP_HEIGHT));
-    EXPECT_EQ(page.titleBitmap(), saved.record.mid(DISP_TITLE_BITMAP_BITS, 480));
+    // An untouched save: places, masks and the device's title bitmap as read.
+    EXPECT_TRUE(saved.changed.isEmpty()) << "first changed byte " << saved.changed.value(0);
+    // Another name: the title bitmap is drawn again from it.
+    Child<QLineEdit>(page, "lineEditChannelName")->setText(QStringLiteral("Gate cam 2"));
+    const SaveResult renamed = SaveAgainst(page, r);
+    for (int at : renamed.changed)
+        EXPECT_TRUE((at >= DISP_TITLE_BITMAP_WIDTH && at < DISP_TITLE_BITMAP_BITS + 160 * 24 / 8) ||
+                    (at >= DISP_CHANNEL_NAME && at < DISP_CHANNEL_NAME + 32)) << at;
+    EXPECT_EQ(160, Int32At(renamed.record, DISP_TITLE_BITMAP_WIDTH));
+    EXPECT_EQ(24, Int32At(renamed.record, DISP_TITLE_BITMAP_HEIGHT));
+    EXPECT_EQ(page.titleBitmap(), renamed.record.mid(DISP_TITLE_BITMAP_BITS, 480));
     EXPECT_TRUE(page.titleBitmap().contains('\xff') || page.titleBitmap().count('\0') < 480)
         << "the title's black pixels are in the bitmap";
 
-    // Cut to the preview: 8000 gives x = 390, held at 400 - 80.
+    // Cut to the preview: 8000 gives x = 390, held at 400 - 80; untouched, the device's place stays.
     QByteArray right = r;
     PutInt(right, DISP_CHANNEL_TITLE, 8000);
     const SaveResult clamped = SaveUntouched(page, right);
     EXPECT_EQ(QPoint(340, 20), title->pos());
-    EXPECT_EQ(6553, Int32At(clamped.record, DISP_CHANNEL_TITLE));
+    EXPECT_EQ(8000, Int32At(clamped.record, DISP_CHANNEL_TITLE));
 
     // The time title is kept where it was read while it is not shown, however it was moved.
     QByteArray timed = r;
@@ -546,6 +557,41 @@ TEST(GeneralDialogOfType2, AddsCameraPtzAndOverlayAndAsksForASnapshotOnTheOverla
     EXPECT_EQ(qRgb(255, 0, 0), shown.toImage().pixel(200, 175));
     QFile::remove(path);
     dialog.onCancel();
+}
+
+TEST(CameraPages, SliderValuesOutsideTheirRangeStayAsReadUntilMoved)
+{
+    ScopedBinding bind(kDevice, 0);
+    const struct {
+        const char* slider;
+        int offset, stored, shown, moved;
+    } cases[] = {
+        {"horizontalSliderDNCThreshold", CCameraParamConfig::kDncThreshold, 5, 10, 30},   // 10-50
+        {"horizontalSliderDNCThreshold", CCameraParamConfig::kDncThreshold, 90, 50, 30},
+        {"horizontalSliderAESensitivity", CCameraParamConfig::kAeSensitivity, 0, 1, 4},   // 1-10
+        {"horizontalSliderAESensitivity", CCameraParamConfig::kAeSensitivity, 20, 10, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.slider) + " " + std::to_string(c.stored));
+        CCameraParamConfig page;
+        QByteArray r = CameraRecord();
+        PutInt(r, c.offset, c.stored);
+        const SaveResult saved = SaveUntouched(page, r);
+        EXPECT_EQ(c.shown, Child<QSlider>(page, c.slider)->value());
+        EXPECT_EQ(c.stored, Int32At(saved.record, c.offset));
+        Child<QSlider>(page, c.slider)->setValue(c.moved);
+        EXPECT_EQ(c.moved, Int32At(SaveAgainst(page, r).record, c.offset));
+    }
+    // The overlay's transparency takes 128 to 255.
+    for (int stored : {10, 300}) {
+        CEncodeOverlayConfig page;
+        QByteArray r = OverlayRecord("AB");
+        PutInt(r, CEncodeOverlayConfig::kTransparency, stored);
+        const SaveResult saved = SaveUntouched(page, r);
+        EXPECT_EQ(stored < 128 ? 128 : 255, Child<QSlider>(page, "horizontalSliderTransparency")->value());
+        EXPECT_EQ(stored, Int32At(saved.record, CEncodeOverlayConfig::kTransparency));
+        EXPECT_TRUE(saved.changed.isEmpty()) << stored;
+    }
 }
 
 }  // namespace

@@ -94,11 +94,11 @@ TEST(EncodeMediaPage, TheLoadShowsWhatTheDeviceOffersAndSelectsTheStoredValues)
     CEncodeMediaConfig page;
     Load(page, r);
     EXPECT_EQ(QStringList({"H.264", "H.265"}), Items(Combo(page, "comboBoxCompressionMain")));
-    EXPECT_EQ(0, Combo(page, "comboBoxCompressionMain")->currentIndex()) << "an unknown codec shows the first";
+    EXPECT_EQ(-1, Combo(page, "comboBoxCompressionMain")->currentIndex()) << "an unknown codec shows none";
     EXPECT_EQ(QStringList({"D1", "CIF", "AHD-M/720P", "AHD-H/1080P"}), Items(Combo(page, "comboBoxResolutionMain")));
     EXPECT_EQ(2, Combo(page, "comboBoxResolutionMain")->currentIndex());
     EXPECT_EQ(QStringList({"D1", "HD1", "CIF", "QCIF"}), Items(Combo(page, "comboBoxResolutionExtra")));
-    EXPECT_EQ(0, Combo(page, "comboBoxResolutionExtra")->currentIndex()) << "an unknown resolution shows the first";
+    EXPECT_EQ(-1, Combo(page, "comboBoxResolutionExtra")->currentIndex()) << "an unknown resolution shows none";
     EXPECT_EQ(25, Combo(page, "comboBoxFPSMain")->count());
     EXPECT_EQ(24, Combo(page, "comboBoxFPSMain")->currentIndex()) << "a frame rate above the limit shows the limit";
     EXPECT_EQ(6, Combo(page, "comboBoxFPSExtra")->currentIndex());
@@ -119,10 +119,15 @@ TEST(EncodeMediaPage, TheLoadShowsWhatTheDeviceOffersAndSelectsTheStoredValues)
     const SaveResult saved = SaveAgainst(page, r);
     ASSERT_TRUE(saved.sent);
     EXPECT_EQ(37, saved.type);
-    EXPECT_EQ(ENC_CODEC_H264, Int32At(saved.record, MainAt(EncodeRules::kCompression))) << "the codec shown";
+    EXPECT_EQ(3, Int32At(saved.record, MainAt(EncodeRules::kCompression))) << "kept until the operator picks one";
     EXPECT_EQ(9, Int32At(saved.record, SubAt(EncodeRules::kResolution))) << "kept until the operator picks one";
     EXPECT_EQ(30, Int32At(saved.record, MainAt(EncodeRules::kFrameRate)));
-    EXPECT_EQ(512, Int32At(saved.record, MainAt(EncodeRules::kBitRate)));
+    EXPECT_EQ(2048, Int32At(saved.record, MainAt(EncodeRules::kBitRate))) << "a rate the list lacks stays as read";
+    Combo(page, "comboBoxCompressionMain")->setCurrentIndex(0);
+    Combo(page, "comboBoxBitRateMain")->setCurrentText(QStringLiteral("256"));
+    const SaveResult picked = SaveAgainst(page, r);
+    EXPECT_EQ(ENC_CODEC_H264, Int32At(picked.record, MainAt(EncodeRules::kCompression))) << "the codec picked";
+    EXPECT_EQ(256, Int32At(picked.record, MainAt(EncodeRules::kBitRate))) << "the rate picked";
 }
 
 TEST(EncodeMediaPage, AnUntouchedSaveWritesBackWhatItReadAndLeavesEveryOtherByte)
@@ -136,12 +141,12 @@ TEST(EncodeMediaPage, AnUntouchedSaveWritesBackWhatItReadAndLeavesEveryOtherByte
     // Only the main rate moves: the lists offer 384, 512, 1024 and the stored 1024 stays.
     EXPECT_TRUE(saved.changed.isEmpty()) << saved.changed.size() << " bytes, first at " << saved.changed.value(0);
 
-    // Without rates the lists are empty and both streams save rate 0.
+    // Without rates the lists are empty and both streams keep the rates read.
     CEncodeMediaConfig bare;
     const SaveResult empty = SaveUntouched(bare, r);
     ASSERT_TRUE(empty.sent);
-    EXPECT_EQ(0, Int32At(empty.record, MainAt(EncodeRules::kBitRate)));
-    EXPECT_EQ(0, Int32At(empty.record, SubAt(EncodeRules::kBitRate)));
+    EXPECT_EQ(Int32At(r, MainAt(EncodeRules::kBitRate)), Int32At(empty.record, MainAt(EncodeRules::kBitRate)));
+    EXPECT_EQ(Int32At(r, SubAt(EncodeRules::kBitRate)), Int32At(empty.record, SubAt(EncodeRules::kBitRate)));
     for (int offset : empty.changed)
         EXPECT_TRUE((offset >= MainAt(20) && offset < MainAt(24)) || (offset >= SubAt(20) && offset < SubAt(24)))
             << offset;
@@ -161,7 +166,7 @@ TEST(EncodeMediaPage, TheProfileIsWrittenWhereItsModeKeepsIt)
         {true, 7, 2, {"baseline", "main profile", "high profile"}, 1, 2, 41, -2},
         {false, 6, 1, {"main profile", "high profile"}, 1, -2, -2, 1},
         {false, 5, 0, {"baseline", "high profile"}, 1, -2, -2, 1},
-        {false, 4, 3, {"high profile"}, 0, -2, -2, 0},
+        {false, 4, 3, {"high profile"}, 0, -2, -2, -2},  // the one profile shown; untouched, the index stays
         {false, 0, 1, {}, -1, -2, -2, -2},
         {false, 8, 1, {}, -1, -2, -2, -2},
         {false, -1, 1, {}, -1, -2, -2, -2},
@@ -409,7 +414,8 @@ TEST(EncodeSnapshotPage, OffersTheMaskedResolutionsThatCostNoMoreThanTheStoredOn
         {kCif, 0x18, 0x7FFFF, 1, {"CIF(352x240)", "QCIF(176x120)"}, 0},
         {kQcif, 0x7FFFF, 0, 0, {"QCIF(176x144)", "QQVGA(160x128)"}, 0},
         {kCif, 0, 0, 0, {}, -1},
-        {25, 0x30000, 0, 0, {"2.5M(2048*1287)", "3M(2048*1536)"}, 0},
+        // A resolution outside the table: the list offers none of it.
+        {25, 0x30000, 0, 0, {"2.5M(2048*1287)", "3M(2048*1536)"}, -1},
     };
     for (const auto& c : cases) {
         const QByteArray r = SnapshotRecord(c.resolution, 4, 1, c.maskA, c.maskB, c.standard);
@@ -418,7 +424,8 @@ TEST(EncodeSnapshotPage, OffersTheMaskedResolutionsThatCostNoMoreThanTheStoredOn
         EXPECT_EQ(c.items, Items(list)) << c.resolution << " " << c.maskA;
         EXPECT_EQ(c.current, list->currentIndex());
         ASSERT_TRUE(saved.sent);
-        const int want = c.items.isEmpty() ? 0 : list->currentData().toInt();
+        // Untouched, the device's resolution goes back whatever the list offers.
+        const int want = c.resolution;
         EXPECT_EQ(want, Int32At(saved.record, ENC_STREAM_BLOCK(0, 0) + EncodeRules::kResolution));
     }
 }
@@ -433,7 +440,7 @@ TEST(EncodeSnapshotPage, TheIntervalListFollowsTheDeviceType)
     } cases[] = {
         {2, -600, 116 + 12, "600", -600},
         {2, -7, 128, "7", -7},
-        {3, 3, 6, "0.5", 2},
+        {3, 3, 6, "", 3},  // an interval the list lacks: none shown, kept as read
         {3, -4, 6, "4", -4},
         {3, 1, 6, "1", 1},
     };

@@ -200,12 +200,12 @@ TEST(NetworkKeyboardPage, OffersTheDevicesListsAndSavesTheChosenNames)
     EXPECT_EQ(QByteArray("PELCO-KBD\0", 10), s.record.mid(12, 10));
     EXPECT_EQ(r.mid(48), s.record.mid(48)) << "the lists and counts go back as sent";
 
-    // A stored name that differs in case selects nothing and is saved empty;
+    // A stored name that differs in case selects nothing and stays as read;
     // a name longer than its field is cut to 6 bytes.
     PutText(r, 1, 7, "udp");
     SaveUntouched(page, r);
     EXPECT_EQ(-1, transfer->currentIndex());
-    EXPECT_EQ(0, SaveAgainst(page, r).record[1]);
+    EXPECT_EQ('u', SaveAgainst(page, r).record[1]);
     PutText(r, 52, 32, "TCP-LONGNAME");
     PutText(r, 1, 7, "TCP-LON");
     SaveUntouched(page, r);

@@ -207,16 +207,16 @@ TEST(DialUpPage, SwitchTypeAndTextEdges)
     enable->setCheckState(Qt::Checked);
     EXPECT_EQ(inputs.size(), enabled());
 
-    // 2 is shown checked and saved as 1; a type outside the items selects nothing and saves -1.
+    // 2 is shown checked, a type outside the items selects nothing; untouched, both stay as read.
     r[0] = 2;
     Put(r, 4, 6);
     s = SaveUntouched(page, r);
     EXPECT_TRUE(enable->isChecked());
-    EXPECT_EQ(1, s.record[0]);
+    EXPECT_EQ(2, s.record[0]);
     EXPECT_EQ(-1, page.findChild<QComboBox*>("comboBoxType")->currentIndex());
-    EXPECT_EQ(-1, Get(s.record, 4));
+    EXPECT_EQ(6, Get(s.record, 4));
 
-    // A long text is cut at 63 bytes and terminated; an empty address saves 0.0.0.0.
+    // A long text is held to 63 bytes and terminated; an empty address saves 0.0.0.0.
     page.applyRecord(r.constData(), r.size());
     Edit(page, "lineEditAP")->setText(QString(80, QLatin1Char('a')));
     Edit(page, "lineEditIP")->setText(QString());
@@ -262,13 +262,12 @@ TEST(PhonePages, NumbersAreCutAtTheirFieldsAndTheSwitchCoversTheInputs)
         ASSERT_TRUE(s.sent);
         EXPECT_EQ(p.type, s.type);
         EXPECT_EQ(p.size, s.record.size());
-        EXPECT_EQ("1234567890123456", Edit(page, "lineEditPhoneNum1")->text()) << "16 bytes, not into the next number";
+        // The edit holds what its field can take back with its zero byte.
+        EXPECT_EQ("123456789012345", Edit(page, "lineEditPhoneNum1")->text()) << "not into the next number";
         EXPECT_EQ("555", Edit(page, "lineEditPhoneNum2")->text());
         EXPECT_EQ("", Edit(page, "lineEditPhoneNum3")->text());
-        // The unterminated number is cut to 15 bytes and its zero byte.
-        for (int offset : s.changed)
-            EXPECT_TRUE(offset == 16 || (p.type == 25 && offset != 0 && offset >= 49)) << "byte " << offset;
-        EXPECT_EQ(QByteArray("123456789012345\0", 16), s.record.mid(1, 16));
+        // Untouched, the unterminated number goes back as the device sent it.
+        EXPECT_TRUE(s.changed.isEmpty()) << "first changed byte " << s.changed.value(0);
         for (const QString& name : p.inputs)
             EXPECT_TRUE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
 
@@ -295,8 +294,8 @@ TEST(PhonePages, NumbersAreCutAtTheirFieldsAndTheSwitchCoversTheInputs)
         EXPECT_EQ("555", Edit(page, "lineEditPhoneNum2")->text());
         EXPECT_FALSE(page.isEnabled());
     }
-    EXPECT_EQ(16, Edit(phone, "lineEditPhoneNum1")->maxLength());
-    EXPECT_EQ(32767, Edit(mms, "lineEditPhoneNum1")->maxLength()) << "no length limit";
+    EXPECT_EQ(15, Edit(phone, "lineEditPhoneNum1")->maxLength()) << "16 bytes with the zero byte";
+    EXPECT_EQ(15, Edit(mms, "lineEditPhoneNum1")->maxLength());
 }
 
 TEST(PhonePages, NumbersAndPortsAreSavedAsTyped)
@@ -318,7 +317,7 @@ TEST(PhonePages, NumbersAndPortsAreSavedAsTyped)
     std::memcpy(r.data() + 96, "mmsc\0", 5);
     Put(r, 136, 8080);
     s = SaveUntouched(mms, r);
-    EXPECT_EQ(QVector<int>{16}, s.changed);
+    EXPECT_EQ(QVector<int>{}, s.changed);
     EXPECT_EQ("mms.example", Edit(mms, "lineEditGateWayDomain")->text());
     EXPECT_EQ("80", Edit(mms, "lineEditGateWayPort")->text());
     EXPECT_EQ("mmsc", Edit(mms, "lineEditMmscDomain")->text());
@@ -361,14 +360,14 @@ TEST(NtpPage, ServerZoneAndIntervalRoundTrip)
     EXPECT_EQ("123", Edit(page, "lineEditPort")->text());
     EXPECT_EQ("60", Edit(page, "lineEditUpdateInterval")->text());
 
-    // A zone outside the list selects nothing and saves -1; off disables the four inputs.
+    // A zone outside the list selects nothing and stays as read; off disables the four inputs.
     const QStringList inputs{"lineEditAddress", "lineEditPort", "comboBoxTimeZone", "lineEditUpdateInterval"};
     for (int32_t stored : {33, -1}) {
         r[0] = 0;
         Put(r, 212, stored);
         s = SaveUntouched(page, r);
         EXPECT_EQ(-1, zone->currentIndex()) << stored;
-        EXPECT_EQ(-1, Get(s.record, 212)) << stored;
+        EXPECT_EQ(stored, Get(s.record, 212)) << stored;
         for (const QString& name : inputs)
             EXPECT_FALSE(page.findChild<QWidget*>(name)->isEnabled()) << name.toStdString();
     }

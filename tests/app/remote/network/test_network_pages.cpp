@@ -19,6 +19,7 @@
 #include "CNetworkConfig.h"
 #include "CFancyDialog.h"
 #include "FormEdits.h"
+#include "FancyMessageBox.h"
 #include "PageHarness.h"
 
 namespace {
@@ -122,7 +123,8 @@ TEST(TcpIpPage, PortsAreClampedWhileTyping)
     CNetTCPIPConfig page;
     QByteArray r = ValidRecord(5);
     const struct { int32_t stored; const char* shown; int32_t saved; } table[] = {
-        {0, "1", 1}, {70000, "65535", 65535}, {-3, "1", 1}, {1, "1", 1}, {65535, "65535", 65535}, {554, "554", 554},
+        // Shown clamped; an untouched save keeps the device's port.
+        {0, "1", 0}, {70000, "65535", 70000}, {-3, "1", -3}, {1, "1", 1}, {65535, "65535", 65535}, {554, "554", 554},
     };
     for (const auto& row : table) {
         std::memcpy(r.data() + 84, &row.stored, 4);
@@ -166,7 +168,7 @@ TEST(TcpIpPage, DhcpDisablesTheAddressFields)
     EXPECT_EQ(0, s.record[148]);
 }
 
-TEST(TcpIpPage, AddressesThatDoNotParseStoreZero)
+TEST(TcpIpPage, AddressesThatDoNotParseRefuseTheSave)
 {
     ScopedBinding bound(kDevice, 0, 1);
     CNetTCPIPConfig page;
@@ -182,18 +184,22 @@ TEST(TcpIpPage, AddressesThatDoNotParseStoreZero)
     EXPECT_EQ("192.168.1.", ip->text()) << "the mask keeps the dot of the empty group";
     Edit(page, "lineEditSubmask")->setText(QString());  // emptied
     Edit(page, "lineEditPrimaryDNS")->setText(QStringLiteral("300.1.1.1"));
-    const SaveResult s = SaveAgainst(page, r);
-    const QByteArray zero(4, 0);
-    EXPECT_EQ(zero, s.record.mid(68, 4)) << "the IP with a missing group";
-    EXPECT_EQ(zero, s.record.mid(72, 4)) << "an emptied mask is no copy of the address before it";
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(gw), 4), s.record.mid(76, 4));
-
-    // Typing a full address stores its octets in reading order.
+    showFancyMessage(QStringLiteral("-"));
+    EXPECT_FALSE(SaveAgainst(page, r).sent) << "an address that does not parse is never sent";
+    EXPECT_EQ(QStringLiteral("IP is not an IPv4 address"), FancyMessageBox::instance()->text());
+    // Each field that does not parse refuses the save until it does.
     ip->clear();
     QTest::keyClicks(ip, QStringLiteral("10.0.0.5"));
     EXPECT_EQ("10.0.0.5", ip->text());
+    EXPECT_FALSE(SaveAgainst(page, r).sent);
+    EXPECT_EQ(QStringLiteral("Primary DNS is not an IPv4 address"), FancyMessageBox::instance()->text());
+    Edit(page, "lineEditPrimaryDNS")->setText(QStringLiteral("10.0.0.1"));
+    // Typing a full address stores its octets in reading order; the fields left alone stay as read.
     const SaveResult typed = SaveAgainst(page, r);
+    ASSERT_TRUE(typed.sent);
     EXPECT_EQ(QByteArray("\x0A\x00\x00\x05", 4), typed.record.mid(68, 4));
+    EXPECT_EQ(QByteArray(4, 0), typed.record.mid(72, 4)) << "an emptied mask is no address";
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(gw), 4), typed.record.mid(76, 4));
 }
 
 TEST(TcpIpPage, PolicyItemsFollowTheDeviceType)

@@ -123,28 +123,29 @@ TEST(PlatformPages, AnUntouchedSaveGivesTheDevicesRecordBack)
 TEST(PlatformPages, TextsAreCutAtTheirFieldsAndWrittenWithTheirZeroByte)
 {
     ScopedBinding bound(kDevice, 0);
-    // A full-width address without a zero byte shows its 64 bytes only; saved, 63 and a zero.
+    // A full-width address without a zero byte shows the 63 bytes the field
+    // takes back with its zero; untouched, it goes back as the device sent it.
     CNetLumivarConfig lumivar;
     QByteArray r(140, '\0');
     std::memset(r.data() + 1, 'a', 64);
     Put(r, 68, 9000);
     SaveResult s = SaveUntouched(lumivar, r);
-    EXPECT_EQ(QString(64, QLatin1Char('a')), Edit(lumivar, "lineEditMainAddress")->text());
-    EXPECT_EQ(QVector<int>{64}, s.changed);
-    EXPECT_EQ(64, Edit(lumivar, "lineEditMainAddress")->maxLength());
+    EXPECT_EQ(QString(63, QLatin1Char('a')), Edit(lumivar, "lineEditMainAddress")->text());
+    EXPECT_EQ(QVector<int>{}, s.changed);
+    EXPECT_EQ(63, Edit(lumivar, "lineEditMainAddress")->maxLength());
     Edit(lumivar, "lineEditExtraPort")->clear();
     Edit(lumivar, "lineEditMainPort")->setText(QStringLiteral("-3"));
     s = SaveAgainst(lumivar, r);
     EXPECT_EQ(0, Int32At(s.record, 136));
     EXPECT_EQ(-3, Int32At(s.record, 68));
 
-    // Platform: 16 characters typed at most, a longer stored text cut to 31 bytes.
+    // Platform: 16 characters typed at most, a longer stored text shown whole and kept untouched.
     CNetLocalSDKPlatformConfig platform;
     r = QByteArray(144, '\0');
     std::memset(r.data() + 40, 'i', 32);
     s = SaveUntouched(platform, r);
     EXPECT_EQ(QString(32, QLatin1Char('i')), Edit(platform, "lineEditID")->text()) << "not cut to what may be typed";
-    EXPECT_EQ(QVector<int>{71}, s.changed);
+    EXPECT_EQ(QVector<int>{}, s.changed);
     EXPECT_EQ(16, Edit(platform, "lineEditNetService")->maxLength());
     Edit(platform, "lineEditNetService")->setText(QString(20, QLatin1Char('n')));
     EXPECT_EQ(16, Edit(platform, "lineEditNetService")->text().size());
@@ -285,15 +286,15 @@ TEST(PlatformAccessPage, SwitchOperatorAndHiddenInputs)
     for (QRadioButton* radio : page.findChildren<QRadioButton*>())
         EXPECT_FALSE(radio->isVisible());
 
-    // An enable word of 2 shows checked and goes back as 1; an operator out of range selects nothing and saves -1.
+    // An enable word of 2 shows checked, an operator out of range selects nothing; untouched, both go back as read.
     QByteArray r(144, '\0');
     Put(r, 0, 2);
     Put(r, 4, 9);
     SaveResult s = SaveUntouched(page, r);
     EXPECT_TRUE(Enable(page)->isChecked());
-    EXPECT_EQ(1, Int32At(s.record, 0));
+    EXPECT_EQ(2, Int32At(s.record, 0));
     EXPECT_EQ(-1, isp->currentIndex());
-    EXPECT_EQ(-1, Int32At(s.record, 4));
+    EXPECT_EQ(9, Int32At(s.record, 4));
     for (QWidget* input : std::initializer_list<QWidget*>{isp, Edit(page, "lineEditDomionID"), page.findChildren<QRadioButton*>().value(0)})
         EXPECT_TRUE(input->isEnabled());
 

@@ -132,14 +132,14 @@ TEST(WifiPage, FillShowsTheRecordAndAnUntouchedSaveKeepsIt)
     // Every field goes back as read; the bytes the page does not touch keep theirs.
     EXPECT_TRUE(s.changed.isEmpty()) << "first moved " << s.changed.value(0);
 
-    // An empty encryption text: no item, no key type; the save stores key type 1.
+    // An empty encryption text: no item, no key type; untouched, the key type stays as read.
     QByteArray open = WifiRecord("", 0);
     open[0] = 0;
     s = SaveUntouched(page, open);
     EXPECT_EQ(0, encryption->count());
     EXPECT_TRUE(keyType->isHidden());
     EXPECT_TRUE(Child<QCheckBox>(page, "checkBoxDHCP")->isHidden());
-    EXPECT_EQ(1, Int32At(s.record, 276));
+    EXPECT_EQ(Int32At(open, 276), Int32At(s.record, 276));
 }
 
 TEST(WifiPage, KeyTypeRules)

@@ -28,6 +28,7 @@
 #include "CNetRTSPConfig.h"
 #include "CNetZorvCloudConfig.h"
 #include "CNetworkConfig.h"
+#include "FancyMessageBox.h"
 #include "PageHarness.h"
 #include "RemoteSiteTest.h"
 #include "setwerk_records.h"
@@ -184,7 +185,7 @@ TEST(ServicePages, UntouchedSaveGivesTheRecordBack)
     }
 }
 
-TEST(ServicePages, PortClampLeavesNegativePortsAndSavesThemAsZero)
+TEST(ServicePages, PortClampLeavesNegativePortsAndAnUntouchedSaveKeepsThePort)
 {
     ScopedBinding bound(kDevice, 0, 1);
     const struct { int page; int offset; const char* edit; } ports[] = {
@@ -192,7 +193,8 @@ TEST(ServicePages, PortClampLeavesNegativePortsAndSavesThemAsZero)
         {2, 72, "lineEditPort"},        // RTSP
     };
     const struct { int32_t stored; const char* shown; int32_t saved; } table[] = {
-        {0, "1", 1}, {70000, "65535", 65535}, {-1, "-1", 0}, {65535, "65535", 65535}, {554, "554", 554},
+        // Shown clamped; untouched, the device's port goes back as read.
+        {0, "1", 0}, {70000, "65535", 70000}, {-1, "-1", -1}, {65535, "65535", 65535}, {554, "554", 554},
     };
     for (const auto& p : ports) {
         auto page = Pages()[p.page].make();
@@ -392,6 +394,14 @@ TEST_F(DdnsPage, SwitchingDropsEditsAndASaveWritesOnlyTheShownEntry)
     EXPECT_EQ(QByteArray("someone\0", 8), s.record.mid(660 + 204, 8));
 }
 
+TEST_F(DdnsPage, TypeNamesAreReadOneByteACharacter)
+{
+    PutText(r, 4, 64, QByteArray("Dyn\xe9" "DNS"));  // a Latin-1 byte that is no UTF-8
+    page.applyRecord(r.constData(), r.size());
+    EXPECT_EQ(QString::fromLatin1("Dyn\xe9" "DNS"), Types()->itemText(0));
+    EXPECT_FALSE(Types()->itemText(0).contains(QChar(QChar::ReplacementCharacter)));
+}
+
 TEST_F(DdnsPage, CountsOutsideTheTableStayInsideTheRecord)
 {
     const struct { int32_t count; int items; } table[] = {{9, 5}, {5, 5}, {0, 0}, {-2, 0}, {0x7FFFFFFF, 5}};
@@ -438,25 +448,39 @@ TEST_F(EmailPage, RecipientNoneAndLongRecipientsAndPorts)
     PutText(r, 273, 320, "none");
     SaveResult s = SaveUntouched(page, r);
     EXPECT_EQ("", Edit(page, "lineEditRecipient")->text());
-    EXPECT_EQ(QByteArray(32, '\0'), s.record.mid(273, 32)) << "an empty recipient, not \"none\"";
+    EXPECT_EQ(QByteArray("none\0", 5), s.record.mid(273, 5)) << "untouched, the device's recipient stays";
     EXPECT_EQ(QLineEdit::Password, Edit(page, "lineEditPassword")->echoMode());
     EXPECT_EQ(QString::fromLatin1("s\xe9" "cret"), Edit(page, "lineEditPassword")->text());
     EXPECT_EQ(QByteArray("s\xe9" "cret\0", 6), s.record.mid(140, 6)) << "an untouched password, byte for byte";
 
-    // A recipient past 32 bytes shows whole; a save writes its first 32 bytes and keeps 305-592.
+    // A recipient past 32 bytes shows whole; untouched, it goes back as read.
     const QByteArray longRecipient(40, 'r');
     PutText(r, 273, 320, longRecipient);
     r[400] = 'x';  // behind the recipient's terminator
     s = SaveUntouched(page, r);
     EXPECT_EQ(QString(longRecipient), Edit(page, "lineEditRecipient")->text());
-    EXPECT_EQ(QByteArray(32, 'r'), s.record.mid(273, 32));
+    EXPECT_TRUE(s.changed.isEmpty()) << "first changed byte " << s.changed.value(0);
+    // Edited, it must fit the 31 bytes before the field's terminating zero.
+    Edit(page, "lineEditRecipient")->setText(QString(35, QLatin1Char('q')));
+    EXPECT_FALSE(SaveAgainst(page, r).sent);
+    EXPECT_EQ(QStringLiteral("Recipient is too long: at most 31 bytes"), FancyMessageBox::instance()->text());
+    Edit(page, "lineEditRecipient")->setText(QString(31, QLatin1Char('q')));
+    s = SaveAgainst(page, r);
+    ASSERT_TRUE(s.sent);
+    EXPECT_EQ(QByteArray(31, 'q') + QByteArray(1, '\0'), s.record.mid(273, 32));
     EXPECT_EQ(r.mid(305, 288), s.record.mid(305, 288));
 
-    const struct { const char* typed; int32_t saved; } ports[] = {
-        {"", 0}, {"-25", 0}, {"abc", 0}, {"70000", 70000}, {"587", 587}};
+    // Ports: a number outside 0 to 65535 refuses the save; no number stores 0.
+    const struct { const char* typed; bool sent; int32_t saved; } ports[] = {
+        {"", true, 0}, {"-25", false, 0}, {"abc", true, 0}, {"70000", false, 0}, {"587", true, 587}};
     for (const auto& p : ports) {
         Edit(page, "lineEditPort")->setText(QString::fromLatin1(p.typed));
-        EXPECT_EQ(p.saved, IntAt(SaveAgainst(page, r).record, 72)) << p.typed;
+        const SaveResult saved = SaveAgainst(page, r);
+        EXPECT_EQ(p.sent, saved.sent) << p.typed;
+        if (saved.sent)
+            EXPECT_EQ(p.saved, IntAt(saved.record, 72)) << p.typed;
+        else
+            EXPECT_EQ(QStringLiteral("Port must be from 0 to 65535"), FancyMessageBox::instance()->text());
     }
 }
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "FancyMessageBox.h"
 #include "UserManagerSite.h"
 #include "users/CUserManagerAddUser.h"
 
@@ -236,6 +237,14 @@ TEST_F(UserManagerAnswered, TheAddUserDialogsChecksAndItsDragSpots)
         SCOPED_TRACE(n.name);
         EXPECT_EQ(n.accepted, acceptableName(QString::fromUtf8(n.name)));
     }
+    // A name of 31 characters is what the edit takes; its bytes must fit the field too.
+    QLineEdit* name = Child<QLineEdit>(add, "userNameEdit");
+    EXPECT_EQ(31, name->maxLength());
+    name->setText(QString(20, QChar(0x00E9)));  // 40 bytes
+    showFancyMessage(QStringLiteral("-"));
+    add->okButton()->click();
+    EXPECT_EQ(nullptr, LastSave(kAddUser)) << "a name longer than its field is never cut";
+    EXPECT_EQ(QStringLiteral("UserName is too long: at most 31 bytes"), FancyMessageBox::instance()->text());
     Child<QLineEdit>(add, "userNameEdit")->setText(QStringLiteral("nogroup"));
     add->okButton()->click();
     const Save* sent = LastSave(kAddUser);
