@@ -3,7 +3,8 @@
 #   scripts/test.sh                    all three runs below, in this order, stopping at the first failure
 #   scripts/test.sh --sanitize none    normal build in build/, every test
 #   scripts/test.sh --sanitize address AddressSanitizer with UndefinedBehaviorSanitizer in
-#                                      build-address/, the library and end-to-end tests
+#                                      build-address/, the library and end-to-end tests and
+#                                      the program's tests on the library and simulator
 #   scripts/test.sh --sanitize thread  ThreadSanitizer in build-thread/, the library and
 #                                      end-to-end tests
 #   scripts/test.sh --sanitize fuzz    clang with libFuzzer and AddressSanitizer in
@@ -40,6 +41,9 @@ run() {
   if [ "$kind" != none ]; then
     build_dir="build-$kind"
     labels=(-L '^(library|e2e)$')
+  fi
+  if [ "$kind" = address ]; then
+    labels=(-L '^(library|e2e|site)$')
   fi
   echo "== $kind: configure and build in $build_dir"
   case "$kind" in
