@@ -634,11 +634,21 @@ void CMonitorHandle::OnCloseVideoResult(const ClientMessage& request, const Clie
 void CMonitorHandle::NotePlanAnswer(const ClientMessage& request, const ClientMessage& response)
 {
     const int32_t deviceId = request.words[10];
+    const int32_t wndNo = request.words[5];
+    const bool start = response.Code() == MC_PLAN_RECORD_START;
     const int32_t result = response.Result();
     if (result == 0) {
         m_planRefusals.Remove(deviceId);
+        if (start)
+            m_planRecordingWindows.Insert(wndNo, deviceId);
+        else
+            m_planRecordingWindows.Remove(wndNo);
         return;
     }
+    int32_t recordingDevice = 0;
+    const bool recording = m_planRecordingWindows.Get(wndNo, &recordingDevice) && recordingDevice == deviceId;
+    if (start == recording)
+        return;  // the window is already as asked
     const std::pair<int32_t, int32_t> refusal(response.Code(), result);
     std::pair<int32_t, int32_t> last;
     if (m_planRefusals.Get(deviceId, &last) && last == refusal)

@@ -164,12 +164,16 @@ private:
     // Answer 282: reopens the video of the parked message named by word 142.
     void ReopenParkedVideo(const ClientMessage& request);
     // Answers 161/162: the plan check repeats its request every few seconds,
-    // so a refusal is logged once per device until the answer changes.
+    // so a refusal is logged once per device until the answer changes. A
+    // start for a window that plan-records already, or a stop for one that
+    // does not, is answered -1 too: that is no refusal.
     void NotePlanAnswer(const ClientMessage& request, const ClientMessage& response);
 
     CMonitorProcess* m_process = nullptr;
     // Per device: the code and result of the last refusal logged.
     LockedMap<int32_t, std::pair<int32_t, int32_t>> m_planRefusals;
+    // Per window: the device whose plan recording it started (answered 0), until a stop is answered 0.
+    LockedMap<int32_t, int32_t> m_planRecordingWindows;
     LockedMap<int, ClientMessage> m_parked;
     QAtomicInt m_parkCounter{0};
 };

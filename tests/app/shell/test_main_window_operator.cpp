@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QAbstractButton>
-#include <QTemporaryFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -27,7 +26,6 @@
 #include "StartupTestSupport.h"
 #include "tovarin.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -267,27 +265,11 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
 
 namespace {
 
-// Runs `work` with the process's standard error (fd 2) sent to a file; what it wrote.
-QByteArray CaptureStderr(const std::function<void()>& work)
-{
-    QTemporaryFile capture;
-    EXPECT_TRUE(capture.open());
-    std::fflush(stderr);
-    const int saved = dup(2);
-    dup2(capture.handle(), 2);
-    work();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    ::close(saved);
-    capture.seek(0);
-    return capture.readAll();
-}
-
 TEST_F(MainWindowOperator, TracingGoesToTheLogFileAndTheTerminalGetsWarnings)
 {
     const QString log = home.file(QLatin1String(kProgramLogName));
     ASSERT_TRUE(InstallProgramLog(log));
-    const QByteArray terminal = CaptureStderr([&] {
+    const QByteArray terminal = CaptureTerminal([&] {
         Run(0, [&](CMainFrame*) {
             WaitUntil([] { return LoggedIn(0); }, 20000);
             qWarning("a warning for the operator");
@@ -300,7 +282,10 @@ TEST_F(MainWindowOperator, TracingGoesToTheLogFileAndTheTerminalGetsWarnings)
     // The library traces each login.
     EXPECT_TRUE(logged.contains("debug: ConnectDevice1")) << logged.left(2000).toStdString();
     EXPECT_TRUE(logged.contains("warning: a warning for the operator"));
-    EXPECT_FALSE(terminal.contains("ConnectDevice1")) << terminal.left(2000).toStdString();
+    // The ping before each login is tracing too.
+    EXPECT_TRUE(logged.contains("debug: Pinging ")) << logged.left(2000).toStdString();
+    for (const char* tracing : {"ConnectDevice1", "Pinging", "Replay from", "Ping statistics", "~CStorageManager"})
+        EXPECT_FALSE(terminal.contains(tracing)) << tracing << " on the terminal: " << terminal.left(2000).toStdString();
     EXPECT_TRUE(terminal.contains("a warning for the operator"));
     EXPECT_EQ(QFileInfo(log).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }

@@ -460,7 +460,7 @@ void CountPlanRefusals(QtMsgType type, const QMessageLogContext& context, const 
 
 }  // namespace
 
-TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfState)
+TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfStateAndARepeatOfTheStateReachedIsNone)
 {
     const int32_t id = PlayingDevice(1);
     ASSERT_FALSE(HasFailure());
@@ -471,44 +471,39 @@ TEST_F(MonitorOnline, APlanRefusalIsLoggedOncePerChangeOfState)
             n += r.Code() == code ? 1 : 0;
         return n;
     };
+    auto refused = [&](int32_t code) {
+        int n = 0;
+        for (const ClientMessage& r : targets.Responses())
+            n += r.Code() == code && r.Result() != 0 ? 1 : 0;
+        return n;
+    };
     g_planRefusalLines = 0;
     g_previousHandler = qInstallMessageHandler(CountPlanRefusals);
     const QByteArray root = QDir(home.path()).filePath("rec").toLocal8Bit();
-    // The plan check asks every few seconds: the first start records, every
-    // repeat is refused; then stops, then starts again.
+    // The plan check asks every few seconds: the first start records and
+    // every repeat is answered -1 (the window records already); then the
+    // same for the stops.
     for (int i = 0; i < 6; ++i)
         monitor->StartPlanRecord(0, root);
     ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 6; }, 20000));
     for (int i = 0; i < 4; ++i)
         monitor->StopPlanRecord(0);
     ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 4; }, 20000));
+    const int repeatedStarts = refused(MC_PLAN_RECORD_START);
+    EXPECT_GE(repeatedStarts, 3);
+    EXPECT_GE(refused(MC_PLAN_RECORD_STOP), 2);
+    // Starts into a folder that cannot be made are refused indeed.
     for (int i = 0; i < 3; ++i)
-        monitor->StartPlanRecord(0, root);
+        monitor->StartPlanRecord(0, "/proc/no-such-folder/rec");
     ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_START) == 9; }, 20000));
+    EXPECT_EQ(repeatedStarts + 3, refused(MC_PLAN_RECORD_START));
     // Everything before the login's answer has been handled.
     const size_t statuses = calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size();
     monitor->LoginDevice(id);
     ASSERT_TRUE(WaitUntil([&] { return calls.Of(EVENT_CAT_DEVICE, EVENT_DEVICE_STATUS, id).size() > statuses; }, 20000));
     qInstallMessageHandler(g_previousHandler);
-    // One line for each refusal that differs from the one before it since
-    // the last success: here a refused start, a refused stop, a refused start.
-    int changes = 0, refusals = 0;
-    std::pair<int32_t, int32_t> last(0, 0);
-    for (const ClientMessage& r : targets.Responses()) {
-        if (r.Code() != MC_PLAN_RECORD_START && r.Code() != MC_PLAN_RECORD_STOP)
-            continue;
-        if (r.Result() == 0) {
-            last = {0, 0};
-            continue;
-        }
-        ++refusals;
-        if (last != std::make_pair(r.Code(), r.Result()))
-            ++changes;
-        last = {r.Code(), r.Result()};
-    }
-    EXPECT_GE(refusals, 9 - 3);
-    EXPECT_EQ(changes, g_planRefusalLines.load()) << "one line per refused state, not one per check";
-    EXPECT_LE(g_planRefusalLines.load(), 4);
+    EXPECT_EQ(1, g_planRefusalLines.load())
+        << "one line for the refused starts, none for the repeats of a state already reached";
     monitor->StopPlanRecord(0);
     ASSERT_TRUE(WaitUntil([&] { return answers(MC_PLAN_RECORD_STOP) == 5; }, 20000));
 }
