@@ -5,12 +5,14 @@
 // start plays the sound and maximises; the default language is a code of the
 // program's own; a window whose stream brings no picture says so.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QAbstractButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "AppDirs.h"
@@ -264,6 +266,36 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
 }  // namespace
 
 namespace {
+
+// Where no sound server listens, the program's own player (QtMultimedia's)
+// drops its sounds without a word on the terminal, however often it is asked;
+// its log file says so once.
+TEST(ProgramSounds, WithoutASoundServerTheSoundsGoNowhereQuietly)
+{
+    QTemporaryDir runtime;   // a session folder without a sound server's socket
+    ASSERT_TRUE(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qunsetenv("PULSE_SERVER");
+    if (QFileInfo::exists(QStringLiteral("/run/pulse/native")))
+        GTEST_SKIP() << "a system-wide sound server listens here";
+    setSoundPlayer(nullptr);
+    const QString sound = QCoreApplication::applicationDirPath() + QStringLiteral("/sound/en_us/diskerror.wav");
+    ASSERT_TRUE(QFileInfo::exists(sound)) << sound.toStdString();
+    const QString log = runtime.filePath(QLatin1String(kProgramLogName));
+    ASSERT_TRUE(InstallProgramLog(log));
+    const QByteArray terminal = CaptureTerminal([&] {
+        for (int i = 0; i < 3; ++i)
+            soundPlayer()->play(sound);
+        soundPlayer()->loop(1, sound);
+        WaitUntil([] { return false; }, 300);
+        soundPlayer()->stopAll();
+    });
+    RemoveProgramLog();
+    EXPECT_TRUE(terminal.isEmpty()) << terminal.toStdString();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(1, file.readAll().count("debug: No sound server listens")) << "said once, in the log";
+}
 
 TEST_F(MainWindowOperator, TracingGoesToTheLogFileAndTheTerminalGetsWarnings)
 {
