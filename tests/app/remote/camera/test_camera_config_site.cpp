@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,9 +236,9 @@ TEST_F(CameraSite, TheChannelTitleReachesTheDeviceLegibleUnderEveryFont)
             font.setPixelSize(f.pixelSize);
             text->setFont(font);
             ASSERT_EQ(QLatin1String(f.family), QFontInfo(text->font()).family()) << "installed";
-        } else {
+        } else if (!QFontDatabase().hasFamily(QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93"))) {
             EXPECT_EQ(QStringLiteral("WenQuanYi Zen Hei Mono"), QFontInfo(text->font()).family())
-                << "the stand-in font is installed";
+                << "where SimSun is missing, the stand-in that scripts/install-deps.sh installs";
         }
         const QRect p = page->previewRect();
         DragBy(title, QPoint(p.x() + p.width() * 45 / 100, p.y() + p.height() * 45 / 100) - title->pos());
