@@ -122,12 +122,6 @@ std::string CaptureDebug(const std::function<void()>& work)
     return CaptureMessages(QtDebugMsg, work).join(QString()).toStdString();
 }
 
-// Qt's debug messages onto standard output, as they come.
-void PrintMessage(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-}
-
 }  // namespace
 
 TEST(PingHost, LoopbackAnswers)
@@ -172,7 +166,6 @@ NamespaceRun PingFromNamespace(const char* host, bool peerIgnoresEcho, bool link
     options.peerIgnoresEcho = peerIgnoresEcho;
     const NetnsRun netns = RunInNetworkNamespace(
         [host] {
-            qInstallMessageHandler(&PrintMessage);
             const auto start = std::chrono::steady_clock::now();
             const bool ok = PingHost(host, 200);
             const long ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(
