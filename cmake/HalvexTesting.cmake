@@ -8,11 +8,13 @@ if(NOT EXISTS ${HALVEX_TEST_HOME}/install.ini)
 endif()
 set(HALVEX_TEST_ENV "LANG=C.UTF-8;LC_ALL=C.UTF-8;HALVEX_HOME=${HALVEX_TEST_HOME}")
 
-# The labels of the tests defined in the current folder: the given ones (or
-# "unit"), plus "library" for the library's own tests (tests/client, sdk,
-# devsim, platform) and "e2e" for the end-to-end tests (tests/e2e). The
-# sanitizer builds run the "library" and "e2e" labels.
-function(halvex_test_labels out)
+# The labels of a test program defined in the current folder and linked with
+# `libs`: the given ones (or "unit"), plus "library" for the library's own
+# tests (tests/client, sdk, devsim, platform), "e2e" for the end-to-end tests
+# (tests/e2e) and "site" for the program's tests that drive the real library
+# and the simulated devices (tests/app, linked with the simulator). The
+# sanitizer builds run the "library", "e2e" and "site" labels.
+function(halvex_test_labels out libs)
   set(labels unit)
   if(ARGN)
     set(labels ${ARGN})
@@ -22,14 +24,22 @@ function(halvex_test_labels out)
     list(APPEND labels library)
   elseif(area MATCHES "^e2e(/|$)")
     list(APPEND labels e2e)
+  elseif(area MATCHES "^app(/|$)" AND libs MATCHES
+         "(^|;)(halvex_devsim|halvex_devsim_test_support|halvex_live_video_test_support|halvex_e2e_support)(;|$)")
+    list(APPEND labels site)
   endif()
   set(${out} ${labels} PARENT_SCOPE)
 endfunction()
 
-# Puts a test program with the "library" or "e2e" label into
-# halvex_sanitized_tests, the target the sanitizer builds build.
+# Puts a test program with the "library" or "e2e" label, and under
+# AddressSanitizer also one with the "site" label, into halvex_sanitized_tests,
+# the target the sanitizer builds build.
 function(halvex_sanitized_test_program name labels)
-  if(TARGET halvex_sanitized_tests AND labels MATCHES "(^|;)(library|e2e)(;|$)")
+  set(sanitized "library|e2e")
+  if(HALVEX_SANITIZE STREQUAL "address")
+    set(sanitized "library|e2e|site")
+  endif()
+  if(TARGET halvex_sanitized_tests AND labels MATCHES "(^|;)(${sanitized})(;|$)")
     add_dependencies(halvex_sanitized_tests ${name})
   endif()
 endfunction()
@@ -56,7 +66,7 @@ function(halvex_add_test name)
     set(main halvex_test_main_gui)
   endif()
   _halvex_test_executable(${name} ${main} "${T_SOURCES}" "${T_LIBS}")
-  halvex_test_labels(labels ${T_LABELS})
+  halvex_test_labels(labels "${T_LIBS}" ${T_LABELS})
   halvex_sanitized_test_program(${name} "${labels}")
   # The properties go on the discovered tests from a script CTest reads after
   # the discovery: passed through gtest_discover_tests, list values (the
@@ -91,7 +101,7 @@ function(halvex_add_xvfb_test name)
   if(T_SCREEN)
     set(screen --screen ${T_SCREEN})
   endif()
-  halvex_test_labels(labels ${T_LABELS})
+  halvex_test_labels(labels "${T_LIBS}" ${T_LABELS})
   if(NOT T_LABELS)
     list(TRANSFORM labels REPLACE "^unit$" xvfb)
   endif()

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStringList>
@@ -82,6 +83,9 @@ bool HasDevice(const Tessel_DeviceInfo* list, int count, const devsim::DeviceSpe
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // The library's tracing of the logins and the device list stays off the
+    // terminal; its warnings and this program's own messages show.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
     const QStringList args = app.arguments();
     if (args.size() != 3 || args[1] != QLatin1String("--site")) {
         std::fprintf(stderr, "usage: halvex-demo-home --site FILE   (prepares HALVEX_HOME)\n");

@@ -14,6 +14,8 @@ PACKAGES=(
   sqlite3 iproute2 procps
   xvfb xauth x11-utils xcompmgr
   dbus
+  # the skin's font, and the stand-in for the channel title's font
+  fonts-dejavu-core fonts-wqy-zenhei
   qttools5-dev qttranslations5-l10n
   clang libclang-rt-14-dev
 )

@@ -3,7 +3,8 @@
 #   scripts/test.sh                    all three runs below, in this order, stopping at the first failure
 #   scripts/test.sh --sanitize none    normal build in build/, every test
 #   scripts/test.sh --sanitize address AddressSanitizer with UndefinedBehaviorSanitizer in
-#                                      build-address/, the library and end-to-end tests
+#                                      build-address/, the library and end-to-end tests and
+#                                      the program's tests on the library and simulator
 #   scripts/test.sh --sanitize thread  ThreadSanitizer in build-thread/, the library and
 #                                      end-to-end tests
 #   scripts/test.sh --sanitize fuzz    clang with libFuzzer and AddressSanitizer in
@@ -40,6 +41,14 @@ run() {
   if [ "$kind" != none ]; then
     build_dir="build-$kind"
     labels=(-L '^(library|e2e)$')
+  fi
+  if [ "$kind" = address ]; then
+    labels=(-L '^(library|e2e|site)$')
+    # Not yet under AddressSanitizer (docs/ARCHITECTURE.md, "Tests"): at its
+    # pace the first window of the 1920x1080 start and a live window beside
+    # the playback window never show pictures, and the LAN rows are counted
+    # before the first search has answered.
+    labels+=(-E '^(test_main_window_video|test_playback_dialog_video|MainWindowDeviceRows\..*)$')
   fi
   echo "== $kind: configure and build in $build_dir"
   case "$kind" in

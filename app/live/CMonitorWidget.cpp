@@ -14,7 +14,10 @@
 
 namespace {
 
-const char kSelectorStyle[] = "QComboBox{background-color:transparent;color:rgb(23,226,11);}";
+// The padding makes the style sheet draw the item itself, inside the field
+// its size hint allows for, rather than leave it to the platform style's
+// narrower field beside the skin's arrow box.
+const char kSelectorStyle[] = "QComboBox{background-color:transparent;color:rgb(23,226,11);padding-left:2px;}";
 constexpr int kButtonSide = 18;
 constexpr int kFirstSubStreamWnd = 4, kLastGridWnd = 35;
 constexpr int kStreamTypes = 3;

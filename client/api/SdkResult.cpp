@@ -1,6 +1,6 @@
 #include "SdkResult.h"
 
-#include <cstdio>
+#include <QtGlobal>
 
 #include "TesselTypes.h"
 
@@ -37,8 +37,7 @@ int32_t SdkErrorToResult(int32_t sdkResult, bool failed)
     case -11613: return API_TIMEOUT;
     case -11700: return API_SDK_11700;
     default:
-        std::printf("sdk untreased error = %d\n", sdkResult);
-        std::fflush(stdout);
+        qDebug("sdk untreased error = %d", sdkResult);
         return API_NOTHING;
     }
 }

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QtGlobal>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -86,16 +88,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The ping's report is tracing: it goes to Qt's debug channel, which the
+// program writes into its log file; failures of the socket are warnings.
 void Out(const std::string& text)
 {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    qDebug("%s", text.c_str());
 }
 
 void Err(const std::string& text)
 {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
+    qWarning("%s", text.c_str());
 }
 
 bool ResolveHost(const char* host, in_addr* address, std::string* targetText)
@@ -206,8 +208,8 @@ Received ReceiveDatagram(int fd, bool errorQueue, uint32_t target, size_t* ipLen
 
 bool PingHost(const char* host, int timeoutMs)
 {
-    if (!host)
-        return false;
+    if (!host || !*host)
+        return false;  // no address: nothing to ping, nothing to report
 
     in_addr address{};
     std::string targetText;

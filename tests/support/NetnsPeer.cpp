@@ -54,16 +54,19 @@ NetnsRun RunInNetworkNamespace(const std::function<int()>& body, const NetnsOpti
         return run;
     }
     std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFd[0]);
         if (!SetUpChildNamespace(peer, options))
             ::_exit(0);  // no ready mark: unavailable
         ::dup2(pipeFd[1], 1);
+        ::dup2(pipeFd[1], 2);   // Qt's messages too
         std::fputs(kReadyMark, stdout);
         std::fflush(stdout);
         const int code = body();
         std::fflush(stdout);
+        std::fflush(stderr);
         ::_exit(code & 0xff);
     }
     ::close(pipeFd[1]);

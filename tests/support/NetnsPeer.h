@@ -21,11 +21,11 @@ constexpr const char* kNetnsPeerAddress = "10.254.77.2";
 struct NetnsRun {
     bool available = false;  // the namespaces were made and the body ran
     int exitCode = -1;       // what the body returned
-    std::string output;      // what the body wrote to standard output
+    std::string output;      // what the body wrote to standard output and standard error
 };
 
 // Forks; the child enters a fresh network namespace (loopback up), sets up
-// the peer, sends its standard output to the parent and runs `body`, whose
-// result becomes its exit code (0-255). The child ends with _exit: no
-// destructor of the parent's objects runs there.
+// the peer, sends its standard output and standard error (Qt's messages) to
+// the parent and runs `body`, whose result becomes its exit code (0-255). The
+// child ends with _exit: no destructor of the parent's objects runs there.
 NetnsRun RunInNetworkNamespace(const std::function<int()>& body, const NetnsOptions& options = {});

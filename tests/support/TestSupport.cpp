@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,20 +67,71 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-QByteArray CaptureStdout(const std::function<void()>& work)
+namespace {
+
+// Runs `work` with the given file descriptors (1, 2) sent to one file; what was written there.
+QByteArray CaptureDescriptors(std::initializer_list<int> fds, const std::function<void()>& work)
 {
     QTemporaryFile sink;
     if (!sink.open())
         return QByteArray();
     std::fflush(stdout);
-    const int saved = ::dup(1);
-    ::dup2(sink.handle(), 1);
+    std::fflush(stderr);
+    std::vector<std::pair<int, int>> saved;
+    for (int fd : fds) {
+        saved.emplace_back(fd, ::dup(fd));
+        ::dup2(sink.handle(), fd);
+    }
     work();
     std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
+    std::fflush(stderr);
+    for (const auto& s : saved) {
+        ::dup2(s.second, s.first);
+        ::close(s.second);
+    }
     sink.seek(0);
     return sink.readAll();
+}
+
+}  // namespace
+
+QByteArray CaptureStdout(const std::function<void()>& work)
+{
+    return CaptureDescriptors({1}, work);
+}
+
+QByteArray CaptureTerminal(const std::function<void()>& work)
+{
+    return CaptureDescriptors({1, 2}, work);
+}
+
+namespace {
+
+std::mutex g_caughtMutex;
+QtMsgType g_caughtType = QtDebugMsg;   // under g_caughtMutex
+QStringList g_caught;                  // under g_caughtMutex
+
+void CatchMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    std::lock_guard<std::mutex> lock(g_caughtMutex);
+    if (type == g_caughtType)
+        g_caught << text;
+}
+
+}  // namespace
+
+QStringList CaptureMessages(QtMsgType type, const std::function<void()>& work)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_caughtMutex);
+        g_caughtType = type;
+        g_caught.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(&CatchMessage);
+    work();
+    qInstallMessageHandler(previous);
+    std::lock_guard<std::mutex> lock(g_caughtMutex);
+    return g_caught;
 }
 
 bool ReplaceFileContent(const QString& path, const QByteArray& bytes)

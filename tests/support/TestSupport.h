@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QtGlobal>
 #include <QTemporaryDir>
 
 // A fresh application directory for one test: HALVEX_HOME points at a new
@@ -37,6 +39,14 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // Runs `work` with the process's standard output (fd 1) sent to a file and
 // returns what it wrote.
 QByteArray CaptureStdout(const std::function<void()>& work);
+
+// Runs `work` with standard output and standard error (fds 1 and 2) sent to
+// one file and returns what it wrote there: what a terminal would show.
+QByteArray CaptureTerminal(const std::function<void()>& work);
+
+// Runs `work` with Qt's messages caught (on every thread, none passed on)
+// and returns the texts of those of `type` in the order they came.
+QStringList CaptureMessages(QtMsgType type, const std::function<void()>& work);
 
 // Replaces the whole content of a file (creating it); true when all was written.
 bool ReplaceFileContent(const QString& path, const QByteArray& bytes);

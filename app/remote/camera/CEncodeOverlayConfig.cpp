@@ -332,8 +332,11 @@ void CEncodeOverlayConfig::buildTitleBitmap(RecordView& record)
     COverplayOSDWidget* label = title(kChannelTitleLabel);
     QImage picture;
     if (label->width() > 0 && label->height() > 0) {
-        picture = QImage(label->size(), QImage::Format_ARGB32);
-        picture.fill(Qt::white);
+        // A one-bit picture: the painter draws the glyphs without anti-aliasing
+        // whatever the font, so each pixel of the text is black or white.
+        picture = QImage(label->size(), QImage::Format_MonoLSB);
+        picture.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        picture.fill(0);
         label->ensurePolished();
         label->label()->ensurePolished();
         label->layout()->activate();

@@ -30,15 +30,22 @@ COverplayOSDWidget::COverplayOSDWidget(QWidget* parent, int kind) : QWidget(pare
     if (kind == kChannelTitleLabel) {
         m_label->setStyleSheet(QStringLiteral("color:black"));
         QFont font;
-        font.setFamily(QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93"));  // SimSun
+        // SimSun where it is installed; else the fixed-pitch CJK font that
+        // scripts/install-deps.sh installs (fonts-wqy-zenhei), whose Latin
+        // characters are half as wide as its Chinese ones, as SimSun's are.
+        const QString simSun = QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93");
+        font.setFamily(simSun);
+        font.setFamilies({simSun, QStringLiteral("WenQuanYi Zen Hei Mono")});
         font.setPointSize(12);
         font.setWeight(60);
         font.setItalic(false);
-        // The title goes to the device as a 1-bit bitmap of this label: whole black pixels only.
+        // The title goes to the device as a 1-bit bitmap of this label: whole
+        // black pixels only. The page draws that bitmap into a one-bit picture,
+        // where no font is anti-aliased.
         font.setStyleStrategy(QFont::NoAntialias);
-        // The label gives 8 pixels to a byte of the title. Where this platform
-        // has no such font, a fixed-pitch one stands in, at the largest size
-        // whose characters fit 8 pixels.
+        // The label gives 8 pixels to a byte of the title: where neither font
+        // is installed a fixed-pitch one stands in, at the largest size whose
+        // characters fit 8 pixels.
         font.setStyleHint(QFont::TypeWriter);
         for (int pixels = QFontInfo(font).pixelSize(); pixels > 8; --pixels) {
             if (QFontMetrics(font).horizontalAdvance(QLatin1Char('W')) <= kPixelsPerTitleByte)

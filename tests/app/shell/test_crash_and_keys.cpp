@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +25,13 @@
 
 namespace {
 
-// Never inlined, so the crash happens in a frame of its own.
-__attribute__((noinline)) void CrashHere(volatile int* where)
+// Never inlined, so the crash happens in a frame of its own: a store to a
+// page that may not be touched, a real fault rather than undefined behaviour
+// (which the undefined-behaviour sanitizer would stop at first).
+__attribute__((noinline)) void CrashHere()
 {
-    *where = 1;
+    void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
 }
 
 // Forks a child that installs the handler for `report` and dies of `how`;
@@ -58,7 +62,7 @@ TEST(CrashReport, ACrashingChildLeavesAPrivateBacktraceAndDiesOfItsSignal)
         int signal;
         std::function<void()> how;
     } cases[] = {
-        {SIGSEGV, [] { CrashHere(nullptr); }},
+        {SIGSEGV, [] { CrashHere(); }},
         {SIGABRT, [] { ::abort(); }},
         {SIGFPE, [] { ::raise(SIGFPE); }},
     };

@@ -1,15 +1,17 @@
 // The started program's main window under a real X server (1920 x 1080 and
 // 1280 x 720, one program each): in this platform's fonts every action-bar
 // subtitle shows whole under its icon and above the clock strip, every label
-// of the bottom panel holds its text, the live tiles' selectors hold their
-// longest item, and the power and minimise buttons stand side by side.
+// of the bottom panel holds its text, the live tiles' selectors paint each
+// item whole (measured on the box as drawn with the skin's style sheet), and
+// the power and minimise buttons stand side by side.
 
 #include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
-#include <QStyleOptionComboBox>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -28,6 +30,53 @@ class MainWindowLabels : public StartupSite {};
 QRect InFrame(const QWidget* w, const QWidget* frame)
 {
     return QRect(w->mapTo(frame, QPoint(0, 0)), w->size());
+}
+
+// The width of the columns of `image` that differ from `ground` in some pixel
+// (from the first such column to the last), 0 when none.
+int InkWidth(const QImage& image, const QImage& ground)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != ground.pixel(x, y)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The width of `text` as drawn whole in `font`: its ink, not its advance.
+int WholeTextWidth(const QFont& font, const QString& text)
+{
+    const QFontMetrics fm(font);
+    QImage ground(fm.horizontalAdvance(text) + 2 * fm.height(), 2 * fm.height(), QImage::Format_RGB32);
+    ground.fill(Qt::black);
+    QImage image = ground;
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(fm.height(), fm.height() + fm.ascent() / 2, text);
+    painter.end();
+    return InkWidth(image, ground);
+}
+
+// The width of item `i`'s text as `box` paints it with its style sheet: the
+// box grabbed showing the item, against the box with that item empty.
+int PaintedItemWidth(QComboBox* box, int i)
+{
+    const QSignalBlocker quiet(box);
+    const int current = box->currentIndex();
+    const QString text = box->itemText(i);
+    box->setCurrentIndex(i);
+    const QImage shown = box->grab().toImage();
+    box->setItemText(i, QString());
+    const QImage empty = box->grab().toImage();
+    box->setItemText(i, text);
+    box->setCurrentIndex(current);
+    return InkWidth(shown, empty);
 }
 
 TEST_F(MainWindowLabels, EveryLabelAndSelectorShowsItsTextWhole)
@@ -85,15 +134,17 @@ TEST_F(MainWindowLabels, EveryLabelAndSelectorShowsItsTextWhole)
                 if (!box->isVisible())
                     continue;
                 ++selectors;
-                QStyleOptionComboBox option;
-                option.initFrom(box);
-                option.editable = box->isEditable();
-                const QRect field =
-                    box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
-                const QFontMetrics bm(box->font());
-                for (int i = 0; i < box->count(); ++i)
-                    if (bm.horizontalAdvance(box->itemText(i)) > field.width())
-                        cut << QStringLiteral("tile %1 item \"%2\" in %3 px").arg(wnd).arg(box->itemText(i)).arg(field.width());
+                for (int i = 0; i < box->count(); ++i) {
+                    const int whole = WholeTextWidth(box->font(), box->itemText(i));
+                    const int painted = PaintedItemWidth(box, i);
+                    if (painted < whole - 1)
+                        cut << QStringLiteral("tile %1 item \"%2\": %3 of its %4 px in a box %5 px wide")
+                                   .arg(wnd)
+                                   .arg(box->itemText(i))
+                                   .arg(painted)
+                                   .arg(whole)
+                                   .arg(box->width());
+                }
             }
         }
 

@@ -5,13 +5,14 @@
 // start plays the sound and maximises; the default language is a code of the
 // program's own; a window whose stream brings no picture says so.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QAbstractButton>
-#include <QTemporaryFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "AppDirs.h"
@@ -28,7 +29,6 @@
 #include "StartupTestSupport.h"
 #include "tovarin.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -270,27 +270,41 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
 
 namespace {
 
-// Runs `work` with the process's standard error (fd 2) sent to a file; what it wrote.
-QByteArray CaptureStderr(const std::function<void()>& work)
+// Where no sound server listens, the program's own player (QtMultimedia's)
+// drops its sounds without a word on the terminal, however often it is asked;
+// its log file says so once.
+TEST(ProgramSounds, WithoutASoundServerTheSoundsGoNowhereQuietly)
 {
-    QTemporaryFile capture;
-    EXPECT_TRUE(capture.open());
-    std::fflush(stderr);
-    const int saved = dup(2);
-    dup2(capture.handle(), 2);
-    work();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    ::close(saved);
-    capture.seek(0);
-    return capture.readAll();
+    QTemporaryDir runtime;   // a session folder without a sound server's socket
+    ASSERT_TRUE(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qunsetenv("PULSE_SERVER");
+    if (QFileInfo::exists(QStringLiteral("/run/pulse/native")))
+        GTEST_SKIP() << "a system-wide sound server listens here";
+    setSoundPlayer(nullptr);
+    const QString sound = QCoreApplication::applicationDirPath() + QStringLiteral("/sound/en_us/diskerror.wav");
+    ASSERT_TRUE(QFileInfo::exists(sound)) << sound.toStdString();
+    const QString log = runtime.filePath(QLatin1String(kProgramLogName));
+    ASSERT_TRUE(InstallProgramLog(log));
+    const QByteArray terminal = CaptureTerminal([&] {
+        for (int i = 0; i < 3; ++i)
+            soundPlayer()->play(sound);
+        soundPlayer()->loop(1, sound);
+        WaitUntil([] { return false; }, 300);
+        soundPlayer()->stopAll();
+    });
+    RemoveProgramLog();
+    EXPECT_TRUE(terminal.isEmpty()) << terminal.toStdString();
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(1, file.readAll().count("debug: No sound server listens")) << "said once, in the log";
 }
 
 TEST_F(MainWindowOperator, TracingGoesToTheLogFileAndTheTerminalGetsWarnings)
 {
     const QString log = home.file(QLatin1String(kProgramLogName));
     ASSERT_TRUE(InstallProgramLog(log));
-    const QByteArray terminal = CaptureStderr([&] {
+    const QByteArray terminal = CaptureTerminal([&] {
         Run(0, [&](CMainFrame*) {
             WaitUntil([] { return LoggedIn(0); }, 20000);
             qWarning("a warning for the operator");
@@ -303,7 +317,10 @@ TEST_F(MainWindowOperator, TracingGoesToTheLogFileAndTheTerminalGetsWarnings)
     // The library traces each login.
     EXPECT_TRUE(logged.contains("debug: ConnectDevice1")) << logged.left(2000).toStdString();
     EXPECT_TRUE(logged.contains("warning: a warning for the operator"));
-    EXPECT_FALSE(terminal.contains("ConnectDevice1")) << terminal.left(2000).toStdString();
+    // The ping before each login is tracing too.
+    EXPECT_TRUE(logged.contains("debug: Pinging ")) << logged.left(2000).toStdString();
+    for (const char* tracing : {"ConnectDevice1", "Pinging", "Replay from", "Ping statistics", "~CStorageManager"})
+        EXPECT_FALSE(terminal.contains(tracing)) << tracing << " on the terminal: " << terminal.left(2000).toStdString();
     EXPECT_TRUE(terminal.contains("a warning for the operator"));
     EXPECT_EQ(QFileInfo(log).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }

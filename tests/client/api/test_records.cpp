@@ -62,12 +62,15 @@ TEST(SdkErrorToResult, MapsEveryKnownCode)
     }
 }
 
-TEST(SdkErrorToResult, UnknownCodePrintsAndGivesZero)
+TEST(SdkErrorToResult, UnknownCodeIsTracedAndGivesZero)
 {
     int32_t result = 1;
-    const QByteArray printed = CaptureStdout([&] { result = SdkErrorToResult(-20000); });
+    QStringList traced;
+    const QByteArray printed =
+        CaptureTerminal([&] { traced = CaptureMessages(QtDebugMsg, [&] { result = SdkErrorToResult(-20000); }); });
     EXPECT_EQ(0, result);
-    EXPECT_EQ(QByteArray("sdk untreased error = -20000\n"), printed);
+    EXPECT_EQ(QStringList{QStringLiteral("sdk untreased error = -20000")}, traced);
+    EXPECT_TRUE(printed.isEmpty()) << "tracing, not for the terminal: " << printed.toStdString();
 }
 
 extern "C" int TesselTypesUsableFromC(void);

@@ -2,9 +2,12 @@
 
 #include <arpa/inet.h>
 
+#include <QString>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "NetnsPeer.h"
@@ -110,20 +113,39 @@ TEST(PingPacket, ReplyMatching)
     EXPECT_FALSE(Match(request, id, target, target));
 }
 
+namespace {
+
+// The ping's report, which goes to Qt's debug channel (the program's log
+// file), as one text.
+std::string CaptureDebug(const std::function<void()>& work)
+{
+    return CaptureMessages(QtDebugMsg, work).join(QString()).toStdString();
+}
+
+}  // namespace
+
 TEST(PingHost, LoopbackAnswers)
 {
     bool reachable = false;
-    const std::string out = CaptureStdout([&] { reachable = PingHost("127.0.0.1", 200); }).toStdString();
+    std::string out;
+    const QByteArray terminal =
+        CaptureTerminal([&] { out = CaptureDebug([&] { reachable = PingHost("127.0.0.1", 200); }); });
     EXPECT_TRUE(reachable) << out;
+    EXPECT_TRUE(terminal.isEmpty()) << "the report is tracing, not for the terminal: " << terminal.toStdString();
     EXPECT_EQ(0u, out.find("Pinging 127.0.0.1 with 32 bytes of data:\n")) << out;
     EXPECT_NE(std::string::npos, out.find("\nReplay from 127.0.0.1: bytes=32")) << out;
     EXPECT_NE(std::string::npos, out.find("Ping statistics for 127.0.0.1:\n")) << out;
     EXPECT_NE(std::string::npos, out.find("Sent = 1, Received = 1, Lost = 0 (0% loss)")) << out;
 }
 
-TEST(PingHost, NullHostIsUnreachable)
+TEST(PingHost, NullOrEmptyHostIsUnreachableWithoutAReport)
 {
-    EXPECT_FALSE(PingHost(nullptr, 200));
+    for (const char* host : {static_cast<const char*>(nullptr), ""}) {
+        bool reachable = true;
+        const std::string out = CaptureDebug([&] { reachable = PingHost(host, 200); });
+        EXPECT_FALSE(reachable);
+        EXPECT_EQ("", out) << "nothing to ping, nothing to report";
+    }
 }
 
 // Pings from inside a network namespace of its own (see NetnsPeer.h); the

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -203,6 +205,81 @@ TEST_F(CameraSite, ASavedChannelTitleAndRegionMaskShowInTheLivePicture)
     EXPECT_GT(Differing(before, after, titleArea), 40) << "the title shows where it stands";
     EXPECT_EQ(0, Differing(before, after, QRectF(0.05, 0.45, 0.3, 0.1), 40)) << "nothing else changed there";
     dialog->onCancel();
+}
+
+// The set bits of the columns [left, left + width) of a `width` x `height` bitmap packed highest bit first.
+int InkedBits(const QByteArray& bits, int bitmapWidth, int height, int left, int width)
+{
+    int n = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const int bit = y * bitmapWidth + x;
+            n += (uint8_t(bits[bit / 8]) >> (7 - bit % 8)) & 1;
+        }
+    return n;
+}
+
+// The title reaches the device whole whatever font draws it: the label's own
+// (the stand-in that scripts/install-deps.sh installs) and a fixed-pitch one
+// whose glyphs are anti-aliased wherever the picture allows grey.
+TEST_F(CameraSite, TheChannelTitleReachesTheDeviceLegibleUnderEveryFont)
+{
+    Tile tile;
+    host->show();
+    LiveCamera(&tile);
+    ASSERT_TRUE(WaitForCapabilities());
+    ASSERT_TRUE(WaitUntil([&] { return !LastPicture(tile).isNull(); }, 15000)) << "no live picture";
+    const QImage before = LastPicture(tile);
+    const struct {
+        const char* family;  // null: the label's own font
+        int pixelSize;
+    } fonts[] = {{nullptr, 0}, {"DejaVu Sans Mono", 13}};
+    for (const auto& f : fonts) {
+        const std::string name = f.family ? f.family : "the label's font";
+        CGeneralConfig* dialog = OpenGeneral(kOverlayTab);
+        CEncodeOverlayConfig* page = dialog->overlayPage();
+        ASSERT_TRUE(WaitUntil([&] { return page->isRecordLoaded(); }, 10000)) << name;
+        Child<QLineEdit>(page, "lineEditChannelName")->setText(QStringLiteral("GATE"));
+        Child<QCheckBox>(page, "checkBoxEnableChannel")->setChecked(true);
+        COverplayOSDWidget* title = page->titleLabel(kChannelTitleLabel);
+        QLabel* text = title->label();
+        if (f.family) {
+            QFont font = text->font();
+            font.setFamilies({QLatin1String(f.family)});
+            font.setFamily(QLatin1String(f.family));
+            font.setPixelSize(f.pixelSize);
+            text->setFont(font);
+            ASSERT_EQ(QLatin1String(f.family), QFontInfo(text->font()).family()) << "installed";
+        } else if (!QFontDatabase().hasFamily(QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93"))) {
+            EXPECT_EQ(QStringLiteral("WenQuanYi Zen Hei Mono"), QFontInfo(text->font()).family())
+                << "where SimSun is missing, the stand-in that scripts/install-deps.sh installs";
+        }
+        const QRect p = page->previewRect();
+        DragBy(title, QPoint(p.x() + p.width() * 45 / 100, p.y() + p.height() * 45 / 100) - title->pos());
+
+        dialog->applyButton()->click();
+        ASSERT_TRUE(WaitUntil([] { return Toast() == QStringLiteral(" Save Config Success"); }, 10000))
+            << name << ": " << Toast().toStdString();
+        const QByteArray kept = KeptBlock(kCamera, SETWERK_CMD_DISPLAY, -1);
+        ASSERT_EQ(int(sizeof(OUTPUT_MODE_CONFIG_INFO)), kept.size()) << name;
+        const int width = Int32At(kept, DISP_TITLE_BITMAP_WIDTH), height = Int32At(kept, DISP_TITLE_BITMAP_HEIGHT);
+        ASSERT_EQ(64, width) << name;
+        ASSERT_EQ(24, height) << name;
+        const QByteArray bits = kept.mid(DISP_TITLE_BITMAP_BITS, width * height / 8);
+        // Each letter in its 16 columns, drawn in whole strokes: a grey
+        // (anti-aliased) glyph leaves only a few of its pixels black.
+        for (int letter = 0; letter < 4; ++letter)
+            EXPECT_GE(InkedBits(bits, width, height, 16 * letter, 16), 2 * 12)
+                << name << ": letter " << letter << " of GATE";
+
+        const QRectF titleArea(0.45, 0.45, 0.15, 0.06);
+        QImage after;
+        EXPECT_TRUE(WaitUntil([&] {
+            after = LastPicture(tile);
+            return !after.isNull() && Differing(before, after, titleArea) > 40;
+        }, 20000)) << name << ": the title shows in the live picture";
+        dialog->onCancel();
+    }
 }
 
 }  // namespace
