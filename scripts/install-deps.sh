@@ -15,6 +15,9 @@ PACKAGES=(
   xvfb xauth x11-utils xcompmgr
   dbus
   qttools5-dev qttranslations5-l10n
+  # A CJK font fontconfig offers by default, so Chinese texts show as glyphs
+  # (WenQuanYi Zen Hei: one family for every CJK text, 16 MB installed).
+  fonts-wqy-zenhei
   clang libclang-rt-14-dev
 )
 
