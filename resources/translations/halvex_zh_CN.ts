@@ -633,7 +633,7 @@
     </message>
     <message>
         <source>Listen</source>
-        <translation>监听</translation>
+        <translation>试听</translation>
     </message>
     <message>
         <source>Apply</source>
@@ -1278,7 +1278,7 @@
     </message>
     <message>
         <source>Power</source>
-        <translation>权限</translation>
+        <translation>有权限</translation>
     </message>
     <message>
         <source>No Power</source>
@@ -1811,7 +1811,7 @@
     </message>
     <message>
         <source>Snapshot Disk</source>
-        <translation>快照盘</translation>
+        <translation>抓图盘</translation>
     </message>
     <message>
         <source>Read Only Disk</source>
@@ -1918,7 +1918,7 @@
     </message>
     <message>
         <source>Snap</source>
-        <translation>抓拍</translation>
+        <translation>抓图盘</translation>
     </message>
 </context>
 <context>
@@ -1952,7 +1952,7 @@
     </message>
     <message>
         <source>Extra Stream</source>
-        <translation>辅码流</translation>
+        <translation>子码流</translation>
     </message>
     <message>
         <source>Compression</source>
@@ -2635,7 +2635,7 @@
     </message>
     <message>
         <source>GUI</source>
-        <translation>本地界面</translation>
+        <translation>界面设置</translation>
     </message>
     <message>
         <source>Play Back</source>
@@ -2767,7 +2767,7 @@
     </message>
     <message>
         <source>Correspondent</source>
-        <translation>联系人</translation>
+        <translation>通信</translation>
     </message>
     <message>
         <source>NetAlarm</source>
@@ -4791,7 +4791,7 @@
     </message>
     <message>
         <source>Go</source>
-        <translation>转到</translation>
+        <translation>调用</translation>
     </message>
 </context>
 <context>
@@ -5394,7 +5394,7 @@ Click Cancel to exit.</source>
     </message>
     <message>
         <source>Extra Stream</source>
-        <translation>辅码流</translation>
+        <translation>子码流</translation>
     </message>
     <message>
         <source>Resolution</source>
