@@ -656,7 +656,7 @@
     </message>
     <message>
         <source>IO Alarm</source>
-        <translation>IO报警</translation>
+        <translation>报警输入</translation>
     </message>
     <message>
         <source>Motion Detect</source>
@@ -1034,7 +1034,7 @@
     </message>
     <message>
         <source>Sensor</source>
-        <translation>传感器</translation>
+        <translation>报警输入</translation>
     </message>
     <message>
         <source>Motion Detect</source>
