@@ -1918,7 +1918,7 @@
     </message>
     <message>
         <source>Snap</source>
-        <translation>抓图盘</translation>
+        <translation>抓图</translation>
     </message>
 </context>
 <context>
