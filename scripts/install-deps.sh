@@ -17,6 +17,9 @@ PACKAGES=(
   # the skin's font, and the stand-in for the channel title's font
   fonts-dejavu-core fonts-wqy-zenhei
   qttools5-dev qttranslations5-l10n
+  # A CJK font fontconfig offers by default, so Chinese texts show as glyphs
+  # (WenQuanYi Zen Hei: one family for every CJK text, 16 MB installed).
+  fonts-wqy-zenhei
   clang libclang-rt-14-dev
 )
 

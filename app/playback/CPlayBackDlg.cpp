@@ -251,13 +251,13 @@ QWidget* CPlayBackDlg::buildControlRow()
     m_openFileBtn->hide();
     connect(m_openFileBtn, &QToolButton::clicked, this, &CPlayBackDlg::onOpenRecordFile);
     add(m_openFileBtn);
-    m_pauseBtn = mediaButton(QStyle::SP_MediaPause, "Pause", 30, 20);
+    m_pauseBtn = mediaButton(QStyle::SP_MediaPause, QT_TRANSLATE_NOOP("CPlayBackDlg", "Pause"), 30, 20);
     connect(m_pauseBtn, &QToolButton::clicked, this, &CPlayBackDlg::onPause);
     add(m_pauseBtn);
-    m_stopBtn = mediaButton(QStyle::SP_MediaStop, "Stop", 30, 20);
+    m_stopBtn = mediaButton(QStyle::SP_MediaStop, QT_TRANSLATE_NOOP("CPlayBackDlg", "Stop"), 30, 20);
     connect(m_stopBtn, &QToolButton::clicked, this, &CPlayBackDlg::onStop);
     add(m_stopBtn);
-    m_playBtn = mediaButton(QStyle::SP_MediaPlay, "Play", 30, 20);
+    m_playBtn = mediaButton(QStyle::SP_MediaPlay, QT_TRANSLATE_NOOP("CPlayBackDlg", "Play"), 30, 20);
     connect(m_playBtn, &QToolButton::clicked, this, &CPlayBackDlg::onPlay);
     add(m_playBtn);
     m_slowBtn = mediaButton(QStyle::SP_MediaSkipBackward, "Slow", 30, 20);

@@ -124,17 +124,16 @@ void Ui_CAlarmSettings::setupUi(QWidget* form)
 
 void Ui_CAlarmSettings::retranslateUi(QWidget* form)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("CAlarmSettings", text); };
     form->setWindowTitle(QString());
-    label->setText(tr("Channel"));
-    label_2->setText(tr("Type"));
-    label_3->setText(tr("Enable"));
-    label_4->setText(tr("AlarmSound"));
-    label_5->setText(tr("SoundFile"));
-    toolButtonBrowse->setText(tr("..."));
-    label_6->setText(tr("Maximize the window"));
-    pushButtonApply->setText(tr("Apply"));
-    pushButtonAllApply->setText(tr("All Apply"));
+    label->setText(QCoreApplication::translate("CAlarmSettings", "Channel"));
+    label_2->setText(QCoreApplication::translate("CAlarmSettings", "Type"));
+    label_3->setText(QCoreApplication::translate("CAlarmSettings", "Enable"));
+    label_4->setText(QCoreApplication::translate("CAlarmSettings", "AlarmSound"));
+    label_5->setText(QCoreApplication::translate("CAlarmSettings", "SoundFile"));
+    toolButtonBrowse->setText(QCoreApplication::translate("CAlarmSettings", "..."));
+    label_6->setText(QCoreApplication::translate("CAlarmSettings", "Maximize the window"));
+    pushButtonApply->setText(QCoreApplication::translate("CAlarmSettings", "Apply"));
+    pushButtonAllApply->setText(QCoreApplication::translate("CAlarmSettings", "All Apply"));
 }
 
 void CAlarmSettings::SetFileChooser(FileChooser chooser)

@@ -53,6 +53,7 @@ QString ChooseFolder(QWidget* parent, const QString& caption)
     return QFileDialog::getExistingDirectory(parent, caption, QString(), QFileDialog::ShowDirsOnly);
 }
 
+// `text` is marked with QT_TRANSLATE_NOOP("LocalSettingsDlg", ...) where it is written.
 QString Form(const char* text)
 {
     return QCoreApplication::translate("LocalSettingsDlg", text);
@@ -227,27 +228,32 @@ void Ui_LocalSettingsDlg::setupUi(QWidget* form)
 
 void Ui_LocalSettingsDlg::retranslateUi(QWidget* form)
 {
-    form->setWindowTitle(Form("System Settings"));
-    tabWidget->setTabText(tabWidget->indexOf(SysSettings), Form("System Environment"));
-    m_lbLanguage->setText(Form("Language"));
-    m_ckbAutoStart->setText(Form("Start up after computer boot"));
-    m_ckbShutdown->setText(Form("Shut down the computer after quit application"));
-    checkBox_4->setText(Form("Enable Auto Lock "));
-    label_2->setText(Form("Waiting Time\xef\xbc\x9a"));
-    label_3->setText(Form("(Minute)"));
-    m_ckbReStart->setText(Form("Enable Scheduled reboot"));
-    const char* const days[] = {"Every Day", "Monday", "Tuesday", "Wednesday", "Thursday",
-                                "Friday", "Saturday", "Sunday"};
+    form->setWindowTitle(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "System Settings")));
+    tabWidget->setTabText(tabWidget->indexOf(SysSettings),
+                          Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "System Environment")));
+    m_lbLanguage->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Language")));
+    m_ckbAutoStart->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Start up after computer boot")));
+    m_ckbShutdown->setText(
+        Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Shut down the computer after quit application")));
+    checkBox_4->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Enable Auto Lock ")));
+    label_2->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Waiting Time\xef\xbc\x9a")));
+    label_3->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "(Minute)")));
+    m_ckbReStart->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Enable Scheduled reboot")));
+    const char* const days[] = {
+        QT_TRANSLATE_NOOP("LocalSettingsDlg", "Every Day"), QT_TRANSLATE_NOOP("LocalSettingsDlg", "Monday"),
+        QT_TRANSLATE_NOOP("LocalSettingsDlg", "Tuesday"),   QT_TRANSLATE_NOOP("LocalSettingsDlg", "Wednesday"),
+        QT_TRANSLATE_NOOP("LocalSettingsDlg", "Thursday"),  QT_TRANSLATE_NOOP("LocalSettingsDlg", "Friday"),
+        QT_TRANSLATE_NOOP("LocalSettingsDlg", "Saturday"),  QT_TRANSLATE_NOOP("LocalSettingsDlg", "Sunday")};
     for (int i = 0; i < 8; ++i)
         m_cmbReDay->setItemText(i, Form(days[i]));
-    m_ckbReTiming->setText(Form("Enable Scheduled timeing"));
-    label->setText(Form("Rotation Interval:"));
-    label_4->setText(Form("10-60(Second)"));
-    label_5->setText(Form("Snapshot Path:"));
-    BrowserCapture->setText(Form("Browse"));
-    JumpToCapture->setText(Form("Goto"));
-    OKBtn->setText(Form("OK"));
-    ExitBtn->setText(Form("Cancel"));
+    m_ckbReTiming->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Enable Scheduled timeing")));
+    label->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Rotation Interval:")));
+    label_4->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "10-60(Second)")));
+    label_5->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Snapshot Path:")));
+    BrowserCapture->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Browse")));
+    JumpToCapture->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Goto")));
+    OKBtn->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "OK")));
+    ExitBtn->setText(Form(QT_TRANSLATE_NOOP("LocalSettingsDlg", "Cancel")));
     CapWidth(m_cmbReDay, 100);
     CapWidth(m_teReTime, 100);
     CapWidth(m_teReTiming, 100);
@@ -342,8 +348,12 @@ void CLocalSettingsDlg::loadSettings()
     m_ckbAutoStart->setChecked(
         platform::IsAutostartEntryOf(platform::AutostartScope::CurrentUser, QCoreApplication::applicationFilePath()));
 
-    // Only the two codes the dialog writes select an entry.
-    const QString language = AppConfig::Language.read();
+    // The stored code the next start takes; without one of the two codes the
+    // dialog writes, the language the program runs in (the system locale's
+    // when no key is stored). Only those two codes select an entry.
+    QString language = AppConfig::Language.read();
+    if (language != QLatin1String(kLanguageCodes[0]) && language != QLatin1String(kLanguageCodes[1]))
+        language = g_language;
     for (int i = 0; i < 2; ++i) {
         if (language == QLatin1String(kLanguageCodes[i])) {
             m_cmbLanguage->setCurrentIndex(i);

@@ -184,35 +184,34 @@ void Ui_CRecordSettings::setupUi(QFrame* form)
 
 void Ui_CRecordSettings::retranslateUi(QFrame*)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("CRecordSettings", text); };
-    groupBox->setTitle(tr("Storage Setting"));
-    label->setText(tr("Disk Reserve Space:"));
-    labelReseveSpace->setText(tr("5000-5000000（MB）"));
-    label_2->setText(tr("File Packet Time:"));
-    labelPacketTime->setText(tr("10-60(minute)"));
-    labelRecordPath->setText(tr("Record Path"));
-    pushButtonBrowse->setText(tr("Browses"));
-    pushButtonGoto->setText(tr("Goto"));
-    groupBox_2->setTitle(tr("When the storage space is full"));
-    m_rbRecover->setText(tr("Overlay the early video"));
-    m_rbStopRec->setText(tr("Stop recording"));
-    groupBox_3->setTitle(tr("Channel Record Setting"));
-    m_ckbEnable->setText(tr("Enable Record"));
-    m_ckbAll->setText(tr("Every Day"));
-    m_ckbMon->setText(tr("Monday"));
-    m_ckbTues->setText(tr("Tuesday"));
-    m_ckbWedn->setText(tr("Wednesday"));
-    m_ckbThur->setText(tr("Thursday"));
-    m_ckbFri->setText(tr("Friday"));
-    m_ckbSat->setText(tr("Saturday"));
-    m_ckbSun->setText(tr("Sunday"));
-    label_6->setText(tr("Time Span:"));
-    label_5->setText(tr("To"));
-    m_btnCopy->setText(tr("Copy Plan"));
-    m_btnPaste->setText(tr("Paste Plan"));
-    m_btnCopyALL->setText(tr("Copy To Others"));
-    m_btnDefault->setText(tr("Restore Default"));
-    m_btnApply->setText(tr("Apply"));
+    groupBox->setTitle(QCoreApplication::translate("CRecordSettings", "Storage Setting"));
+    label->setText(QCoreApplication::translate("CRecordSettings", "Disk Reserve Space:"));
+    labelReseveSpace->setText(QCoreApplication::translate("CRecordSettings", "5000-5000000（MB）"));
+    label_2->setText(QCoreApplication::translate("CRecordSettings", "File Packet Time:"));
+    labelPacketTime->setText(QCoreApplication::translate("CRecordSettings", "10-60(minute)"));
+    labelRecordPath->setText(QCoreApplication::translate("CRecordSettings", "Record Path"));
+    pushButtonBrowse->setText(QCoreApplication::translate("CRecordSettings", "Browses"));
+    pushButtonGoto->setText(QCoreApplication::translate("CRecordSettings", "Goto"));
+    groupBox_2->setTitle(QCoreApplication::translate("CRecordSettings", "When the storage space is full"));
+    m_rbRecover->setText(QCoreApplication::translate("CRecordSettings", "Overlay the early video"));
+    m_rbStopRec->setText(QCoreApplication::translate("CRecordSettings", "Stop recording"));
+    groupBox_3->setTitle(QCoreApplication::translate("CRecordSettings", "Channel Record Setting"));
+    m_ckbEnable->setText(QCoreApplication::translate("CRecordSettings", "Enable Record"));
+    m_ckbAll->setText(QCoreApplication::translate("CRecordSettings", "Every Day"));
+    m_ckbMon->setText(QCoreApplication::translate("CRecordSettings", "Monday"));
+    m_ckbTues->setText(QCoreApplication::translate("CRecordSettings", "Tuesday"));
+    m_ckbWedn->setText(QCoreApplication::translate("CRecordSettings", "Wednesday"));
+    m_ckbThur->setText(QCoreApplication::translate("CRecordSettings", "Thursday"));
+    m_ckbFri->setText(QCoreApplication::translate("CRecordSettings", "Friday"));
+    m_ckbSat->setText(QCoreApplication::translate("CRecordSettings", "Saturday"));
+    m_ckbSun->setText(QCoreApplication::translate("CRecordSettings", "Sunday"));
+    label_6->setText(QCoreApplication::translate("CRecordSettings", "Time Span:"));
+    label_5->setText(QCoreApplication::translate("CRecordSettings", "To"));
+    m_btnCopy->setText(QCoreApplication::translate("CRecordSettings", "Copy Plan"));
+    m_btnPaste->setText(QCoreApplication::translate("CRecordSettings", "Paste Plan"));
+    m_btnCopyALL->setText(QCoreApplication::translate("CRecordSettings", "Copy To Others"));
+    m_btnDefault->setText(QCoreApplication::translate("CRecordSettings", "Restore Default"));
+    m_btnApply->setText(QCoreApplication::translate("CRecordSettings", "Apply"));
 }
 
 RecordPlanSection CRecordSettings::initialPlan(int wnd)

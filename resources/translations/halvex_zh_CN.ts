@@ -2,10 +2,212 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QDialogButtonBox</name>
+    <name>AboutSystem</name>
     <message>
-        <source>OK</source>
-        <translation>确定</translation>
+        <source>AboutSystem</source>
+        <translation>关于系统</translation>
+    </message>
+    <message>
+        <source>Property in copyright</source>
+        <translation>版权所有</translation>
+    </message>
+    <message>
+        <source>2026</source>
+        <translation>2026</translation>
+    </message>
+    <message>
+        <source>System Name</source>
+        <translation>系统名称</translation>
+    </message>
+    <message>
+        <source>Network video monitor</source>
+        <translation>网络视频监控</translation>
+    </message>
+    <message>
+        <source>System Version</source>
+        <translation>系统版本</translation>
+    </message>
+    <message>
+        <source>V1.0.0</source>
+        <translation>V1.0.0</translation>
+    </message>
+    <message>
+        <source>Managed Dev Num</source>
+        <translation>管理设备数</translation>
+    </message>
+    <message>
+        <source>36</source>
+        <translation>36</translation>
+    </message>
+    <message>
+        <source>Open File Is Wrong!</source>
+        <translation>打开文件出错！</translation>
+    </message>
+    <message>
+        <source>Obtain Failed!</source>
+        <translation>获取失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CAccountModifyInfo</name>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Old Password</source>
+        <translation>旧密码</translation>
+    </message>
+    <message>
+        <source>New UserName</source>
+        <translation>新用户名</translation>
+    </message>
+    <message>
+        <source>UserPassword</source>
+        <translation>用户密码</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Password Error!</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>username is empty!</source>
+        <translation>用户名为空！</translation>
+    </message>
+    <message>
+        <source>Two passwords do not match!</source>
+        <translation>两次输入的密码不一致！</translation>
+    </message>
+    <message>
+        <source>Modify Info error!</source>
+        <translation>修改信息出错！</translation>
+    </message>
+    <message>
+        <source>Modify Info ok!</source>
+        <translation>修改信息成功！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Sure to Delete this User?</source>
+        <translation>确定删除该用户吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Delete User Failed!</source>
+        <translation>删除用户失败！</translation>
+    </message>
+    <message>
+        <source>Delete User Ok!</source>
+        <translation>删除用户成功！</translation>
+    </message>
+</context>
+<context>
+    <name>CAccountRightSetting</name>
+    <message>
+        <source>MonitorProj</source>
+        <translation>监控方案</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>DeviceManger</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>AlarmLink</source>
+        <translation>报警联动</translation>
+    </message>
+    <message>
+        <source>AutoBulidNet</source>
+        <translation>自动组网</translation>
+    </message>
+    <message>
+        <source>DeviceConfig</source>
+        <translation>设备配置</translation>
+    </message>
+    <message>
+        <source>ModifyIP</source>
+        <translation>修改IP</translation>
+    </message>
+    <message>
+        <source>CatchPicture</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>StreamSetting</source>
+        <translation>码流设置</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>RoundRobin</source>
+        <translation>轮巡</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>SelectAll</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Authority</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>Modify Right ok!</source>
+        <translation>修改权限成功！</translation>
+    </message>
+    <message>
+        <source>Modify Right error!</source>
+        <translation>修改权限出错！</translation>
     </message>
 </context>
 <context>
@@ -37,6 +239,2141 @@
     <message>
         <source>Add</source>
         <translation>添加</translation>
+    </message>
+    <message>
+        <source>username is empty!</source>
+        <translation>用户名为空！</translation>
+    </message>
+    <message>
+        <source>The UserName may not hold &apos;/&apos;, &apos;\&apos;, &apos;..&apos;, a leading &apos;.&apos; or control characters, nor be longer than %1 bytes!</source>
+        <translation>用户名不能包含“/”、“\”、“..”、开头的“.”或控制字符，且不能超过%1字节！</translation>
+    </message>
+    <message>
+        <source>Two passwords do not match!</source>
+        <translation>两次输入的密码不一致！</translation>
+    </message>
+    <message>
+        <source>This UserName is Exist!</source>
+        <translation>该用户名已存在！</translation>
+    </message>
+    <message>
+        <source>Add User error!</source>
+        <translation>添加用户出错！</translation>
+    </message>
+    <message>
+        <source>Add User ok!</source>
+        <translation>添加用户成功！</translation>
+    </message>
+</context>
+<context>
+    <name>CAddDeviceDlg</name>
+    <message>
+        <source>Add Device</source>
+        <translation>添加设备</translation>
+    </message>
+    <message>
+        <source>Cloud ID(Serial NO):</source>
+        <translation>云ID(序列号):</translation>
+    </message>
+    <message>
+        <source>UserName:</source>
+        <translation>用户名:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Wrong serial format!</source>
+        <translation>序列号格式错误！</translation>
+    </message>
+    <message>
+        <source>User name is Empty!</source>
+        <translation>用户名为空！</translation>
+    </message>
+    <message>
+        <source>Only supports 36 channels!</source>
+        <translation>最多支持36个通道！</translation>
+    </message>
+    <message>
+        <source>Device is exist!</source>
+        <translation>设备已存在！</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmInputConfig</name>
+    <message>
+        <source>AlarmType</source>
+        <translation>报警类型</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Normal Close</source>
+        <translation>常闭</translation>
+    </message>
+    <message>
+        <source>Normal Open</source>
+        <translation>常开</translation>
+    </message>
+    <message>
+        <source>MobileMsg</source>
+        <translation>手机短信</translation>
+    </message>
+    <message>
+        <source>MultiMedia</source>
+        <translation>彩信</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Local Alarm</source>
+        <translation>本地报警</translation>
+    </message>
+    <message>
+        <source>IPC Alarm</source>
+        <translation>IPC报警</translation>
+    </message>
+    <message>
+        <source>AlarmOut</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Cruise</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>Higher</source>
+        <translation>较高</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <translation>最高</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>Lower</source>
+        <translation>较低</translation>
+    </message>
+    <message>
+        <source>Lowest</source>
+        <translation>最低</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>巡迹</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>Phone Report</source>
+        <translation>电话报告</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>PTZ Activation</source>
+        <translation>云台联动</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Send Email</source>
+        <translation>发送邮件</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>灵敏度</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Show Message</source>
+        <translation>显示信息</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>轮巡</translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation>很高</translation>
+    </message>
+    <message>
+        <source>Write Log</source>
+        <translation>记录日志</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmOutputConfig</name>
+    <message>
+        <source>AlarmMode</source>
+        <translation>报警模式</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>已关闭</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmPeriod</name>
+    <message>
+        <source>CAlarmPeriod</source>
+        <translation>报警时间段</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>星期</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>All days</source>
+        <translation>每天</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmPromptConfig</name>
+    <message>
+        <source>Camera Masking:</source>
+        <translation>摄像机遮挡:</translation>
+    </message>
+    <message>
+        <source>Camera Masking File</source>
+        <translation>摄像机遮挡文件</translation>
+    </message>
+    <message>
+        <source>Motion Detect:</source>
+        <translation>移动侦测:</translation>
+    </message>
+    <message>
+        <source>Motion Detect File</source>
+        <translation>移动侦测提示音</translation>
+    </message>
+    <message>
+        <source>Video Loss:</source>
+        <translation>视频丢失:</translation>
+    </message>
+    <message>
+        <source>Video Loss File</source>
+        <translation>视频丢失提示音</translation>
+    </message>
+    <message>
+        <source>Disk Full:</source>
+        <translation>硬盘满:</translation>
+    </message>
+    <message>
+        <source>Disk Full File</source>
+        <translation>硬盘满提示音</translation>
+    </message>
+    <message>
+        <source>Disk Error:</source>
+        <translation>硬盘错误:</translation>
+    </message>
+    <message>
+        <source>Disk Error File</source>
+        <translation>硬盘错误提示音</translation>
+    </message>
+    <message>
+        <source>External:</source>
+        <translation>外部报警:</translation>
+    </message>
+    <message>
+        <source>External File</source>
+        <translation>外部报警提示音</translation>
+    </message>
+    <message>
+        <source>Link video type:</source>
+        <translation>联动视频类型:</translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Sub Stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Open Video</source>
+        <translation>打开视频</translation>
+    </message>
+    <message>
+        <source>Loop Play</source>
+        <translation>循环播放</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Listen</source>
+        <translation>试听</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+</context>
+<context>
+    <name>CAlarmSettings</name>
+    <message>
+        <source>Video Loss</source>
+        <translation>视频丢失</translation>
+    </message>
+    <message>
+        <source>IO Alarm</source>
+        <translation>报警输入</translation>
+    </message>
+    <message>
+        <source>Motion Detect</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Video Analyse</source>
+        <translation>智能分析</translation>
+    </message>
+    <message>
+        <source>Video Blind</source>
+        <translation>视频遮挡</translation>
+    </message>
+    <message>
+        <source>Disk Full</source>
+        <translation>硬盘满</translation>
+    </message>
+    <message>
+        <source>Disk Error</source>
+        <translation>硬盘错误</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>AlarmSound</source>
+        <translation>报警声音</translation>
+    </message>
+    <message>
+        <source>SoundFile</source>
+        <translation>声音文件</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Maximize the window</source>
+        <translation>窗口最大化</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>All Apply</source>
+        <translation>全部应用</translation>
+    </message>
+    <message>
+        <source>Channel%1</source>
+        <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Audios (*.mp3 *.wma *.wav)</source>
+        <translation>音频文件 (*.mp3 *.wma *.wav)</translation>
+    </message>
+    <message>
+        <source>Save Success!</source>
+        <translation>保存成功！</translation>
+    </message>
+</context>
+<context>
+    <name>CAreaSelect</name>
+    <message>
+        <source>Area Selection Setting</source>
+        <translation>区域选择设置</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>选择</translation>
+    </message>
+</context>
+<context>
+    <name>CCameraParamConfig</name>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Exposure Mode</source>
+        <translation>曝光模式</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>毫秒</translation>
+    </message>
+    <message>
+        <source>Day/Night Mode</source>
+        <translation>日夜模式</translation>
+    </message>
+    <message>
+        <source>Multicolor</source>
+        <translation>彩色</translation>
+    </message>
+    <message>
+        <source>BlackWhite</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>Scene Mode</source>
+        <translation>场景模式</translation>
+    </message>
+    <message>
+        <source>Indoor</source>
+        <translation>室内</translation>
+    </message>
+    <message>
+        <source>Outdoor</source>
+        <translation>室外</translation>
+    </message>
+    <message>
+        <source>Video Profile</source>
+        <translation>视频编码档次</translation>
+    </message>
+    <message>
+        <source>Style1</source>
+        <translation>样式1</translation>
+    </message>
+    <message>
+        <source>Style2</source>
+        <translation>样式2</translation>
+    </message>
+    <message>
+        <source>Style3</source>
+        <translation>样式3</translation>
+    </message>
+    <message>
+        <source>Day NT Level</source>
+        <translation>日夜转换灵敏度</translation>
+    </message>
+    <message>
+        <source>Night NT Level</source>
+        <translation>夜间转换灵敏度</translation>
+    </message>
+    <message>
+        <source>AGC</source>
+        <translation>自动增益</translation>
+    </message>
+    <message>
+        <source>Upper</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>Wide Dynamic</source>
+        <translation>宽动态</translation>
+    </message>
+    <message>
+        <source>Slow shutter</source>
+        <translation>慢快门</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation>强</translation>
+    </message>
+    <message>
+        <source>AE Reference</source>
+        <translation>曝光参考值</translation>
+    </message>
+    <message>
+        <source>(Default 50)</source>
+        <translation>(默认 50)</translation>
+    </message>
+    <message>
+        <source>DNC Threshold</source>
+        <translation>日夜转换阈值</translation>
+    </message>
+    <message>
+        <source>AE Sensitivity</source>
+        <translation>曝光灵敏度</translation>
+    </message>
+    <message>
+        <source>IR_CUT</source>
+        <translation>IR_CUT</translation>
+    </message>
+    <message>
+        <source>SyncSwitch</source>
+        <translation>同步切换</translation>
+    </message>
+    <message>
+        <source>AutoSwitch</source>
+        <translation>自动切换</translation>
+    </message>
+    <message>
+        <source>Backlight</source>
+        <translation>背光补偿</translation>
+    </message>
+    <message>
+        <source>Mirror</source>
+        <translation>镜像</translation>
+    </message>
+    <message>
+        <source>Anti flashing</source>
+        <translation>防闪烁</translation>
+    </message>
+    <message>
+        <source>Auto Iris</source>
+        <translation>自动光圈</translation>
+    </message>
+    <message>
+        <source>Flip</source>
+        <translation>翻转</translation>
+    </message>
+    <message>
+        <source>IR Swap</source>
+        <translation>红外交换</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>HandOper</source>
+        <translation>手动操作</translation>
+    </message>
+</context>
+<context>
+    <name>CCaptureDialog</name>
+    <message>
+        <source>Capture Infomation</source>
+        <translation>抓图信息</translation>
+    </message>
+    <message>
+        <source>Save Path:</source>
+        <translation>保存路径:</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Device:</source>
+        <translation>设备:</translation>
+    </message>
+    <message>
+        <source>CloudID:</source>
+        <translation>云ID:</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>时间:</translation>
+    </message>
+    <message>
+        <source>Format:</source>
+        <translation>格式:</translation>
+    </message>
+    <message>
+        <source>BMP</source>
+        <translation>BMP</translation>
+    </message>
+    <message>
+        <source>Size:</source>
+        <translation>大小:</translation>
+    </message>
+    <message>
+        <source>Open Directory</source>
+        <translation>打开目录</translation>
+    </message>
+</context>
+<context>
+    <name>CChannelBar</name>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>The number of Playback Channel is 4!</source>
+        <translation>回放通道数最多为4个！</translation>
+    </message>
+</context>
+<context>
+    <name>CChannelStatusDlg</name>
+    <message>
+        <source>CChannelStatusDlg</source>
+        <translation>通道信息</translation>
+    </message>
+    <message>
+        <source>Cloud ID:</source>
+        <translation>云ID:</translation>
+    </message>
+    <message>
+        <source>Device Name:</source>
+        <translation>设备名称:</translation>
+    </message>
+    <message>
+        <source>UserName:</source>
+        <translation>用户名:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Channel Info</source>
+        <translation>通道信息</translation>
+    </message>
+</context>
+<context>
+    <name>CClient</name>
+    <message>
+        <source>Video Loss</source>
+        <translation>视频丢失</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>报警输入</translation>
+    </message>
+    <message>
+        <source>Motion Detect</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Video Analyse</source>
+        <translation>智能分析</translation>
+    </message>
+    <message>
+        <source>Video Blind</source>
+        <translation>视频遮挡</translation>
+    </message>
+    <message>
+        <source>Disk Full</source>
+        <translation>硬盘满</translation>
+    </message>
+    <message>
+        <source>Disk Error</source>
+        <translation>硬盘错误</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>ClounID</source>
+        <translation>云ID</translation>
+    </message>
+    <message>
+        <source>IP/Port</source>
+        <translation>IP/端口</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Capture Failed!</source>
+        <translation>抓图失败！</translation>
+    </message>
+    <message>
+        <source>Happening</source>
+        <translation>发生</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Success</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>Invalid Param</source>
+        <translation>无效参数</translation>
+    </message>
+    <message>
+        <source>Device Not Exist</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>离线</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>超时</translation>
+    </message>
+    <message>
+        <source>Connect Server Error!</source>
+        <translation>连接服务器出错！</translation>
+    </message>
+    <message>
+        <source>Group Not Exist</source>
+        <translation>组不存在</translation>
+    </message>
+    <message>
+        <source>Invalid Password</source>
+        <translation>密码无效</translation>
+    </message>
+    <message>
+        <source>User Not Exist</source>
+        <translation>用户不存在</translation>
+    </message>
+    <message>
+        <source>Open Channel Failed!</source>
+        <translation>打开通道失败！</translation>
+    </message>
+    <message>
+        <source>Device Name Is Exist</source>
+        <translation>设备名称已存在</translation>
+    </message>
+    <message>
+        <source>Function is not supported</source>
+        <translation>不支持该功能</translation>
+    </message>
+    <message>
+        <source>User is Locked</source>
+        <translation>用户已被锁定</translation>
+    </message>
+    <message>
+        <source>In BlackList</source>
+        <translation>在黑名单中</translation>
+    </message>
+    <message>
+        <source>Logined</source>
+        <translation>已登录</translation>
+    </message>
+    <message>
+        <source>Not Find</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>Password Error</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>User Error</source>
+        <translation>用户错误</translation>
+    </message>
+    <message>
+        <source>Permission Denied</source>
+        <translation>权限不足</translation>
+    </message>
+    <message>
+        <source>User Locked</source>
+        <translation>用户已锁定</translation>
+    </message>
+    <message>
+        <source>User is in blacklit</source>
+        <translation>用户在黑名单中</translation>
+    </message>
+    <message>
+        <source>MonitorProj</source>
+        <translation>监控方案</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>DeviceManger</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>AlarmLink</source>
+        <translation>报警联动</translation>
+    </message>
+    <message>
+        <source>AutoBulidNet</source>
+        <translation>自动组网</translation>
+    </message>
+    <message>
+        <source>DeviceConfig</source>
+        <translation>设备配置</translation>
+    </message>
+    <message>
+        <source>ModifyIP</source>
+        <translation>修改IP</translation>
+    </message>
+    <message>
+        <source>CatchPicture</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>StreamSetting</source>
+        <translation>码流设置</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>RoundRobin</source>
+        <translation>轮巡</translation>
+    </message>
+    <message>
+        <source>Take effect affter reboot device</source>
+        <translation>重启设备后生效</translation>
+    </message>
+    <message>
+        <source>Unknow Error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>Login Timeout</source>
+        <translation>登录超时</translation>
+    </message>
+    <message>
+        <source>UnknownError</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>TimeOut</source>
+        <translation>超时</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Very Good</source>
+        <translation>很好</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>良</translation>
+    </message>
+    <message>
+        <source>SoSo</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>Bad</source>
+        <translation>差</translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation>有权限</translation>
+    </message>
+    <message>
+        <source>No Power</source>
+        <translation>无权限</translation>
+    </message>
+    <message>
+        <source>Unavailable</source>
+        <translation>不可用</translation>
+    </message>
+    <message>
+        <source>Testting</source>
+        <translation>正在测试</translation>
+    </message>
+</context>
+<context>
+    <name>CColorControlDlg</name>
+    <message>
+        <source>CColorControlDlg</source>
+        <translation>颜色调节</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Hue</source>
+        <translation>色调</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>64</source>
+        <translation>64</translation>
+    </message>
+    <message>
+        <source>Apply to All Channel</source>
+        <translation>应用到所有通道</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>SetDefault</source>
+        <translation>设为默认</translation>
+    </message>
+    <message>
+        <source>Save Success!</source>
+        <translation>保存成功！</translation>
+    </message>
+    <message>
+        <source>Save Failed!</source>
+        <translation>保存失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CConfigPageBase</name>
+    <message>
+        <source>TCP/IP</source>
+        <translation>TCP/IP</translation>
+    </message>
+    <message>
+        <source>DAS</source>
+        <translation>DAS</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>云</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>PPOE</source>
+        <translation>PPPoE</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>摄像机</translation>
+    </message>
+    <message>
+        <source>Exception</source>
+        <translation>异常</translation>
+    </message>
+    <message>
+        <source>Motion Detect</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Blind Detect</source>
+        <translation>遮挡检测</translation>
+    </message>
+    <message>
+        <source>Video Loss Detect</source>
+        <translation>视频丢失检测</translation>
+    </message>
+    <message>
+        <source>Get Config</source>
+        <translation>获取配置</translation>
+    </message>
+    <message>
+        <source>Save Config</source>
+        <translation>保存配置</translation>
+    </message>
+</context>
+<context>
+    <name>CDSTSettingDlg</name>
+    <message>
+        <source>DST Setting</source>
+        <translation>夏令时设置</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>星期</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Begin</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>January</source>
+        <translation>一月</translation>
+    </message>
+    <message>
+        <source>February</source>
+        <translation>二月</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>三月</translation>
+    </message>
+    <message>
+        <source>April</source>
+        <translation>四月</translation>
+    </message>
+    <message>
+        <source>May</source>
+        <translation>五月</translation>
+    </message>
+    <message>
+        <source>June</source>
+        <translation>六月</translation>
+    </message>
+    <message>
+        <source>July</source>
+        <translation>七月</translation>
+    </message>
+    <message>
+        <source>August</source>
+        <translation>八月</translation>
+    </message>
+    <message>
+        <source>September</source>
+        <translation>九月</translation>
+    </message>
+    <message>
+        <source>October</source>
+        <translation>十月</translation>
+    </message>
+    <message>
+        <source>November</source>
+        <translation>十一月</translation>
+    </message>
+    <message>
+        <source>December</source>
+        <translation>十二月</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>第一</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>第二</translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation>第三</translation>
+    </message>
+    <message>
+        <source>Fourth</source>
+        <translation>第四</translation>
+    </message>
+    <message>
+        <source>Last</source>
+        <translation>最后</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+</context>
+<context>
+    <name>CDeviceConfigWidget</name>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>Network</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>Drop Out</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>The netinfo has changed! Please add the device again!</source>
+        <translation>网络信息已改变！请重新添加设备！</translation>
+    </message>
+    <message>
+        <source>The channel&apos;s name is too long!</source>
+        <translation>通道名称过长！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Save Config</source>
+        <translation>保存配置</translation>
+    </message>
+    <message>
+        <source>Whether to restart immediately?</source>
+        <translation>是否立即重启？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>CDeviceManagerDlg</name>
+    <message>
+        <source>Currently in the Round-Robin state, you can not add or remove devices!</source>
+        <translation>当前处于轮巡状态，不能添加或删除设备！</translation>
+    </message>
+    <message>
+        <source>Device Manage</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>Has been discovered devices:</source>
+        <translation>已发现的设备:</translation>
+    </message>
+    <message>
+        <source>Search Again</source>
+        <translation>重新搜索</translation>
+    </message>
+    <message>
+        <source>Refresh Signal</source>
+        <translation>刷新信号</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Add All</source>
+        <translation>全部添加</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Remove All</source>
+        <translation>全部移除</translation>
+    </message>
+    <message>
+        <source>Has been added devices:</source>
+        <translation>已添加的设备:</translation>
+    </message>
+    <message>
+        <source>Modify IP</source>
+        <translation>修改IP</translation>
+    </message>
+    <message>
+        <source>Manual Add</source>
+        <translation>手动添加</translation>
+    </message>
+    <message>
+        <source>Channel Info</source>
+        <translation>通道信息</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Please select one item in the left!</source>
+        <translation>请在左侧选择一项！</translation>
+    </message>
+    <message>
+        <source>Only supports 36 channels!</source>
+        <translation>最多支持36个通道！</translation>
+    </message>
+    <message>
+        <source>Device is exist!</source>
+        <translation>设备已存在！</translation>
+    </message>
+    <message>
+        <source>Please select one item in the right!</source>
+        <translation>请在右侧选择一项！</translation>
+    </message>
+    <message>
+        <source>Remove Device Success!</source>
+        <translation>删除设备成功！</translation>
+    </message>
+</context>
+<context>
+    <name>CDeviceUpgrade</name>
+    <message>
+        <source>channal</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>deviceIP</source>
+        <translation>设备IP</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>rate of progress</source>
+        <translation>进度</translation>
+    </message>
+    <message>
+        <source>upgrade state</source>
+        <translation>升级状态</translation>
+    </message>
+    <message>
+        <source>choose or not</source>
+        <translation>是否选择</translation>
+    </message>
+    <message>
+        <source>no enough memory!</source>
+        <translation>内存不足！</translation>
+    </message>
+    <message>
+        <source>invalid format!</source>
+        <translation>格式无效！</translation>
+    </message>
+    <message>
+        <source>update part fail!</source>
+        <translation>部分升级失败！</translation>
+    </message>
+    <message>
+        <source>invalid hardware!</source>
+        <translation>硬件无效！</translation>
+    </message>
+    <message>
+        <source>invalid vendor!</source>
+        <translation>厂商无效！</translation>
+    </message>
+    <message>
+        <source>invalid compalible!</source>
+        <translation>兼容性无效！</translation>
+    </message>
+    <message>
+        <source>invalid version!</source>
+        <translation>版本无效！</translation>
+    </message>
+    <message>
+        <source>invalid wifi drive!</source>
+        <translation>WiFi驱动无效！</translation>
+    </message>
+    <message>
+        <source>no need</source>
+        <translation>无需</translation>
+    </message>
+    <message>
+        <source>upgrade is sucess!</source>
+        <translation>升级成功！</translation>
+    </message>
+    <message>
+        <source>upgrade is wrong!</source>
+        <translation>升级失败！</translation>
+    </message>
+    <message>
+        <source>upgrade is under way!</source>
+        <translation>正在升级！</translation>
+    </message>
+    <message>
+        <source>send data!</source>
+        <translation>正在发送数据！</translation>
+    </message>
+    <message>
+        <source>Login is unusual,Can not upgrade!</source>
+        <translation>登录异常，无法升级！</translation>
+    </message>
+    <message>
+        <source>BootUpdate</source>
+        <translation>设备升级</translation>
+    </message>
+    <message>
+        <source>upgradeFile:</source>
+        <translation>升级文件:</translation>
+    </message>
+    <message>
+        <source>browse</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>startupgrade</source>
+        <translation>开始升级</translation>
+    </message>
+    <message>
+        <source>exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Please select upgrade file!</source>
+        <translation>请选择升级文件！</translation>
+    </message>
+    <message>
+        <source>The upgrade file path is too long!</source>
+        <translation>升级文件路径过长！</translation>
+    </message>
+    <message>
+        <source>Please choose the need to upgrade device!</source>
+        <translation>请选择需要升级的设备！</translation>
+    </message>
+    <message>
+        <source>device is restart!</source>
+        <translation>设备正在重启！</translation>
+    </message>
+</context>
+<context>
+    <name>CDiskConfig</name>
+    <message>
+        <source>R/W Disk</source>
+        <translation>读写盘</translation>
+    </message>
+    <message>
+        <source>Snapshot Disk</source>
+        <translation>抓图盘</translation>
+    </message>
+    <message>
+        <source>Read Only Disk</source>
+        <translation>只读盘</translation>
+    </message>
+    <message>
+        <source>Redundant Disk</source>
+        <translation>冗余盘</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>格式化</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Partition</source>
+        <translation>分区</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Total Size</source>
+        <translation>总容量</translation>
+    </message>
+    <message>
+        <source>Free Size</source>
+        <translation>剩余容量</translation>
+    </message>
+    <message>
+        <source>Record StartTime</source>
+        <translation>录像开始时间</translation>
+    </message>
+    <message>
+        <source>Record EndTime</source>
+        <translation>录像结束时间</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>--</source>
+        <translation>--</translation>
+    </message>
+    <message>
+        <source>Read/Wirte</source>
+        <translation>读写</translation>
+    </message>
+    <message>
+        <source>Read Only</source>
+        <translation>只读</translation>
+    </message>
+    <message>
+        <source>Redundant</source>
+        <translation>冗余</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Unknow</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>CDiskSettingConfig</name>
+    <message>
+        <source>Disk Config</source>
+        <translation>硬盘配置</translation>
+    </message>
+    <message>
+        <source>Disk</source>
+        <translation>硬盘</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Snap</source>
+        <translation>抓图</translation>
+    </message>
+</context>
+<context>
+    <name>CEncodeConfig</name>
+    <message>
+        <source>Encode Config</source>
+        <translation>编码配置</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>媒体</translation>
+    </message>
+</context>
+<context>
+    <name>CEncodeMediaConfig</name>
+    <message>
+        <source>baseline</source>
+        <translation>基本档次</translation>
+    </message>
+    <message>
+        <source>main profile</source>
+        <translation>主档次</translation>
+    </message>
+    <message>
+        <source>high profile</source>
+        <translation>高档次</translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Extra Stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>压缩格式</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画质</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <source>Stream Control</source>
+        <translation>码流控制</translation>
+    </message>
+    <message>
+        <source>BitRate(Kb/s)</source>
+        <translation>码率(Kb/s)</translation>
+    </message>
+    <message>
+        <source>I Frame Interval</source>
+        <translation>I帧间隔</translation>
+    </message>
+    <message>
+        <source>Video/Audio</source>
+        <translation>视频/音频</translation>
+    </message>
+    <message>
+        <source>Static Encode Config</source>
+        <translation>静态编码配置</translation>
+    </message>
+    <message>
+        <source>1080N</source>
+        <translation>1080N</translation>
+    </message>
+    <message>
+        <source>AHD-H/1080P</source>
+        <translation>AHD-H/1080P</translation>
+    </message>
+    <message>
+        <source>AHD-M/720P</source>
+        <translation>AHD-M/720P</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最好</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>较好</translation>
+    </message>
+    <message>
+        <source>CBR</source>
+        <translation>CBR</translation>
+    </message>
+    <message>
+        <source>CIF</source>
+        <translation>CIF</translation>
+    </message>
+    <message>
+        <source>D1</source>
+        <translation>D1</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>好</translation>
+    </message>
+    <message>
+        <source>H.264</source>
+        <translation>H.264</translation>
+    </message>
+    <message>
+        <source>H.265</source>
+        <translation>H.265</translation>
+    </message>
+    <message>
+        <source>HD1</source>
+        <translation>HD1</translation>
+    </message>
+    <message>
+        <source>QCIF</source>
+        <translation>QCIF</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>VBR</translation>
+    </message>
+    <message>
+        <source>Worse</source>
+        <translation>较差</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差</translation>
+    </message>
+</context>
+<context>
+    <name>CEncodeOverlayConfig</name>
+    <message>
+        <source>Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Channel Name</source>
+        <translation>通道名称</translation>
+    </message>
+    <message>
+        <source>Channel Display</source>
+        <translation>通道显示</translation>
+    </message>
+    <message>
+        <source>Time Display</source>
+        <translation>时间显示</translation>
+    </message>
+    <message>
+        <source>Transparency</source>
+        <translation>透明度</translation>
+    </message>
+    <message>
+        <source>Regin Mask Overlay</source>
+        <translation>区域遮挡叠加</translation>
+    </message>
+    <message>
+        <source>Record Status</source>
+        <translation>录像状态</translation>
+    </message>
+    <message>
+        <source>Alarm Status</source>
+        <translation>报警状态</translation>
+    </message>
+    <message>
+        <source>Anti Shake</source>
+        <translation>防抖</translation>
+    </message>
+</context>
+<context>
+    <name>CEncodeSnapShotConfig</name>
+    <message>
+        <source>D1(704x576)</source>
+        <translation>D1(704x576)</translation>
+    </message>
+    <message>
+        <source>HD1(704x288)</source>
+        <translation>HD1(704x288)</translation>
+    </message>
+    <message>
+        <source>BCIF(352x576)</source>
+        <translation>BCIF(352x576)</translation>
+    </message>
+    <message>
+        <source>CIF(352x288)</source>
+        <translation>CIF(352x288)</translation>
+    </message>
+    <message>
+        <source>QCIF(176x144)</source>
+        <translation>QCIF(176x144)</translation>
+    </message>
+    <message>
+        <source>D1(704x480)</source>
+        <translation>D1(704x480)</translation>
+    </message>
+    <message>
+        <source>HD1(704x240)</source>
+        <translation>HD1(704x240)</translation>
+    </message>
+    <message>
+        <source>BCIF(352x480)</source>
+        <translation>BCIF(352x480)</translation>
+    </message>
+    <message>
+        <source>CIF(352x240)</source>
+        <translation>CIF(352x240)</translation>
+    </message>
+    <message>
+        <source>QCIF(176x120)</source>
+        <translation>QCIF(176x120)</translation>
+    </message>
+    <message>
+        <source>VGA(640x480)</source>
+        <translation>VGA(640x480)</translation>
+    </message>
+    <message>
+        <source>QVGA(320x240)</source>
+        <translation>QVGA(320x240)</translation>
+    </message>
+    <message>
+        <source>SVCD(480x480)</source>
+        <translation>SVCD(480x480)</translation>
+    </message>
+    <message>
+        <source>QQVGA(160x128)</source>
+        <translation>QQVGA(160x128)</translation>
+    </message>
+    <message>
+        <source>ND1(240*192)</source>
+        <translation>ND1(240*192)</translation>
+    </message>
+    <message>
+        <source>960H(928*576)</source>
+        <translation>960H(928*576)</translation>
+    </message>
+    <message>
+        <source>720P(1280*720)</source>
+        <translation>720P(1280*720)</translation>
+    </message>
+    <message>
+        <source>1.3M(1280*960)</source>
+        <translation>1.3M(1280*960)</translation>
+    </message>
+    <message>
+        <source>UXGA(1600*1200)</source>
+        <translation>UXGA(1600*1200)</translation>
+    </message>
+    <message>
+        <source>1080P(1920*1080)</source>
+        <translation>1080P(1920*1080)</translation>
+    </message>
+    <message>
+        <source>WUXGA(1920*1200)</source>
+        <translation>WUXGA(1920*1200)</translation>
+    </message>
+    <message>
+        <source>2.5M(2048*1287)</source>
+        <translation>2.5M(2048*1287)</translation>
+    </message>
+    <message>
+        <source>3M(2048*1536)</source>
+        <translation>3M(2048*1536)</translation>
+    </message>
+    <message>
+        <source>5M(2592*1944)</source>
+        <translation>5M(2592*1944)</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画质</translation>
+    </message>
+    <message>
+        <source>Snap Interval</source>
+        <translation>抓图间隔</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最好</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>较好</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>好</translation>
+    </message>
+    <message>
+        <source>Worse</source>
+        <translation>较差</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差</translation>
+    </message>
+</context>
+<context>
+    <name>CExceptionHandling</name>
+    <message>
+        <source>Storage Device Not Exist</source>
+        <translation>存储设备不存在</translation>
+    </message>
+    <message>
+        <source>Storage Space Lack Alarm</source>
+        <translation>存储空间不足报警</translation>
+    </message>
+    <message>
+        <source>Storage Failure</source>
+        <translation>存储设备故障</translation>
+    </message>
+    <message>
+        <source>IP Conflict</source>
+        <translation>IP冲突</translation>
+    </message>
+    <message>
+        <source>Network Abort</source>
+        <translation>网络断开</translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation>事件</translation>
+    </message>
+    <message>
+        <source>Lower Limit</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>Screen Tip</source>
+        <translation>屏幕提示</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>WriteLog</source>
+        <translation>记录日志</translation>
+    </message>
+    <message>
+        <source>Send Email</source>
+        <translation>发送邮件</translation>
+    </message>
+    <message>
+        <source>Phone Report</source>
+        <translation>电话报告</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+</context>
+<context>
+    <name>CFunctionDialog</name>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CGeneralConfig</name>
+    <message>
+        <source>General Config</source>
+        <translation>常规配置</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>CameraParam</source>
+        <translation>摄像机参数</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>叠加</translation>
+    </message>
+    <message>
+        <source>Resume Default</source>
+        <translation>恢复默认</translation>
+    </message>
+</context>
+<context>
+    <name>CItemProcessbarDelegate</name>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>等待</translation>
+    </message>
+</context>
+<context>
+    <name>CLiveTileActions</name>
+    <message>
+        <source>Tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Select a disk partition please</source>
+        <translation>请选择硬盘分区</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>The device is not online!</source>
+        <translation>设备不在线！</translation>
     </message>
 </context>
 <context>
@@ -71,7 +2408,7 @@
     </message>
     <message>
         <source>Save Success!</source>
-        <translation>保存成功!</translation>
+        <translation>保存成功！</translation>
     </message>
     <message>
         <source>Reboot System</source>
@@ -79,7 +2416,4868 @@
     </message>
     <message>
         <source>Whether to restart the system?</source>
-        <translation>是否重启系统?</translation>
+        <translation>是否重启系统？</translation>
+    </message>
+    <message>
+        <source>Alarm Prompt</source>
+        <translation>报警提示</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Select a path for capture</source>
+        <translation>选择抓图保存路径</translation>
+    </message>
+    <message>
+        <source>The path is too long!</source>
+        <translation>路径过长！</translation>
+    </message>
+</context>
+<context>
+    <name>CLogInfoDevice</name>
+    <message>
+        <source>Shut Down</source>
+        <translation>关机</translation>
+    </message>
+    <message>
+        <source>Time Changed</source>
+        <translation>时间已更改</translation>
+    </message>
+    <message>
+        <source>Check Time</source>
+        <translation>校时</translation>
+    </message>
+    <message>
+        <source>Modify Time</source>
+        <translation>修改时间</translation>
+    </message>
+    <message>
+        <source>Recover Time</source>
+        <translation>恢复时间</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>Server Error</source>
+        <translation>服务器错误</translation>
+    </message>
+    <message>
+        <source>Clear Log</source>
+        <translation>清除日志</translation>
+    </message>
+    <message>
+        <source>Reboot</source>
+        <translation>重启</translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>Set Time</source>
+        <translation>设置时间</translation>
+    </message>
+    <message>
+        <source>Nat Server</source>
+        <translation>NAT服务器</translation>
+    </message>
+    <message>
+        <source>Save System State</source>
+        <translation>保存系统状态</translation>
+    </message>
+    <message>
+        <source>Set Driver</source>
+        <translation>设置驱动器</translation>
+    </message>
+    <message>
+        <source>ClearDriver</source>
+        <translation>清除驱动</translation>
+    </message>
+    <message>
+        <source>Disk Over</source>
+        <translation>硬盘溢出</translation>
+    </message>
+    <message>
+        <source>Disk Changed</source>
+        <translation>硬盘变更</translation>
+    </message>
+    <message>
+        <source>Disk Error</source>
+        <translation>硬盘错误</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>注销</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Add User</source>
+        <translation>添加用户</translation>
+    </message>
+    <message>
+        <source>Modify User</source>
+        <translation>修改用户</translation>
+    </message>
+    <message>
+        <source>Delete User</source>
+        <translation>删除用户</translation>
+    </message>
+    <message>
+        <source>Modify Password</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Add Group</source>
+        <translation>添加组</translation>
+    </message>
+    <message>
+        <source>Delete Group</source>
+        <translation>删除组</translation>
+    </message>
+    <message>
+        <source>Modify Group</source>
+        <translation>修改组</translation>
+    </message>
+    <message>
+        <source>File Access Error</source>
+        <translation>文件访问错误</translation>
+    </message>
+    <message>
+        <source>File Search</source>
+        <translation>文件查询</translation>
+    </message>
+    <message>
+        <source>File Access</source>
+        <translation>文件访问</translation>
+    </message>
+    <message>
+        <source>Manual Record</source>
+        <translation>手动录像</translation>
+    </message>
+    <message>
+        <source>Timing Record</source>
+        <translation>定时录像</translation>
+    </message>
+    <message>
+        <source>Close Record</source>
+        <translation>关闭录像</translation>
+    </message>
+    <message>
+        <source>Unknow</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>SystemManager</source>
+        <translation>系统管理</translation>
+    </message>
+    <message>
+        <source>ConfigOperation</source>
+        <translation>配置操作</translation>
+    </message>
+    <message>
+        <source>StorageManager</source>
+        <translation>存储管理</translation>
+    </message>
+    <message>
+        <source>AlarmEvent</source>
+        <translation>报警事件</translation>
+    </message>
+    <message>
+        <source>RecordOperation</source>
+        <translation>录像操作</translation>
+    </message>
+    <message>
+        <source>UserManager</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>FileAccess</source>
+        <translation>文件访问</translation>
+    </message>
+    <message>
+        <source>NetCommon</source>
+        <translation>网络通用</translation>
+    </message>
+    <message>
+        <source>NetDNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>MotionDetect</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>GUI</source>
+        <translation>界面设置</translation>
+    </message>
+    <message>
+        <source>Play Back</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>Video Widget</source>
+        <translation>视频窗口</translation>
+    </message>
+    <message>
+        <source>Video Color</source>
+        <translation>视频颜色</translation>
+    </message>
+    <message>
+        <source>OSD Info</source>
+        <translation>OSD信息</translation>
+    </message>
+    <message>
+        <source>NetDHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Blind Detect</source>
+        <translation>遮挡检测</translation>
+    </message>
+    <message>
+        <source>Loss Detect</source>
+        <translation>视频丢失检测</translation>
+    </message>
+    <message>
+        <source>Alarm Out</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Local Alarm</source>
+        <translation>本地报警</translation>
+    </message>
+    <message>
+        <source>EncodeStaticParamV2</source>
+        <translation>编码静态参数V2</translation>
+    </message>
+    <message>
+        <source>Encode</source>
+        <translation>编码</translation>
+    </message>
+    <message>
+        <source>NetDDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>NetEmail</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>NetNTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>NetPPPoE</source>
+        <translation>PPPoE</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>WiFi</translation>
+    </message>
+    <message>
+        <source>Nat</source>
+        <translation>NAT</translation>
+    </message>
+    <message>
+        <source>RS485</source>
+        <translation>RS485</translation>
+    </message>
+    <message>
+        <source>Param</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Clear Driver</source>
+        <translation>清除驱动</translation>
+    </message>
+    <message>
+        <source>StorageNotExist</source>
+        <translation>存储设备不存在</translation>
+    </message>
+    <message>
+        <source>NetIP Conflict</source>
+        <translation>IP冲突</translation>
+    </message>
+    <message>
+        <source>Storage Low Space</source>
+        <translation>存储空间不足</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>RemoteDeviceV3</source>
+        <translation>远程设备V3</translation>
+    </message>
+    <message>
+        <source>Analyze</source>
+        <translation>智能分析</translation>
+    </message>
+    <message>
+        <source>Storage Failure</source>
+        <translation>存储设备故障</translation>
+    </message>
+    <message>
+        <source>Net3G</source>
+        <translation>3G网络</translation>
+    </message>
+    <message>
+        <source>AlarmServer</source>
+        <translation>报警服务器</translation>
+    </message>
+    <message>
+        <source>DecodeParam</source>
+        <translation>解码参数</translation>
+    </message>
+    <message>
+        <source>Correspondent</source>
+        <translation>通信</translation>
+    </message>
+    <message>
+        <source>NetAlarm</source>
+        <translation>网络报警</translation>
+    </message>
+    <message>
+        <source>PTZAlarmProtocol</source>
+        <translation>云台报警协议</translation>
+    </message>
+    <message>
+        <source>AccountManual</source>
+        <translation>账户管理</translation>
+    </message>
+    <message>
+        <source>ExUserMap</source>
+        <translation>扩展用户映射</translation>
+    </message>
+    <message>
+        <source>Guide</source>
+        <translation>向导</translation>
+    </message>
+    <message>
+        <source>TimeZone</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>Device Service</source>
+        <translation>设备服务</translation>
+    </message>
+    <message>
+        <source>VideoOut</source>
+        <translation>视频输出</translation>
+    </message>
+    <message>
+        <source>CarPlate</source>
+        <translation>车牌</translation>
+    </message>
+    <message>
+        <source>EncodeStaticParam</source>
+        <translation>编码静态参数</translation>
+    </message>
+    <message>
+        <source>ParameterEx</source>
+        <translation>扩展参数</translation>
+    </message>
+    <message>
+        <source>NetAbort</source>
+        <translation>网络断开</translation>
+    </message>
+    <message>
+        <source>ParamEx</source>
+        <translation>扩展参数</translation>
+    </message>
+    <message>
+        <source>FtpAutoUpload</source>
+        <translation>FTP自动上传</translation>
+    </message>
+    <message>
+        <source>TranCommData</source>
+        <translation>透明串口数据</translation>
+    </message>
+    <message>
+        <source>Event Start</source>
+        <translation>事件开始</translation>
+    </message>
+    <message>
+        <source>Event Stop</source>
+        <translation>事件结束</translation>
+    </message>
+    <message>
+        <source>Event Latch</source>
+        <translation>事件延时</translation>
+    </message>
+    <message>
+        <source>Alarm Net</source>
+        <translation>报警网络</translation>
+    </message>
+    <message>
+        <source>Alarm Manual</source>
+        <translation>手动报警</translation>
+    </message>
+    <message>
+        <source>Motion Detect</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Video Split</source>
+        <translation>画面分割</translation>
+    </message>
+    <message>
+        <source>Net Abort</source>
+        <translation>网络断开</translation>
+    </message>
+    <message>
+        <source>Storage Not Exist</source>
+        <translation>存储设备不存在</translation>
+    </message>
+    <message>
+        <source>IP Conflict</source>
+        <translation>IP冲突</translation>
+    </message>
+    <message>
+        <source>Begin Time:</source>
+        <translation>开始时间:</translation>
+    </message>
+    <message>
+        <source>End Time:</source>
+        <translation>结束时间:</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>类型:</translation>
+    </message>
+    <message>
+        <source>Device Name:</source>
+        <translation>设备名称:</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Device error!</source>
+        <translation>设备错误！</translation>
+    </message>
+    <message>
+        <source>The BeginTime must be before the EndTime!</source>
+        <translation>开始时间必须早于结束时间！</translation>
+    </message>
+    <message>
+        <source>The EndTime must be after the BeginTime!</source>
+        <translation>结束时间必须晚于开始时间！</translation>
+    </message>
+    <message>
+        <source>Save Config</source>
+        <translation>保存配置</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+</context>
+<context>
+    <name>CLoginDlg</name>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>UserName:</source>
+        <translation>用户名:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码:</translation>
+    </message>
+    <message>
+        <source>Remember Password</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Authentication</source>
+        <translation>认证</translation>
+    </message>
+    <message>
+        <source>Identification failed: user is empty!</source>
+        <translation>身份验证失败：用户名为空！</translation>
+    </message>
+    <message>
+        <source>Identification failed: user isn&apos;t the logining user!</source>
+        <translation>身份验证失败：不是当前登录的用户！</translation>
+    </message>
+    <message>
+        <source>Identification failed: user or password error!</source>
+        <translation>身份验证失败：用户名或密码错误！</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>DeviceManage</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>Capture</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Playback</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>布局</translation>
+    </message>
+    <message>
+        <source>Configure</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>RecordAll</source>
+        <translation>全部录像</translation>
+    </message>
+    <message>
+        <source>RecordNone</source>
+        <translation>不录像</translation>
+    </message>
+    <message>
+        <source>Auto Build Net</source>
+        <translation>自动组网</translation>
+    </message>
+    <message>
+        <source>Current:</source>
+        <translation>当前:</translation>
+    </message>
+    <message>
+        <source>have not added any device,please wait for the program to automatically  connect nearby device</source>
+        <translation>尚未添加任何设备，请稍候，程序将自动连接附近的设备</translation>
+    </message>
+    <message>
+        <source>The CPU performance is too high, please use the Sub stream!</source>
+        <translation>CPU占用过高，请使用子码流！</translation>
+    </message>
+    <message>
+        <source>The calibration time success!</source>
+        <translation>校时成功！</translation>
+    </message>
+    <message>
+        <source>The calibration time failed!</source>
+        <translation>校时失败！</translation>
+    </message>
+    <message>
+        <source>The channel has no video!</source>
+        <translation>该通道没有视频！</translation>
+    </message>
+    <message>
+        <source>Open All Channels to Record!</source>
+        <translation>打开所有通道录像！</translation>
+    </message>
+    <message>
+        <source>Close All Channels to Record!</source>
+        <translation>关闭所有通道录像！</translation>
+    </message>
+    <message>
+        <source>Please wait for the program to automatically add nearby devices</source>
+        <translation>请稍候，程序正在自动添加附近的设备</translation>
+    </message>
+    <message>
+        <source>More</source>
+        <translation>更多</translation>
+    </message>
+    <message>
+        <source>%1 Frame</source>
+        <translation>%1 帧</translation>
+    </message>
+    <message>
+        <source>Turns the display by one</source>
+        <translation>单画面轮显</translation>
+    </message>
+    <message>
+        <source>Turns the display by four</source>
+        <translation>四画面轮显</translation>
+    </message>
+    <message>
+        <source>The channel number is less than the number of windows</source>
+        <translation>通道数少于窗口数</translation>
+    </message>
+    <message>
+        <source>adjusting timing</source>
+        <translation>正在校时</translation>
+    </message>
+    <message>
+        <source>upgrade Device</source>
+        <translation>升级设备</translation>
+    </message>
+    <message>
+        <source>Modify DeviceIP</source>
+        <translation>修改设备IP</translation>
+    </message>
+    <message>
+        <source>remote configuration</source>
+        <translation>远程配置</translation>
+    </message>
+</context>
+<context>
+    <name>CModifyDeviceIP</name>
+    <message>
+        <source>CModifyDeviceIP</source>
+        <translation>修改设备IP</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP地址</translation>
+    </message>
+    <message>
+        <source>NetMask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>DefaultGateWay</source>
+        <translation>默认网关</translation>
+    </message>
+    <message>
+        <source>Auto GetAddress</source>
+        <translation>自动获取地址</translation>
+    </message>
+    <message>
+        <source>Http Port</source>
+        <translation>HTTP端口</translation>
+    </message>
+    <message>
+        <source>Tcp Port</source>
+        <translation>TCP端口</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CMonitorWidget</name>
+    <message>
+        <source>Window Proportion</source>
+        <translation>窗口比例</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Original</source>
+        <translation>原始</translation>
+    </message>
+    <message>
+        <source>4:3</source>
+        <translation>4:3</translation>
+    </message>
+    <message>
+        <source>16:9</source>
+        <translation>16:9</translation>
+    </message>
+    <message>
+        <source>Stream Type</source>
+        <translation>码流类型</translation>
+    </message>
+    <message>
+        <source>MainStream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>SubStream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>CloseStream</source>
+        <translation>关闭码流</translation>
+    </message>
+    <message>
+        <source>Stream Setting</source>
+        <translation>码流设置</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>PTZ</source>
+        <translation>云台</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+</context>
+<context>
+    <name>CMyCloud</name>
+    <message>
+        <source>CMyCloud</source>
+        <translation>我的云</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>RePassword</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CNETDDNSConfig</name>
+    <message>
+        <source>DDNS Type</source>
+        <translation>DDNS类型</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <translation>域名</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+</context>
+<context>
+    <name>CNet3GConfig</name>
+    <message>
+        <source>AP</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <source>Dial Num</source>
+        <translation>拨号号码</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>CNet3GConfig</source>
+        <translation>3G配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>TD-SCDMA</source>
+        <translation>TD-SCDMA</translation>
+    </message>
+    <message>
+        <source>WCDMA</source>
+        <translation>WCDMA</translation>
+    </message>
+    <message>
+        <source>CDMA1X</source>
+        <translation>CDMA1X</translation>
+    </message>
+    <message>
+        <source>GPRS</source>
+        <translation>GPRS</translation>
+    </message>
+    <message>
+        <source>EVDO</source>
+        <translation>EVDO</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+</context>
+<context>
+    <name>CNetARSPConfig</name>
+    <message>
+        <source>CNetARSPConfig</source>
+        <translation>ARSP配置</translation>
+    </message>
+    <message>
+        <source>DDNS Type</source>
+        <translation>DDNS类型</translation>
+    </message>
+    <message>
+        <source>Update Interval</source>
+        <translation>更新周期</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <translation>域名</translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+</context>
+<context>
+    <name>CNetAlarmCenterConfig</name>
+    <message>
+        <source>CNetAlarmCenterConfig</source>
+        <translation>报警中心配置</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Alarm Report</source>
+        <translation>报警上报</translation>
+    </message>
+    <message>
+        <source>Log Report</source>
+        <translation>日志上报</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+</context>
+<context>
+    <name>CNetDASConfig</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>SerialNO</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+</context>
+<context>
+    <name>CNetDHCPConfig</name>
+    <message>
+        <source>CNetDHCPConfig</source>
+        <translation>DHCP配置</translation>
+    </message>
+</context>
+<context>
+    <name>CNetDomainServerSetConfig</name>
+    <message>
+        <source>CNetDomainServerSetConfig</source>
+        <translation>域名服务器配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Server Name</source>
+        <translation>服务器名称</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <source>Heart</source>
+        <translation>心跳</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+</context>
+<context>
+    <name>CNetEmailConfig</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>SMTP Server</source>
+        <translation>SMTP服务器</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>This Server Need Safe Connection</source>
+        <translation>该服务器需要安全连接</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Sendor</source>
+        <translation>发件人</translation>
+    </message>
+    <message>
+        <source>Recipient</source>
+        <translation>收件人</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>Checking...</source>
+        <translation>正在检测...</translation>
+    </message>
+    <message>
+        <source>Checking Failed!</source>
+        <translation>检测失败！</translation>
+    </message>
+    <message>
+        <source>Test Success!</source>
+        <translation>测试成功！</translation>
+    </message>
+    <message>
+        <source>Connect Server Failed!</source>
+        <translation>连接服务器失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CNetFTPConfig</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <source>Anonymous</source>
+        <translation>匿名</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Max File Len</source>
+        <translation>最大文件长度</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>Remote Path</source>
+        <translation>远程路径</translation>
+    </message>
+</context>
+<context>
+    <name>CNetIPFiliter</name>
+    <message>
+        <source>CNetIPFiliter</source>
+        <translation>IP权限</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Restrict Type</source>
+        <translation>限制类型</translation>
+    </message>
+    <message>
+        <source>Black list</source>
+        <translation>黑名单</translation>
+    </message>
+    <message>
+        <source>White list</source>
+        <translation>白名单</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>IP is HostIP!</source>
+        <translation>该IP是本机IP！</translation>
+    </message>
+    <message>
+        <source>IP is existed in BannedList !</source>
+        <translation>该IP已在黑名单中！</translation>
+    </message>
+    <message>
+        <source>IP is existed in TrustList !</source>
+        <translation>该IP已在白名单中！</translation>
+    </message>
+    <message>
+        <source>The list is full: it holds %1 addresses!</source>
+        <translation>列表已满：最多容纳%1个地址！</translation>
+    </message>
+    <message>
+        <source>Please select one item!</source>
+        <translation>请选择一项！</translation>
+    </message>
+</context>
+<context>
+    <name>CNetKeyBoardConfig</name>
+    <message>
+        <source>TransferPro</source>
+        <translation>传输协议</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>协议</translation>
+    </message>
+    <message>
+        <source>CNetKeyBoardConfig</source>
+        <translation>网络键盘配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+</context>
+<context>
+    <name>CNetLocalSDKPlatformConfig</name>
+    <message>
+        <source>ISP_AUTO</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>ISP_TELCOM</source>
+        <translation>电信</translation>
+    </message>
+    <message>
+        <source>ISP_UNIONCOM</source>
+        <translation>联通</translation>
+    </message>
+    <message>
+        <source>ISP_CNC</source>
+        <translation>网通</translation>
+    </message>
+    <message>
+        <source>ISP_MOBILE</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>ISP_USER</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>NetService</source>
+        <translation>网络服务</translation>
+    </message>
+    <message>
+        <source>CNetLocalSDKPlatformConfig</source>
+        <translation>平台接入配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>NetISP</source>
+        <translation>运营商</translation>
+    </message>
+    <message>
+        <source>DeviceName</source>
+        <translation>设备名称</translation>
+    </message>
+    <message>
+        <source>DomionID</source>
+        <translation>域ID</translation>
+    </message>
+    <message>
+        <source>Media Mode</source>
+        <translation>媒体模式</translation>
+    </message>
+    <message>
+        <source>Playback Mode</source>
+        <translation>回放模式</translation>
+    </message>
+</context>
+<context>
+    <name>CNetLumivarConfig</name>
+    <message>
+        <source>MainAddress</source>
+        <translation>主地址</translation>
+    </message>
+    <message>
+        <source>AddressTips</source>
+        <translation>地址提示</translation>
+    </message>
+    <message>
+        <source>MainPort</source>
+        <translation>主端口</translation>
+    </message>
+    <message>
+        <source>PortTips</source>
+        <translation>端口提示</translation>
+    </message>
+    <message>
+        <source>ExtraAddress</source>
+        <translation>备用地址</translation>
+    </message>
+    <message>
+        <source>ExtraPort</source>
+        <translation>备用端口</translation>
+    </message>
+    <message>
+        <source>CNetLumivarConfig</source>
+        <translation>Lumivar配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+</context>
+<context>
+    <name>CNetMobileConfig</name>
+    <message>
+        <source>CNetMobileConfig</source>
+        <translation>手机监控配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+</context>
+<context>
+    <name>CNetMultiCast</name>
+    <message>
+        <source>CNetMultiCast</source>
+        <translation>组播配置</translation>
+    </message>
+</context>
+<context>
+    <name>CNetNTPConfig</name>
+    <message>
+        <source>GMT+00:00</source>
+        <translation>GMT+00:00</translation>
+    </message>
+    <message>
+        <source>GMT+01:00</source>
+        <translation>GMT+01:00</translation>
+    </message>
+    <message>
+        <source>GMT+02:00</source>
+        <translation>GMT+02:00</translation>
+    </message>
+    <message>
+        <source>GMT+03:00</source>
+        <translation>GMT+03:00</translation>
+    </message>
+    <message>
+        <source>GMT+03:30</source>
+        <translation>GMT+03:30</translation>
+    </message>
+    <message>
+        <source>GMT+04:00</source>
+        <translation>GMT+04:00</translation>
+    </message>
+    <message>
+        <source>GMT+04:30</source>
+        <translation>GMT+04:30</translation>
+    </message>
+    <message>
+        <source>GMT+05:00</source>
+        <translation>GMT+05:00</translation>
+    </message>
+    <message>
+        <source>GMT+05:30</source>
+        <translation>GMT+05:30</translation>
+    </message>
+    <message>
+        <source>GMT+05:45</source>
+        <translation>GMT+05:45</translation>
+    </message>
+    <message>
+        <source>GMT+06:00</source>
+        <translation>GMT+06:00</translation>
+    </message>
+    <message>
+        <source>GMT+06:30</source>
+        <translation>GMT+06:30</translation>
+    </message>
+    <message>
+        <source>GMT+07:00</source>
+        <translation>GMT+07:00</translation>
+    </message>
+    <message>
+        <source>GMT+08:00</source>
+        <translation>GMT+08:00</translation>
+    </message>
+    <message>
+        <source>GMT+09:00</source>
+        <translation>GMT+09:00</translation>
+    </message>
+    <message>
+        <source>GMT+09:30</source>
+        <translation>GMT+09:30</translation>
+    </message>
+    <message>
+        <source>GMT+10:00</source>
+        <translation>GMT+10:00</translation>
+    </message>
+    <message>
+        <source>GMT+11:00</source>
+        <translation>GMT+11:00</translation>
+    </message>
+    <message>
+        <source>GMT+12:00</source>
+        <translation>GMT+12:00</translation>
+    </message>
+    <message>
+        <source>GMT+13:00</source>
+        <translation>GMT+13:00</translation>
+    </message>
+    <message>
+        <source>GMT-01:00</source>
+        <translation>GMT-01:00</translation>
+    </message>
+    <message>
+        <source>GMT-02:00</source>
+        <translation>GMT-02:00</translation>
+    </message>
+    <message>
+        <source>GMT-03:00</source>
+        <translation>GMT-03:00</translation>
+    </message>
+    <message>
+        <source>GMT-03:30</source>
+        <translation>GMT-03:30</translation>
+    </message>
+    <message>
+        <source>GMT-04:00</source>
+        <translation>GMT-04:00</translation>
+    </message>
+    <message>
+        <source>GMT-05:00</source>
+        <translation>GMT-05:00</translation>
+    </message>
+    <message>
+        <source>GMT-06:00</source>
+        <translation>GMT-06:00</translation>
+    </message>
+    <message>
+        <source>GMT-07:00</source>
+        <translation>GMT-07:00</translation>
+    </message>
+    <message>
+        <source>GMT-08:00</source>
+        <translation>GMT-08:00</translation>
+    </message>
+    <message>
+        <source>GMT-09:00</source>
+        <translation>GMT-09:00</translation>
+    </message>
+    <message>
+        <source>GMT-10:00</source>
+        <translation>GMT-10:00</translation>
+    </message>
+    <message>
+        <source>GMT-11:00</source>
+        <translation>GMT-11:00</translation>
+    </message>
+    <message>
+        <source>GMT-12:00</source>
+        <translation>GMT-12:00</translation>
+    </message>
+    <message>
+        <source>CNetNTPConfig</source>
+        <translation>NTP配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+    <message>
+        <source>Time Zone</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>Update Interval</source>
+        <translation>更新周期</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>分钟</translation>
+    </message>
+</context>
+<context>
+    <name>CNetPMSConfig</name>
+    <message>
+        <source>CNetPMSConfig</source>
+        <translation>PMS配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Server Address</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>Server Port</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <source>BoxID</source>
+        <translation>盒子ID</translation>
+    </message>
+    <message>
+        <source>MaxSub</source>
+        <translation>最大子码流</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+</context>
+<context>
+    <name>CNetPPOEConfig</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+</context>
+<context>
+    <name>CNetPhoneConfig</name>
+    <message>
+        <source>CNetPhoneConfig</source>
+        <translation>电话配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>SendTimes</source>
+        <translation>发送次数</translation>
+    </message>
+    <message>
+        <source>PhoneNum1</source>
+        <translation>电话号码1</translation>
+    </message>
+    <message>
+        <source>PhoneNum2</source>
+        <translation>电话号码2</translation>
+    </message>
+    <message>
+        <source>PhoneNum3</source>
+        <translation>电话号码3</translation>
+    </message>
+</context>
+<context>
+    <name>CNetPhoneMultiMediaMsgConfig</name>
+    <message>
+        <source>GateWayDomain</source>
+        <translation>网关域名</translation>
+    </message>
+    <message>
+        <source>GateWayPort</source>
+        <translation>网关端口</translation>
+    </message>
+    <message>
+        <source>MmscDomain</source>
+        <translation>彩信中心域名</translation>
+    </message>
+    <message>
+        <source>MmscPort</source>
+        <translation>彩信中心端口</translation>
+    </message>
+    <message>
+        <source>CNetPhoneMultiMediaMsgConfig</source>
+        <translation>彩信配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>PhoneNum1</source>
+        <translation>电话号码1</translation>
+    </message>
+    <message>
+        <source>PhoneNum2</source>
+        <translation>电话号码2</translation>
+    </message>
+    <message>
+        <source>PhoneNum3</source>
+        <translation>电话号码3</translation>
+    </message>
+</context>
+<context>
+    <name>CNetRTSPConfig</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+</context>
+<context>
+    <name>CNetSPVMNConfig</name>
+    <message>
+        <source>SerSerialNo</source>
+        <translation>服务器序列号</translation>
+    </message>
+    <message>
+        <source>SerDNS</source>
+        <translation>服务器DNS</translation>
+    </message>
+    <message>
+        <source>SerIP</source>
+        <translation>服务器IP</translation>
+    </message>
+    <message>
+        <source>SerPort</source>
+        <translation>服务器端口</translation>
+    </message>
+    <message>
+        <source>DevNo</source>
+        <translation>设备编号</translation>
+    </message>
+    <message>
+        <source>RegPasswd</source>
+        <translation>注册密码</translation>
+    </message>
+    <message>
+        <source>LocalSer</source>
+        <translation>本地服务</translation>
+    </message>
+    <message>
+        <source>RegEffect</source>
+        <translation>区域效果</translation>
+    </message>
+    <message>
+        <source>HeartBeat</source>
+        <translation>心跳</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>ChanSerialNo</source>
+        <translation>通道序列号</translation>
+    </message>
+    <message>
+        <source>AlarmLevel</source>
+        <translation>报警级别</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>AlarmSerialNo</source>
+        <translation>报警序列号</translation>
+    </message>
+    <message>
+        <source>CNetSPVMNConfig</source>
+        <translation>SPVMN配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+</context>
+<context>
+    <name>CNetTCPIPConfig</name>
+    <message>
+        <source>Interface</source>
+        <translation>接口</translation>
+    </message>
+    <message>
+        <source>Enable DHCP</source>
+        <translation>启用DHCP</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Submask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>网关</translation>
+    </message>
+    <message>
+        <source>Primary DNS</source>
+        <translation>首选DNS</translation>
+    </message>
+    <message>
+        <source>Secondary DNS</source>
+        <translation>备用DNS</translation>
+    </message>
+    <message>
+        <source>TCP Port</source>
+        <translation>TCP端口</translation>
+    </message>
+    <message>
+        <source>Http Port</source>
+        <translation>HTTP端口</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC地址</translation>
+    </message>
+    <message>
+        <source>Enable High Speed Download</source>
+        <translation>启用高速下载</translation>
+    </message>
+    <message>
+        <source>Network Transmission Policy</source>
+        <translation>网络传输策略</translation>
+    </message>
+    <message>
+        <source>Wired Interface</source>
+        <translation>有线接口</translation>
+    </message>
+    <message>
+        <source>Adaptive</source>
+        <translation>自适应</translation>
+    </message>
+    <message>
+        <source>QualityPre</source>
+        <translation>画质优先</translation>
+    </message>
+    <message>
+        <source>FluencyPre</source>
+        <translation>流畅优先</translation>
+    </message>
+    <message>
+        <source>TransMission</source>
+        <translation>传输</translation>
+    </message>
+</context>
+<context>
+    <name>CNetUPNPConfig</name>
+    <message>
+        <source>Http Port</source>
+        <translation>HTTP端口</translation>
+    </message>
+    <message>
+        <source>Tcp Port</source>
+        <translation>TCP端口</translation>
+    </message>
+    <message>
+        <source>Mobile Port</source>
+        <translation>手机监控端口</translation>
+    </message>
+    <message>
+        <source>CNetUPNPConfig</source>
+        <translation>UPnP配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>UPNP Tip</source>
+        <translation>UPnP提示</translation>
+    </message>
+</context>
+<context>
+    <name>CNetVPNConfig</name>
+    <message>
+        <source>CNetVPNConfig</source>
+        <translation>VPN配置</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>ServerName</source>
+        <translation>服务器名称</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>端口</translation>
+    </message>
+</context>
+<context>
+    <name>CNetWifiConfig</name>
+    <message>
+        <source>NoSignal</source>
+        <translation>无信号</translation>
+    </message>
+    <message>
+        <source>VeryLow</source>
+        <translation>很低</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>良</translation>
+    </message>
+    <message>
+        <source>VeryGood</source>
+        <translation>很好</translation>
+    </message>
+    <message>
+        <source>Excellent</source>
+        <translation>优</translation>
+    </message>
+    <message>
+        <source>CNetWifiConfig</source>
+        <translation>WiFi配置</translation>
+    </message>
+    <message>
+        <source>SSID</source>
+        <translation>SSID</translation>
+    </message>
+    <message>
+        <source>AuthMode</source>
+        <translation>认证方式</translation>
+    </message>
+    <message>
+        <source>Signal</source>
+        <translation>信号</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Encryp Type</source>
+        <translation>加密类型</translation>
+    </message>
+    <message>
+        <source>Key Type</source>
+        <translation>密钥类型</translation>
+    </message>
+    <message>
+        <source>Hex</source>
+        <translation>十六进制</translation>
+    </message>
+    <message>
+        <source>ASCII</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <source>PPPoE Password</source>
+        <translation>PPPoE密码</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>SubMask</source>
+        <translation>子网掩码</translation>
+    </message>
+    <message>
+        <source>Default GateWay</source>
+        <translation>默认网关</translation>
+    </message>
+    <message>
+        <source>SetGatewayFailed!</source>
+        <translation>设置网关失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CNetZorvCloudConfig</name>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>MTU</source>
+        <translation>MTU</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>字节</translation>
+    </message>
+</context>
+<context>
+    <name>CNetworkConfig</name>
+    <message>
+        <source>TCP/IP</source>
+        <translation>TCP/IP</translation>
+    </message>
+    <message>
+        <source>DAS</source>
+        <translation>DAS</translation>
+    </message>
+    <message>
+        <source>Cloud</source>
+        <translation>云</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮件</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>DDNS</source>
+        <translation>DDNS</translation>
+    </message>
+    <message>
+        <source>PPPOE</source>
+        <translation>PPPoE</translation>
+    </message>
+    <message>
+        <source>RTSP</source>
+        <translation>RTSP</translation>
+    </message>
+    <message>
+        <source>NTP</source>
+        <translation>NTP</translation>
+    </message>
+    <message>
+        <source>UPnP</source>
+        <translation>UPnP</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>手机</translation>
+    </message>
+    <message>
+        <source>3G</source>
+        <translation>3G</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>电话</translation>
+    </message>
+    <message>
+        <source>MMS</source>
+        <translation>彩信</translation>
+    </message>
+    <message>
+        <source>Domain</source>
+        <translation>域名</translation>
+    </message>
+    <message>
+        <source>Lumivar</source>
+        <translation>Lumivar</translation>
+    </message>
+    <message>
+        <source>VPN</source>
+        <translation>VPN</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>平台</translation>
+    </message>
+    <message>
+        <source>SPVMN</source>
+        <translation>SPVMN</translation>
+    </message>
+    <message>
+        <source>AlarmCenter</source>
+        <translation>报警中心</translation>
+    </message>
+    <message>
+        <source>ARSP</source>
+        <translation>ARSP</translation>
+    </message>
+    <message>
+        <source>KeyBoard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>WiFi</source>
+        <translation>WiFi</translation>
+    </message>
+    <message>
+        <source>IPFilter</source>
+        <translation>IP权限</translation>
+    </message>
+    <message>
+        <source>PMS</source>
+        <translation>PMS</translation>
+    </message>
+    <message>
+        <source>NetWork Config</source>
+        <translation>网络配置</translation>
+    </message>
+</context>
+<context>
+    <name>CNoPictureWatch</name>
+    <message>
+        <source>No Video</source>
+        <translation>无视频</translation>
+    </message>
+</context>
+<context>
+    <name>CPTZConfig</name>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Odd</source>
+        <translation>奇校验</translation>
+    </message>
+    <message>
+        <source>Even</source>
+        <translation>偶校验</translation>
+    </message>
+    <message>
+        <source>Mark</source>
+        <translation>标记校验</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>空格校验</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>协议</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Baud Rate</source>
+        <translation>波特率</translation>
+    </message>
+    <message>
+        <source>Data Bits</source>
+        <translation>数据位</translation>
+    </message>
+    <message>
+        <source>Stop Bits</source>
+        <translation>停止位</translation>
+    </message>
+    <message>
+        <source>Partity</source>
+        <translation>校验位</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CPlayBackDlg</name>
+    <message>
+        <source>General_Record</source>
+        <translation>普通录像</translation>
+    </message>
+    <message>
+        <source>AlarmType_Motion</source>
+        <translation>移动侦测报警</translation>
+    </message>
+    <message>
+        <source>AlarmType_Sensor</source>
+        <translation>传感器报警</translation>
+    </message>
+    <message>
+        <source>Window</source>
+        <translation>窗口</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Time Narrow</source>
+        <translation>时间缩小</translation>
+    </message>
+    <message>
+        <source>Time Wide</source>
+        <translation>时间放大</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Close PlayBack</source>
+        <translation>关闭回放</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>H264 Record File</source>
+        <translation>H264录像文件</translation>
+    </message>
+</context>
+<context>
+    <name>CPlaybackRecordList</name>
+    <message>
+        <source>Channel Name</source>
+        <translation>通道名称</translation>
+    </message>
+    <message>
+        <source>Record Type</source>
+        <translation>录像类型</translation>
+    </message>
+    <message>
+        <source>Begin Time</source>
+        <translation>开始时间</translation>
+    </message>
+    <message>
+        <source>End Time</source>
+        <translation>结束时间</translation>
+    </message>
+    <message>
+        <source>Record Length</source>
+        <translation>录像长度</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Hours</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Go to File</source>
+        <translation>打开文件位置</translation>
+    </message>
+    <message>
+        <source>H264 to AVI</source>
+        <translation>H264转AVI</translation>
+    </message>
+    <message>
+        <source>Please select a record file!</source>
+        <translation>请选择录像文件！</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+    <message>
+        <source>Record(*.AVI,*.avi)</source>
+        <translation>录像(*.AVI,*.avi)</translation>
+    </message>
+    <message>
+        <source>Record file not found</source>
+        <translation>未找到录像文件</translation>
+    </message>
+    <message>
+        <source>Cancel Backup Failed!</source>
+        <translation>取消备份失败！</translation>
+    </message>
+    <message>
+        <source>Cancel Backup Success!</source>
+        <translation>取消备份成功！</translation>
+    </message>
+    <message>
+        <source>Backup the Record Failed,please try again!</source>
+        <translation>录像备份失败，请重试！</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Backup the Record Success!</source>
+        <translation>录像备份成功！</translation>
+    </message>
+</context>
+<context>
+    <name>CPlaybackRecordListDlg</name>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+</context>
+<context>
+    <name>CPtzCtrlPanel</name>
+    <message>
+        <source>ZoomReduce</source>
+        <translation>变倍-</translation>
+    </message>
+    <message>
+        <source>ZoomAdd</source>
+        <translation>变倍+</translation>
+    </message>
+    <message>
+        <source>IrisReduce</source>
+        <translation>光圈-</translation>
+    </message>
+    <message>
+        <source>IrisAdd</source>
+        <translation>光圈+</translation>
+    </message>
+    <message>
+        <source>FocusReduce</source>
+        <translation>聚焦-</translation>
+    </message>
+    <message>
+        <source>FocusAdd</source>
+        <translation>聚焦+</translation>
+    </message>
+    <message>
+        <source>Zoom</source>
+        <translation>变倍</translation>
+    </message>
+    <message>
+        <source>Iris</source>
+        <translation>光圈</translation>
+    </message>
+    <message>
+        <source>Focus</source>
+        <translation>聚焦</translation>
+    </message>
+    <message>
+        <source>PTZ Control</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <translation>步长</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>巡航</translation>
+    </message>
+</context>
+<context>
+    <name>CPtzPresetWidget</name>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Preset Name</source>
+        <translation>预置点名称</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Go</source>
+        <translation>调用</translation>
+    </message>
+</context>
+<context>
+    <name>CPtzTourWidget</name>
+    <message>
+        <source>Tour</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Stop Time</source>
+        <translation>停止时间</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>(s)</source>
+        <translation>(秒)</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>The tour is full: it holds at most %1 points!</source>
+        <translation>巡航已满：最多容纳%1个点！</translation>
+    </message>
+</context>
+<context>
+    <name>CRecordConfig</name>
+    <message>
+        <source>Reduce</source>
+        <translation>冗余</translation>
+    </message>
+    <message>
+        <source>SD</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>RecordLen</source>
+        <translation>录像时长</translation>
+    </message>
+    <message>
+        <source>Minute</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Alarm</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>All days</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation>动检</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>PreRecord</source>
+        <translation>预录</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>TimeSection1</source>
+        <translation>时间段1</translation>
+    </message>
+    <message>
+        <source>TimeSection2</source>
+        <translation>时间段2</translation>
+    </message>
+    <message>
+        <source>TimeSection3</source>
+        <translation>时间段3</translation>
+    </message>
+    <message>
+        <source>TimeSection4</source>
+        <translation>时间段4</translation>
+    </message>
+    <message>
+        <source>TimeSection5</source>
+        <translation>时间段5</translation>
+    </message>
+    <message>
+        <source>TimeSection6</source>
+        <translation>时间段6</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>星期</translation>
+    </message>
+</context>
+<context>
+    <name>CRecordSettings</name>
+    <message>
+        <source>Storage Setting</source>
+        <translation>存储设置</translation>
+    </message>
+    <message>
+        <source>Disk Reserve Space:</source>
+        <translation>硬盘预留空间:</translation>
+    </message>
+    <message>
+        <source>5000-5000000（MB）</source>
+        <translation>5000-5000000（MB）</translation>
+    </message>
+    <message>
+        <source>File Packet Time:</source>
+        <translation>文件打包时长:</translation>
+    </message>
+    <message>
+        <source>10-60(minute)</source>
+        <translation>10-60(分钟)</translation>
+    </message>
+    <message>
+        <source>Record Path</source>
+        <translation>录像路径</translation>
+    </message>
+    <message>
+        <source>Browses</source>
+        <translation>浏览</translation>
+    </message>
+    <message>
+        <source>Goto</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>When the storage space is full</source>
+        <translation>存储空间满时</translation>
+    </message>
+    <message>
+        <source>Overlay the early video</source>
+        <translation>覆盖最早的录像</translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>Channel Record Setting</source>
+        <translation>通道录像设置</translation>
+    </message>
+    <message>
+        <source>Enable Record</source>
+        <translation>启用录像</translation>
+    </message>
+    <message>
+        <source>Every Day</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Time Span:</source>
+        <translation>时间跨度:</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>Copy Plan</source>
+        <translation>复制计划</translation>
+    </message>
+    <message>
+        <source>Paste Plan</source>
+        <translation>粘贴计划</translation>
+    </message>
+    <message>
+        <source>Copy To Others</source>
+        <translation>复制到其他通道</translation>
+    </message>
+    <message>
+        <source>Restore Default</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>minute</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Channel%1</source>
+        <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>The BeginTime must be before the EndTime!</source>
+        <translation>开始时间必须早于结束时间！</translation>
+    </message>
+    <message>
+        <source>The EndTime must be after the BeginTime!</source>
+        <translation>结束时间必须晚于开始时间！</translation>
+    </message>
+    <message>
+        <source>Please select a plan to copy first!</source>
+        <translation>请先选择要复制的计划！</translation>
+    </message>
+    <message>
+        <source>Save Sucess!</source>
+        <translation>保存成功！</translation>
+    </message>
+    <message>
+        <source>Prompt</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Do you want to delete the record plan?</source>
+        <translation>确定要删除该录像计划吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>CResumeDefaultConfig</name>
+    <message>
+        <source>GeneralConfig</source>
+        <translation>常规配置</translation>
+    </message>
+    <message>
+        <source>EncodeConfig</source>
+        <translation>编码配置</translation>
+    </message>
+    <message>
+        <source>RecordConfig</source>
+        <translation>录像配置</translation>
+    </message>
+    <message>
+        <source>AlarmConfig</source>
+        <translation>报警配置</translation>
+    </message>
+    <message>
+        <source>NetCommonConfig</source>
+        <translation>网络通用配置</translation>
+    </message>
+    <message>
+        <source>NetService</source>
+        <translation>网络服务</translation>
+    </message>
+    <message>
+        <source>DisplayConfig</source>
+        <translation>显示配置</translation>
+    </message>
+    <message>
+        <source>UserManager</source>
+        <translation>用户管理</translation>
+    </message>
+    <message>
+        <source>CommConfig</source>
+        <translation>串口配置</translation>
+    </message>
+    <message>
+        <source>CameraPara</source>
+        <translation>摄像机参数</translation>
+    </message>
+    <message>
+        <source>Please select the items you want to restore default!</source>
+        <translation>请选择要恢复默认的项目！</translation>
+    </message>
+    <message>
+        <source>AllDefault</source>
+        <translation>全部默认</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CSnapConfig</name>
+    <message>
+        <source>Alarm</source>
+        <translation>报警</translation>
+    </message>
+    <message>
+        <source>All days</source>
+        <translation>每天</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Detect</source>
+        <translation>动检</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>普通</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>PreRecord</source>
+        <translation>预录</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>TimeSection1</source>
+        <translation>时间段1</translation>
+    </message>
+    <message>
+        <source>TimeSection2</source>
+        <translation>时间段2</translation>
+    </message>
+    <message>
+        <source>TimeSection3</source>
+        <translation>时间段3</translation>
+    </message>
+    <message>
+        <source>TimeSection4</source>
+        <translation>时间段4</translation>
+    </message>
+    <message>
+        <source>TimeSection5</source>
+        <translation>时间段5</translation>
+    </message>
+    <message>
+        <source>TimeSection6</source>
+        <translation>时间段6</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Week</source>
+        <translation>星期</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Snap</source>
+        <translation>抓拍</translation>
+    </message>
+    <message>
+        <source>SnapSetting</source>
+        <translation>抓图设置</translation>
+    </message>
+</context>
+<context>
+    <name>CSqlPtzManager</name>
+    <message>
+        <source>Cannot open database</source>
+        <translation>无法打开数据库</translation>
+    </message>
+    <message>
+        <source>Unable to establish a database connection.
+This example needs SQLite support. Please read the Qt SQL driver documentation for information how to build it.
+
+Click Cancel to exit.</source>
+        <translation>无法建立数据库连接。
+需要 SQLite 支持，请阅读 Qt SQL 驱动文档了解如何构建。
+
+点击“取消”退出。</translation>
+    </message>
+</context>
+<context>
+    <name>CStreamSettings</name>
+    <message>
+        <source>1080N</source>
+        <translation>1080N</translation>
+    </message>
+    <message>
+        <source>AHD-H/1080P</source>
+        <translation>AHD-H/1080P</translation>
+    </message>
+    <message>
+        <source>AHD-M/720P</source>
+        <translation>AHD-M/720P</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>最好</translation>
+    </message>
+    <message>
+        <source>Better</source>
+        <translation>较好</translation>
+    </message>
+    <message>
+        <source>CBR</source>
+        <translation>CBR</translation>
+    </message>
+    <message>
+        <source>CIF</source>
+        <translation>CIF</translation>
+    </message>
+    <message>
+        <source>D1</source>
+        <translation>D1</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>一般</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>好</translation>
+    </message>
+    <message>
+        <source>H.264</source>
+        <translation>H.264</translation>
+    </message>
+    <message>
+        <source>H.265</source>
+        <translation>H.265</translation>
+    </message>
+    <message>
+        <source>QCIF</source>
+        <translation>QCIF</translation>
+    </message>
+    <message>
+        <source>VBR</source>
+        <translation>VBR</translation>
+    </message>
+    <message>
+        <source>Worse</source>
+        <translation>较差</translation>
+    </message>
+    <message>
+        <source>Worst</source>
+        <translation>最差</translation>
+    </message>
+    <message>
+        <source>Main Stream</source>
+        <translation>主码流</translation>
+    </message>
+    <message>
+        <source>Extra Stream</source>
+        <translation>子码流</translation>
+    </message>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>画质</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>帧率</translation>
+    </message>
+    <message>
+        <source>Stream Control</source>
+        <translation>码流控制</translation>
+    </message>
+    <message>
+        <source>BitRate(Kb/s)</source>
+        <translation>码率(Kb/s)</translation>
+    </message>
+    <message>
+        <source>I Frame Interval</source>
+        <translation>I帧间隔</translation>
+    </message>
+    <message>
+        <source>Video/Audio</source>
+        <translation>视频/音频</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>压缩格式</translation>
+    </message>
+    <message>
+        <source>Static Encode Config</source>
+        <translation>静态编码配置</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Channel%1</source>
+        <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>Onvif device is not support Channel Config!</source>
+        <translation>Onvif设备不支持通道配置！</translation>
+    </message>
+    <message>
+        <source>NVR device is not support Channel Config!</source>
+        <translation>NVR设备不支持通道配置！</translation>
+    </message>
+    <message>
+        <source>The Device is not Online!</source>
+        <translation>设备不在线！</translation>
+    </message>
+    <message>
+        <source>information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Configuring the device you need to set up after the restart to take effect, whether to restart the device now?</source>
+        <translation>设备配置需要重启后生效，是否立即重启设备？</translation>
+    </message>
+</context>
+<context>
+    <name>CSystemConfig</name>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>SimpChinese</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>TradChinese</source>
+        <translation>繁体中文</translation>
+    </message>
+    <message>
+        <source>Italian</source>
+        <translation>意大利语</translation>
+    </message>
+    <message>
+        <source>Spanish</source>
+        <translation>西班牙语</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>日语</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>俄语</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation>法语</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>德语</translation>
+    </message>
+    <message>
+        <source>Portugal</source>
+        <translation>葡萄牙语</translation>
+    </message>
+    <message>
+        <source>Turkey</source>
+        <translation>土耳其语</translation>
+    </message>
+    <message>
+        <source>Poland</source>
+        <translation>波兰语</translation>
+    </message>
+    <message>
+        <source>Romanian</source>
+        <translation>罗马尼亚语</translation>
+    </message>
+    <message>
+        <source>Hungarian</source>
+        <translation>匈牙利语</translation>
+    </message>
+    <message>
+        <source>Finnish</source>
+        <translation>芬兰语</translation>
+    </message>
+    <message>
+        <source>Estonian</source>
+        <translation>爱沙尼亚语</translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation>韩语</translation>
+    </message>
+    <message>
+        <source>Farsi</source>
+        <translation>波斯语</translation>
+    </message>
+    <message>
+        <source>Dansk</source>
+        <translation>丹麦语</translation>
+    </message>
+    <message>
+        <source>Thai</source>
+        <translation>泰语</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation>希腊语</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>越南语</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>乌克兰语</translation>
+    </message>
+    <message>
+        <source>Brazilian</source>
+        <translation>巴西葡萄牙语</translation>
+    </message>
+    <message>
+        <source>Hebrew</source>
+        <translation>希伯来语</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>印尼语</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>阿拉伯语</translation>
+    </message>
+    <message>
+        <source>Swedish</source>
+        <translation>瑞典语</translation>
+    </message>
+    <message>
+        <source>Czech</source>
+        <translation>捷克语</translation>
+    </message>
+    <message>
+        <source>Bulgarian</source>
+        <translation>保加利亚语</translation>
+    </message>
+    <message>
+        <source>Slovakia</source>
+        <translation>斯洛伐克语</translation>
+    </message>
+    <message>
+        <source>Dutch</source>
+        <translation>荷兰语</translation>
+    </message>
+    <message>
+        <source>[UTC-12:00]</source>
+        <translation>[UTC-12:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-11:00]</source>
+        <translation>[UTC-11:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-10:00]</source>
+        <translation>[UTC-10:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-09:00]</source>
+        <translation>[UTC-09:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-08:00]</source>
+        <translation>[UTC-08:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-07:00]</source>
+        <translation>[UTC-07:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-06:00]</source>
+        <translation>[UTC-06:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-05:00]</source>
+        <translation>[UTC-05:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-04:00]</source>
+        <translation>[UTC-04:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-03:30]</source>
+        <translation>[UTC-03:30]</translation>
+    </message>
+    <message>
+        <source>[UTC-02:00]</source>
+        <translation>[UTC-02:00]</translation>
+    </message>
+    <message>
+        <source>[UTC-01:00]</source>
+        <translation>[UTC-01:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+00:00]</source>
+        <translation>[UTC+00:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+01:00]</source>
+        <translation>[UTC+01:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+02:00]</source>
+        <translation>[UTC+02:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+03:00]</source>
+        <translation>[UTC+03:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+03:30]</source>
+        <translation>[UTC+03:30]</translation>
+    </message>
+    <message>
+        <source>[UTC+04:00]</source>
+        <translation>[UTC+04:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+04:30]</source>
+        <translation>[UTC+04:30]</translation>
+    </message>
+    <message>
+        <source>[UTC+05:00]</source>
+        <translation>[UTC+05:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+05:30]</source>
+        <translation>[UTC+05:30]</translation>
+    </message>
+    <message>
+        <source>[UTC+05:45]</source>
+        <translation>[UTC+05:45]</translation>
+    </message>
+    <message>
+        <source>[UTC+06:00]</source>
+        <translation>[UTC+06:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+06:30]</source>
+        <translation>[UTC+06:30]</translation>
+    </message>
+    <message>
+        <source>[UTC+07:00]</source>
+        <translation>[UTC+07:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+08:00]</source>
+        <translation>[UTC+08:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+09:00]</source>
+        <translation>[UTC+09:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+09:30]</source>
+        <translation>[UTC+09:30]</translation>
+    </message>
+    <message>
+        <source>[UTC+10:00]</source>
+        <translation>[UTC+10:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+11:00]</source>
+        <translation>[UTC+11:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+12:00]</source>
+        <translation>[UTC+12:00]</translation>
+    </message>
+    <message>
+        <source>[UTC+13:00]</source>
+        <translation>[UTC+13:00]</translation>
+    </message>
+    <message>
+        <source>TimeZone</source>
+        <translation>时区</translation>
+    </message>
+    <message>
+        <source>System Time</source>
+        <translation>系统时间</translation>
+    </message>
+    <message>
+        <source>DST</source>
+        <translation>夏令时</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Date Format</source>
+        <translation>日期格式</translation>
+    </message>
+    <message>
+        <source>YYMMDD</source>
+        <translation>年月日</translation>
+    </message>
+    <message>
+        <source>MMDDYY</source>
+        <translation>月日年</translation>
+    </message>
+    <message>
+        <source>DDMMYY</source>
+        <translation>日月年</translation>
+    </message>
+    <message>
+        <source>Date Separator</source>
+        <translation>日期分隔符</translation>
+    </message>
+    <message>
+        <source>Time Format</source>
+        <translation>时间格式</translation>
+    </message>
+    <message>
+        <source>24H</source>
+        <translation>24小时</translation>
+    </message>
+    <message>
+        <source>12H</source>
+        <translation>12小时</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Operation When Disk Full</source>
+        <translation>硬盘满时</translation>
+    </message>
+    <message>
+        <source>StopRecord</source>
+        <translation>停止录像</translation>
+    </message>
+    <message>
+        <source>OverWrite</source>
+        <translation>覆盖</translation>
+    </message>
+    <message>
+        <source>Video Standard</source>
+        <translation>视频制式</translation>
+    </message>
+    <message>
+        <source>Standby Time</source>
+        <translation>待机时间</translation>
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CSystemInfoConfig</name>
+    <message>
+        <source>System Config</source>
+        <translation>系统配置</translation>
+    </message>
+    <message>
+        <source>Device Log</source>
+        <translation>设备日志</translation>
+    </message>
+    <message>
+        <source>System Version</source>
+        <translation>系统版本</translation>
+    </message>
+</context>
+<context>
+    <name>CSystemVersion</name>
+    <message>
+        <source>Version</source>
+        <translation>版本</translation>
+    </message>
+    <message>
+        <source>Cloud ID</source>
+        <translation>云ID</translation>
+    </message>
+    <message>
+        <source>Build Time</source>
+        <translation>编译时间</translation>
+    </message>
+    <message>
+        <source>Run Status</source>
+        <translation>运行状态</translation>
+    </message>
+    <message>
+        <source>Record Channels</source>
+        <translation>录像通道</translation>
+    </message>
+    <message>
+        <source>Expansion Channels</source>
+        <translation>扩展通道</translation>
+    </message>
+    <message>
+        <source>Alarm In Channels</source>
+        <translation>报警输入通道</translation>
+    </message>
+    <message>
+        <source>Alarm Out Channels</source>
+        <translation>报警输出通道</translation>
+    </message>
+    <message>
+        <source>Nat Status</source>
+        <translation>NAT状态</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Disabled</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Detecting DNS</source>
+        <translation>检测DNS</translation>
+    </message>
+    <message>
+        <source>Connecting</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+</context>
+<context>
+    <name>CUserDialogBase</name>
+    <message>
+        <source>user name can not contain .[ ] %\  can not begin with &amp;, also can not be empty</source>
+        <translation>用户名不能包含 .[ ] %\ ，不能以 &amp; 开头，也不能为空</translation>
+    </message>
+</context>
+<context>
+    <name>CUserManagerAddGroup</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Authority</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>ErrorName!</source>
+        <translation>名称错误！</translation>
+    </message>
+    <message>
+        <source>Unknown Error!</source>
+        <translation>未知错误！</translation>
+    </message>
+    <message>
+        <source>The User is Existing!</source>
+        <translation>该用户已存在！</translation>
+    </message>
+    <message>
+        <source>This Group is Existing!</source>
+        <translation>该组已存在！</translation>
+    </message>
+    <message>
+        <source>The User is not Existing!</source>
+        <translation>该用户不存在！</translation>
+    </message>
+    <message>
+        <source>The Password is Error!</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>The User is Reserved!</source>
+        <translation>该用户为保留用户！</translation>
+    </message>
+    <message>
+        <source>CUserManagerAddGroup</source>
+        <translation>添加组</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>组名</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>SelectAll</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>group name can not contain .[ ] %\  can not begin with &amp;, also can not be empty</source>
+        <translation>组名不能包含 .[ ] %\ ，不能以 &amp; 开头，也不能为空</translation>
+    </message>
+    <message>
+        <source>Add Group Success!</source>
+        <translation>添加组成功！</translation>
+    </message>
+    <message>
+        <source>Add Group Failed!</source>
+        <translation>添加组失败！</translation>
+    </message>
+    <message>
+        <source>Modify Group Success!</source>
+        <translation>修改组成功！</translation>
+    </message>
+    <message>
+        <source>Modify Group Failed!</source>
+        <translation>修改组失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CUserManagerAddUser</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Authority</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>ErrorName!</source>
+        <translation>名称错误！</translation>
+    </message>
+    <message>
+        <source>Unknown Error!</source>
+        <translation>未知错误！</translation>
+    </message>
+    <message>
+        <source>The User is Existing!</source>
+        <translation>该用户已存在！</translation>
+    </message>
+    <message>
+        <source>This Group is Existing!</source>
+        <translation>该组已存在！</translation>
+    </message>
+    <message>
+        <source>The User is not Existing!</source>
+        <translation>该用户不存在！</translation>
+    </message>
+    <message>
+        <source>The Password is Error!</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>The User is Reserved!</source>
+        <translation>该用户为保留用户！</translation>
+    </message>
+    <message>
+        <source>user name can not contain .[ ] %\  can not begin with &amp;, also can not be empty</source>
+        <translation>用户名不能包含 .[ ] %\ ，不能以 &amp; 开头，也不能为空</translation>
+    </message>
+    <message>
+        <source>CUserManagerAddUser</source>
+        <translation>添加用户</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Sharable</source>
+        <translation>共享</translation>
+    </message>
+    <message>
+        <source>UserPassword</source>
+        <translation>用户密码</translation>
+    </message>
+    <message>
+        <source>ConfirmPassword</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组</translation>
+    </message>
+    <message>
+        <source>SelectAll</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>The Password is not the same with the Confirm Password !</source>
+        <translation>密码与确认密码不一致！</translation>
+    </message>
+    <message>
+        <source>Add User Success!</source>
+        <translation>添加用户成功！</translation>
+    </message>
+    <message>
+        <source>Add User Failed!</source>
+        <translation>添加用户失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CUserManagerConfig</name>
+    <message>
+        <source>User Config</source>
+        <translation>用户配置</translation>
+    </message>
+    <message>
+        <source>ModUser</source>
+        <translation>修改用户</translation>
+    </message>
+    <message>
+        <source>ModGroup</source>
+        <translation>修改组</translation>
+    </message>
+    <message>
+        <source>ModPassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>AddUser</source>
+        <translation>添加用户</translation>
+    </message>
+    <message>
+        <source>AddGroup</source>
+        <translation>添加组</translation>
+    </message>
+    <message>
+        <source>DeleteUser</source>
+        <translation>删除用户</translation>
+    </message>
+    <message>
+        <source>DeleteGroup</source>
+        <translation>删除组</translation>
+    </message>
+    <message>
+        <source>Refrush</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>User Name</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组</translation>
+    </message>
+    <message>
+        <source>Delete User Failed!</source>
+        <translation>删除用户失败！</translation>
+    </message>
+    <message>
+        <source>Delete User Success!</source>
+        <translation>删除用户成功！</translation>
+    </message>
+    <message>
+        <source>The number of users isn&apos;t more than 60 !</source>
+        <translation>用户数不能超过60个！</translation>
+    </message>
+    <message>
+        <source>Add User Dlg</source>
+        <translation>添加用户</translation>
+    </message>
+    <message>
+        <source>The number of groups isn&apos;t more than 50 !</source>
+        <translation>组数不能超过50个！</translation>
+    </message>
+    <message>
+        <source>Add Group Dlg</source>
+        <translation>添加组</translation>
+    </message>
+    <message>
+        <source>Modify User Dlg</source>
+        <translation>修改用户</translation>
+    </message>
+    <message>
+        <source>Modify Group Dlg</source>
+        <translation>修改组</translation>
+    </message>
+    <message>
+        <source>Modify Password Dlg</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Delete Group Dlg</source>
+        <translation>删除组</translation>
+    </message>
+    <message>
+        <source>Please Select One User!</source>
+        <translation>请选择一个用户！</translation>
+    </message>
+    <message>
+        <source>Delete User</source>
+        <translation>删除用户</translation>
+    </message>
+    <message>
+        <source>Are you sure to delete this User?</source>
+        <translation>确定要删除该用户吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账户</translation>
+    </message>
+    <message>
+        <source>AlarmConfig</source>
+        <translation>报警配置</translation>
+    </message>
+    <message>
+        <source>AlarmIO</source>
+        <translation>报警输入输出</translation>
+    </message>
+    <message>
+        <source>AutoMaintain</source>
+        <translation>自动维护</translation>
+    </message>
+    <message>
+        <source>Backup</source>
+        <translation>备份</translation>
+    </message>
+    <message>
+        <source>ChannelTitle</source>
+        <translation>通道名称</translation>
+    </message>
+    <message>
+        <source>CommConfig</source>
+        <translation>串口配置</translation>
+    </message>
+    <message>
+        <source>CtrlPanel</source>
+        <translation>控制面板</translation>
+    </message>
+    <message>
+        <source>DefaultConfig</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>DelLog</source>
+        <translation>删除日志</translation>
+    </message>
+    <message>
+        <source>EncodeConfig</source>
+        <translation>编码配置</translation>
+    </message>
+    <message>
+        <source>GeneralConfig</source>
+        <translation>常规配置</translation>
+    </message>
+    <message>
+        <source>ModifyLanguage</source>
+        <translation>修改语言</translation>
+    </message>
+    <message>
+        <source>ModifyVideoMode</source>
+        <translation>修改视频制式</translation>
+    </message>
+    <message>
+        <source>Monitor_01</source>
+        <translation>实时预览_01</translation>
+    </message>
+    <message>
+        <source>Monitor_02</source>
+        <translation>实时预览_02</translation>
+    </message>
+    <message>
+        <source>Monitor_03</source>
+        <translation>实时预览_03</translation>
+    </message>
+    <message>
+        <source>Monitor_04</source>
+        <translation>实时预览_04</translation>
+    </message>
+    <message>
+        <source>Monitor_05</source>
+        <translation>实时预览_05</translation>
+    </message>
+    <message>
+        <source>Monitor_06</source>
+        <translation>实时预览_06</translation>
+    </message>
+    <message>
+        <source>Monitor_07</source>
+        <translation>实时预览_07</translation>
+    </message>
+    <message>
+        <source>Monitor_08</source>
+        <translation>实时预览_08</translation>
+    </message>
+    <message>
+        <source>Monitor_09</source>
+        <translation>实时预览_09</translation>
+    </message>
+    <message>
+        <source>Monitor_10</source>
+        <translation>实时预览_10</translation>
+    </message>
+    <message>
+        <source>Monitor_11</source>
+        <translation>实时预览_11</translation>
+    </message>
+    <message>
+        <source>Monitor_12</source>
+        <translation>实时预览_12</translation>
+    </message>
+    <message>
+        <source>Monitor_13</source>
+        <translation>实时预览_13</translation>
+    </message>
+    <message>
+        <source>Monitor_14</source>
+        <translation>实时预览_14</translation>
+    </message>
+    <message>
+        <source>Monitor_15</source>
+        <translation>实时预览_15</translation>
+    </message>
+    <message>
+        <source>Monitor_16</source>
+        <translation>实时预览_16</translation>
+    </message>
+    <message>
+        <source>Monitor_17</source>
+        <translation>实时预览_17</translation>
+    </message>
+    <message>
+        <source>Monitor_18</source>
+        <translation>实时预览_18</translation>
+    </message>
+    <message>
+        <source>Monitor_19</source>
+        <translation>实时预览_19</translation>
+    </message>
+    <message>
+        <source>Monitor_20</source>
+        <translation>实时预览_20</translation>
+    </message>
+    <message>
+        <source>Monitor_21</source>
+        <translation>实时预览_21</translation>
+    </message>
+    <message>
+        <source>Monitor_22</source>
+        <translation>实时预览_22</translation>
+    </message>
+    <message>
+        <source>Monitor_23</source>
+        <translation>实时预览_23</translation>
+    </message>
+    <message>
+        <source>Monitor_24</source>
+        <translation>实时预览_24</translation>
+    </message>
+    <message>
+        <source>Monitor_25</source>
+        <translation>实时预览_25</translation>
+    </message>
+    <message>
+        <source>Monitor_26</source>
+        <translation>实时预览_26</translation>
+    </message>
+    <message>
+        <source>Monitor_27</source>
+        <translation>实时预览_27</translation>
+    </message>
+    <message>
+        <source>Monitor_28</source>
+        <translation>实时预览_28</translation>
+    </message>
+    <message>
+        <source>Monitor_29</source>
+        <translation>实时预览_29</translation>
+    </message>
+    <message>
+        <source>Monitor_30</source>
+        <translation>实时预览_30</translation>
+    </message>
+    <message>
+        <source>Monitor_31</source>
+        <translation>实时预览_31</translation>
+    </message>
+    <message>
+        <source>Monitor_32</source>
+        <translation>实时预览_32</translation>
+    </message>
+    <message>
+        <source>NetConfig</source>
+        <translation>网络配置</translation>
+    </message>
+    <message>
+        <source>OutputConfig</source>
+        <translation>输出配置</translation>
+    </message>
+    <message>
+        <source>PTZControl</source>
+        <translation>云台控制</translation>
+    </message>
+    <message>
+        <source>PtzConfig</source>
+        <translation>云台配置</translation>
+    </message>
+    <message>
+        <source>QueryLog</source>
+        <translation>查询日志</translation>
+    </message>
+    <message>
+        <source>TourConfig</source>
+        <translation>巡航配置</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>RecordConfig</source>
+        <translation>录像配置</translation>
+    </message>
+    <message>
+        <source>Replay_01</source>
+        <translation>回放_01</translation>
+    </message>
+    <message>
+        <source>Replay_02</source>
+        <translation>回放_02</translation>
+    </message>
+    <message>
+        <source>Replay_03</source>
+        <translation>回放_03</translation>
+    </message>
+    <message>
+        <source>Replay_04</source>
+        <translation>回放_04</translation>
+    </message>
+    <message>
+        <source>Replay_05</source>
+        <translation>回放_05</translation>
+    </message>
+    <message>
+        <source>Replay_06</source>
+        <translation>回放_06</translation>
+    </message>
+    <message>
+        <source>Replay_07</source>
+        <translation>回放_07</translation>
+    </message>
+    <message>
+        <source>Replay_08</source>
+        <translation>回放_08</translation>
+    </message>
+    <message>
+        <source>Replay_09</source>
+        <translation>回放_09</translation>
+    </message>
+    <message>
+        <source>Replay_10</source>
+        <translation>回放_10</translation>
+    </message>
+    <message>
+        <source>Replay_11</source>
+        <translation>回放_11</translation>
+    </message>
+    <message>
+        <source>Replay_12</source>
+        <translation>回放_12</translation>
+    </message>
+    <message>
+        <source>Replay_13</source>
+        <translation>回放_13</translation>
+    </message>
+    <message>
+        <source>Replay_14</source>
+        <translation>回放_14</translation>
+    </message>
+    <message>
+        <source>Replay_15</source>
+        <translation>回放_15</translation>
+    </message>
+    <message>
+        <source>Replay_16</source>
+        <translation>回放_16</translation>
+    </message>
+    <message>
+        <source>Replay_17</source>
+        <translation>回放_17</translation>
+    </message>
+    <message>
+        <source>Replay_18</source>
+        <translation>回放_18</translation>
+    </message>
+    <message>
+        <source>Replay_19</source>
+        <translation>回放_19</translation>
+    </message>
+    <message>
+        <source>Replay_20</source>
+        <translation>回放_20</translation>
+    </message>
+    <message>
+        <source>Replay_21</source>
+        <translation>回放_21</translation>
+    </message>
+    <message>
+        <source>Replay_22</source>
+        <translation>回放_22</translation>
+    </message>
+    <message>
+        <source>Replay_23</source>
+        <translation>回放_23</translation>
+    </message>
+    <message>
+        <source>Replay_24</source>
+        <translation>回放_24</translation>
+    </message>
+    <message>
+        <source>Replay_25</source>
+        <translation>回放_25</translation>
+    </message>
+    <message>
+        <source>Replay_26</source>
+        <translation>回放_26</translation>
+    </message>
+    <message>
+        <source>Replay_27</source>
+        <translation>回放_27</translation>
+    </message>
+    <message>
+        <source>Replay_28</source>
+        <translation>回放_28</translation>
+    </message>
+    <message>
+        <source>Replay_29</source>
+        <translation>回放_29</translation>
+    </message>
+    <message>
+        <source>Replay_30</source>
+        <translation>回放_30</translation>
+    </message>
+    <message>
+        <source>Replay_31</source>
+        <translation>回放_31</translation>
+    </message>
+    <message>
+        <source>Replay_32</source>
+        <translation>回放_32</translation>
+    </message>
+    <message>
+        <source>ShutDown</source>
+        <translation>关机</translation>
+    </message>
+    <message>
+        <source>StorageManager</source>
+        <translation>存储管理</translation>
+    </message>
+    <message>
+        <source>SysInfo</source>
+        <translation>系统信息</translation>
+    </message>
+    <message>
+        <source>SysUpgrade</source>
+        <translation>系统升级</translation>
+    </message>
+    <message>
+        <source>Talk_01</source>
+        <translation>对讲_01</translation>
+    </message>
+    <message>
+        <source>VideoConfig</source>
+        <translation>视频配置</translation>
+    </message>
+    <message>
+        <source>IPCCamera</source>
+        <translation>网络摄像机</translation>
+    </message>
+    <message>
+        <source>DigitalManager</source>
+        <translation>数字通道管理</translation>
+    </message>
+    <message>
+        <source>ColorConfig</source>
+        <translation>颜色配置</translation>
+    </message>
+    <message>
+        <source>TVadjustConfig</source>
+        <translation>TV调节配置</translation>
+    </message>
+    <message>
+        <source>AlarmOutConfig</source>
+        <translation>报警输出配置</translation>
+    </message>
+    <message>
+        <source>Monitor</source>
+        <translation>实时预览</translation>
+    </message>
+    <message>
+        <source>Replay</source>
+        <translation>回放</translation>
+    </message>
+    <message>
+        <source>ImExport</source>
+        <translation>导入导出</translation>
+    </message>
+</context>
+<context>
+    <name>CUserManagerDeleteGroup</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Unknown Error!</source>
+        <translation>未知错误！</translation>
+    </message>
+    <message>
+        <source>The User is Existing!</source>
+        <translation>该用户已存在！</translation>
+    </message>
+    <message>
+        <source>This Group is Existing!</source>
+        <translation>该组已存在！</translation>
+    </message>
+    <message>
+        <source>The User is not Existing!</source>
+        <translation>该用户不存在！</translation>
+    </message>
+    <message>
+        <source>The Password is Error!</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>The User is Reserved!</source>
+        <translation>该用户为保留用户！</translation>
+    </message>
+    <message>
+        <source>CUserManagerDeleteGroup</source>
+        <translation>删除组</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组</translation>
+    </message>
+    <message>
+        <source>GroupName</source>
+        <translation>组名</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Delete Group Success!</source>
+        <translation>删除组成功！</translation>
+    </message>
+    <message>
+        <source>Delete Group Failed!</source>
+        <translation>删除组失败！</translation>
+    </message>
+    <message>
+        <source>It exists Users in this Group!</source>
+        <translation>该组中存在用户！</translation>
+    </message>
+    <message>
+        <source>This Group is not existing!</source>
+        <translation>该组不存在！</translation>
+    </message>
+</context>
+<context>
+    <name>CUserManagerModifyPassword</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Unknown Error!</source>
+        <translation>未知错误！</translation>
+    </message>
+    <message>
+        <source>The User is Existing!</source>
+        <translation>该用户已存在！</translation>
+    </message>
+    <message>
+        <source>This Group is Existing!</source>
+        <translation>该组已存在！</translation>
+    </message>
+    <message>
+        <source>The User is not Existing!</source>
+        <translation>该用户不存在！</translation>
+    </message>
+    <message>
+        <source>The Password is Error!</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>The User is Reserved!</source>
+        <translation>该用户为保留用户！</translation>
+    </message>
+    <message>
+        <source>CUserManagerModifyPassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Old Password</source>
+        <translation>旧密码</translation>
+    </message>
+    <message>
+        <source>New Password</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>The New Password is not the same with the Confirm Password !</source>
+        <translation>新密码与确认密码不一致！</translation>
+    </message>
+    <message>
+        <source>Modify Password Success!</source>
+        <translation>修改密码成功！</translation>
+    </message>
+    <message>
+        <source>Modify Password Failed!</source>
+        <translation>修改密码失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CUserManagerModifyUser</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Authority</source>
+        <translation>权限</translation>
+    </message>
+    <message>
+        <source>Unknown Error!</source>
+        <translation>未知错误！</translation>
+    </message>
+    <message>
+        <source>The User is Existing!</source>
+        <translation>该用户已存在！</translation>
+    </message>
+    <message>
+        <source>This Group is Existing!</source>
+        <translation>该组已存在！</translation>
+    </message>
+    <message>
+        <source>The User is not Existing!</source>
+        <translation>该用户不存在！</translation>
+    </message>
+    <message>
+        <source>The Password is Error!</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>The User is Reserved!</source>
+        <translation>该用户为保留用户！</translation>
+    </message>
+    <message>
+        <source>user name can not contain .[ ] %\  can not begin with &amp;, also can not be empty</source>
+        <translation>用户名不能包含 .[ ] %\ ，不能以 &amp; 开头，也不能为空</translation>
+    </message>
+    <message>
+        <source>CUserManagerModifyUser</source>
+        <translation>修改用户</translation>
+    </message>
+    <message>
+        <source>UserName</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>Sharable</source>
+        <translation>共享</translation>
+    </message>
+    <message>
+        <source>Memo</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组</translation>
+    </message>
+    <message>
+        <source>SelectAll</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Modify User Success!</source>
+        <translation>修改用户成功！</translation>
+    </message>
+    <message>
+        <source>Modify User Failed!</source>
+        <translation>修改用户失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CVDBlindDetect</name>
+    <message>
+        <source>AlarmOut</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Cruise</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>Higher</source>
+        <translation>较高</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <translation>最高</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>Lower</source>
+        <translation>较低</translation>
+    </message>
+    <message>
+        <source>Lowest</source>
+        <translation>最低</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>巡迹</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>Phone Report</source>
+        <translation>电话报告</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>PTZ Activation</source>
+        <translation>云台联动</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Send Email</source>
+        <translation>发送邮件</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>灵敏度</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Show Message</source>
+        <translation>显示信息</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>轮巡</translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation>很高</translation>
+    </message>
+    <message>
+        <source>Write Log</source>
+        <translation>记录日志</translation>
+    </message>
+</context>
+<context>
+    <name>CVDMotionDetect</name>
+    <message>
+        <source>CVDMotionDetect</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Region</source>
+        <translation>区域</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>AlarmOut</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Cruise</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>Higher</source>
+        <translation>较高</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <translation>最高</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>Lower</source>
+        <translation>较低</translation>
+    </message>
+    <message>
+        <source>Lowest</source>
+        <translation>最低</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>巡迹</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>Phone Report</source>
+        <translation>电话报告</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>PTZ Activation</source>
+        <translation>云台联动</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Send Email</source>
+        <translation>发送邮件</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>灵敏度</translation>
+    </message>
+    <message>
+        <source>Show Message</source>
+        <translation>显示信息</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>轮巡</translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation>很高</translation>
+    </message>
+    <message>
+        <source>Write Log</source>
+        <translation>记录日志</translation>
+    </message>
+</context>
+<context>
+    <name>CVDVideoLoss</name>
+    <message>
+        <source>Send Email </source>
+        <translation>发送邮件 </translation>
+    </message>
+    <message>
+        <source>AlarmOut</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Buzzer</source>
+        <translation>蜂鸣器</translation>
+    </message>
+    <message>
+        <source>Channel</source>
+        <translation>通道</translation>
+    </message>
+    <message>
+        <source>Cruise</source>
+        <translation>巡航</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>Enable</source>
+        <translation>启用</translation>
+    </message>
+    <message>
+        <source>FTP</source>
+        <translation>FTP</translation>
+    </message>
+    <message>
+        <source>Higher</source>
+        <translation>较高</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <translation>最高</translation>
+    </message>
+    <message>
+        <source>Interval</source>
+        <translation>间隔</translation>
+    </message>
+    <message>
+        <source>Lower</source>
+        <translation>较低</translation>
+    </message>
+    <message>
+        <source>Lowest</source>
+        <translation>最低</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>OFF</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>ON</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Pattern</source>
+        <translation>巡迹</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>时间段</translation>
+    </message>
+    <message>
+        <source>Phone Report</source>
+        <translation>电话报告</translation>
+    </message>
+    <message>
+        <source>Preset</source>
+        <translation>预置点</translation>
+    </message>
+    <message>
+        <source>PTZ Activation</source>
+        <translation>云台联动</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录像</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Send Email</source>
+        <translation>发送邮件</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>灵敏度</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Show Message</source>
+        <translation>显示信息</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>抓图</translation>
+    </message>
+    <message>
+        <source>Tour</source>
+        <translation>轮巡</translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation>很高</translation>
+    </message>
+    <message>
+        <source>Write Log</source>
+        <translation>记录日志</translation>
+    </message>
+</context>
+<context>
+    <name>CVideoDetectConfig</name>
+    <message>
+        <source>Alarm Config</source>
+        <translation>报警配置</translation>
+    </message>
+    <message>
+        <source>Motion Detect</source>
+        <translation>移动侦测</translation>
+    </message>
+    <message>
+        <source>Blind Detect</source>
+        <translation>遮挡检测</translation>
+    </message>
+    <message>
+        <source>Video Loss</source>
+        <translation>视频丢失</translation>
+    </message>
+    <message>
+        <source>Alarm Input</source>
+        <translation>报警输入</translation>
+    </message>
+    <message>
+        <source>Alarm Output</source>
+        <translation>报警输出</translation>
+    </message>
+    <message>
+        <source>Exception Handing</source>
+        <translation>异常处理</translation>
+    </message>
+</context>
+<context>
+    <name>CVideoWidget</name>
+    <message>
+        <source>Chl:%1</source>
+        <translation>通道:%1</translation>
+    </message>
+</context>
+<context>
+    <name>CWaitingWidget</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>CWizardDlg</name>
+    <message>
+        <source>Wizard</source>
+        <translation>向导</translation>
+    </message>
+    <message>
+        <source>Select a way to add some devices.</source>
+        <translation>请选择添加设备的方式。</translation>
+    </message>
+    <message>
+        <source>Add devices automatically</source>
+        <translation>自动添加设备</translation>
+    </message>
+    <message>
+        <source>Add devices manually</source>
+        <translation>手动添加设备</translation>
+    </message>
+    <message>
+        <source>Do not show next time</source>
+        <translation>下次不再显示</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>Please wait for the program to automatically add nearby devices</source>
+        <translation>请稍候，程序正在自动添加附近的设备</translation>
     </message>
 </context>
 <context>
@@ -140,12 +7338,83 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Enable Auto Lock </source>
+        <translation>启用自动锁定 </translation>
+    </message>
+    <message>
+        <source>Waiting Time：</source>
+        <translation>等待时间：</translation>
+    </message>
+    <message>
+        <source>(Minute)</source>
+        <translation>(分钟)</translation>
+    </message>
+    <message>
+        <source>Monday</source>
+        <translation>星期一</translation>
+    </message>
+    <message>
+        <source>Tuesday</source>
+        <translation>星期二</translation>
+    </message>
+    <message>
+        <source>Wednesday</source>
+        <translation>星期三</translation>
+    </message>
+    <message>
+        <source>Thursday</source>
+        <translation>星期四</translation>
+    </message>
+    <message>
+        <source>Friday</source>
+        <translation>星期五</translation>
+    </message>
+    <message>
+        <source>Saturday</source>
+        <translation>星期六</translation>
+    </message>
+    <message>
+        <source>Sunday</source>
+        <translation>星期日</translation>
+    </message>
+    <message>
+        <source>10-60(Second)</source>
+        <translation>10-60(秒)</translation>
+    </message>
 </context>
 <context>
-    <name>CNoPictureWatch</name>
+    <name>QDialogButtonBox</name>
     <message>
-        <source>No Video</source>
-        <translation>无视频</translation>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>UserBlock</name>
+    <message>
+        <source>Unknown Error!</source>
+        <translation>未知错误！</translation>
+    </message>
+    <message>
+        <source>The User is Existing!</source>
+        <translation>该用户已存在！</translation>
+    </message>
+    <message>
+        <source>This Group is Existing!</source>
+        <translation>该组已存在！</translation>
+    </message>
+    <message>
+        <source>The User is not Existing!</source>
+        <translation>该用户不存在！</translation>
+    </message>
+    <message>
+        <source>The Password is Error!</source>
+        <translation>密码错误！</translation>
+    </message>
+    <message>
+        <source>The User is Reserved!</source>
+        <translation>该用户为保留用户！</translation>
     </message>
 </context>
 </TS>

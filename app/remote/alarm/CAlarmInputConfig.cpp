@@ -46,16 +46,16 @@ CAlarmInputConfig::CAlarmInputConfig(QWidget* parent) : CConfigPageBase(parent)
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    QLabel* alarmTypeLabel = label("labelAlarmType", "AlarmType");
+    QLabel* alarmTypeLabel = label("labelAlarmType", QT_TRANSLATE_NOOP("CAlarmInputConfig", "AlarmType"));
     QComboBox* alarmType = combo("comboBoxAlarmType");
     auto* enable = new QCheckBox(tr("Enable"), this);
     enable->setObjectName(QStringLiteral("checkBoxEnable"));
-    QLabel* typeLabel = label("labelType", "Type");
+    QLabel* typeLabel = label("labelType", QT_TRANSLATE_NOOP("CAlarmInputConfig", "Type"));
     QComboBox* type = combo(kSensorTypeBox);
     type->addItems({tr("Normal Close"), tr("Normal Open")});
-    QLabel* mobileLabel = label("labelMobileMsg", "MobileMsg");
+    QLabel* mobileLabel = label("labelMobileMsg", QT_TRANSLATE_NOOP("CAlarmInputConfig", "MobileMsg"));
     QComboBox* mobile = combo("comboBoxMobileMsg");
-    QLabel* multiLabel = label("labelMultiMedia", "MultiMedia");
+    QLabel* multiLabel = label("labelMultiMedia", QT_TRANSLATE_NOOP("CAlarmInputConfig", "MultiMedia"));
     QComboBox* multi = combo("comboBoxMultiMedia");
     for (QComboBox* c : {mobile, multi})
         c->addItems({tr("OFF"), tr("ON")});
@@ -110,7 +110,9 @@ CAlarmInputConfig::CAlarmInputConfig(QWidget* parent) : CConfigPageBase(parent)
     buttons->setObjectName(QStringLiteral("horizontalLayout"));
     QToolButton* own[3];
     const char* const ownNames[3][2] = {
-        {"toolButtonApply", "Apply"}, {"toolButtonOK", "OK"}, {"toolButtonCancel", "Cancel"}};
+        {"toolButtonApply", QT_TRANSLATE_NOOP("CAlarmInputConfig", "Apply")},
+        {"toolButtonOK", QT_TRANSLATE_NOOP("CAlarmInputConfig", "OK")},
+        {"toolButtonCancel", QT_TRANSLATE_NOOP("CAlarmInputConfig", "Cancel")}};
     for (int i = 0; i < 3; ++i) {
         own[i] = new QToolButton(this);
         own[i]->setObjectName(QString::fromLatin1(ownNames[i][0]));

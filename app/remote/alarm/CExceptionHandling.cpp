@@ -37,7 +37,7 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
-    QLabel* eventTag = label("labelEventTag", "Event");
+    QLabel* eventTag = label("labelEventTag", QT_TRANSLATE_NOOP("CExceptionHandling", "Event"));
     m_events = new QComboBox(this);
     m_events->setObjectName(QStringLiteral("comboBoxExceptionHandlingEvent"));
     // As wide as its longest event and the drop-down button.
@@ -46,21 +46,21 @@ CExceptionHandling::CExceptionHandling(QWidget* parent) : CConfigPageBase(parent
         widest = qMax(widest, m_events->fontMetrics().horizontalAdvance(tr(e.text)));
     m_events->setMinimumWidth(widest + 40);
     QCheckBox* enable = check("checkBoxEnable", "Enable");
-    QLabel* lowerLimit = label("labelLowerLimit", "Lower Limit");
+    QLabel* lowerLimit = label("labelLowerLimit", QT_TRANSLATE_NOOP("CExceptionHandling", "Lower Limit"));
     auto* limit = new QLineEdit(this);
     limit->setObjectName(QStringLiteral("lineEditLowerLimit"));
     limit->setFixedWidth(100);
     limit->setContextMenuPolicy(Qt::NoContextMenu);
     // A percentage of 0 to 99: digits only, so that what is typed is what the save stores.
     limit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), limit));
-    QLabel* percent = label("labelPercent", "%");
-    QCheckBox* screenTip = check("checkBoxScreenTip", "Screen Tip");
-    QCheckBox* buzzer = check("checkBoxBusser", "Buzzer");
-    QCheckBox* writeLog = check("checkBoxWriteLog", "WriteLog");
+    QLabel* percent = label("labelPercent", QT_TRANSLATE_NOOP("CExceptionHandling", "%"));
+    QCheckBox* screenTip = check("checkBoxScreenTip", QT_TRANSLATE_NOOP("CExceptionHandling", "Screen Tip"));
+    QCheckBox* buzzer = check("checkBoxBusser", QT_TRANSLATE_NOOP("CExceptionHandling", "Buzzer"));
+    QCheckBox* writeLog = check("checkBoxWriteLog", QT_TRANSLATE_NOOP("CExceptionHandling", "WriteLog"));
     writeLog->hide();
-    QCheckBox* email = check("checkBoxSendEmail", "Send Email");
-    QCheckBox* phone = check("checkBoxPMS", "Phone Report");
-    QLabel* record = label("labelRecord", "Record");
+    QCheckBox* email = check("checkBoxSendEmail", QT_TRANSLATE_NOOP("CExceptionHandling", "Send Email"));
+    QCheckBox* phone = check("checkBoxPMS", QT_TRANSLATE_NOOP("CExceptionHandling", "Phone Report"));
+    QLabel* record = label("labelRecord", QT_TRANSLATE_NOOP("CExceptionHandling", "Record"));
     m_channels = new QComboBox(this);
     m_channels->setObjectName(QStringLiteral("comboBoxRecordChannel"));
     m_channels->setMinimumWidth(m_channels->fontMetrics().horizontalAdvance(channelText(kMaxChannels - 1, true)) + 40);

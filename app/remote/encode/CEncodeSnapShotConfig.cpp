@@ -24,23 +24,33 @@ struct Entry {
     uint32_t cost;
 };
 // Entries 0-4 under PAL, then under NTSC; 5-18 are the same under both.
-const Entry kPal[5] = {{"D1(704x576)", 405504},
-                       {"HD1(704x288)", 202752},
-                       {"BCIF(352x576)", 202752},
-                       {"CIF(352x288)", 101376},
-                       {"QCIF(176x144)", 25344}};
-const Entry kNtsc[5] = {{"D1(704x480)", 337920},
-                        {"HD1(704x240)", 168960},
-                        {"BCIF(352x480)", 168960},
-                        {"CIF(352x240)", 84480},
-                        {"QCIF(176x120)", 21120}};
+const Entry kPal[5] = {
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "D1(704x576)"), 405504},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "HD1(704x288)"), 202752},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "BCIF(352x576)"), 202752},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "CIF(352x288)"), 101376},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "QCIF(176x144)"), 25344}};
+const Entry kNtsc[5] = {
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "D1(704x480)"), 337920},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "HD1(704x240)"), 168960},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "BCIF(352x480)"), 168960},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "CIF(352x240)"), 84480},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "QCIF(176x120)"), 21120}};
 const Entry kCommon[CEncodeSnapShotConfig::kEntries - 5] = {
-    {"VGA(640x480)", 307200},     {"QVGA(320x240)", 76800},       {"SVCD(480x480)", 230400},
-    {"QQVGA(160x128)", 20480},    {"ND1(240*192)", 46080},        {"960H(928*576)", 533376},
-    {"720P(1280*720)", 921600},   {"1.3M(1280*960)", 1228800},    {"UXGA(1600*1200)", 1920000},
-    {"1080P(1920*1080)", 2073600}, {"WUXGA(1920*1200)", 2304000}, {"2.5M(2048*1287)", 2635776},
-    {"3M(2048*1536)", 3145728},   {"5M(2592*1944)", 5271552},
-};
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "VGA(640x480)"), 307200},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "QVGA(320x240)"), 76800},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "SVCD(480x480)"), 230400},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "QQVGA(160x128)"), 20480},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "ND1(240*192)"), 46080},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "960H(928*576)"), 533376},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "720P(1280*720)"), 921600},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "1.3M(1280*960)"), 1228800},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "UXGA(1600*1200)"), 1920000},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "1080P(1920*1080)"), 2073600},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "WUXGA(1920*1200)"), 2304000},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "2.5M(2048*1287)"), 2635776},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "3M(2048*1536)"), 3145728},
+    {QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "5M(2592*1944)"), 5271552}};
 
 // The interval list of a device type: (text, item data) pairs.
 QVector<QPair<QString, int>> intervals(int deviceType)
@@ -82,7 +92,9 @@ CEncodeSnapShotConfig::CEncodeSnapShotConfig(QWidget* parent) : CConfigPageBase(
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(15);
     grid->setContentsMargins(40, 40, 0, 0);
-    const char* const labels[][2] = {{"label", "Resolution"}, {"label_2", "Quality"}, {"label_3", "Snap Interval"}};
+    const char* const labels[][2] = {{"label", QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Resolution")},
+                                     {"label_2", QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Quality")},
+                                     {"label_3", QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Snap Interval")}};
     const char* const lists[] = {"comboBoxResolution", "comboBoxQuality", "comboBoxInterval"};
     for (int row = 0; row < 3; ++row) {
         auto* l = new QLabel(tr(labels[row][1]), this);

@@ -8,6 +8,53 @@
 
 #include "TesselTypes.h"
 
+namespace {
+// The texts the encode rules' lists translate in the context of the page that shows them,
+// listed per context for lupdate (the runtime lookup takes the context
+// from the page, which lupdate cannot follow).
+[[maybe_unused]] const char* const kRuleTextsInPageContexts[] = {
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "1080N"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "AHD-H/1080P"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "AHD-M/720P"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "Best"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "Better"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "CBR"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "CIF"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "D1"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "General"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "Good"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "H.264"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "H.265"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "HD1"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "QCIF"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "VBR"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "Worse"),
+    QT_TRANSLATE_NOOP("CEncodeMediaConfig", "Worst"),
+    QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Best"),
+    QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Better"),
+    QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "General"),
+    QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Good"),
+    QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Worse"),
+    QT_TRANSLATE_NOOP("CEncodeSnapShotConfig", "Worst"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "1080N"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "AHD-H/1080P"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "AHD-M/720P"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "Best"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "Better"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "CBR"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "CIF"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "D1"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "General"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "Good"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "H.264"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "H.265"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "QCIF"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "VBR"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "Worse"),
+    QT_TRANSLATE_NOOP("CStreamSettings", "Worst"),
+};
+}  // namespace
+
 namespace EncodeRules {
 
 const ResolutionEntry kResolutionTable[kResolutions] = {

@@ -26,7 +26,7 @@ constexpr int kAddress = 264;
 CNet3GConfig::CNet3GConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNet3GConfig", 668, 429);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNet3GConfig", "CNet3GConfig"), 668, 429);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("update3GConfig");
 

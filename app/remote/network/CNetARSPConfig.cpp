@@ -21,7 +21,7 @@ constexpr int kNameWidth = 64;
 CNetARSPConfig::CNetARSPConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetARSPConfig", 645, 450);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetARSPConfig", "CNetARSPConfig"), 645, 450);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("updateARSPConfig");
 

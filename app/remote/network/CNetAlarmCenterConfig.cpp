@@ -21,7 +21,7 @@ constexpr int kNameWidth = 64;
 CNetAlarmCenterConfig::CNetAlarmCenterConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetAlarmCenterConfig", 538, 356);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetAlarmCenterConfig", "CNetAlarmCenterConfig"), 538, 356);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("updateAlarmCenterConfig");
 

@@ -12,6 +12,17 @@
 #include "FormEdits.h"
 
 namespace {
+
+// The texts the DDNS form translate in the context of the page that shows them,
+// listed per context for lupdate (the runtime lookup takes the context
+// from the page, which lupdate cannot follow).
+[[maybe_unused]] const char* const kFormTexts[] = {
+    QT_TRANSLATE_NOOP("CNETDDNSConfig", "DDNS Type"),
+    QT_TRANSLATE_NOOP("CNETDDNSConfig", "Domain"),
+    QT_TRANSLATE_NOOP("CNETDDNSConfig", "Enable"),
+    QT_TRANSLATE_NOOP("CNETDDNSConfig", "Password"),
+    QT_TRANSLATE_NOOP("CNETDDNSConfig", "UserName"),
+};
 // The record's bytes: a count, five type names, five entries.
 constexpr int kTypeCount = 0;
 constexpr int kMaxTypes = 5;

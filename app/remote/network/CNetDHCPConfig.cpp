@@ -5,7 +5,7 @@
 CNetDHCPConfig::CNetDHCPConfig(QWidget* parent)
     : QWidget(parent)
 {
-    setupNetForm(this, "CNetDHCPConfig", 400, 300);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetDHCPConfig", "CNetDHCPConfig"), 400, 300);
 }
 
 CNetDHCPConfig::~CNetDHCPConfig() = default;
@@ -13,7 +13,7 @@ CNetDHCPConfig::~CNetDHCPConfig() = default;
 CNetMultiCast::CNetMultiCast(QWidget* parent)
     : QWidget(parent)
 {
-    setupNetForm(this, "CNetMultiCast", 400, 300);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetMultiCast", "CNetMultiCast"), 400, 300);
 }
 
 CNetMultiCast::~CNetMultiCast() = default;

@@ -10,7 +10,7 @@
 CNetDomainServerSetConfig::CNetDomainServerSetConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetDomainServerSetConfig", 690, 434);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetDomainServerSetConfig", "CNetDomainServerSetConfig"), 690, 434);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

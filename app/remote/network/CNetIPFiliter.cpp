@@ -58,7 +58,7 @@ CNetIPFiliter::OwnAddresses CNetIPFiliter::setOwnAddressLookup(OwnAddresses look
 CNetIPFiliter::CNetIPFiliter(QWidget* parent)
     : CConfigPageBase(parent), m_working(configRecordSize(kType), '\0')
 {
-    setupNetForm(this, "CNetIPFiliter", 702, 439);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetIPFiliter", "CNetIPFiliter"), 702, 439);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("updateIPFiliterConfig");
 

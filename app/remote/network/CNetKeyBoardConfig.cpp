@@ -29,7 +29,7 @@ const struct {
 CNetKeyBoardConfig::CNetKeyBoardConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetKeyBoardConfig", 533, 308);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetKeyBoardConfig", "CNetKeyBoardConfig"), 533, 308);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

@@ -55,7 +55,7 @@ QGroupBox* addHiddenChoice(QWidget* form, const QString& title, const char* firs
 CNetLocalSDKPlatformConfig::CNetLocalSDKPlatformConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetLocalSDKPlatformConfig", 688, 372);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetLocalSDKPlatformConfig", "CNetLocalSDKPlatformConfig"), 688, 372);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

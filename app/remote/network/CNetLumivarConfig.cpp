@@ -24,7 +24,7 @@ const struct { const char* name; const char* text; const char* tip; int offset; 
 CNetLumivarConfig::CNetLumivarConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetLumivarConfig", 610, 340);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetLumivarConfig", "CNetLumivarConfig"), 610, 340);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

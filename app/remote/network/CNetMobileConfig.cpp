@@ -15,7 +15,7 @@ constexpr int kPort = 72;
 CNetMobileConfig::CNetMobileConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetMobileConfig", 534, 354);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetMobileConfig", "CNetMobileConfig"), 534, 354);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("updateMobileConfig");
 

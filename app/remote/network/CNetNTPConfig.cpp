@@ -42,7 +42,7 @@ const char* const kTimeZones[] = {
 CNetNTPConfig::CNetNTPConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetNTPConfig", 607, 426);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetNTPConfig", "CNetNTPConfig"), 607, 426);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("updateNTPConfig");
 

@@ -26,7 +26,7 @@ constexpr int kSubscribers = 228;
 CNetPMSConfig::CNetPMSConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetPMSConfig", 526, 334);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetPMSConfig", "CNetPMSConfig"), 526, 334);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

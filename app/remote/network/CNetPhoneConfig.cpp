@@ -16,7 +16,7 @@ constexpr int kSendTimes = 52;
 CNetPhoneConfig::CNetPhoneConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetPhoneConfig", 600, 342);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetPhoneConfig", "CNetPhoneConfig"), 600, 342);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

@@ -21,7 +21,7 @@ const struct { const char* name; const char* text; int offset; int width; } kSer
 CNetPhoneMultiMediaMsgConfig::CNetPhoneMultiMediaMsgConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetPhoneMultiMediaMsgConfig", 527, 416);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetPhoneMultiMediaMsgConfig", "CNetPhoneMultiMediaMsgConfig"), 527, 416);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

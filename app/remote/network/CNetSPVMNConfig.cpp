@@ -58,7 +58,7 @@ void addCells(QWidget* form, QGridLayout* grid, int firstRow, const Cell (&cells
 CNetSPVMNConfig::CNetSPVMNConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetSPVMNConfig", 730, 505);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetSPVMNConfig", "CNetSPVMNConfig"), 730, 505);
     setConfigBuffer(kType, configRecordSize(kType));
 
     auto* column = new QVBoxLayout(this);

@@ -22,7 +22,7 @@ const struct { const char* name; const char* text; int offset; } kPorts[] = {
 CNetUPNPConfig::CNetUPNPConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetUPNPConfig", 477, 413);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetUPNPConfig", "CNetUPNPConfig"), 477, 413);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("updateUPNPConfig");
 

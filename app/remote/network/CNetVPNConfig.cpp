@@ -20,7 +20,7 @@ constexpr int kTextWidth = 64;
 CNetVPNConfig::CNetVPNConfig(QWidget* parent)
     : CConfigPageBase(parent)
 {
-    setupNetForm(this, "CNetVPNConfig", 629, 385);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetVPNConfig", "CNetVPNConfig"), 629, 385);
     setConfigBuffer(kType, configRecordSize(kType));
     setRefillOnEveryNotice(true);
 

@@ -76,7 +76,7 @@ void CopyText(const RecordView& entry, int from, RecordView& record, int to, int
 CNetWifiConfig::CNetWifiConfig(QWidget* parent)
     : CConfigPageBase(parent), m_searchRequest(new char[kListBytes]()), m_list(new char[kListBytes]())
 {
-    setupNetForm(this, "CNetWifiConfig", 652, 539);
+    setupNetForm(this, QT_TRANSLATE_NOOP("CNetWifiConfig", "CNetWifiConfig"), 652, 539);
     setConfigBuffer(kType, configRecordSize(kType));
     setFillMessage("updateWIFIConfig");
 

@@ -35,6 +35,24 @@ QLineEdit* addPortEdit(QGridLayout* grid, const char* name, const QString& label
 }
 
 namespace {
+
+// The texts these form helpers translate in the context of the page that shows them,
+// listed per context for lupdate (the runtime lookup takes the context
+// from the page, which lupdate cannot follow).
+[[maybe_unused]] const char* const kHelperTextsInPageContexts[] = {
+    QT_TRANSLATE_NOOP("CNetARSPConfig", "Enable"),
+    QT_TRANSLATE_NOOP("CNetARSPConfig", "Server Address"),
+    QT_TRANSLATE_NOOP("CNetARSPConfig", "Server Port"),
+    QT_TRANSLATE_NOOP("CNetAlarmCenterConfig", "Enable"),
+    QT_TRANSLATE_NOOP("CNetAlarmCenterConfig", "Server Address"),
+    QT_TRANSLATE_NOOP("CNetAlarmCenterConfig", "Server Port"),
+    QT_TRANSLATE_NOOP("CNetPhoneConfig", "PhoneNum1"),
+    QT_TRANSLATE_NOOP("CNetPhoneConfig", "PhoneNum2"),
+    QT_TRANSLATE_NOOP("CNetPhoneConfig", "PhoneNum3"),
+    QT_TRANSLATE_NOOP("CNetPhoneMultiMediaMsgConfig", "PhoneNum1"),
+    QT_TRANSLATE_NOOP("CNetPhoneMultiMediaMsgConfig", "PhoneNum2"),
+    QT_TRANSLATE_NOOP("CNetPhoneMultiMediaMsgConfig", "PhoneNum3"),
+};
 constexpr int kPhoneNumberWidth = 16;
 const struct { const char* name; const char* text; int offset; } kPhoneNumbers[] = {
     {"lineEditPhoneNum1", "PhoneNum1", 1},

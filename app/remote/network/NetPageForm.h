@@ -13,6 +13,8 @@ class QLineEdit;
 class QWidget;
 
 // Object name (when the form has none) and window title `className`, size w x h.
+// The title is translated in the context `className`; callers write it as
+// QT_TRANSLATE_NOOP("CNetXConfig", "CNetXConfig") so that lupdate sees it.
 void setupNetForm(QWidget* form, const char* className, int width, int height);
 // A grid of vertical spacing 15 with left and top margins 40.
 QGridLayout* spacedFormGrid(QWidget* form);

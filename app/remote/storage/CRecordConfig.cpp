@@ -29,18 +29,20 @@ CRecordConfig::CRecordConfig(QWidget* parent)
     resize(633, 495);
     QGridLayout* form = grid();
     auto* flags = new QHBoxLayout;
-    for (const char* name : {"Reduce", "SD", "USB"}) {
+    for (const char* name : {QT_TRANSLATE_NOOP("CRecordConfig", "Reduce"), QT_TRANSLATE_NOOP("CRecordConfig", "SD"),
+                             QT_TRANSLATE_NOOP("CRecordConfig", "USB")}) {
         auto* box = new QCheckBox(text(name), this);
         box->setObjectName(QStringLiteral("checkBox%1").arg(QLatin1String(name)));
         flags->addWidget(box);
     }
     flags->addStretch(1);
     form->addLayout(flags, 0, 0, 1, 6);
-    QLineEdit* length = addLabelledEdit(form, 1, text("RecordLen"), "lineEditRecordLen");
+    QLineEdit* length =
+        addLabelledEdit(form, 1, text(QT_TRANSLATE_NOOP("CRecordConfig", "RecordLen")), "lineEditRecordLen");
     length->setMaximumWidth(80);
     length->setValidator(new QIntValidator(0, 120, length));
-    addUnitLabel(form, length, text("Minute"));
-    addPreRecordRow(2, "Second");
+    addUnitLabel(form, length, text(QT_TRANSLATE_NOOP("CRecordConfig", "Minute")));
+    addPreRecordRow(2, QT_TRANSLATE_NOOP("CRecordConfig", "Second"));
     addScheduleRows(3);
 
     setFields({

@@ -18,12 +18,13 @@ CSnapConfig::CSnapConfig(QWidget* parent)
     : CScheduleConfigPage({kType, "CSnapConfig", kPreRecordAt, kModeAt, kSectionsAt, kMasksAt}, parent)
 {
     resize(588, 473);
-    addPreRecordRow(0, "Seconds");
+    addPreRecordRow(0, QT_TRANSLATE_NOOP("CSnapConfig", "Seconds"));
     const int row = addScheduleRows(1);
     // The snapshot settings row of the form is not in use.
-    auto* snap = new QLabel(text("Snap"), this);
+    auto* snap = new QLabel(text(QT_TRANSLATE_NOOP("CSnapConfig", "Snap")), this);
     snap->setObjectName(QStringLiteral("labelSnap"));
-    QToolButton* setting = formToolButton(this, "toolButtonSnapSetting", text("SnapSetting"));
+    QToolButton* setting =
+        formToolButton(this, "toolButtonSnapSetting", text(QT_TRANSLATE_NOOP("CSnapConfig", "SnapSetting")));
     setting->setMaximumSize(69, 20);
     grid()->addWidget(snap, row, 0);
     grid()->addWidget(setting, row, 1);

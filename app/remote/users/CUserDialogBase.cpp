@@ -23,6 +23,63 @@
 #include "RecordField.h"
 #include "FramelessPanel.h"
 
+namespace {
+// The texts this base class and failureText (UserBlock.h) show in the
+// context of the dialog that shows them (metaObject()->className(), which
+// lupdate cannot follow), listed per dialog for lupdate: the buttons and the
+// rights table's header, kUserNameRefusal, kBadNameText and the common
+// result texts.
+[[maybe_unused]] const char* const kBaseTextsInDialogContexts[] = {
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "Cancel"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "No."),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "Authority"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "ErrorName!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "Unknown Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "The User is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "This Group is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "The User is not Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "The Password is Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddGroup", "The User is Reserved!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "Cancel"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "No."),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "Authority"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "ErrorName!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "Unknown Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "The User is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "This Group is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "The User is not Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "The Password is Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser", "The User is Reserved!"),
+    QT_TRANSLATE_NOOP("CUserManagerAddUser",
+                      "user name can not contain .[ ] %\\  can not begin with &, also can not be empty"),
+    QT_TRANSLATE_NOOP("CUserManagerDeleteGroup", "Cancel"),
+    QT_TRANSLATE_NOOP("CUserManagerDeleteGroup", "Unknown Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerDeleteGroup", "The User is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerDeleteGroup", "This Group is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerDeleteGroup", "The User is not Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerDeleteGroup", "The Password is Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerDeleteGroup", "The User is Reserved!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyPassword", "Cancel"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyPassword", "Unknown Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyPassword", "The User is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyPassword", "This Group is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyPassword", "The User is not Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyPassword", "The Password is Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyPassword", "The User is Reserved!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "Cancel"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "No."),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "Authority"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "Unknown Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "The User is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "This Group is Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "The User is not Existing!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "The Password is Error!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser", "The User is Reserved!"),
+    QT_TRANSLATE_NOOP("CUserManagerModifyUser",
+                      "user name can not contain .[ ] %\\  can not begin with &, also can not be empty"),
+};
+}  // namespace
+
 using namespace UserBlock;
 
 CUserDialogBase::CUserDialogBase(QWidget* parent, const QString& designerTitle, QSize formSize)

@@ -73,27 +73,68 @@ QString RightNameLists::rightText(const QString& name) const
 
 RightNameLists makeRightNameLists()
 {
-    QStringList keys = {QStringLiteral("Account"),       QStringLiteral("AlarmConfig"),    QStringLiteral("AlarmIO"),
-                        QStringLiteral("AutoMaintain"),  QStringLiteral("Backup"),         QStringLiteral("ChannelTitle"),
-                        QStringLiteral("CommConfig"),    QStringLiteral("CtrlPanel"),      QStringLiteral("DefaultConfig"),
-                        QStringLiteral("DelLog"),        QStringLiteral("EncodeConfig"),   QStringLiteral("GeneralConfig"),
-                        QStringLiteral("ModifyLanguage"), QStringLiteral("ModifyVideoMode")};
-    for (int i = 1; i <= 32; ++i)
-        keys << QStringLiteral("Monitor_%1").arg(i, 2, 10, QLatin1Char('0'));
-    keys << QStringLiteral("NetConfig") << QStringLiteral("OutputConfig") << QStringLiteral("PTZControl")
-         << QStringLiteral("PtzConfig") << QStringLiteral("QueryLog") << QStringLiteral("TourConfig")
-         << QStringLiteral("Record") << QStringLiteral("RecordConfig");
-    for (int i = 1; i <= 32; ++i)
-        keys << QStringLiteral("Replay_%1").arg(i, 2, 10, QLatin1Char('0'));
-    keys << QStringLiteral("ShutDown") << QStringLiteral("StorageManager") << QStringLiteral("SysInfo")
-         << QStringLiteral("SysUpgrade") << QStringLiteral("Talk_01") << QStringLiteral("VideoConfig")
-         << QStringLiteral("IPCCamera") << QStringLiteral("DigitalManager") << QStringLiteral("ColorConfig")
-         << QStringLiteral("TVadjustConfig") << QStringLiteral("AlarmOutConfig") << QStringLiteral("Monitor")
-         << QStringLiteral("Replay") << QStringLiteral("ImExport");
+    // The device's right names in the order of the lists, each shown as its
+    // text in the context "CUserManagerConfig".
+    static const char* const kRightNames[] = {
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Account"), QT_TRANSLATE_NOOP("CUserManagerConfig", "AlarmConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "AlarmIO"), QT_TRANSLATE_NOOP("CUserManagerConfig", "AutoMaintain"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Backup"), QT_TRANSLATE_NOOP("CUserManagerConfig", "ChannelTitle"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "CommConfig"), QT_TRANSLATE_NOOP("CUserManagerConfig", "CtrlPanel"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "DefaultConfig"), QT_TRANSLATE_NOOP("CUserManagerConfig", "DelLog"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "EncodeConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "GeneralConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "ModifyLanguage"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "ModifyVideoMode"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_01"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_02"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_03"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_04"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_05"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_06"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_07"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_08"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_09"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_10"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_11"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_12"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_13"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_14"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_15"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_16"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_17"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_18"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_19"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_20"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_21"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_22"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_23"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_24"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_25"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_26"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_27"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_28"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_29"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_30"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_31"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor_32"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "NetConfig"), QT_TRANSLATE_NOOP("CUserManagerConfig", "OutputConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "PTZControl"), QT_TRANSLATE_NOOP("CUserManagerConfig", "PtzConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "QueryLog"), QT_TRANSLATE_NOOP("CUserManagerConfig", "TourConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Record"), QT_TRANSLATE_NOOP("CUserManagerConfig", "RecordConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_01"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_02"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_03"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_04"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_05"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_06"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_07"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_08"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_09"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_10"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_11"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_12"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_13"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_14"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_15"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_16"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_17"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_18"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_19"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_20"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_21"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_22"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_23"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_24"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_25"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_26"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_27"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_28"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_29"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_30"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_31"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay_32"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "ShutDown"), QT_TRANSLATE_NOOP("CUserManagerConfig", "StorageManager"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "SysInfo"), QT_TRANSLATE_NOOP("CUserManagerConfig", "SysUpgrade"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Talk_01"), QT_TRANSLATE_NOOP("CUserManagerConfig", "VideoConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "IPCCamera"), QT_TRANSLATE_NOOP("CUserManagerConfig", "DigitalManager"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "ColorConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "TVadjustConfig"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "AlarmOutConfig"), QT_TRANSLATE_NOOP("CUserManagerConfig", "Monitor"),
+        QT_TRANSLATE_NOOP("CUserManagerConfig", "Replay"), QT_TRANSLATE_NOOP("CUserManagerConfig", "ImExport"),
+    };
     RightNameLists lists;
-    for (const QString& key : keys)
-        lists.texts << QCoreApplication::translate("CUserManagerConfig", key.toUtf8().constData());
-    lists.keys = keys;
+    for (const char* name : kRightNames) {
+        lists.keys << QLatin1String(name);
+        lists.texts << QCoreApplication::translate("CUserManagerConfig", name);
+    }
     return lists;
 }
 

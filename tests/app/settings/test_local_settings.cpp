@@ -270,20 +270,26 @@ TEST_F(LocalSettings, AnAutostartExecQuotesWhatTheFormatAsks)
 
 TEST_F(LocalSettings, ALanguageChangeIsStoredAndOffersTheRestart)
 {
-    // Unchanged: "Save Success!" and no key written.
-    {
+    // No stored code: the entry of the language the program runs in (the
+    // system locale's); unchanged, "Save Success!" and no key written.
+    const struct { const char* running; int entry; } unstored[] = {{"en_us", 1}, {"zh_CN", 0}};
+    for (const auto& c : unstored) {
+        SCOPED_TRACE(c.running);
+        g_language = QLatin1String(c.running);
         CLocalSettingsDlg dialog;
-        EXPECT_EQ(0, dialog.m_cmbLanguage->currentIndex()) << "no stored code: the first entry";
+        EXPECT_EQ(c.entry, dialog.m_cmbLanguage->currentIndex());
+        EXPECT_EQ(c.entry, dialog.loadedLanguageIndex());
         ClearToast();
         dialog.onOK();
         EXPECT_EQ(QStringLiteral("Save Success!"), Toast());
         EXPECT_FALSE(App("GUI/language").isValid());
     }
-    // Another code than the two leaves the entry as it was; nothing is written.
+    // Another code than the two: the running language's entry; nothing is written.
+    g_language = QStringLiteral("en_us");
     QSettings(appConfigPath(), QSettings::IniFormat).setValue(QStringLiteral("GUI/language"), QStringLiteral("pt_BR"));
     {
         CLocalSettingsDlg dialog;
-        EXPECT_EQ(0, dialog.m_cmbLanguage->currentIndex());
+        EXPECT_EQ(1, dialog.m_cmbLanguage->currentIndex());
         dialog.onOK();
         EXPECT_EQ(QStringLiteral("pt_BR"), App("GUI/language").toString());
     }
