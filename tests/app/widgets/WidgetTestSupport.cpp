@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
+#include <QTest>
+#include <QWindow>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -52,4 +54,22 @@ void WhenModalShown(const std::function<void(QWidget*)>& work, int giveUpMs)
             else
                 break;
     });
+}
+
+bool ClickWithMouse(QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return false;
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, widget->rect().center());
+    QWidget* under = top->childAt(at);
+    if (!top->windowHandle() || (under != widget && !widget->isAncestorOf(under)))
+        return false;
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
+QWidget* TitleBarClose(QWidget* window)
+{
+    return window ? window->findChild<QWidget*>(QStringLiteral("titleBarClose")) : nullptr;
 }
