@@ -76,6 +76,7 @@
 #include "TestSupport.h"
 #include "TileTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "XStacking.h"
 
 #include <QCalendarWidget>
 #include <QElapsedTimer>
@@ -159,6 +160,48 @@ bool Step(const char* name, const std::function<void()>& body)
         std::fflush(stdout);
     }
     return !::testing::Test::HasFatalFailure();
+}
+
+// Closes `window` as the operator does under a bare X server: a click with
+// the mouse on `button` (the window's own title-bar close button unless
+// named), then waits until the window is gone.
+void CloseByMouse(QWidget* window, QWidget* button = nullptr)
+{
+    ASSERT_NE(nullptr, window);
+    if (!button)
+        button = TitleBarClose(window);
+    ASSERT_NE(nullptr, button) << qPrintable(window->objectName()) << " has no close button of its own";
+    ASSERT_TRUE(ClickWithMouse(button)) << "the close button of " << qPrintable(window->objectName())
+                                        << " is hidden or covered";
+    EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }, kSlowMs))
+        << qPrintable(window->objectName()) << " stayed open";
+}
+
+// The toast over `window` as the operator reads it: above it in the X
+// stack, and, once fully faded in, on the screen where it stands (its grey
+// border there, not the window's pixels).
+void ReadToastAbove(QWidget* window, const QString& shot)
+{
+    FancyMessageBox* box = FancyMessageBox::instance();
+    ASSERT_TRUE(box->isVisible()) << "the toast \"" << qPrintable(box->text()) << "\" is gone already";
+    EXPECT_TRUE(box->geometry().intersects(window->geometry())) << "the toast does not lie over the window";
+    EXPECT_TRUE(StackedAbove(box, window)) << "the toast lies under " << qPrintable(window->objectName());
+    WaitUntil([&] { return box->opacity() > 0.95 || !box->isVisible(); }, 5000);
+    const QRect at = box->geometry();
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+    const QColor border = seen.pixel(0, at.height() / 2);
+    EXPECT_NEAR(127, border.red(), 12) << "the screen shows " << qPrintable(border.name()) << " where the toast's border is";
+    EXPECT_NEAR(127, border.blue(), 12);
+    GrabScreen(shot);
+}
+
+// The button that closes a function dialog's frame unsaved: its Cancel, or
+// the Cancel of the form a frame-only dialog holds.
+QWidget* CancelOf(CFunctionDialog* dialog)
+{
+    if (dialog->cancelButton())
+        return dialog->cancelButton();
+    return dialog->frame()->findChild<QWidget*>(QStringLiteral("btnCancel"));
 }
 
 // The visible top-level widget of type T, if any.
@@ -606,7 +649,8 @@ void OperatorDay::Live(CMainFrame* frame)
             asked = true;
             answer.stop();
             GrabScreen(QStringLiteral("operator_day_snapshot.png"));
-            dialog->accept();
+            EXPECT_NE(nullptr, TitleBarClose(dialog)) << "the snapshot dialog has no close button of its own";
+            EXPECT_TRUE(ClickWithMouse(dialog->findChild<QToolButton*>(QStringLiteral("toolButtonSave"))));
         }
     });
     answer.start();
@@ -728,7 +772,7 @@ void OperatorDay::PtzPreset(CMainFrame* frame, int device, int preset)
         << "the head is not back at preset " << preset << " (" << qPrintable(before.position) << "): "
         << qPrintable(HeadOf(*sim, device).text);
     GrabScreen(QStringLiteral("operator_day_ptz_%1.png").arg(device + 1));
-    panel->close();
+    CloseByMouse(panel);
 }
 
 void OperatorDay::RaiseColour(CMainFrame* frame)
@@ -757,7 +801,7 @@ void OperatorDay::RaiseColour(CMainFrame* frame)
     EXPECT_EQ(dialog->slider(0)->maximum(), values[0]) << "the player's brightness";
     GrabScreen(QStringLiteral("operator_day_colour.png"));
     dialog->slider(0)->setValue(CColorControlDlg::kNeutral);
-    dialog->close();
+    CloseByMouse(dialog);
 }
 
 CDeviceConfigWidget* OperatorDay::OpenRemoteConfiguration(CMainFrame* frame)
@@ -1060,7 +1104,7 @@ void OperatorDay::Playback(CMainFrame* frame)
     }
     GrabScreen(QStringLiteral("operator_day_record_list.png"));
     CPlaybackRecordList::setSaveFileAsker(nullptr);
-    list->reject();
+    CloseByMouse(list);
 
     // The AVI as a player reads it: a video stream with its frames.
     AVFormatContext* context = nullptr;
@@ -1081,8 +1125,7 @@ void OperatorDay::Playback(CMainFrame* frame)
     EXPECT_GE(frames, 5 * 25) << "video frames in the AVI";
 
     // Closed, the live grid plays again.
-    dlg->closeButton()->click();
-    EXPECT_TRUE(WaitUntil([&] { return !dlg->isVisible(); }, kSlowMs));
+    CloseByMouse(dlg, dlg->closeButton());
     for (int wnd : wnds)
         EXPECT_TRUE(WaitUntil([&] { return Plays(frame->videoWnd(), wnd); }, kSlowMs)) << "live window " << wnd;
 }
@@ -1165,7 +1208,7 @@ void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* butto
         // Closed and opened again (once the device is back, should the
         // change have made it log in anew), the page shows the new value
         // read from the device.
-        dialog->onCancel();
+        CloseByMouse(dialog->frame(), CancelOf(dialog));
         EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(device); }, 60000)) << "the device did not come back";
         EXPECT_TRUE(WaitUntil([&] { return shownDialog() == nullptr; }, kSlowMs));
         button->click();
@@ -1204,7 +1247,7 @@ void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* butto
     }
     dialog = shownDialog();
     if (dialog)
-        dialog->onCancel();
+        CloseByMouse(dialog->frame(), CancelOf(dialog));
     WaitUntil([&] { return shownDialog() == nullptr; }, kSlowMs);
 }
 
@@ -1244,7 +1287,7 @@ void OperatorDay::AddDeviceUser(CDeviceConfigWidget* window)
     ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("night")); }, kSlowMs))
         << "the users list after adding: " << qPrintable(names().join(", ")) << "; toast \"" << qPrintable(Toast())
         << "\"";
-    users->onClose();
+    CloseByMouse(users->frame(), users->frame()->findChild<QWidget*>(QStringLiteral("btnCancel")));
 
     // The recorder's channel information takes the new account.
     CMainFrame* frame = g_mainFrame;
@@ -1341,10 +1384,11 @@ void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
     // The recorder takes the address and drops the link: the page shows that as success.
     EXPECT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("TCP/IP Save Config Success"); }, 60000))
         << "toast \"" << qPrintable(Toast()) << "\"";
+    ReadToastAbove(dialog->frame(), QStringLiteral("operator_day_toast_over_network.png"));
     EXPECT_TRUE(WaitUntil([&] {
         return sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).contains(QByteArray::fromStdString("tcp " + moved + ":"));
     }, kSlowMs)) << "the recorder did not move: " << sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).constData();
-    dialog->onCancel();
+    CloseByMouse(dialog->frame(), CancelOf(dialog));
     sim->SetAddress(kRecorder, moved);
 
     // Found again at the new address: the device list, the login, the picture.
