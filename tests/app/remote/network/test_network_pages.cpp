@@ -88,7 +88,10 @@ TEST(TcpIpPage, FillsEveryFieldFromItsOffset)
     EXPECT_EQ("QualityPre", policy->currentText());
     EXPECT_FALSE(page.findChild<QCheckBox*>("checkBoxDHCP")->isHidden());
     EXPECT_EQ(Qt::NoContextMenu, Edit(page, "lineEditIP")->contextMenuPolicy());
-    EXPECT_EQ("000.000.000.000", Edit(page, "lineEditIP")->inputMask().section(';', 0, 0));
+    // The address reads as it is: no input mask whose blanks would show it as "127.0  .0  .2".
+    EXPECT_TRUE(Edit(page, "lineEditIP")->inputMask().isEmpty());
+    EXPECT_FALSE(Edit(page, "lineEditIP")->text().isEmpty());
+    EXPECT_EQ(Edit(page, "lineEditIP")->text(), Edit(page, "lineEditIP")->displayText());
     EXPECT_EQ(15, Edit(page, "lineEditIP")->maxLength());
 }
 
@@ -179,7 +182,7 @@ TEST(TcpIpPage, AddressesThatDoNotParseStoreZero)
     ip->clear();
     ip->setFocus();
     QTest::keyClicks(ip, QStringLiteral("192.168.1"));  // three of the four groups
-    EXPECT_EQ("192.168.1.", ip->text()) << "the mask keeps the dot of the empty group";
+    EXPECT_EQ("192.168.1", ip->text());
     Edit(page, "lineEditSubmask")->setText(QString());  // emptied
     Edit(page, "lineEditPrimaryDNS")->setText(QStringLiteral("300.1.1.1"));
     const SaveResult s = SaveAgainst(page, r);
@@ -241,6 +244,17 @@ TEST(Ipv4Text, ParsesOnlyFourOctets)
     EXPECT_EQ(QValidator::Intermediate, validator.validate(s, pos));
     s = QStringLiteral("300.0  .0  .5  ");
     EXPECT_EQ(QValidator::Invalid, validator.validate(s, pos));
+
+    // The shape alone, as the fields without the octet check take it.
+    const Ipv4Validator shape(nullptr, 255, true);
+    const struct { const char* text; QValidator::State state; } shapes[] = {
+        {"127.0.0.2", QValidator::Acceptable}, {"300.1", QValidator::Acceptable}, {"", QValidator::Acceptable},
+        {"1234", QValidator::Invalid}, {"1.2.3.4.5", QValidator::Invalid}, {"1.a", QValidator::Invalid},
+    };
+    for (const auto& row : shapes) {
+        QString text = QString::fromLatin1(row.text);
+        EXPECT_EQ(row.state, shape.validate(text, pos)) << row.text;
+    }
 }
 
 class NetworkDialog : public ::testing::Test {
