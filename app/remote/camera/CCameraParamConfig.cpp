@@ -10,6 +10,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "ConfigRecordSizes.h"
 #include "FormFit.h"
 
@@ -201,8 +203,14 @@ void CCameraParamConfig::prepareForm(const RecordView&)
     auto* exposure = findChild<QComboBox*>(QStringLiteral("comboBoxExposureMode"));
     exposure->clear();
     exposure->addItem(tr("Auto"));
-    for (int i = 0; i < count; ++i)
+    int longest = 0;
+    for (int i = 0; i < count; ++i) {
         exposure->addItem(shutterText(r.u32(kShutterTimes + 4 * i)));
+        longest = std::max(longest, exposure->itemText(i + 1).size());
+    }
+    // The device's shutter times ("HandOper_1/1000") shown whole: sized by
+    // the longest in characters, which leaves the style's margins room.
+    exposure->setMinimumContentsLength(longest);
 }
 
 void CCameraParamConfig::fillForm(const RecordView& record)

@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,8 @@
 #include "CDeviceConfigPanel.h"
 #include "CDeviceConfigWidget.h"
 #include "CDeviceManagerDlg.h"
+#include "CDSTSettingDlg.h"
+#include "CSystemConfig.h"
 #include "CFunctionDialog.h"
 #include "CLocalSettingsDlg.h"
 #include "CLoginDlg.h"
@@ -77,6 +80,7 @@
 #include "TileTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "XStacking.h"
+#include "CutTexts.h"
 
 #include <QCalendarWidget>
 #include <QElapsedTimer>
@@ -193,6 +197,19 @@ void ReadToastAbove(QWidget* window, const QString& shot)
     EXPECT_NEAR(127, border.red(), 12) << "the screen shows " << qPrintable(border.name()) << " where the toast's border is";
     EXPECT_NEAR(127, border.blue(), 12);
     GrabScreen(shot);
+}
+
+// Every text `window` shows is whole (labels, buttons, combo box items,
+// cells and column headers, measured in the program's style sheet).
+void ExpectWholeTexts(QWidget* window, const QString& what)
+{
+    QApplication::processEvents();
+    // The overlay page's title labels are drawn as the device's title bitmap,
+    // eight pixels to a byte, in a font of their own: not a text of the form.
+    const QStringList cut = CutTexts(window, [](QWidget* w) {
+        return w->objectName() == QLatin1String("channelTitleLabel") || w->objectName() == QLatin1String("timeTitleLabel");
+    });
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(what) << " shows texts cut:\n  " << qPrintable(cut.join(QStringLiteral("\n  ")));
 }
 
 // The button that closes a function dialog's frame unsaved: its Cancel, or
@@ -491,6 +508,7 @@ protected:
     void ChangeRecorderAddress(CMainFrame* frame);
     void PowerCycle(CMainFrame* frame);
     void AddDeviceUser(CDeviceConfigWidget* window);
+    void DstDialog(CDeviceConfigWidget* window);
     // Channel information of `device` in the manager: `edit` changes the form, then OK.
     void EditChannelInfo(CDeviceManagerDlg* m, int device, const std::function<void(CChannelStatusDlg*)>& edit);
     void WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name);
@@ -546,7 +564,16 @@ void OperatorDay::FirstStart(CMainFrame* frame)
     QTest::mouseClick(rights->form().toolButtonApply, Qt::LeftButton);
     EXPECT_EQ(QStringLiteral("Modify Right ok!"), Toast());
     GrabScreen(QStringLiteral("operator_day_local_settings.png"));
-    QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+    ExpectWholeTexts(dialog->fancyWindow(), QStringLiteral("the local settings"));
+    if (QTabWidget* tabs = dialog->fancyWindow()->findChild<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            dialog->setCurrentTab(tab);
+            ExpectWholeTexts(dialog->fancyWindow(), QStringLiteral("the local settings / ") + tabs->tabText(tab));
+        }
+        dialog->setCurrentTab(shown);
+    }
+    CloseByMouse(dialog->fancyWindow(), dialog->ExitBtn);
 }
 
 void OperatorDay::DeviceManager(CMainFrame* frame)
@@ -588,7 +615,8 @@ void OperatorDay::DeviceManager(CMainFrame* frame)
         return r >= 0 && CClient::instance()->addedDevicesModel()->item(r, 1)->text() == QStringLiteral("Front gate");
     }, kSlowMs));
     GrabScreen(QStringLiteral("operator_day_device_manager.png"));
-    m->ExitBtn->click();
+    ExpectWholeTexts(m->fancyWindow(), QStringLiteral("the device manager"));
+    CloseByMouse(m->fancyWindow(), m->ExitBtn);
 }
 
 void OperatorDay::Live(CMainFrame* frame)
@@ -649,6 +677,7 @@ void OperatorDay::Live(CMainFrame* frame)
             asked = true;
             answer.stop();
             GrabScreen(QStringLiteral("operator_day_snapshot.png"));
+            ExpectWholeTexts(dialog, QStringLiteral("the snapshot dialog"));
             EXPECT_NE(nullptr, TitleBarClose(dialog)) << "the snapshot dialog has no close button of its own";
             EXPECT_TRUE(ClickWithMouse(dialog->findChild<QToolButton*>(QStringLiteral("toolButtonSave"))));
         }
@@ -772,6 +801,7 @@ void OperatorDay::PtzPreset(CMainFrame* frame, int device, int preset)
         << "the head is not back at preset " << preset << " (" << qPrintable(before.position) << "): "
         << qPrintable(HeadOf(*sim, device).text);
     GrabScreen(QStringLiteral("operator_day_ptz_%1.png").arg(device + 1));
+    ExpectWholeTexts(panel, QStringLiteral("the PTZ panel"));
     CloseByMouse(panel);
 }
 
@@ -800,6 +830,7 @@ void OperatorDay::RaiseColour(CMainFrame* frame)
     Tessel_Client_GetColorInfo(wnd, values);
     EXPECT_EQ(dialog->slider(0)->maximum(), values[0]) << "the player's brightness";
     GrabScreen(QStringLiteral("operator_day_colour.png"));
+    ExpectWholeTexts(dialog, QStringLiteral("the colour dialog"));
     dialog->slider(0)->setValue(CColorControlDlg::kNeutral);
     CloseByMouse(dialog);
 }
@@ -949,9 +980,10 @@ void OperatorDay::Recording(CMainFrame* frame)
     alarm.checkBoxAlarmSound->setChecked(true);
     alarm.checkBoxMaxWindow->setChecked(true);
     ClearToast();
+    ExpectWholeTexts(dialog->fancyWindow(), QStringLiteral("the alarm settings"));
     alarm.pushButtonApply->click();
     EXPECT_EQ(QStringLiteral("Save Success!"), Toast());
-    QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+    CloseByMouse(dialog->fancyWindow(), dialog->ExitBtn);
 
     // A motion region over the band the recorder's moving box runs along.
     CDeviceConfigWidget* window = OpenRemoteConfiguration(frame);
@@ -1062,6 +1094,7 @@ void OperatorDay::Playback(CMainFrame* frame)
     EXPECT_TRUE(WaitUntil([&] { return Plays(tiles, rows[0]) && Plays(tiles, rows[1]); }, kSlowMs))
         << "the playback windows show no moving picture";
     GrabScreen(QStringLiteral("operator_day_playback.png"));
+    ExpectWholeTexts(dlg, QStringLiteral("the playback window"));
 
     // Fast: twice the speed, the cursor moves on; Pause holds the pictures.
     dlg->fastButton()->click();
@@ -1103,6 +1136,7 @@ void OperatorDay::Playback(CMainFrame* frame)
         EXPECT_EQ(CPlaybackRecordList::kDone, state()) << "the conversion";
     }
     GrabScreen(QStringLiteral("operator_day_record_list.png"));
+    ExpectWholeTexts(list, QStringLiteral("the record list"));
     CPlaybackRecordList::setSaveFileAsker(nullptr);
     CloseByMouse(list);
 
@@ -1163,6 +1197,9 @@ void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* butto
         SCOPED_TRACE(qPrintable(name + QStringLiteral(" / ") + tabName));
         tabs->setCurrentIndex(tab);
         QPointer<CConfigPageBase> page = qobject_cast<CConfigPageBase*>(tabs->widget(tab));
+        if (page)
+            WaitUntil([&] { return page && !page->isLoading(); }, kSlowMs);
+        ExpectWholeTexts(dialog->frame(), name + QStringLiteral(" / ") + tabName);
         if (!page) {
             std::printf("[  skipped ]   %s: not a record page\n", qPrintable(tabName));
             continue;
@@ -1332,8 +1369,53 @@ void OperatorDay::RemoteConfiguration(CMainFrame* frame)
     std::printf("[  remote  ] %d pages walked, %d changed, kept and read back\n", walkedPages, changedPages);
     EXPECT_GT(changedPages, 0);
     AddDeviceUser(window);
+    DstDialog(window);
     if (dropOut)
         dropOut->click();
+}
+
+// The daylight-saving dialog of the General page, as the operator opens it
+// (DST ticked, "Setting"): its texts whole in both of its modes, closed by
+// its own close button. The page is left as it was, unsaved.
+void OperatorDay::DstDialog(CDeviceConfigWidget* window)
+{
+    SCOPED_TRACE("the DST dialog");
+    QAbstractButton* general = window->panel()->buttonPanel()->button(CDeviceConfigWidget::kGeneralFunction);
+    ASSERT_NE(nullptr, general);
+    general->click();
+    CSystemConfig* page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (CSystemConfig* p : window->findChildren<CSystemConfig*>())
+            if (p->isVisible() && !p->isLoading() && p->isRecordLoaded())
+                page = p;
+        return page != nullptr;
+    }, kSlowMs)) << "the General page did not load";
+    auto* dst = page->findChild<QCheckBox*>(QStringLiteral("checkBoxDST"));
+    ASSERT_NE(nullptr, dst);
+    const bool was = dst->isChecked();
+    dst->setChecked(true);
+    bool seen = false, closed = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CDSTSettingDlg*>(modal);
+        if (!dialog)
+            return;
+        seen = true;
+        QTest::qWaitForWindowExposed(dialog);
+        for (const char* mode : {"radioButtonWeek", "radioButtonDate"}) {
+            if (auto* radio = dialog->findChild<QAbstractButton*>(QLatin1String(mode)))
+                radio->click();
+            ExpectWholeTexts(dialog, QStringLiteral("the DST dialog (%1)").arg(QLatin1String(mode)));
+        }
+        GrabScreen(QStringLiteral("operator_day_dst.png"));
+        closed = ClickWithMouse(TitleBarClose(dialog));
+    }, kSlowMs);
+    page->findChild<QAbstractButton*>(QStringLiteral("toolButtonDSTSetting"))->click();
+    EXPECT_TRUE(seen) << "no DST dialog";
+    EXPECT_TRUE(closed) << "the DST dialog's close button";
+    dst->setChecked(was);
+    for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
+        if (d->frame()->isVisible())
+            CloseByMouse(d->frame(), CancelOf(d));
 }
 
 // The recorder's address changed through the tile menu's "Modify DeviceIP"

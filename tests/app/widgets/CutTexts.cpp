@@ -2,11 +2,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,16 +31,32 @@ void CheckLabel(QLabel* label, QStringList& cut)
 {
     if (label->text().isEmpty() || label->wordWrap() || label->pixmap() || label->movie())
         return;
-    if (label->sizeHint().width() > label->width())
-        cut << QStringLiteral("%1 \"%2\": %3 px of %4").arg(Where(label), label->text())
-                   .arg(label->sizeHint().width()).arg(label->width());
+    // Plain text line by line; rich text as the label lays it out.
+    int need = label->sizeHint().width();
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    if (!Qt::mightBeRichText(label->text()) || label->textFormat() == Qt::PlainText) {
+        need = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            need = std::max(need, label->fontMetrics().horizontalAdvance(line));
+    } else {
+        need -= label->width() - room;
+    }
+    if (need > room)
+        cut << QStringLiteral("%1 \"%2\": %3 px of %4").arg(Where(label), label->text()).arg(need).arg(room);
 }
 
 void CheckButton(QAbstractButton* button, QStringList& cut)
 {
     if (button->text().isEmpty())
         return;
-    const QSize need = button->sizeHint();
+    QSize need = button->sizeHint();
+    if (auto* tool = qobject_cast<QToolButton*>(button)) {
+        // A tool button draws its text over its whole face: the text (and an
+        // icon beside it) within a small margin.
+        const bool iconBeside = !tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        need = QSize(tool->fontMetrics().horizontalAdvance(tool->text()) + 4 + (iconBeside ? tool->iconSize().width() : 0),
+                     tool->fontMetrics().height());
+    }
     if (need.width() > button->width() || button->fontMetrics().height() > button->height())
         cut << QStringLiteral("%1 \"%2\": %3 x %4 px of %5 x %6").arg(Where(button), button->text())
                    .arg(need.width()).arg(need.height()).arg(button->width()).arg(button->height());
@@ -42,15 +64,18 @@ void CheckButton(QAbstractButton* button, QStringList& cut)
 
 void CheckCombo(QComboBox* box, QStringList& cut)
 {
+    // Each item as the combo box sizes itself for it (the text's inked width
+    // in the style's frame, padding and arrow), against the width it has.
     QStyleOptionComboBox option;
     option.initFrom(box);
     option.editable = box->isEditable();
     option.frame = box->hasFrame();
-    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     for (int i = 0; i < box->count(); ++i) {
-        const int need = box->fontMetrics().horizontalAdvance(box->itemText(i));
-        if (need > field.width())
-            cut << QStringLiteral("%1 item \"%2\": %3 px of %4").arg(Where(box), box->itemText(i)).arg(need).arg(field.width());
+        const QSize text(box->fontMetrics().boundingRect(box->itemText(i)).width(), box->fontMetrics().height());
+        option.currentText = box->itemText(i);
+        const int need = box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
+        if (need > box->width())
+            cut << QStringLiteral("%1 item \"%2\": %3 px of %4").arg(Where(box), box->itemText(i)).arg(need).arg(box->width());
     }
 }
 
@@ -76,7 +101,10 @@ void CheckHeader(QHeaderView* header, QStringList& cut)
 void CheckCells(QAbstractItemView* view, QStringList& cut)
 {
     QAbstractItemModel* model = view->model();
-    if (!model || qobject_cast<QHeaderView*>(view) || qobject_cast<QComboBox*>(view->parentWidget()))
+    // A calendar's day cells are its own business (two digits in a cell the
+    // calendar sizes itself); combo box lists open on demand.
+    if (!model || qobject_cast<QHeaderView*>(view) || qobject_cast<QComboBox*>(view->parentWidget()) ||
+        qobject_cast<QCalendarWidget*>(view->parentWidget()))
         return;
     const QRect seen = view->viewport()->rect();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
@@ -95,14 +123,27 @@ void CheckCells(QAbstractItemView* view, QStringList& cut)
 
 } // namespace
 
-QStringList CutTexts(QWidget* root)
+QStringList CutTexts(QWidget* root, const std::function<bool(QWidget*)>& skip)
 {
     QStringList cut;
     QList<QWidget*> all = root->findChildren<QWidget*>();
     all.prepend(root);
+    auto skipped = [&](QWidget* w) {
+        for (; skip && w && w != root->parentWidget(); w = w->parentWidget())
+            if (skip(w))
+                return true;
+        return false;
+    };
     for (QWidget* w : all) {
-        if (!Seen(w))
+        if (!Seen(w) || skipped(w))
             continue;
+        // Whatever lies past the screen's edge is cut too.
+        if (QScreen* screen = w->screen()) {
+            const QRect onScreen(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (!screen->geometry().contains(onScreen) && (w == root || qobject_cast<QCalendarWidget*>(w)))
+                cut << QStringLiteral("%1 reaches past the screen's edge: %2,%3 %4 x %5").arg(Where(w))
+                           .arg(onScreen.x()).arg(onScreen.y()).arg(onScreen.width()).arg(onScreen.height());
+        }
         if (auto* label = qobject_cast<QLabel*>(w))
             CheckLabel(label, cut);
         else if (auto* button = qobject_cast<QAbstractButton*>(w))

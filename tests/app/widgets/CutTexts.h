@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
-QStringList CutTexts(QWidget* root);
+// `skip` leaves out widgets (and all inside them) that are no text of the form.
+QStringList CutTexts(QWidget* root, const std::function<bool(QWidget*)>& skip = {});
