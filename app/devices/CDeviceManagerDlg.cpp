@@ -16,6 +16,7 @@
 #include "CModifyDeviceIP.h"
 #include "CRecordStateReader.h"
 #include "FancyMessageBox.h"
+#include "FitColumns.h"
 #include "FixedTextField.h"
 
 namespace {
@@ -88,18 +89,8 @@ void SetUpTable(QTableView* table, QStandardItemModel* model)
     header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setMinimumSectionSize(kColumnWidths[0]);
-    // A column narrower than its header text or one of its cells grows to
-    // show it whole (the table scrolls sideways when they no longer fit).
-    auto fit = [table] {
-        for (int column = 0; column < int(sizeof kColumnWidths / sizeof kColumnWidths[0]); ++column) {
-            table->resizeColumnToContents(column);
-            table->setColumnWidth(column, std::max(kColumnWidths[column], table->columnWidth(column)));
-        }
-    };
-    fit();
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, table, fit);
-    QObject::connect(model, &QAbstractItemModel::dataChanged, table, fit);
-    QObject::connect(model, &QAbstractItemModel::modelReset, table, fit);
+    // A column narrower than its header text or one of its cells grows to show it whole.
+    keepColumnsFitted(table, std::vector<int>(std::begin(kColumnWidths), std::end(kColumnWidths)));
 }
 
 // During the round-robin tour devices are neither added nor removed.
