@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "CConfigPageBase.h"
 #include "CFancyDialog.h"
 #include "FramelessPanel.h"
@@ -164,7 +166,13 @@ void CFunctionDialog::fitFrameToPages()
     if (!layout)
         return;
     layout->activate();
-    const QSize need = layout->minimumSize().expandedTo(QSize(700, 500));
+    QSize need = layout->minimumSize().expandedTo(QSize(700, 500));
+    // The page on show, measured as it is laid out now, may need more than
+    // the tab widget tells the frame.
+    if (QWidget* page = m_tabs ? m_tabs->currentWidget() : nullptr) {
+        const QSize lacking = page->minimumSizeHint() - page->size();
+        need = need.expandedTo(m_frame->size() + QSize(std::max(0, lacking.width()), std::max(0, lacking.height())));
+    }
     m_frame->setMinimumSize(need);
     if (m_frame->width() >= need.width() && m_frame->height() >= need.height())
         return;

@@ -24,6 +24,8 @@ QString DefaultSkinDir();
 bool ClickWithMouse(QWidget* widget);
 // The close button of a window's own title bar (CTitleBar), or null.
 QWidget* TitleBarClose(QWidget* window);
-// Runs `work` on the GUI thread once the next modal dialog is up, and closes
-// every modal dialog still open after `giveUpMs` so a failing test cannot hang.
+// Runs `work` on the GUI thread once the next modal dialog is up. After
+// `giveUpMs` it closes that dialog if it is still open, or, when none came,
+// stops waiting and closes every modal dialog open, so a failing test cannot
+// hang; a later step's dialog is never touched.
 void WhenModalShown(const std::function<void(QWidget*)>& work, int giveUpMs = 5000);

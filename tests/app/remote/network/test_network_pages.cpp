@@ -3,6 +3,9 @@
 // a save writes.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +273,30 @@ protected:
     uint8_t caps[kCapabilityRecordBytes] = {};
     CNetworkConfig dialog;
 };
+
+// With every page offered, the Wi-Fi page's list of networks shows five
+// rows at least under its ten fields: the frame grows to its pages.
+TEST_F(NetworkDialog, TheWifiListShowsFiveRowsInTheFrame)
+{
+    std::memset(caps, 1, sizeof caps);
+    Open(CDeviceConfigWidget::kNetworkFunction);
+    QTabWidget* tabs = dialog.tabWidget();
+    QTableView* list = nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (auto* found = tabs->widget(i)->findChild<QTableView*>(QStringLiteral("tableViewWifi"))) {
+            tabs->setCurrentIndex(i);
+            list = found;
+        }
+    ASSERT_NE(nullptr, list) << "no Wi-Fi page";
+    QApplication::processEvents();
+    const int rowHeight = list->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(list->viewport()->height(), 5 * rowHeight) << "the list shows " << list->viewport()->height() / rowHeight
+                                                          << " rows";
+    QWidget* page = tabs->currentWidget();
+    EXPECT_GE(page->height(), page->minimumSizeHint().height()) << "the page is squeezed below what it needs; frame "
+                                                                << dialog.frame()->height() << ", list " << list->height();
+    dialog.onCancel();
+}
 
 TEST_F(NetworkDialog, TabsFollowFunctionAndCapabilities)
 {
