@@ -16,6 +16,7 @@
 #include "CModifyDeviceIP.h"
 #include "CRecordStateReader.h"
 #include "FancyMessageBox.h"
+#include "FitColumns.h"
 #include "FixedTextField.h"
 
 namespace {
@@ -48,6 +49,9 @@ QPushButton* AddMiddleButton(QWidget* parent, const char* objectName)
 {
     QPushButton* button = AddButton(parent, objectName, QSize(70, 50));
     button->setMaximumWidth(100);
+    // A style sheet's min-height replaces the widget's own minimum: the
+    // button's own rule keeps its 50 pixels under the program's style sheet.
+    button->setStyleSheet(QStringLiteral("QPushButton{min-height:50px;}"));
     return button;
 }
 
@@ -85,9 +89,8 @@ void SetUpTable(QTableView* table, QStandardItemModel* model)
     header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setMinimumSectionSize(kColumnWidths[0]);
-    // A column narrower than its header text grows to show it whole.
-    for (int column = 0; column < int(sizeof kColumnWidths / sizeof kColumnWidths[0]); ++column)
-        table->setColumnWidth(column, std::max(kColumnWidths[column], header->sectionSizeHint(column)));
+    // A column narrower than its header text or one of its cells grows to show it whole.
+    keepColumnsFitted(table, std::vector<int>(std::begin(kColumnWidths), std::end(kColumnWidths)));
 }
 
 // During the round-robin tour devices are neither added nor removed.
@@ -232,6 +235,20 @@ void CDeviceManagerDlg::fitToDesktop(const QSize& desktop)
         boxHeight -= d;
         tableHeight -= d;
         height = desktop.height();
+    }
+    // The buttons between the boxes keep the width their texts need in this
+    // platform's fonts and style sheet; the two boxes give up what they lack.
+    int middle = 0;
+    for (QPushButton* button : {AddBtn, AddAllBtn, RemoveBtn, RemoveAll}) {
+        button->ensurePolished();
+        middle = std::max(middle, std::min(button->sizeHint().width(), button->maximumWidth()));
+    }
+    const QMargins frame = m_window->contentsMargins();
+    const int room = width - frame.left() - frame.right() - 2 * boxWidth - 2 * gridLayout_3->horizontalSpacing();
+    if (middle > room) {
+        const int d = (middle - room + 1) / 2;
+        boxWidth -= d;
+        tableWidth -= d;
     }
     for (QGroupBox* box : {groupBox, groupBox_2})
         box->setFixedSize(boxWidth, boxHeight);

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CTitleBar.h"
 #include "FixedTextField.h"
 #include "TesselClient.h"
 
@@ -53,6 +54,7 @@ CCaptureDialog::CCaptureDialog(QWidget* parent)
     m_picture->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(m_save, &QToolButton::clicked, this, &CCaptureDialog::onSavePicure);
     connect(m_cancel, &QToolButton::clicked, this, &CCaptureDialog::onCancel);
+    CTitleBar::install(this);
 }
 
 void CCaptureDialog::buildForm()

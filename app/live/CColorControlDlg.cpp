@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "CTitleBar.h"
 #include "FancyMessageBox.h"
 #include "TesselClient.h"
 
@@ -43,6 +44,7 @@ CColorControlDlg::CColorControlDlg(QWidget* parent, LibraryCalls calls)
     connect(m_reset, &QToolButton::clicked, this, &CColorControlDlg::onDefault);
     connect(m_setDefault, &QToolButton::clicked, this, &CColorControlDlg::onSetDefault);
     m_sending = true;
+    CTitleBar::install(this);
 }
 
 void CColorControlDlg::buildForm()

@@ -17,6 +17,7 @@
 #include "CPTZButtons.h"
 #include "CPtzPresetWidget.h"
 #include "CPtzTourWidget.h"
+#include "CTitleBar.h"
 #include "FixedSizeToFit.h"
 #include "GuiSettings.h"
 #include "TesselClient.h"
@@ -158,6 +159,7 @@ CPtzCtrlPanel::CPtzCtrlPanel(QWidget* parent) : QDialog(parent)
     connect(this, &CPtzCtrlPanel::ptzContral, this, &CPtzCtrlPanel::onPTZControl);
 
     resize(550, 200);
+    CTitleBar::install(this);
 }
 
 CCommandButton* CPtzCtrlPanel::lensButton(int code) const

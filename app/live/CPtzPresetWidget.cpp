@@ -16,6 +16,7 @@
 
 #include "FixedSizeToFit.h"
 #include "FixedText.h"
+#include "FitColumns.h"
 #include "PtzPageParts.h"
 
 namespace {
@@ -81,6 +82,7 @@ CPtzPresetWidget::CPtzPresetWidget(QWidget* parent) : QWidget(parent)
     m_table->setColumnWidth(0, 80);
     m_table->setColumnWidth(1, 100);
     PtzWidenToColumns(m_table);
+    keepColumnsFitted(m_table, {80, 100});  // a long preset name shows whole
     upper->addWidget(m_table);
 
     m_add = ActionButton(tr("Add"), this);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "FancyMessageBox.h"
+#include "FitColumns.h"
 #include "FixedSizeToFit.h"
 #include "FixedText.h"
 #include "PtzPageParts.h"
@@ -51,9 +52,13 @@ CPtzTourWidget::CPtzTourWidget(QWidget* parent) : QWidget(parent), m_presets(Emp
     m_model->setHorizontalHeaderLabels({tr("Tour"), tr("Name"), tr("Stop Time")});
     m_table = PtzRowTable(m_model, 140, 180, this);
     m_table->setObjectName(QStringLiteral("tourTable"));
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->resizeColumnsToContents();
     PtzWidenToColumns(m_table);
+    // The widths of the header texts, wider where a point's preset name needs it.
+    std::vector<int> headerWidths;
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        headerWidths.push_back(m_table->columnWidth(column));
+    keepColumnsFitted(m_table, headerWidths);
     outer->addWidget(m_table);
 
     auto* right = new QVBoxLayout;
@@ -68,6 +73,7 @@ CPtzTourWidget::CPtzTourWidget(QWidget* parent) : QWidget(parent), m_presets(Emp
     m_tour->setObjectName(QStringLiteral("tourSelector"));
     for (int n = 1; n <= kTourEntries; ++n)
         m_tour->addItem(QString::number(n));
+    m_tour->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     setFixedSizeToFit(m_tour, 112, 20);
     m_interval = new QLineEdit(QStringLiteral("10"), this);
     m_interval->setObjectName(QStringLiteral("tourInterval"));
@@ -121,6 +127,7 @@ void CPtzTourWidget::setWindow(int wnd, long device)
                             QString::fromLocal8Bit(FieldText(p.PtzPresetName)),
                         p.PtzPresetNo);
     }
+    setFixedSizeToFit(m_tour, 112, 20);  // the presets' names shown whole
     if (m_presets->count == 0)
         setFlags({{1, 0, 0, 0, 0}});
     reload();

@@ -5,6 +5,7 @@
 
 #include "CClient.h"
 #include "CPlaybackRecordList.h"
+#include "CTitleBar.h"
 
 CPlaybackRecordListDlg::CPlaybackRecordListDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint),
@@ -29,6 +30,7 @@ CPlaybackRecordListDlg::CPlaybackRecordListDlg(QWidget* parent)
     connect(CClient::instance(), &CClient::sig_queryRecordResult, m_list, &CPlaybackRecordList::onRecordSearched);
     connect(m_channels, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CPlaybackRecordListDlg::onChannelChanged);
+    CTitleBar::install(this);
 }
 
 void CPlaybackRecordListDlg::loadChannels(QDate day)

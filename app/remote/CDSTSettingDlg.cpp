@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "FormFit.h"
+#include "CTitleBar.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ CDSTSettingDlg::CDSTSettingDlg(QWidget* parent)
     connect(ok, &QToolButton::clicked, this, &CDSTSettingDlg::onSaveConfig);
     connect(cancel, &QToolButton::clicked, this, &CDSTSettingDlg::reject);
     connect(m_week, &QRadioButton::toggled, this, &CDSTSettingDlg::onSelectWeek);
+    CTitleBar::install(this);
 }
 
 CDSTSettingDlg::Row CDSTSettingDlg::makeRow(const QString& suffix, const QString& labelName, const QString& label,

@@ -1,13 +1,17 @@
 #include "CFunctionDialog.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "CConfigPageBase.h"
 #include "CFancyDialog.h"
@@ -34,6 +38,7 @@ CFunctionDialog::CFunctionDialog(const QString& title, QWidget* parent, Contents
     m_tabs->setStyleSheet(QStringLiteral("QTabWidget{background:transparent;}"));
     m_tabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     grid->addWidget(m_tabs, 0, 0, 1, 4);
+    addTabNavigation();
     auto* filler = new QFrame(m_frame);
     filler->setFrameShape(QFrame::NoFrame);
     filler->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -52,6 +57,46 @@ CFunctionDialog::CFunctionDialog(const QString& title, QWidget* parent, Contents
     connect(m_apply, &QToolButton::clicked, this, &CFunctionDialog::onApply);
     connect(m_ok, &QToolButton::clicked, this, &CFunctionDialog::onOK);
     connect(m_cancel, &QToolButton::clicked, this, &CFunctionDialog::onCancel);
+}
+
+void CFunctionDialog::addTabNavigation()
+{
+    // More tabs than the frame is wide (the network dialog's 25) leave most
+    // of them behind the tab bar's scroll arrows. Each is one step of
+    // Ctrl+Tab (Ctrl+Shift+Tab back) away wherever the focus is in the frame,
+    // and one click in the list beside the tabs.
+    auto step = [this](int by) {
+        const int count = m_tabs->count();
+        if (count > 0)
+            m_tabs->setCurrentIndex((m_tabs->currentIndex() + by + count) % count);
+    };
+    auto* next = new QAction(m_frame);
+    next->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    connect(next, &QAction::triggered, this, [step] { step(1); });
+    auto* previous = new QAction(m_frame);
+    previous->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                            QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    connect(previous, &QAction::triggered, this, [step] { step(-1); });
+    m_frame->addActions({next, previous});
+
+    auto* list = new QToolButton(m_tabs);
+    list->setObjectName(QStringLiteral("tabList"));
+    list->setArrowType(Qt::DownArrow);
+    list->setToolTip(tr("All tabs"));
+    list->setPopupMode(QToolButton::InstantPopup);
+    list->setFocusPolicy(Qt::NoFocus);
+    auto* menu = new QMenu(list);
+    list->setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        for (int i = 0; i < m_tabs->count(); ++i) {
+            QAction* entry = menu->addAction(m_tabs->tabText(i));
+            entry->setCheckable(true);
+            entry->setChecked(i == m_tabs->currentIndex());
+            connect(entry, &QAction::triggered, this, [this, i] { m_tabs->setCurrentIndex(i); });
+        }
+    });
+    m_tabs->setCornerWidget(list, Qt::TopRightCorner);
 }
 
 CConfigPageBase* CFunctionDialog::currentPage() const
@@ -125,7 +170,13 @@ void CFunctionDialog::fitFrameToPages()
     if (!layout)
         return;
     layout->activate();
-    const QSize need = layout->minimumSize().expandedTo(QSize(700, 500));
+    QSize need = layout->minimumSize().expandedTo(QSize(700, 500));
+    // The page on show, measured as it is laid out now, may need more than
+    // the tab widget tells the frame.
+    if (QWidget* page = m_tabs ? m_tabs->currentWidget() : nullptr) {
+        const QSize lacking = page->minimumSizeHint() - page->size();
+        need = need.expandedTo(m_frame->size() + QSize(std::max(0, lacking.width()), std::max(0, lacking.height())));
+    }
     m_frame->setMinimumSize(need);
     if (m_frame->width() >= need.width() && m_frame->height() >= need.height())
         return;

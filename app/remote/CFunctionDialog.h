@@ -61,6 +61,8 @@ protected:
 
 private:
     void closeFrame();
+    // Ctrl+Tab and Ctrl+Shift+Tab over the tabs, and the list of every tab beside them.
+    void addTabNavigation();
 
     CWindow* m_frame = nullptr;
     bool m_staysShown = false;

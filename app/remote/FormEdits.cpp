@@ -56,19 +56,20 @@ QValidator::State Ipv4Validator::validate(QString& input, int& pos) const
                 return Invalid;
         if (g.isEmpty())
             complete = false;
-        else if (g.toUInt() > (i == 3 ? m_lastOctetMax : 255u))
+        else if (!m_shapeOnly && g.toUInt() > (i == 3 ? m_lastOctetMax : 255u))
             return Invalid;
     }
-    return complete ? Acceptable : Intermediate;
+    return complete || m_shapeOnly ? Acceptable : Intermediate;
 }
 
 void setupIpv4Edit(QLineEdit* edit, Ipv4Check check)
 {
-    edit->setInputMask(QStringLiteral("000.000.000.000"));
     edit->setMaxLength(15);
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     if (check == Ipv4Check::Octets)
         edit->setValidator(new Ipv4Validator(edit));
+    else if (!edit->validator())
+        edit->setValidator(new Ipv4Validator(edit, 255, true));
 }
 
 void clampNumberText(QLineEdit* edit, int low, int high)

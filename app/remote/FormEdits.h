@@ -1,6 +1,6 @@
 #pragma once
 // Line edits that many configuration forms share: the IPv4 address edit
-// (dotted decimal under the input mask "000.000.000.000") and a number edit
+// (dotted decimal, up to four groups of up to three digits) and a number edit
 // whose text is held inside a range while the operator types.
 
 #include <QValidator>
@@ -20,23 +20,28 @@ QString formatDottedIpv4(uint32_t address);
 
 // Accepts four dotted octets of 0 to 255 (blanks of an input mask ignored);
 // a text still missing digits is intermediate. `lastOctetMax` narrows the
-// last octet (254: no broadcast address).
+// last octet (254: no broadcast address). With `shapeOnly` it holds the text
+// to the address's shape alone (digits, at most four groups of at most three)
+// and takes every such text, as an input mask "000.000.000.000" would.
 class Ipv4Validator : public QValidator {
     Q_OBJECT
 public:
-    explicit Ipv4Validator(QObject* parent = nullptr, unsigned lastOctetMax = 255)
-        : QValidator(parent), m_lastOctetMax(lastOctetMax)
+    explicit Ipv4Validator(QObject* parent = nullptr, unsigned lastOctetMax = 255, bool shapeOnly = false)
+        : QValidator(parent), m_lastOctetMax(lastOctetMax), m_shapeOnly(shapeOnly)
     {
     }
     State validate(QString& input, int& pos) const override;
 
 private:
     unsigned m_lastOctetMax;
+    bool m_shapeOnly;
 };
 
 enum class Ipv4Check { MaskOnly, Octets };
-// Makes `edit` an IPv4 entry field: input mask "000.000.000.000", at most 15
-// characters, no context menu, and with Ipv4Check::Octets the octet validator.
+// Makes `edit` an IPv4 entry field: at most 15 characters of the address's
+// shape, no context menu, and with Ipv4Check::Octets the octet validator
+// (with MaskOnly, a validator the edit already has stays). No input mask:
+// its blanks would show "127.0.0.2" as "127.0  .0  .2".
 void setupIpv4Edit(QLineEdit* edit, Ipv4Check check);
 
 // Keeps the decimal number in `edit` within low..high on every text change:

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "CTitleBar.h"
+
 namespace {
 
 int AskByMessageBox(const Question& q)
@@ -13,6 +15,7 @@ int AskByMessageBox(const Question& q)
     QPushButton* no = box.addButton(q.no, QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    CTitleBar::install(&box);
     box.exec();
     if (box.clickedButton() == yes)
         return 0;

@@ -77,6 +77,7 @@ QWidget* Row(QWidget* form, const char* name, const QRect& place, std::initializ
 
 void Place(QWidget* widget, const QRect& place)
 {
+    widget->ensurePolished();  // measured in the style sheet it will be drawn with
     widget->setGeometry(QRect(place.topLeft(), place.size().expandedTo(widget->sizeHint())));
 }
 
@@ -157,6 +158,8 @@ CAlarmSettings::CAlarmSettings(QWidget* parent)
     m_ui.setupUi(this);
     for (int type : kOfferedTypes)
         m_ui.comboBoxAlarmType->addItem(QIcon(), TypeNames().at(type), type);
+    // 111 pixels wide, wider where a type's name needs more ("Motion Detect").
+    m_ui.comboBoxAlarmType->resize(m_ui.comboBoxAlarmType->size().expandedTo(m_ui.comboBoxAlarmType->sizeHint()));
     loadChannel(0);
 
     connect(m_ui.listWidget, &QListWidget::currentRowChanged, this, &CAlarmSettings::onCurrentChannel);

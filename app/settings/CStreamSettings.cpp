@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "CClient.h"
+#include "CTitleBar.h"
 #include "EncodeRules.h"
 #include "FancyMessageBox.h"
 #include "TesselClient.h"
@@ -567,12 +568,13 @@ void CStreamSettings::onResponseSetConfig(long device, int channel, int, int res
     if (device != m_device || channel != 0)
         return;
     if (result == -100) {
-        const auto answer = QMessageBox::information(
-            this, tr("information"),
-            tr("Configuring the device you need to set up after the restart to take effect, whether to restart "
-               "the device now?"),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes)
+        QMessageBox box(QMessageBox::Information, tr("information"),
+                        tr("Configuring the device you need to set up after the restart to take effect, whether to "
+                           "restart the device now?"),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        CTitleBar::install(&box);
+        if (box.exec() == QMessageBox::Yes)
             Tessel_Client_RebootDevice(m_device);
         return;
     }

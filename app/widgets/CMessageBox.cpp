@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTextDocument>
 
+#include "CTitleBar.h"
 #include "FramelessPanel.h"
 
 CMessageBox::CMessageBox(int iconKind, const QString& title, const QString& text,
@@ -72,9 +73,13 @@ void CMessageBox::init(const QString& title, const QString& text)
     grid->addWidget(line, 2, 0, 1, 2);
     grid->addWidget(m_buttonBox, 3, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetNoConstraint);
+    // The panel is the window the operator sees: its bar shows the title and
+    // its close button answers as Escape does.
+    CTitleBar::install(m_panel, this);
 
     if (!title.isEmpty() || !text.isEmpty()) {
         setWindowTitle(title);
+        m_panel->setWindowTitle(title);
         setText(text);
     }
     setModal(true);

@@ -117,6 +117,9 @@ void FancyMessageBox::replay()
     if (m_animation->state() == QAbstractAnimation::Running)
         m_animation->stop();
     show();
+    // Windows made after the toast's own window lie above it, and without a
+    // window manager the stay-on-top hint does nothing: raise it each time.
+    raise();
     setOpacity(0);
     m_animation->start();
 }

@@ -20,29 +20,35 @@ void paintBackground(QWidget* panel)
     p.drawRoundedRect(QRectF(0, 0, panel->width() - 1, panel->height() - 1), 5, 5);
 }
 
-void paintTitleFrame(QWidget* widget, qreal outlineOpacity)
+void paintTitleBand(QPainter& p, int width, const QString& title, const QFont& base, int clear)
 {
-    QPainter p(widget);
-    const QRect band(1, 1, widget->width() - 2, kTitleBandHeight);
+    p.save();
+    const QRect band(1, 1, width - 2, kTitleBandHeight);
     QLinearGradient grad(0, 0, 0, kTitleBandHeight);
     grad.setColorAt(0, QColor(58, 58, 58));
     grad.setColorAt(1, QColor(26, 26, 26));
     p.fillRect(band, grad);
-
     p.setOpacity(0.6);
-    p.fillRect(QRect(1, kTitleBandHeight, widget->width() - 2, 3), Qt::gray);
-    p.setOpacity(outlineOpacity);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0, 0, widget->width() - 1, widget->height() - 1), 5, 5);
+    p.fillRect(QRect(1, kTitleBandHeight, width - 2, 3), Qt::gray);
 
     p.setOpacity(1);
-    QFont f = widget->font();
+    QFont f = base;
     f.setPointSize(11);
     f.setWeight(QFont::Bold);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(band, Qt::AlignCenter, widget->windowTitle());
+    p.drawText(band.adjusted(clear, 0, -clear, 0), Qt::AlignCenter, title);
+    p.restore();
+}
+
+void paintTitleFrame(QWidget* widget, qreal outlineOpacity)
+{
+    QPainter p(widget);
+    paintTitleBand(p, widget->width(), widget->windowTitle(), widget->font());
+    p.setOpacity(outlineOpacity);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(0, 0, widget->width() - 1, widget->height() - 1), 5, 5);
 }
 
 QBitmap cornerMask(const QSize& size)

@@ -8,6 +8,9 @@
 #include <QPoint>
 
 class QEvent;
+class QFont;
+class QPainter;
+class QString;
 class QMouseEvent;
 class QWidget;
 
@@ -23,6 +26,9 @@ void paintBackground(QWidget* panel);
 // radius 5 along the edge (at `outlineOpacity`) and windowTitle() in bold
 // 11-point white, centred in the band.
 void paintTitleFrame(QWidget* widget, qreal outlineOpacity = 0.6);
+// The band and strip of that frame alone, `width` wide, with `title` centred
+// in the band less `clear` pixels at either end.
+void paintTitleBand(QPainter& p, int width, const QString& title, const QFont& base, int clear = 0);
 // Mask bitmap of `size` whose four corners are arcs of radius 6.
 QBitmap cornerMask(const QSize& size);
 // Moves `panel` (a top-level window) to the centre of `overlay`.

@@ -13,6 +13,8 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "ConfigRecordSizes.h"
 #include "FormFit.h"
 
@@ -200,8 +202,14 @@ void CCameraParamConfig::prepareForm(const RecordView& r)
     auto* exposure = findChild<QComboBox*>(QStringLiteral("comboBoxExposureMode"));
     exposure->clear();
     exposure->addItem(tr("Auto"));
-    for (uint32_t time : m_shutters)
+    int longest = 0;
+    for (uint32_t time : m_shutters) {
         exposure->addItem(shutterText(time));
+        longest = std::max(longest, exposure->itemText(exposure->count() - 1).size());
+    }
+    // The device's shutter times ("HandOper_1/1000") shown whole: sized by
+    // the longest in characters, which leaves the style's margins room.
+    exposure->setMinimumContentsLength(longest);
 }
 
 void CCameraParamConfig::fillForm(const RecordView& record)

@@ -31,13 +31,15 @@ CNetVPNConfig::CNetVPNConfig(QWidget* parent)
     password->setMaxLength(kTextWidth);
     password->setEchoMode(QLineEdit::Password);
     addLabelledEdit(grid, 3, tr("ServerName"), "lineEditServerName")->setMaxLength(kTextWidth - 1);  // and its zero
-    // "IP" shares the server's row: only one of the two is shown.
+    // "IP" takes the server's place in its row: only one of the two is
+    // shown (the record says which), so it lines up with the other fields.
     auto* ipLabel = new QLabel(tr("IP"), this);
     auto* ip = new QLineEdit(this);
     ip->setObjectName(QStringLiteral("lineEditIP"));
     ipLabel->setBuddy(ip);
-    grid->addWidget(ipLabel, 3, 2);
-    grid->addWidget(ip, 3, 3);
+    grid->addWidget(ipLabel, 3, 0);
+    grid->addWidget(ip, 3, 1);
+    setLabelledEditVisible(ip, false);
     addLabelledEdit(grid, 4, tr("Address"), "lineEditAddress");
     addLabelledEdit(grid, 5, tr("Port"), "lineEditPort");
     for (QLineEdit* edit : findChildren<QLineEdit*>())

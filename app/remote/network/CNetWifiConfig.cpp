@@ -95,6 +95,9 @@ CNetWifiConfig::CNetWifiConfig(QWidget* parent)
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setContextMenuPolicy(Qt::NoContextMenu);
+    // Five networks at least in view above the ten rows of fields.
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height() +
+                            5 * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth());
     grid->addWidget(table, 0, 0, 1, 3);
     QToolButton* search = formToolButton(this, "toolButtonSearch", tr("Search"));
     grid->addWidget(search, 1, 0);

@@ -1,6 +1,7 @@
 #include "CNetworkConfig.h"
 
 #include <QTabWidget>
+#include <QTimer>
 
 #include "CConfigPageBase.h"
 #include "CDeviceConfigWidget.h"
@@ -71,6 +72,10 @@ CNetworkConfig::CNetworkConfig(QWidget* parent)
     setObjectName(QStringLiteral("CNetworkConfig"));
     m_rebuildTabs = true;
     m_pages.resize(pageEntries().size());
+    // A page shown measures itself in its final fonts: the frame grows to
+    // the one shown where it needs more (the Wi-Fi page with its list).
+    connect(tabWidget(), &QTabWidget::currentChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { fitFrameToPages(); }); });
 }
 
 CConfigPageBase* CNetworkConfig::page(const char* label) const

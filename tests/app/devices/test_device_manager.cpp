@@ -128,13 +128,21 @@ TEST_F(DeviceManager, FormShowsTheBridgesModelsWithTheFixedLayout)
         {{1920, 1080}, 505, 487, 1115, 559, 494, 648},
         {{1280, 600}, 505, 487, 1115, 511, 446, 600},
     };
+    // The buttons between the boxes keep the width their texts need (up to
+    // their 100 pixels); the boxes give up, each, half of what the designed
+    // column between them lacks.
+    int middle = 0;
+    for (QPushButton* button : {m.AddBtn, m.AddAllBtn, m.RemoveBtn, m.RemoveAll})
+        middle = std::max(middle, std::min(100, button->sizeHint().width()));
     for (const auto& f : fits) {
         SCOPED_TRACE(f.desktop.width());
         m.fitToDesktop(f.desktop);
-        EXPECT_EQ(m.groupBox->size(), QSize(f.box, f.boxHeight));
-        EXPECT_EQ(m.groupBox_2->size(), QSize(f.box, f.boxHeight));
-        EXPECT_EQ(m.UsableDevices->size(), QSize(f.table, f.tableHeight));
-        EXPECT_EQ(m.ExistingDevices->size(), QSize(f.table, f.tableHeight));
+        const int designedMiddle = f.width - 12 - 2 * f.box - 2 * 6;
+        const int less = middle > designedMiddle ? (middle - designedMiddle + 1) / 2 : 0;
+        EXPECT_EQ(m.groupBox->size(), QSize(f.box - less, f.boxHeight));
+        EXPECT_EQ(m.groupBox_2->size(), QSize(f.box - less, f.boxHeight));
+        EXPECT_EQ(m.UsableDevices->size(), QSize(f.table - less, f.tableHeight));
+        EXPECT_EQ(m.ExistingDevices->size(), QSize(f.table - less, f.tableHeight));
         EXPECT_EQ(m.fancyWindow()->size(), QSize(f.width, f.height));
         EXPECT_EQ(m.pos(), QPoint(0, 0));
     }

@@ -1,6 +1,8 @@
 // Under a real X server: the device manager filled from simulated devices,
 // as the operator sees it.
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -8,6 +10,8 @@
 #include "CChannelStatusDlg.h"
 #include "CDeviceManagerDlg.h"
 #include "CModifyDeviceIP.h"
+#include "CutTexts.h"
+#include "GuiSettings.h"
 #include "DeviceManagerSite.h"
 #include "LiveVideoTestSupport.h"
 #include "WidgetTestSupport.h"
@@ -164,4 +168,39 @@ TEST_F(DeviceManagerOnScreen, SmallDialogsAreDrawnWithTheirDevicesValues)
     EXPECT_EQ(modify->form().lineEditIPAddress->text(), address(1));
     ExpectDrawnDialog(modify, modify->form().lineEditIPAddress, QStringLiteral("modify_ip.png"),
                       modify->palette().color(QPalette::Window));
+}
+
+// In the program's look (its style sheet) on this screen: the manager shows
+// every text whole, and its buttons between the tables keep their 50 pixels
+// of height.
+TEST_F(DeviceManagerOnScreen, TextsShowWholeInTheProgramsLook)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
+    QFile style(skinPath() + QStringLiteral("/style.ss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    QWidget main;
+    main.setWindowFlags(Qt::FramelessWindowHint);
+    main.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    CDeviceManagerDlg manager(&main);
+    manager.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.fancyWindow()));
+    manager.ReSearchBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return client->lanSearchModel()->rowCount() == 4; }, 15000));
+    manager.UsableDevices->setCurrentIndex(client->lanSearchModel()->index(LanRow(0), 0));
+    manager.AddBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return AddedStatus(serial(0)) == QStringLiteral("Logined"); }, 15000));
+    QApplication::processEvents();
+
+    const QStringList cut = CutTexts(manager.fancyWindow());
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(cut.join(QStringLiteral("\n")));
+    for (QPushButton* button : {manager.AddBtn, manager.AddAllBtn, manager.RemoveBtn, manager.RemoveAll})
+        EXPECT_GE(button->height(), 50) << qPrintable(button->text());
+    const QString size = QStringLiteral("%1x%2").arg(QGuiApplication::primaryScreen()->size().width())
+                             .arg(QGuiApplication::primaryScreen()->size().height());
+    Grab(manager.fancyWindow(), QStringLiteral("device_manager_texts_%1.png").arg(size));
+    qApp->setStyleSheet(QString());
 }

@@ -20,6 +20,7 @@
 
 #include "CCaptureDialog.h"
 #include "CColorControlDlg.h"
+#include "CTitleBar.h"
 #include "DialogSite.h"
 #include "tovarin.h"
 
@@ -84,8 +85,9 @@ TEST_F(LiveDialogs, ASnapshotOfAPlayingWindowFillsTheDialogWithItsFacts)
 
     CCaptureDialog dialog;
     EXPECT_GE(dialog.width(), 731);
-    EXPECT_EQ(dialog.height(), 460);
+    EXPECT_EQ(dialog.height(), 460 + CTitleBar::kHeight);  // the form under its own title bar
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Capture Infomation"));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
     dialog.setCaptureInfo(captured.calls[0][0].toInt(), 0, captured.calls[0][2].toInt(), file);
     ASSERT_TRUE(dialog.loaded());
@@ -248,9 +250,10 @@ TEST_F(LiveDialogs, TheColourFormKeepsItsNamesRangesAndLayout)
 {
     CColorControlDlg dialog;
     EXPECT_EQ(dialog.objectName(), QStringLiteral("CColorControlDlg"));
-    EXPECT_EQ(dialog.size(), QSize(354, 208));
+    EXPECT_EQ(dialog.size(), QSize(354, 208 + CTitleBar::kHeight));  // the form under its own title bar
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("CColorControlDlg"));
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint));
     const char* sliders[] = {"m_chromaSlider", "m_contrastSlider", "m_saturationSlider", "m_hueSlider"};
     const char* values[] = {"m_chromaValue", "m_contrastValue", "m_saturationValue", "m_hueValue"};

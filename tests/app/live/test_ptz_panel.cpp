@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "CPTZButtons.h"
+#include "CTitleBar.h"
 #include "CPtzPresetWidget.h"
 #include "CPtzTourWidget.h"
 #include "PtzTestSupport.h"
@@ -73,7 +74,8 @@ protected:
 TEST_F(PtzPanel, BuildsWithItsSizeTitleAndFirstState)
 {
     EXPECT_EQ(QStringLiteral("PTZContralWidget"), panel->objectName());
-    EXPECT_EQ(QSize(550, 200), panel->size());
+    EXPECT_EQ(QSize(550, 200 + CTitleBar::kHeight), panel->size());  // the form under its own title bar
+    EXPECT_TRUE(panel->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(QStringLiteral("PTZ Control--Channel 1"), panel->windowTitle());
     EXPECT_EQ(0, panel->boundWnd());
     EXPECT_EQ(-1, panel->boundDevice());

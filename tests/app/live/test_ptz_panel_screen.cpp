@@ -2,7 +2,9 @@
 // presets and tour points the operator set through it are listed, and a
 // grab of the shown panel is a picture, not a blank.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -15,6 +17,8 @@
 #include <cstdlib>
 
 #include "CPtzPresetWidget.h"
+#include "CutTexts.h"
+#include "GuiSettings.h"
 #include "CPtzTourWidget.h"
 #include "LiveVideoTestSupport.h"
 #include "PtzTestSupport.h"
@@ -36,7 +40,11 @@ TEST_F(PtzPanelScreen, ShowsTheCamerasPresetsAndTour)
     CPtzCtrlPanel panel;
     panel.showForWnd(0, ids[0]);
     CPtzPresetWidget* presets = panel.presetPage();
-    const char* names[] = {"Gate", "Yard", "Door"};
+    // In the program's look; a preset name longer than its column's designed width.
+    QFile style(skinPath() + QStringLiteral("/style.ss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    const char* names[] = {"Gate of the north yard", "Yard", "Door"};
     for (int i = 0; i < 3; ++i) {
         presets->presetSelector()->setCurrentIndex(i);
         presets->nameField()->setText(QString::fromLatin1(names[i]));
@@ -50,6 +58,8 @@ TEST_F(PtzPanelScreen, ShowsTheCamerasPresetsAndTour)
     EXPECT_FALSE(IsBlank(presetShot));
     EXPECT_GE(presetShot.width(), 550);
     EXPECT_GE(presetShot.height(), 200);
+    const QStringList cutPresets = CutTexts(&panel);
+    EXPECT_TRUE(cutPresets.isEmpty()) << qPrintable(cutPresets.join(QLatin1Char('\n')));
 
     panel.tabs()->setCurrentIndex(1);
     CPtzTourWidget* tour = panel.tourPage();
@@ -62,6 +72,9 @@ TEST_F(PtzPanelScreen, ShowsTheCamerasPresetsAndTour)
     const QImage tourShot = QGuiApplication::primaryScreen()->grabWindow(panel.winId()).toImage();
     EXPECT_FALSE(IsBlank(tourShot));
     EXPECT_NE(presetShot, tourShot);
+    const QStringList cutTour = CutTexts(&panel);
+    EXPECT_TRUE(cutTour.isEmpty()) << qPrintable(cutTour.join(QLatin1Char('\n')));
+    qApp->setStyleSheet(QString());
     if (const char* dir = std::getenv("HALVEX_SCREENSHOT_DIR")) {
         presetShot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/ptz_panel_presets.png"));
         tourShot.save(QString::fromLocal8Bit(dir) + QStringLiteral("/ptz_panel_tour.png"));

@@ -4,6 +4,10 @@
 // function-dialog frame.
 
 #include <gtest/gtest.h>
+#include <QTest>
+#include <QAction>
+#include <QMenu>
+#include <QVBoxLayout>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -504,6 +508,52 @@ TEST(FunctionDialog, FrameAndButtons)
     EXPECT_FALSE(dialog.frame()->mask().isEmpty()) << "rounded corners";
     EXPECT_FALSE(dialog.frame()->mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(dialog.frame()->mask().contains(QPoint(360, 260)));
+}
+
+// A frame with many tabs (the network dialog has 25 in its 700 pixels):
+// wherever the focus is in the frame, Ctrl+Tab and Ctrl+Shift+Tab step
+// through them, and the list button beside the tabs names every one.
+TEST(FunctionDialog, EveryTabIsReachedByKeyboardAndByTheListOfTabs)
+{
+    ScopedBinding bound(3, 0);
+    TabbedDialog dialog;
+    QList<QLineEdit*> edits;
+    for (int i = 0; i < 25; ++i) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        edits << new QLineEdit(page);
+        layout->addWidget(edits.last());
+        dialog.tabWidget()->addTab(page, QStringLiteral("Network page %1").arg(i + 1));
+    }
+    dialog.show();
+    QWidget* frame = dialog.frame();
+    frame->activateWindow();
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    QTabWidget* tabs = dialog.tabWidget();
+    ASSERT_EQ(0, tabs->currentIndex());
+    edits[0]->setFocus();
+    QTest::keyClick(edits[0], Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(1, tabs->currentIndex()) << "Ctrl+Tab from a field of the page";
+    QTest::keyClick(frame, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(2, tabs->currentIndex()) << "Ctrl+Tab with the focus on the frame itself";
+    QTest::keyClick(frame, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(1, tabs->currentIndex()) << "Ctrl+Shift+Tab";
+    tabs->setCurrentIndex(24);
+    QTest::keyClick(frame, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(0, tabs->currentIndex()) << "from the last tab to the first";
+
+    auto* list = frame->findChild<QToolButton*>(QStringLiteral("tabList"));
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_NE(nullptr, list->menu());
+    emit list->menu()->aboutToShow();
+    const QList<QAction*> entries = list->menu()->actions();
+    ASSERT_EQ(25, entries.size());
+    EXPECT_EQ(QStringLiteral("Network page 20"), entries[19]->text());
+    entries[19]->trigger();
+    EXPECT_EQ(19, tabs->currentIndex());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "CFancyDialog.h"
+#include "CutTexts.h"
 #include "system/CLogInfoDevice.h"
 #include "system/CSystemInfoConfig.h"
 #include "system/CSystemVersion.h"
@@ -50,6 +51,9 @@ TEST_F(SystemInfoScreen, LogAndVersionFilledFromTheDevice)
     EXPECT_GT(light, logShot.width() * logShot.height() / 10) << "the page on the frame's light ground";
     EXPECT_TRUE(dialog->okButton()->isHidden());
     EXPECT_TRUE(log->findChild<QToolButton*>(QStringLiteral("nextButton"))->isEnabled());
+    // Every remark and time of the page whole (the table scrolls sideways for a long one).
+    const QStringList cut = CutTexts(dialog->frame());
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(cut.join(QLatin1Char('\n')));
 
     // The version tab, read from the device.
     dialog->tabWidget()->setCurrentIndex(1);

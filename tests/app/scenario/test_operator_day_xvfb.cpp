@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,8 @@
 #include "CDeviceConfigPanel.h"
 #include "CDeviceConfigWidget.h"
 #include "CDeviceManagerDlg.h"
+#include "CDSTSettingDlg.h"
+#include "CSystemConfig.h"
 #include "CFunctionDialog.h"
 #include "CLocalSettingsDlg.h"
 #include "CLoginDlg.h"
@@ -77,6 +80,8 @@
 #include "TestSupport.h"
 #include "TileTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "XStacking.h"
+#include "CutTexts.h"
 
 #include <QCalendarWidget>
 #include <QElapsedTimer>
@@ -160,6 +165,61 @@ bool Step(const char* name, const std::function<void()>& body)
         std::fflush(stdout);
     }
     return !::testing::Test::HasFatalFailure();
+}
+
+// Closes `window` as the operator does under a bare X server: a click with
+// the mouse on `button` (the window's own title-bar close button unless
+// named), then waits until the window is gone.
+void CloseByMouse(QWidget* window, QWidget* button = nullptr)
+{
+    ASSERT_NE(nullptr, window);
+    if (!button)
+        button = TitleBarClose(window);
+    ASSERT_NE(nullptr, button) << qPrintable(window->objectName()) << " has no close button of its own";
+    ASSERT_TRUE(ClickWithMouse(button)) << "the close button of " << qPrintable(window->objectName())
+                                        << " is hidden or covered";
+    EXPECT_TRUE(WaitUntil([&] { return !window->isVisible(); }, kSlowMs))
+        << qPrintable(window->objectName()) << " stayed open";
+}
+
+// The toast over `window` as the operator reads it: above it in the X
+// stack, and, once fully faded in, on the screen where it stands (its grey
+// border there, not the window's pixels).
+void ReadToastAbove(QWidget* window, const QString& shot)
+{
+    FancyMessageBox* box = FancyMessageBox::instance();
+    ASSERT_TRUE(box->isVisible()) << "the toast \"" << qPrintable(box->text()) << "\" is gone already";
+    EXPECT_TRUE(box->geometry().intersects(window->geometry())) << "the toast does not lie over the window";
+    EXPECT_TRUE(StackedAbove(box, window)) << "the toast lies under " << qPrintable(window->objectName());
+    WaitUntil([&] { return box->opacity() > 0.95 || !box->isVisible(); }, 5000);
+    const QRect at = box->geometry();
+    const QImage seen = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), at.width(), at.height()).toImage();
+    const QColor border = seen.pixel(0, at.height() / 2);
+    EXPECT_NEAR(127, border.red(), 12) << "the screen shows " << qPrintable(border.name()) << " where the toast's border is";
+    EXPECT_NEAR(127, border.blue(), 12);
+    GrabScreen(shot);
+}
+
+// Every text `window` shows is whole (labels, buttons, combo box items,
+// cells and column headers, measured in the program's style sheet).
+void ExpectWholeTexts(QWidget* window, const QString& what)
+{
+    QApplication::processEvents();
+    // The overlay page's title labels are drawn as the device's title bitmap,
+    // eight pixels to a byte, in a font of their own: not a text of the form.
+    const QStringList cut = CutTexts(window, [](QWidget* w) {
+        return w->objectName() == QLatin1String("channelTitleLabel") || w->objectName() == QLatin1String("timeTitleLabel");
+    });
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(what) << " shows texts cut:\n  " << qPrintable(cut.join(QStringLiteral("\n  ")));
+}
+
+// The button that closes a function dialog's frame unsaved: its Cancel, or
+// the Cancel of the form a frame-only dialog holds.
+QWidget* CancelOf(CFunctionDialog* dialog)
+{
+    if (dialog->cancelButton())
+        return dialog->cancelButton();
+    return dialog->frame()->findChild<QWidget*>(QStringLiteral("btnCancel"));
 }
 
 // The visible top-level widget of type T, if any.
@@ -449,6 +509,7 @@ protected:
     void ChangeRecorderAddress(CMainFrame* frame);
     void PowerCycle(CMainFrame* frame);
     void AddDeviceUser(CDeviceConfigWidget* window);
+    void DstDialog(CDeviceConfigWidget* window);
     // Channel information of `device` in the manager: `edit` changes the form, then OK.
     void EditChannelInfo(CDeviceManagerDlg* m, int device, const std::function<void(CChannelStatusDlg*)>& edit);
     void WalkDialog(CDeviceConfigWidget* window, QAbstractButton* button, const QString& name);
@@ -504,7 +565,16 @@ void OperatorDay::FirstStart(CMainFrame* frame)
     QTest::mouseClick(rights->form().toolButtonApply, Qt::LeftButton);
     EXPECT_EQ(QStringLiteral("Modify Right ok!"), Toast());
     GrabScreen(QStringLiteral("operator_day_local_settings.png"));
-    QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+    ExpectWholeTexts(dialog->fancyWindow(), QStringLiteral("the local settings"));
+    if (QTabWidget* tabs = dialog->fancyWindow()->findChild<QTabWidget*>()) {
+        const int shown = tabs->currentIndex();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            dialog->setCurrentTab(tab);
+            ExpectWholeTexts(dialog->fancyWindow(), QStringLiteral("the local settings / ") + tabs->tabText(tab));
+        }
+        dialog->setCurrentTab(shown);
+    }
+    CloseByMouse(dialog->fancyWindow(), dialog->ExitBtn);
 }
 
 void OperatorDay::DeviceManager(CMainFrame* frame)
@@ -546,7 +616,8 @@ void OperatorDay::DeviceManager(CMainFrame* frame)
         return r >= 0 && CClient::instance()->addedDevicesModel()->item(r, 1)->text() == QStringLiteral("Front gate");
     }, kSlowMs));
     GrabScreen(QStringLiteral("operator_day_device_manager.png"));
-    m->ExitBtn->click();
+    ExpectWholeTexts(m->fancyWindow(), QStringLiteral("the device manager"));
+    CloseByMouse(m->fancyWindow(), m->ExitBtn);
 }
 
 void OperatorDay::Live(CMainFrame* frame)
@@ -607,7 +678,9 @@ void OperatorDay::Live(CMainFrame* frame)
             asked = true;
             answer.stop();
             GrabScreen(QStringLiteral("operator_day_snapshot.png"));
-            dialog->accept();
+            ExpectWholeTexts(dialog, QStringLiteral("the snapshot dialog"));
+            EXPECT_NE(nullptr, TitleBarClose(dialog)) << "the snapshot dialog has no close button of its own";
+            EXPECT_TRUE(ClickWithMouse(dialog->findChild<QToolButton*>(QStringLiteral("toolButtonSave"))));
         }
     });
     answer.start();
@@ -729,7 +802,8 @@ void OperatorDay::PtzPreset(CMainFrame* frame, int device, int preset)
         << "the head is not back at preset " << preset << " (" << qPrintable(before.position) << "): "
         << qPrintable(HeadOf(*sim, device).text);
     GrabScreen(QStringLiteral("operator_day_ptz_%1.png").arg(device + 1));
-    panel->close();
+    ExpectWholeTexts(panel, QStringLiteral("the PTZ panel"));
+    CloseByMouse(panel);
 }
 
 void OperatorDay::RaiseColour(CMainFrame* frame)
@@ -757,8 +831,9 @@ void OperatorDay::RaiseColour(CMainFrame* frame)
     Tessel_Client_GetColorInfo(wnd, values);
     EXPECT_EQ(dialog->slider(0)->maximum(), values[0]) << "the player's brightness";
     GrabScreen(QStringLiteral("operator_day_colour.png"));
+    ExpectWholeTexts(dialog, QStringLiteral("the colour dialog"));
     dialog->slider(0)->setValue(CColorControlDlg::kNeutral);
-    dialog->close();
+    CloseByMouse(dialog);
 }
 
 CDeviceConfigWidget* OperatorDay::OpenRemoteConfiguration(CMainFrame* frame)
@@ -906,9 +981,10 @@ void OperatorDay::Recording(CMainFrame* frame)
     alarm.checkBoxAlarmSound->setChecked(true);
     alarm.checkBoxMaxWindow->setChecked(true);
     ClearToast();
+    ExpectWholeTexts(dialog->fancyWindow(), QStringLiteral("the alarm settings"));
     alarm.pushButtonApply->click();
     EXPECT_EQ(QStringLiteral("Save Success!"), Toast());
-    QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+    CloseByMouse(dialog->fancyWindow(), dialog->ExitBtn);
 
     // A motion region over the band the recorder's moving box runs along.
     CDeviceConfigWidget* window = OpenRemoteConfiguration(frame);
@@ -1030,6 +1106,7 @@ void OperatorDay::Playback(CMainFrame* frame)
     EXPECT_TRUE(WaitUntil([&] { return Plays(tiles, rows[0]) && Plays(tiles, rows[1]); }, kSlowMs))
         << "the playback windows show no moving picture";
     GrabScreen(QStringLiteral("operator_day_playback.png"));
+    ExpectWholeTexts(dlg, QStringLiteral("the playback window"));
 
     // Fast: twice the speed, the cursor moves on; Pause holds the pictures.
     dlg->fastButton()->click();
@@ -1071,8 +1148,9 @@ void OperatorDay::Playback(CMainFrame* frame)
         EXPECT_EQ(CPlaybackRecordList::kDone, state()) << "the conversion";
     }
     GrabScreen(QStringLiteral("operator_day_record_list.png"));
+    ExpectWholeTexts(list, QStringLiteral("the record list"));
     CPlaybackRecordList::setSaveFileAsker(nullptr);
-    list->reject();
+    CloseByMouse(list);
 
     // The AVI as a player reads it: a video stream with its frames.
     AVFormatContext* context = nullptr;
@@ -1093,8 +1171,7 @@ void OperatorDay::Playback(CMainFrame* frame)
     EXPECT_GE(frames, 5 * 25) << "video frames in the AVI";
 
     // Closed, the live grid plays again.
-    dlg->closeButton()->click();
-    EXPECT_TRUE(WaitUntil([&] { return !dlg->isVisible(); }, kSlowMs));
+    CloseByMouse(dlg, dlg->closeButton());
     for (int wnd : wnds)
         EXPECT_TRUE(WaitUntil([&] { return Plays(frame->videoWnd(), wnd); }, kSlowMs)) << "live window " << wnd;
 }
@@ -1132,6 +1209,9 @@ void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* butto
         SCOPED_TRACE(qPrintable(name + QStringLiteral(" / ") + tabName));
         tabs->setCurrentIndex(tab);
         QPointer<CConfigPageBase> page = qobject_cast<CConfigPageBase*>(tabs->widget(tab));
+        if (page)
+            WaitUntil([&] { return page && !page->isLoading(); }, kSlowMs);
+        ExpectWholeTexts(dialog->frame(), name + QStringLiteral(" / ") + tabName);
         if (!page) {
             std::printf("[  skipped ]   %s: not a record page\n", qPrintable(tabName));
             continue;
@@ -1177,7 +1257,7 @@ void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* butto
         // Closed and opened again (once the device is back, should the
         // change have made it log in anew), the page shows the new value
         // read from the device.
-        dialog->onCancel();
+        CloseByMouse(dialog->frame(), CancelOf(dialog));
         EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(device); }, 60000)) << "the device did not come back";
         EXPECT_TRUE(WaitUntil([&] { return shownDialog() == nullptr; }, kSlowMs));
         button->click();
@@ -1216,7 +1296,7 @@ void OperatorDay::WalkDialog(CDeviceConfigWidget* window, QAbstractButton* butto
     }
     dialog = shownDialog();
     if (dialog)
-        dialog->onCancel();
+        CloseByMouse(dialog->frame(), CancelOf(dialog));
     WaitUntil([&] { return shownDialog() == nullptr; }, kSlowMs);
 }
 
@@ -1256,7 +1336,7 @@ void OperatorDay::AddDeviceUser(CDeviceConfigWidget* window)
     ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("night")); }, kSlowMs))
         << "the users list after adding: " << qPrintable(names().join(", ")) << "; toast \"" << qPrintable(Toast())
         << "\"";
-    users->onClose();
+    CloseByMouse(users->frame(), users->frame()->findChild<QWidget*>(QStringLiteral("btnCancel")));
 
     // The recorder's channel information takes the new account.
     CMainFrame* frame = g_mainFrame;
@@ -1301,8 +1381,53 @@ void OperatorDay::RemoteConfiguration(CMainFrame* frame)
     std::printf("[  remote  ] %d pages walked, %d changed, kept and read back\n", walkedPages, changedPages);
     EXPECT_GT(changedPages, 0);
     AddDeviceUser(window);
+    DstDialog(window);
     if (dropOut)
         dropOut->click();
+}
+
+// The daylight-saving dialog of the General page, as the operator opens it
+// (DST ticked, "Setting"): its texts whole in both of its modes, closed by
+// its own close button. The page is left as it was, unsaved.
+void OperatorDay::DstDialog(CDeviceConfigWidget* window)
+{
+    SCOPED_TRACE("the DST dialog");
+    QAbstractButton* general = window->panel()->buttonPanel()->button(CDeviceConfigWidget::kGeneralFunction);
+    ASSERT_NE(nullptr, general);
+    general->click();
+    CSystemConfig* page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (CSystemConfig* p : window->findChildren<CSystemConfig*>())
+            if (p->isVisible() && !p->isLoading() && p->isRecordLoaded())
+                page = p;
+        return page != nullptr;
+    }, kSlowMs)) << "the General page did not load";
+    auto* dst = page->findChild<QCheckBox*>(QStringLiteral("checkBoxDST"));
+    ASSERT_NE(nullptr, dst);
+    const bool was = dst->isChecked();
+    dst->setChecked(true);
+    bool seen = false, closed = false;
+    WhenModalShown([&](QWidget* modal) {
+        auto* dialog = qobject_cast<CDSTSettingDlg*>(modal);
+        if (!dialog)
+            return;
+        seen = true;
+        QTest::qWaitForWindowExposed(dialog);
+        for (const char* mode : {"radioButtonWeek", "radioButtonDate"}) {
+            if (auto* radio = dialog->findChild<QAbstractButton*>(QLatin1String(mode)))
+                radio->click();
+            ExpectWholeTexts(dialog, QStringLiteral("the DST dialog (%1)").arg(QLatin1String(mode)));
+        }
+        GrabScreen(QStringLiteral("operator_day_dst.png"));
+        closed = ClickWithMouse(TitleBarClose(dialog));
+    }, kSlowMs);
+    page->findChild<QAbstractButton*>(QStringLiteral("toolButtonDSTSetting"))->click();
+    EXPECT_TRUE(seen) << "no DST dialog";
+    EXPECT_TRUE(closed) << "the DST dialog's close button";
+    dst->setChecked(was);
+    for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
+        if (d->frame()->isVisible())
+            CloseByMouse(d->frame(), CancelOf(d));
 }
 
 // The recorder's address changed through the tile menu's "Modify DeviceIP"
@@ -1353,10 +1478,11 @@ void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
     // The recorder takes the address and drops the link: the page shows that as success.
     EXPECT_TRUE(WaitUntil([] { return Toast() == QStringLiteral("TCP/IP Save Config Success"); }, 60000))
         << "toast \"" << qPrintable(Toast()) << "\"";
+    ReadToastAbove(dialog->frame(), QStringLiteral("operator_day_toast_over_network.png"));
     EXPECT_TRUE(WaitUntil([&] {
         return sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).contains(QByteArray::fromStdString("tcp " + moved + ":"));
     }, kSlowMs)) << "the recorder did not move: " << sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).constData();
-    dialog->onCancel();
+    CloseByMouse(dialog->frame(), CancelOf(dialog));
     sim->SetAddress(kRecorder, moved);
 
     // Found again at the new address: the device list, the login, the picture.

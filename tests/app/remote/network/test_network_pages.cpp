@@ -3,6 +3,9 @@
 // a save writes.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +92,10 @@ TEST(TcpIpPage, FillsEveryFieldFromItsOffset)
     EXPECT_EQ("QualityPre", policy->currentText());
     EXPECT_FALSE(page.findChild<QCheckBox*>("checkBoxDHCP")->isHidden());
     EXPECT_EQ(Qt::NoContextMenu, Edit(page, "lineEditIP")->contextMenuPolicy());
-    EXPECT_EQ("000.000.000.000", Edit(page, "lineEditIP")->inputMask().section(';', 0, 0));
+    // The address reads as it is: no input mask whose blanks would show it as "127.0  .0  .2".
+    EXPECT_TRUE(Edit(page, "lineEditIP")->inputMask().isEmpty());
+    EXPECT_FALSE(Edit(page, "lineEditIP")->text().isEmpty());
+    EXPECT_EQ(Edit(page, "lineEditIP")->text(), Edit(page, "lineEditIP")->displayText());
     EXPECT_EQ(15, Edit(page, "lineEditIP")->maxLength());
 }
 
@@ -181,7 +187,7 @@ TEST(TcpIpPage, AddressesThatDoNotParseRefuseTheSave)
     ip->clear();
     ip->setFocus();
     QTest::keyClicks(ip, QStringLiteral("192.168.1"));  // three of the four groups
-    EXPECT_EQ("192.168.1.", ip->text()) << "the mask keeps the dot of the empty group";
+    EXPECT_EQ("192.168.1", ip->text());
     Edit(page, "lineEditSubmask")->setText(QString());  // emptied
     Edit(page, "lineEditPrimaryDNS")->setText(QStringLiteral("300.1.1.1"));
     showFancyMessage(QStringLiteral("-"));
@@ -247,6 +253,17 @@ TEST(Ipv4Text, ParsesOnlyFourOctets)
     EXPECT_EQ(QValidator::Intermediate, validator.validate(s, pos));
     s = QStringLiteral("300.0  .0  .5  ");
     EXPECT_EQ(QValidator::Invalid, validator.validate(s, pos));
+
+    // The shape alone, as the fields without the octet check take it.
+    const Ipv4Validator shape(nullptr, 255, true);
+    const struct { const char* text; QValidator::State state; } shapes[] = {
+        {"127.0.0.2", QValidator::Acceptable}, {"300.1", QValidator::Acceptable}, {"", QValidator::Acceptable},
+        {"1234", QValidator::Invalid}, {"1.2.3.4.5", QValidator::Invalid}, {"1.a", QValidator::Invalid},
+    };
+    for (const auto& row : shapes) {
+        QString text = QString::fromLatin1(row.text);
+        EXPECT_EQ(row.state, shape.validate(text, pos)) << row.text;
+    }
 }
 
 class NetworkDialog : public ::testing::Test {
@@ -262,6 +279,30 @@ protected:
     uint8_t caps[kCapabilityRecordBytes] = {};
     CNetworkConfig dialog;
 };
+
+// With every page offered, the Wi-Fi page's list of networks shows five
+// rows at least under its ten fields: the frame grows to its pages.
+TEST_F(NetworkDialog, TheWifiListShowsFiveRowsInTheFrame)
+{
+    std::memset(caps, 1, sizeof caps);
+    Open(CDeviceConfigWidget::kNetworkFunction);
+    QTabWidget* tabs = dialog.tabWidget();
+    QTableView* list = nullptr;
+    for (int i = 0; i < tabs->count(); ++i)
+        if (auto* found = tabs->widget(i)->findChild<QTableView*>(QStringLiteral("tableViewWifi"))) {
+            tabs->setCurrentIndex(i);
+            list = found;
+        }
+    ASSERT_NE(nullptr, list) << "no Wi-Fi page";
+    QApplication::processEvents();
+    const int rowHeight = list->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(list->viewport()->height(), 5 * rowHeight) << "the list shows " << list->viewport()->height() / rowHeight
+                                                          << " rows";
+    QWidget* page = tabs->currentWidget();
+    EXPECT_GE(page->height(), page->minimumSizeHint().height()) << "the page is squeezed below what it needs; frame "
+                                                                << dialog.frame()->height() << ", list " << list->height();
+    dialog.onCancel();
+}
 
 TEST_F(NetworkDialog, TabsFollowFunctionAndCapabilities)
 {

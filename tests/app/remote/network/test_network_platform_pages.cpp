@@ -249,6 +249,7 @@ TEST(VpnPage, TheServerIsShownByNameOrByAddressAsTheRecordSays)
     EXPECT_FALSE(shown("lineEditPort"));
     EXPECT_TRUE(shown("lineEditIP"));
     EXPECT_TRUE(shown("lineEditAddress"));
+    EXPECT_EQ(Edit(vpn, "lineEditAddress")->x(), Edit(vpn, "lineEditIP")->x()) << "the IP in the server's place, not at the far right";
     EXPECT_TRUE(Edit(vpn, "lineEditServerName")->text().isEmpty());
     EXPECT_FALSE(Edit(vpn, "lineEditIP")->isEnabled()) << "off";
     EXPECT_TRUE(Edit(vpn, "lineEditAddress")->isEnabled()) << "whatever the switch says";

@@ -257,7 +257,7 @@ TEST(PppoePage, EnableSwitchesTheAccountAndNeverTheAddress)
     SaveResult s = SaveUntouched(page, r);
     EXPECT_TRUE(s.changed.isEmpty());
     EXPECT_EQ("100.64.1.9", Edit(page, "lineEditIP")->text());
-    EXPECT_EQ("000.000.000.000", Edit(page, "lineEditIP")->inputMask().section(';', 0, 0));
+    EXPECT_EQ("100.64.1.9", Edit(page, "lineEditIP")->displayText()) << "shown as it is, without a mask's blanks";
     EXPECT_EQ(QString::fromLatin1("p\xe4ss"), Edit(page, "lineEditPassword")->text()) << "read one byte a character";
     for (const char* name : {"lineEditUserName", "lineEditPassword", "lineEditIP"})
         EXPECT_TRUE(Edit(page, name)->isEnabled()) << name;
