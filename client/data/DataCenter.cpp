@@ -375,10 +375,12 @@ void CDataCenter::ResetOperatorState()
 {
     SaveSettings();
 
-    // The operator's videos close and its devices log out before they are forgotten.
-    QList<Tessel_DeviceInfo> devices = LetGoOfAllDevices();
-    CMonitorHandle::Instance()->CloseAllVideo(true);
-    for (const Tessel_DeviceInfo& device : devices)
+    // The operator's videos close and its devices log out before they are
+    // forgotten. The live module closes a video, and ends its recording files,
+    // only while the device is in the registry: a close still queued when the
+    // registry empties would leave the stream open and its file never closed.
+    CloseAllVideoAndWait();
+    for (const Tessel_DeviceInfo& device : LetGoOfAllDevices())
         PostLogouts(device);
 
     // The old list is written to the old operator's file as the writer goes.
@@ -920,13 +922,7 @@ bool CDataCenter::RemoveDeviceByID(const char* identifier, int)
 
 bool CDataCenter::RemoveAllDevice()
 {
-    CMessageHub* hub = CMessageHub::Instance();
-    CMonitorHandle* monitor = CMonitorHandle::Instance();
-    hub->LockOpen();
-    m_closeSemaphore.Drain();
-    if (monitor->CloseAllVideo(false) > 0 && !WaitForClose(m_removeAllWaitMs))
-        qDebug("CDataCenter::RemoveAllDevice: the last close did not complete in time");
-    hub->UnlockOpen();
+    CloseAllVideoAndWait();
 
     const bool searching = IsLanSearching();
     for (const Tessel_DeviceInfo& device : LetGoOfAllDevices()) {
@@ -934,8 +930,18 @@ bool CDataCenter::RemoveAllDevice()
             AddIgnoredSearchID(FieldText(device.Clound), FieldText(device.Adress));
         PostLogouts(device);
     }
-    monitor->PostRemoveAllDevice();
+    CMonitorHandle::Instance()->PostRemoveAllDevice();
     return true;
+}
+
+void CDataCenter::CloseAllVideoAndWait()
+{
+    CMessageHub* hub = CMessageHub::Instance();
+    hub->LockOpen();
+    m_closeSemaphore.Drain();
+    if (CMonitorHandle::Instance()->CloseAllVideo(false) > 0 && !WaitForClose(m_removeAllWaitMs))
+        qDebug("CDataCenter: the last close did not complete in time");
+    hub->UnlockOpen();
 }
 
 void CDataCenter::RemoveAllDeviceResult()

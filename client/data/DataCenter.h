@@ -344,6 +344,9 @@ private:
     Tessel_DeviceInfo* FindLocked(const std::function<bool(const Tessel_DeviceInfo&)>& match);
     bool CopyOut(Tessel_DeviceInfo* found, Tessel_DeviceInfo* out);
     int WaitForClose(int timeoutMs);
+    // Closes every grid window's video and waits (the remove-all wait) until
+    // the live module has answered the last close; opens stay locked meanwhile.
+    void CloseAllVideoAndWait();
     void RaiseDeviceEdited(int32_t id);
     void LogAddressChange(const Tessel_DeviceInfo& device, const QByteArray& oldAddress, int oldPort);
 

@@ -598,7 +598,10 @@ TEST_F(MonitorOnline, ARecordingClosedAfterAnOperatorSwitchIsIndexedInItsOwnSess
         return files.size() == 1 && files[0].size() > 4096;
     }));
 
-    // The file's close reaches the pump only once the switch is complete.
+    // The switch closes the window's video while the device is still known,
+    // so the manual file is always closed. Its report is held on the pump
+    // (the switch gives up waiting for the close) and reaches the index only
+    // once the switch is complete.
     QSemaphore arrived, go;
     std::atomic<bool> held{false};
     targets.beforeForward = [&](const ClientMessage& e) {
