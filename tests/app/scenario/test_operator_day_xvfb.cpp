@@ -1482,7 +1482,10 @@ void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
     EXPECT_TRUE(WaitUntil([&] {
         return sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).contains(QByteArray::fromStdString("tcp " + moved + ":"));
     }, kSlowMs)) << "the recorder did not move: " << sim->Command(QStringLiteral("status %1").arg(kRecorder + 1)).constData();
-    CloseByMouse(dialog->frame(), CancelOf(dialog));
+    // The move closes the dialogs read from the old address (the window stays
+    // bound to the recorder); one the library has not closed yet is closed by mouse.
+    if (!WaitUntil([&] { return !dialog->frame()->isVisible(); }, 3000))
+        CloseByMouse(dialog->frame(), CancelOf(dialog));
     sim->SetAddress(kRecorder, moved);
 
     // Found again at the new address: the device list, the login, the picture.
