@@ -27,7 +27,7 @@ enum MessageCode : int32_t {
     MC_WINDOW_NOTICE = 6,          // 6 window, 10 device
     MC_PLAYBACK_PROGRESS = 7,      // 4 listener type, 5 mode, 10 job key, 11 value, 12 session word
     MC_DEVICE_RECORD_CHANGED = 8,  // 10 device
-    MC_RECORD_FILE_CLOSED = 10,    // 4 channel, 5 continues, 6 window, 10 device, 11 start, 12 end,
+    MC_RECORD_FILE_CLOSED = 10,    // 4 channel, 5 continues, 6 window, 7 manual (1) or plan (0), 10 device, 11 start, 12 end,
                                    // 14..77 file name, 78..141 record root
     MC_MONITOR_NOTICE_11 = 11,     // handed to the monitor handle, which ignores it
     MC_MONITOR_NOTICE_12 = 12,     // handed to the monitor handle, which ignores it

@@ -172,6 +172,7 @@ ModuleMessage CRealPlayMdl::RecordFinishedEvent(const CRealPlaySession& session,
     e.words[4] = session.Channel();
     e.words[5] = continues ? 1 : 0;
     e.words[6] = session.WndNo();
+    e.words[7] = manual ? 1 : 0;
     e.words[10] = session.DeviceId();
     e.words[11] = int32_t(manual ? session.ManualStart() : session.PlanStart());
     e.words[12] = int32_t(manual ? session.ManualEnd() : session.PlanEnd());

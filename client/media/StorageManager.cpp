@@ -169,7 +169,9 @@ bool CStorageManager::InsertRecord(const RecordFileRow& row)
     const QByteArray path = FieldText(row.FilePath);
     const QString pathText = PathText(path);
     const QString drive = TextBeforeColon(pathText, CRecordSettingsStore::Instance()->Disks());
-    const char* table = row.Type == kManualRecordType ? "ManualRecord" : "TimeRecord";
+    // Every recording of the live windows, of the record button or of the
+    // plan, is listed from one table: the type tells them apart.
+    const char* table = "ManualRecord";
     QSqlQuery query(m_connections->Connection());
     query.prepare(QString::fromLatin1(kInsertRecord).arg(QLatin1String(table)));
     query.bindValue(QStringLiteral(":Wnd"), int(row.Wnd));

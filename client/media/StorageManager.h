@@ -49,7 +49,8 @@ static_assert(offsetof(RecordFileRow, FileSize) == 276, "");
 
 class CStorageManager : public QThread {
 public:
-    // The type of the rows of table ManualRecord; other types go to TimeRecord.
+    // The record type of the record button's files. Every recording is
+    // indexed in table ManualRecord, whatever its type.
     static constexpr uint8_t kManualRecordType = 5;
     // At most this many files are recycled per call of RemoveFile.
     static constexpr int kRecycleBatch = 10;

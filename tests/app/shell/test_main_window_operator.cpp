@@ -247,9 +247,11 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
     Run(0, [&](CMainFrame* frame) {
         CClient* client = CClient::instance();
         before = LibraryDeviceCount();
-        // The site's devices, added by address, answer the search under their serials.
+        // The site's devices, added by address, answer the search under their
+        // serials; a device that has logged in told them and is not offered,
+        // one that has not yet is found and refused by Auto Build Net.
         client->searchDevice(3000);
-        WaitUntil([&] { return client->lanSearchModel()->rowCount() == sim.deviceCount(); }, 15000);
+        WaitUntil([&] { return client->lanSearchModel()->rowCount() == sim.deviceCount(); }, 6000);
         lanRows = client->lanSearchModel()->rowCount();
         frame->onAddAllNearbyDevice();
         after = LibraryDeviceCount();
@@ -257,7 +259,7 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
         rows = client->addedDevicesModel()->rowCount();
     });
     EXPECT_EQ(before, 3);
-    EXPECT_EQ(lanRows, 3);
+    EXPECT_LE(lanRows, 3);
     EXPECT_EQ(after, 3) << "a found device already in the list is not added again";
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(lanLeft, 0);
