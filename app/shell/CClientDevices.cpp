@@ -385,13 +385,17 @@ void CClient::giveBackRemovedRows(bool ok)
             onSearchDeviceInfo(info, QString());
 }
 
-void CClient::onUpdateRemoveDeviceResult(long, int channel, bool ok)
+void CClient::onUpdateRemoveDeviceResult(long, int, bool ok)
 {
     m_removalIdle = true;
+    const int shown = m_addedDevices->rowCount();
     loadDevices();
     retestLanRows();
     giveBackRemovedRows(ok);
-    emit updateChannelStatus(channel, QString());
+    // The devices after the removed one moved a window down (their states
+    // with them): the windows no device shows any longer are cleared.
+    for (int wnd = m_addedDevices->rowCount(); wnd < shown; ++wnd)
+        emit updateChannelStatus(wnd, QString());
     emit updateDeviceManagerBtnEnabled(true, ok);
 }
 

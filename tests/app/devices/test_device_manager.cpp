@@ -427,6 +427,25 @@ TEST_F(DeviceManager, ADeviceAddedByAddressLearnsItsSerialAndMacAndIsNotAddedTwi
         << qPrintable(AddedStatus(serial(0)));
 }
 
+// A device that is not found, removed: its window no longer says "Not Find".
+TEST_F(DeviceManager, TheWindowOfARemovedDeviceIsCleared)
+{
+    CDeviceManagerDlg& m = *manager;
+    ASSERT_GE(Tessel_Client_AddDeviceByIP(0, sim.device(0).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                          sim.device(0).address.c_str(), 0), 1);
+    const std::string nowhere = devsim::OffsetAddress(sim.device(0).address, 120);
+    ASSERT_GE(Tessel_Client_AddDeviceByIP(0, 34567, "admin", "x", DEV_FAC_SDK, nowhere.c_str(), 0), 1);
+    client->loadDevices();
+    QMap<int, QString> windowTexts;
+    QObject::connect(client, &CClient::updateChannelStatus, [&](int wnd, const QString& text) { windowTexts[wnd] = text; });
+    ASSERT_TRUE(WaitUntil([&] { return windowTexts.value(1) == QStringLiteral("Not Find"); }, 60000))
+        << qPrintable(windowTexts.value(1));
+    Select(m.ExistingDevices, 1);
+    m.RemoveBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return client->addedDevicesModel()->rowCount() == 1 && AllEnabled(RemovalButtons(m), true); }, 20000));
+    EXPECT_EQ(QString(), windowTexts.value(1)) << "the removed device's window";
+}
+
 TEST_F(DeviceManager, SelectionIsAskedForAndAddAllWithAnEmptyTableDoesNothing)
 {
     CDeviceManagerDlg& m = *manager;
