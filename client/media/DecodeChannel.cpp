@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -15,6 +16,17 @@
 #include "tovarin.h"
 
 namespace {
+
+// The streams' keep-alive time: a recording that took nothing for longer is
+// reported as not recording, though its file stays open for the stream's return.
+constexpr int64_t kRecordSilenceMs = 20000;
+constexpr int64_t kNsPerMs = 1000000;
+
+int64_t SteadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 constexpr uint32_t kSmallStreamBuffer = 1024000;
 constexpr uint32_t kStreamBuffer = 7680000;
@@ -194,8 +206,10 @@ bool CDecodeSoftChannel::InputData(int32_t, const uint8_t* data, int32_t length,
     if (InDecodeRange())
         result = FeedPlayer(data, length);
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    if (m_pRecordFile1 && m_port < kRecordablePorts)
+    if (m_pRecordFile1 && m_port < kRecordablePorts) {
         Append(m_pRecordFile1, data, size_t(length));
+        m_recordWrittenNs = SteadyNowNs();
+    }
     return result;
 }
 
@@ -221,8 +235,10 @@ bool CDecodeSoftChannel::InputFramed(const uint8_t* data, int32_t length, int32_
         std::lock_guard<std::mutex> lock(m_recordMutex);
         if (m_pManualRecordFile)
             Append(m_pManualRecordFile, m_framed.data(), m_framed.size());
-        if (m_pRecordFile1)
+        if (m_pRecordFile1) {
             Append(m_pRecordFile1, m_framed.data(), m_framed.size());
+            m_recordWrittenNs = SteadyNowNs();
+        }
     }
     return result;
 }
@@ -397,6 +413,7 @@ bool CDecodeSoftChannel::StartRecord(int32_t, const char* path)
         m_pRecordFile1 = std::fopen(path, "ab+");
         if (!m_pRecordFile1)
             qDebug() << "StartRecord" << m_pRecordFile1 << " fopen error: " << std::strerror(errno);
+        m_recordWrittenNs = SteadyNowNs();
     }
     return m_pRecordFile1 != nullptr;
 }
@@ -413,7 +430,7 @@ bool CDecodeSoftChannel::StopRecord(int32_t)
 bool CDecodeSoftChannel::IsRecording()
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    return m_pRecordFile1 != nullptr;
+    return m_pRecordFile1 != nullptr && SteadyNowNs() - m_recordWrittenNs <= kRecordSilenceMs * kNsPerMs;
 }
 
 bool CDecodeSoftChannel::SetVolume(int32_t, int32_t volume)

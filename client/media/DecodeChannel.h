@@ -112,6 +112,10 @@ protected:
     std::atomic<DecodeWindowHandle> m_hWnd{0};
     FILE* m_pManualRecordFile = nullptr;  // manual recording of family-5 streams
     FILE* m_pRecordFile1 = nullptr;       // scheduled recording
+    // When the scheduled recording last took data (steady clock), under the
+    // record mutex: a file silent for longer than the streams' keep-alive
+    // time does not count as recording.
+    int64_t m_recordWrittenNs = 0;
     std::atomic<int32_t> m_decodeFirst{0};
     std::atomic<int32_t> m_decodeLast{3};
     int32_t m_regionLeft = 0;

@@ -401,6 +401,30 @@ TEST_F(MainWindowOperator, ADeviceThatStopsAnsweringShowsLostWithinTheKeepAlive)
 
 namespace {
 
+// The passes come once a second: a window silent for the keep-alive time
+// says so at the last pass within it, never a pass later.
+TEST(NoPictureWatch, AWindowSaysItHasNoPictureWithinTheKeepAliveTime)
+{
+    constexpr int64_t kMs = 1000000;
+    const int64_t limit = CNoPictureWatch::kNoPictureLimitMs * kMs;
+    const int64_t pass = CNoPictureWatch::kCheckMs * kMs;
+    const struct {
+        int64_t silentNs;
+        bool says;
+    } cases[] = {
+        {0, false},
+        {limit - pass, false},       // the next pass is still within the time
+        {limit - pass + 1, true},    // the next pass would be late
+        {limit, true},
+        {limit + 5 * pass, true},
+    };
+    const int64_t last = 123 * limit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silentNs);
+        EXPECT_EQ(c.says, CNoPictureWatch::showsNoPicture(last + c.silentNs, last));
+    }
+}
+
 // A camera whose streams stop while it stays connected: after the streams'
 // keep-alive time its window says it has no picture, the other windows do
 // not; with the stream back the picture and the former status return.

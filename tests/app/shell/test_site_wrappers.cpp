@@ -37,7 +37,7 @@ class SiteWrapperTest : public BridgeSiteTest {
 protected:
     // Asks for window `wnd`'s record state every 250 ms until (2, 14) reports
     // `on` (answers already logged do not count).
-    bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on)
+    bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on, int timeoutMs = 15000)
     {
         const int from = states.count();
         QElapsedTimer asked;
@@ -50,7 +50,7 @@ protected:
                 asked.start();
             }
             return false;
-        }, 15000);
+        }, timeoutMs);
     }
 };
 
@@ -160,6 +160,34 @@ TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
     const QByteArray header = out.read(12);
     EXPECT_EQ(header.left(4), QByteArray("RIFF"));
     EXPECT_EQ(header.mid(8, 4), QByteArray("AVI "));
+}
+
+// A recording whose stream falls silent is no longer reported as recording
+// once its file has taken nothing for the streams' keep-alive time; with the
+// pictures back, it is again.
+TEST_F(SiteWrapperTest, TheRecordStateFollowsWhatTheFileTakes)
+{
+    Tile live;
+    LiveDevice(1, 0, &live);
+    const QString disk = home.path() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    RecordSettings settings;
+    settings.LeaveSpace = 1;
+    settings.PackageTime = 10;
+    settings.IsCover = true;
+    settings.Disks << disk;
+    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
+    GuiSignalLog states(client, &CClient::updateRecordState);
+    EXPECT_EQ(client->setWndRecord(0, true), 1);
+    ASSERT_TRUE(RecordStateReported(states, 0, true));
+    for (int stream : {0, 1})
+        sim.SilenceStream(1, 0, stream, true);
+    EXPECT_TRUE(RecordStateReported(states, 0, false, 60000)) << "a silent file is still reported as recording";
+    for (int stream : {0, 1})
+        sim.SilenceStream(1, 0, stream, false);
+    EXPECT_TRUE(RecordStateReported(states, 0, true, 30000));
+    EXPECT_EQ(client->setWndRecord(0, false), 1);
+    EXPECT_TRUE(RecordStateReported(states, 0, false));
 }
 
 TEST_F(SiteWrapperTest, DeviceLogPagesArriveAsEntriesThenButtonStates)
