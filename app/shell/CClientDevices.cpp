@@ -333,7 +333,8 @@ static Tessel_LanDeviceInfo LanRecordOf(const Tessel_DeviceInfo& device)
     info.DevName[sizeof info.DevName - 1] = info.Adress[sizeof info.Adress - 1] = 0;
     info.MAC[sizeof info.MAC - 1] = info.Clound[sizeof info.Clound - 1] = 0;
     info.Port = device.Port;
-    info.SearchWords2[0] = device.DevFac == DEV_FAC_ONVIF ? 1 : 0;
+    // The row's type: the family the device is added back with.
+    info.SearchWords2[0] = device.DevFac;
     return info;
 }
 
