@@ -392,7 +392,7 @@ protected:
         QTimer guard;  // a run that hangs ends with 99
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        guard.start(240000);
+        guard.start(140000);
         return RunProgram(*static_cast<QApplication*>(QCoreApplication::instance()));
     }
 
