@@ -2,10 +2,14 @@
 // record plans, manual recording and the recording index.
 #include <cstring>
 
+#include <QDateTime>
+
 #include "AlarmSettingsStore.h"
 #include "DataCenter.h"
 #include "ExportSupport.h"
+#include "LogicMdl.h"
 #include "MessageHub.h"
+#include "RealPlayMdl.h"
 #include "MonitorHandle.h"
 #include "PlayWndState.h"
 #include "RecordSettingsStore.h"
@@ -170,6 +174,13 @@ TESSEL_API int TESSEL_CALL Tessel_Client_QureyRecordByDate(int date, Tessel_Reco
         return 0;
     QList<RecordFileRow> rows;
     CStorageManager::Instance()->QueryRecordsByTime(date, &rows);
+    // The files being recorded, up to now, on the days they cover.
+    const QDate day(date / 10000, date / 100 % 100, date % 100);
+    if (CLogicMdl* logic = CMessageHub::Instance()->PeekLogicMdl())
+        for (const RecordFileRow& open : logic->RealPlayMdl()->RecordingsInProgress())
+            if (QDateTime::fromSecsSinceEpoch(open.StartTime).date() <= day &&
+                QDateTime::fromSecsSinceEpoch(open.EndTime).date() >= day)
+                rows.append(open);
     if (rows.isEmpty())
         return 0;
     // Released by the caller with delete[].

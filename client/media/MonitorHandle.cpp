@@ -796,7 +796,7 @@ void CMonitorHandle::OnRecordFileClosed(const ClientMessage& event)
     }
     RecordFileRow row;
     row.DevID = deviceId;
-    row.Type = event.words[7] == 1 ? kManualRecordType : kPlanRecordType;
+    row.Type = event.words[7] == 1 ? CStorageManager::kManualRecordType : CStorageManager::kPlanRecordType;
     row.Channel = uint8_t(channel);
     row.Wnd = uint8_t(wndNo);
     row.StartTime = uint32_t(event.words[11]);

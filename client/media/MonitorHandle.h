@@ -143,9 +143,6 @@ public:
 
     // A closed recording file of this size or less is deleted, a larger one indexed.
     static constexpr qint64 kLargestDroppedRecording = 1024;
-    // The record types of indexed recording files: the record button's, the plan's.
-    static constexpr uint8_t kManualRecordType = 5;
-    static constexpr uint8_t kPlanRecordType = 3;
 
 private:
     CMonitorHandle();

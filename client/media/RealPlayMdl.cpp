@@ -1,5 +1,6 @@
 #include "RealPlayMdl.h"
 
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <cstring>
@@ -102,6 +103,44 @@ bool CRealPlayMdl::IsSessionRecording(const QString& key)
     std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
     CRealPlaySession* session = m_sessionMap.value(key, nullptr);
     return session && session->IsPlanRecording();
+}
+
+QList<RecordFileRow> CRealPlayMdl::RecordingsInProgress()
+{
+    QList<RecordFileRow> rows;
+    const int64_t now = CRealPlaySession::Now();
+    std::lock_guard<std::recursive_mutex> lock(m_mapMutex);
+    for (CRealPlaySession* session : m_sessionMap) {
+        const struct {
+            bool on;
+            uint8_t type;
+            int64_t start;
+            QByteArray root, name;
+        } files[] = {
+            {session->IsManualRecording(), CStorageManager::kManualRecordType, session->ManualStart(),
+             session->ManualRoot(), session->ManualFileName()},
+            {session->IsPlanFlagSet(), CStorageManager::kPlanRecordType, session->PlanStart(), session->PlanRoot(),
+             session->PlanFileName()},
+        };
+        for (const auto& f : files) {
+            if (!f.on || f.name.isEmpty())
+                continue;
+            // Where the file goes, as the index names it when it closes.
+            QByteArray path = f.root + "/" + QByteArray::number(session->WndNo() + 1) + "/" + f.name;
+            path.replace("//", "/");
+            RecordFileRow row;
+            row.DevID = session->DeviceId();
+            row.Type = f.type;
+            row.Channel = uint8_t(session->Channel());
+            row.Wnd = uint8_t(session->WndNo());
+            row.StartTime = uint32_t(f.start);
+            row.EndTime = uint32_t(qMax(f.start, now));
+            std::memcpy(row.FilePath, path.constData(), size_t(qMin(path.size(), int(sizeof(row.FilePath)) - 1)));
+            row.FileSize = uint32_t(QFileInfo(QString::fromLocal8Bit(path)).size() / 1024);
+            rows.append(row);
+        }
+    }
+    return rows;
 }
 
 void CRealPlayMdl::RemoveSession(const QString& key)

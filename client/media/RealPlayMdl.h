@@ -6,6 +6,7 @@
 // cuts long recordings into series of files.
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -20,6 +21,7 @@
 #include "MyThread.h"
 #include "ProcessBase.h"
 #include "RealPlaySession.h"
+#include "StorageManager.h"
 #include "ThreadExitFence.h"
 
 // What the recording worker depends on; tests shorten and replace each part.
@@ -60,6 +62,9 @@ public:
     CRealPlaySession* FindSession(const QString& key);
     int SessionCount();
     bool IsSessionRecording(const QString& key);
+    // The files the live windows are recording now, as index rows that end
+    // now (size what is written so far); the index gets them when they close.
+    QList<RecordFileRow> RecordingsInProgress();
     bool IsRecordWorkerRunning() const { return m_worker.isRunning(); }
 
     // One pass of the recording worker (tests call it directly too).

@@ -49,9 +49,10 @@ static_assert(offsetof(RecordFileRow, FileSize) == 276, "");
 
 class CStorageManager : public QThread {
 public:
-    // The record type of the record button's files. Every recording is
-    // indexed in table ManualRecord, whatever its type.
+    // The record types of the record button's files and of the plan's. Every
+    // recording is indexed in table ManualRecord, whatever its type.
     static constexpr uint8_t kManualRecordType = 5;
+    static constexpr uint8_t kPlanRecordType = 3;
     // At most this many files are recycled per call of RemoveFile.
     static constexpr int kRecycleBatch = 10;
     // The manager's idle pause between plan writes.

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "BridgeSiteSupport.h"
@@ -188,6 +189,58 @@ TEST_F(SiteWrapperTest, TheRecordStateFollowsWhatTheFileTakes)
     EXPECT_TRUE(RecordStateReported(states, 0, true, 30000));
     EXPECT_EQ(client->setWndRecord(0, false), 1);
     EXPECT_TRUE(RecordStateReported(states, 0, false));
+}
+
+// A file being recorded is listed for its day up to now, in the record list's
+// rows and in the day's spans of the time bar; closed, the index has it.
+TEST_F(SiteWrapperTest, AFileBeingRecordedIsListedUpToNow)
+{
+    Tile live;
+    const int32_t id = LiveDevice(1, 0, &live);
+    const QDate day = QDate::currentDate();
+    const QString disk = home.path() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    RecordSettings settings;
+    settings.LeaveSpace = 1;
+    settings.PackageTime = 10;
+    settings.IsCover = true;
+    settings.Disks << disk;
+    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
+    GuiSignalLog states(client, &CClient::updateRecordState);
+    EXPECT_EQ(client->setWndRecord(0, true), 1);
+    ASSERT_TRUE(RecordStateReported(states, 0, true));
+    EXPECT_EQ(client->countRecordByDate(day), 0) << "nothing closed yet";
+
+    auto listed = [&](Tessel_RecordInfo* out) {
+        GuiSignalLog found(client, &CClient::sig_queryRecordResult);
+        client->queryRecordByDate(0, day);
+        if (found.count() != 1)
+            return false;
+        *out = found.calls[0][0].value<Tessel_RecordInfo>();
+        return true;
+    };
+    Tessel_RecordInfo first{};
+    ASSERT_TRUE(listed(&first));
+    EXPECT_EQ(first.DeviceID, id);
+    EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(first.FilePath))) << first.FilePath;
+    EXPECT_LE(first.StartTime, first.EndTime);
+    EXPECT_LE(first.EndTime, int64_t(std::time(nullptr)));
+    Tessel_RecordInfo later{};
+    ASSERT_TRUE(WaitUntil([&] { return listed(&later) && later.EndTime >= first.EndTime + 2; }, 15000))
+        << "the end does not follow the recording";
+    EXPECT_EQ(later.StartTime, first.StartTime);
+    QList<RecordTimeMark> spans;
+    client->queryRecordsOfDay(day, &spans);
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(spans[0].channel, 0);
+    EXPECT_GE(spans[0].end - spans[0].start, 2) << "the bar shows it up to now";
+
+    EXPECT_EQ(client->setWndRecord(0, false), 1);
+    ASSERT_TRUE(RecordStateReported(states, 0, false));
+    ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(day) == 1; }, 8000));
+    Tessel_RecordInfo closed{};
+    ASSERT_TRUE(listed(&closed)) << "listed once, from the index";
+    EXPECT_EQ(QString::fromLocal8Bit(closed.FilePath), QString::fromLocal8Bit(first.FilePath));
 }
 
 TEST_F(SiteWrapperTest, DeviceLogPagesArriveAsEntriesThenButtonStates)
