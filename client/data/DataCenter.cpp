@@ -820,10 +820,10 @@ bool CDataCenter::LearnDeviceIdentity(int32_t id, const QByteArray& serial, cons
         in_addr parsed{};
         const bool serialKnown = !storedSerial.isEmpty() && storedSerial != FieldText(record->Adress) &&
                                  inet_pton(AF_INET, storedSerial.constData(), &parsed) != 1;
-        if (serialKnown && !serial.isEmpty() && serial != storedSerial) {
-            qDebug("CDataCenter: device %d answered with another serial; its record is kept", id);
+        // A serial the record knows stays (a camera found by discovery is
+        // listed under one derived from its MAC).
+        if (serialKnown && !serial.isEmpty() && serial != storedSerial)
             return false;
-        }
         const QByteArray learntSerial = serialKnown || serial.isEmpty() ? storedSerial : serial;
         const bool macKnown = !storedMac.isEmpty() && NormalisedMac(storedMac) != NormalisedMac(kAnyMac);
         const QByteArray learntMac = macKnown || mac.isEmpty() ? storedMac : mac;
