@@ -216,14 +216,16 @@ TEST_F(StorageIndex, QueuedPlanInsertGoesBeforeItsUpdateAndPlansComeBackAtLogin)
 }
 
 // Event 10 as the live module raises it when a recording file closes.
+// A file of the window's plan, or of its record button when `manual`.
 ClientMessage RecordClosed(int wnd, int device, qint64 start, qint64 end, const QByteArray& name,
-                           const QByteArray& root)
+                           const QByteArray& root, bool manual = false)
 {
     ClientMessage m;
     m.words[kWordCode] = MC_RECORD_FILE_CLOSED;
     m.words[kWordKind] = MSG_EVENT;
     m.words[4] = 1;
     m.words[6] = wnd;
+    m.words[7] = manual ? kRecordFileManual : kRecordFileScheduled;
     m.words[10] = device;
     m.words[11] = int32_t(start);
     m.words[12] = int32_t(end);
@@ -240,19 +242,24 @@ TEST_F(StorageIndex, ClosedRecordingAbove1024BytesIsIndexedAndASmallerOneDeleted
     const qint64 start = LocalTime(2024, 6, 2, 10, 0, 0);
     const QByteArray big = WriteFile(disk + "/Records/3", "big.h264", 1025 + 3 * 1024);
     const QByteArray small = WriteFile(disk + "/Records/3", "small.h264", 1024);
+    const QByteArray manual = WriteFile(disk + "/Records/3", "manual.h264", 1025 + 3 * 1024);
 
     CMonitorHandle* monitor = CMonitorHandle::Instance();
     monitor->HandleEvent(RecordClosed(2, 17, start, start + 30, "big.h264", root));
     monitor->HandleEvent(RecordClosed(2, 17, start + 30, start + 31, "small.h264", root));
+    monitor->HandleEvent(RecordClosed(2, 17, start + 40, start + 50, "manual.h264", root, true));
 
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(small)));
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(big)));
     const QList<QVariantList> rows =
         Index("SELECT Wnd,DevID,Channel,Date,StartTime,EndTime,Type,FileSize,FileDriver,FilePath "
               "FROM ManualRecord");
-    ASSERT_EQ(1, rows.size());
-    EXPECT_EQ((QVariantList{2, 17, 1, 20240602, start, start + 30, 5, 4, disk, QString::fromLocal8Bit(big)}),
+    ASSERT_EQ(2, rows.size());
+    // The plan's file is "Regular" (3), the record button's "Manual" (5); both listed from one table.
+    EXPECT_EQ((QVariantList{2, 17, 1, 20240602, start, start + 30, 3, 4, disk, QString::fromLocal8Bit(big)}),
               rows[0]);
+    EXPECT_EQ((QVariantList{2, 17, 1, 20240602, start + 40, start + 50, 5, 4, disk, QString::fromLocal8Bit(manual)}),
+              rows[1]);
     CMonitorHandle::Destroy();
 }
 
