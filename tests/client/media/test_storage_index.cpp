@@ -103,6 +103,43 @@ TEST_F(StorageIndex, RecordingAcrossMidnightIsListedForBothDaysAndCountedForItsS
     EXPECT_EQ(1, Tessel_Client_CountRecordByDate(20240309));
 }
 
+// A file still being recorded has a row from its opening (end = start,
+// size 0): the queries list it up to the last change of its file, also on
+// the next day when it runs past midnight, its size staying 0 until it closes.
+TEST_F(StorageIndex, AnOpenRecordingIsListedUpToItsLastWrite)
+{
+    const QString disk = MakeDisk("disk1");
+    SetDisks({disk});
+    const qint64 start = LocalTime(2024, 3, 9, 23, 58, 0);
+    const qint64 lastWrite = LocalTime(2024, 3, 10, 0, 5, 0);
+    const QByteArray path = WriteFile(disk + "/Records/3", "open.h264", 5000);
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(lastWrite), QFileDevice::FileModificationTime));
+    file.close();
+    CStorageManager* index = CStorageManager::Instance();
+    ASSERT_TRUE(index->InsertRecord(Row(2, 41, start, start, path, 0)));
+
+    for (int day : {20240309, 20240310}) {
+        QList<RecordFileRow> rows;
+        ASSERT_EQ(1, index->QueryRecordsByTime(day, &rows)) << day;
+        EXPECT_EQ(uint32_t(start), rows[0].StartTime);
+        EXPECT_EQ(uint32_t(lastWrite), rows[0].EndTime);
+        EXPECT_EQ(0u, rows[0].FileSize);
+    }
+    QList<RecordFileRow> rows;
+    EXPECT_EQ(1, index->QueryWndRecordsByTime(2, lastWrite - 60, lastWrite, &rows));
+    EXPECT_EQ(0, index->QueryWndRecordsByTime(2, lastWrite + 1, lastWrite + 60, &rows));
+    EXPECT_EQ(0, index->QueryRecordsByTime(20240311, &rows));
+
+    // Closed: the stored end and size.
+    ASSERT_TRUE(index->CompleteRecord(path, uint32_t(start + 60), 4));
+    ASSERT_EQ(1, index->QueryRecordsByTime(20240309, &rows));
+    EXPECT_EQ(uint32_t(start + 60), rows[0].EndTime);
+    EXPECT_EQ(4u, rows[0].FileSize);
+    EXPECT_EQ(0, index->QueryRecordsByTime(20240310, &rows));
+}
+
 TEST_F(StorageIndex, WindowQueriesTakeOverlappingRowsInIndexOrder)
 {
     const QString disk = MakeDisk("disk1");
