@@ -311,8 +311,9 @@ void General(const DeviceSpec& d, std::vector<uint8_t>* block)
     f.Int(8748, 1);   // "-"
     f.Int(8752, 0);   // 24H
     f.Int(8756, d.kind == 1 ? 1 : 0);  // summer time on for recorders
-    // Summer time: last Sunday of March 02:00 to last Sunday of October 03:00.
-    const int32_t start[6] = {2026, 3, 29, 2, 0, 0}, end[6] = {2026, 10, 25, 3, 0, 0};
+    // Summer time: last Sunday of March 02:00 to last Sunday of October 03:00,
+    // each point as year, month, week (5: the last), weekday (0: Sunday), hour, minute.
+    const int32_t start[6] = {2026, 3, 5, 0, 2, 0}, end[6] = {2026, 10, 5, 0, 3, 0};
     for (size_t i = 0; i < 6; ++i) {
         f.Int(8764 + 4 * i, start[i]);
         f.Int(8788 + 4 * i, end[i]);

@@ -288,6 +288,8 @@ void CDeviceManagerDlg::onAddDevice()
     const int result = CClient::instance()->addSearchedDevices(index.row());
     if (result == API_DEVICE_LIMIT)
         showFancyMessage(tr("Only supports 36 channels!"));
+    else if (result == CClient::kNoAddress)
+        return;   // the bridge has said why
     else if (result <= 0)
         showFancyMessage(tr("Device is exist!"));
 }

@@ -35,6 +35,11 @@ QString CNoPictureWatch::noPictureText()
     return tr("No Video");
 }
 
+bool CNoPictureWatch::showsNoPicture(int64_t nowNs, int64_t lastNs)
+{
+    return nowNs - lastNs + int64_t(kCheckMs) * kNsPerMs > int64_t(kNoPictureLimitMs) * kNsPerMs;
+}
+
 void CNoPictureWatch::setShownRange(int first, int last)
 {
     m_first = first;
@@ -66,7 +71,6 @@ void CNoPictureWatch::release(int wnd, Watched& watched)
 
 void CNoPictureWatch::check(int64_t nowNs)
 {
-    const int64_t limitNs = int64_t(kNoPictureLimitMs) * kNsPerMs;
     for (int wnd = 0; wnd < m_windows; ++wnd) {
         Tovarin_ShownTimes times{};
         // A closed port: no stream in the window (nothing to wait for).
@@ -87,7 +91,7 @@ void CNoPictureWatch::check(int64_t nowNs)
         watched.pictures = times.pictures;
         watched.lastShownNs = times.lastShownNs;
         const int64_t lastNs = std::max(watched.sinceNs, times.lastShownNs);
-        if (nowNs - lastNs <= limitNs) {
+        if (!showsNoPicture(nowNs, lastNs)) {
             release(wnd, watched);
             continue;
         }

@@ -4,7 +4,7 @@
 // is open (and whose device, for the device windows, is logged in), when the
 // player last showed a picture there. A window that has shown none for more
 // than kNoPictureLimitMs (the streams' keep-alive time) shows the status
-// text "No Video"; the next picture puts back the text it covered.
+// text "No Video" by then; the next picture puts back the text it covered.
 
 #include <QObject>
 #include <QString>
@@ -26,6 +26,10 @@ public:
     CNoPictureWatch(CVideoWnd* grid, int windows, int firstRobinWnd, QObject* parent = nullptr);
 
     static QString noPictureText();
+    // Whether a window that showed its last picture at `lastNs` says so at
+    // the pass at `nowNs`: the pass after would come later than the
+    // keep-alive time, so the window says it at the last pass within it.
+    static bool showsNoPicture(int64_t nowNs, int64_t lastNs);
 
     // The live windows the grid shows (the decode range).
     void setShownRange(int first, int last);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -323,12 +324,12 @@ void CPlaybackRecordList::onRecordOperation(int id)
     const QStandardItem* item = itemOf(row);
     switch (id % 4) {
     case kGoToFile:
-        platform::ShowFileInFolder(item->data(kFileRole).toString());
+        showInFileManager(item->data(kFileRole).toString());
         break;
     case kToAvi: {
         const int state = item->data(kStateRole).toInt();
         if (state >= kDone)
-            platform::ShowFileInFolder(item->data(kAviRole).toString());
+            showInFileManager(item->data(kAviRole).toString());
         else if (state > 0)
             ;  // converting
         else if (state == kWaiting)
@@ -342,6 +343,12 @@ void CPlaybackRecordList::onRecordOperation(int id)
     }
 }
 
+void CPlaybackRecordList::showInFileManager(const QString& file)
+{
+    if (!platform::ShowFileInFolder(file))
+        showFancyMessage(tr("No file manager is there to open %1").arg(QFileInfo(file).absolutePath()));
+}
+
 void CPlaybackRecordList::startConversion(int row)
 {
     const QStandardItem* item = itemOf(row);
@@ -352,7 +359,9 @@ void CPlaybackRecordList::startConversion(int row)
     const QString name = tr("Channel") + QStringLiteral("%1_").arg(channel + 1) +
                          LocalTime(item->data(kBeginRole).toLongLong(), kNameTimeFormat) + QLatin1Char('_') +
                          LocalTime(item->data(kEndRole).toLongLong(), kNameTimeFormat);
-    QString chosen = AskSaveFile(this, tr("Save File"), folder + QLatin1Char('/') + name + QStringLiteral(".avi"),
+    // Never set: the dialog starts in the operator's home.
+    const QString startFolder = folder.isEmpty() ? QDir::homePath() : folder;
+    QString chosen = AskSaveFile(this, tr("Save File"), startFolder + QLatin1Char('/') + name + QStringLiteral(".avi"),
                                  tr("Record(*.AVI,*.avi)"));
     if (chosen.isEmpty() || !(chosen.endsWith(QLatin1String(".AVI")) || chosen.endsWith(QLatin1String(".avi"))))
         return;

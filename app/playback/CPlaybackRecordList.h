@@ -92,6 +92,8 @@ private:
     QStandardItem* itemOf(int row) const;
     void setRowState(int row, int state);
     void setAviButton(int row, const char* image, const QString& tip);
+    // Shows the file in the desktop's file manager, or says that none is there.
+    void showInFileManager(const QString& file);
     void startConversion(int row);
     void cancelConversion(int row);
 

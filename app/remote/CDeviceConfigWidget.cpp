@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 
+#include "CCaptureDialog.h"
 #include "CClient.h"
 #include "CDeviceConfigPanel.h"
 #include "CFancyDialog.h"
@@ -512,5 +513,8 @@ void CDeviceConfigWidget::onCatchPicture()
 
 void CDeviceConfigWidget::onCapturePictureByDeviceConfig(long, int, int, QString path)
 {
+    // The pages read the picture at once; it is their background, not a
+    // snapshot of the operator's, so it leaves the snapshot folder again.
     emit updateCapturePic(path);
+    CCaptureDialog::removeDroppedSnapshot(path, CCaptureDialog::captureFolder());
 }

@@ -491,6 +491,21 @@ void CRecordSettings::onCopyAll()
 
 void CRecordSettings::onApply()
 {
+    // A number typed outside its field's range is refused as a whole: the
+    // spin box would otherwise store its last valid value without a word.
+    if (!m_ui.m_sbLeaveSpace->hasAcceptableInput()) {
+        showFancyMessage(tr("Disk Reserve Space must be %1-%2(MB)!")
+                             .arg(m_ui.m_sbLeaveSpace->minimum())
+                             .arg(m_ui.m_sbLeaveSpace->maximum()));
+        return;
+    }
+    if (!m_ui.m_sbPackageTime->hasAcceptableInput()) {
+        showFancyMessage(tr("File Packet Time must be %1-%2(%3)!")
+                             .arg(m_ui.m_sbPackageTime->minimum())
+                             .arg(m_ui.m_sbPackageTime->maximum())
+                             .arg(tr("minute")));
+        return;
+    }
     RecordSettings settings;
     settings.LeaveSpace = m_ui.m_sbLeaveSpace->value();
     settings.PackageTime = m_ui.m_sbPackageTime->value();

@@ -56,6 +56,9 @@ public:
     // Role of the hidden values of the model cells: device type, identifier, address.
     static constexpr int kValueRole = Qt::UserRole + 1;
     static constexpr int kPortRole = Qt::UserRole + 2;
+    // The library's number of the device of an added row (its "ClounID" cell):
+    // the identifier may change when a login tells the device's serial and MAC.
+    static constexpr int kDeviceIdRole = Qt::UserRole + 3;
 
     // The device models: the devices added to the library and those found on the LAN.
     QStandardItemModel* addedDevicesModel() const { return m_addedDevices; }
@@ -95,7 +98,10 @@ public:
     // row -1 every row (rows already added only leave the model; the first
     // other refusal or a row without a serial stops) and returns 1; else that
     // row, which stays when refused: 1, 0 without a serial, or the library's result.
+    // A row without an address is refused with a toast and stays (kNoAddress;
+    // row -1 goes on below it).
     int addSearchedDevices(int row);
+    static constexpr int kNoAddress = -200;
     // Removes the device of an added-devices row (below 0: all devices) on
     // the library-call thread; the outcome follows as (1, 2) or (1, 3). 1 once
     // asked; 0 (answered at once) for a row without a whole identifier.

@@ -191,6 +191,7 @@ void CClient::setAddedDeviceRow(int row, const Tessel_DeviceInfo& device)
     QStandardItem* cloud = CentredItem(device.DevFac == DEV_FAC_ONVIF ? tr("Unavailable")
                                                                        : FixedFieldText(device.Clound));
     cloud->setData(DeviceIdentifier(device), kValueRole);
+    cloud->setData(device.ID, kDeviceIdRole);
     m_addedDevices->setItem(row, 2, cloud);
     m_addedDevices->setItem(row, 3, CentredItem(AddressText(device.Adress, device.Port)));
     const bool loggedIn = device.LoginState == LOGIN_STATE_LOGGED_IN || device.LoginHandle >= 1;
@@ -223,14 +224,9 @@ int CClient::devicePlace(int32_t device)
 
 int CClient::addedDeviceRow(int32_t id) const
 {
-    Tessel_DeviceInfo device;
-    std::memset(&device, 0, sizeof device);
-    if (Tessel_Client_GetDeviceInfo(id, &device) != 1)
-        return -1;
-    const QString identifier = DeviceIdentifier(device);
     for (int row = 0; row < m_addedDevices->rowCount(); ++row) {
         const QStandardItem* item = m_addedDevices->item(row, 2);
-        if (item && item->data(kValueRole).toString() == identifier)
+        if (item && item->data(kDeviceIdRole).toInt() == id)
             return row;
     }
     return -1;
@@ -269,12 +265,16 @@ void CClient::removeLanRow(int row)
 
 bool CClient::isAddedDevice(const QString& identifier, const QString& host, int port)
 {
-    const QString mac = identifier.mid(identifier.lastIndexOf(QLatin1Char('_')) + 1).toLower();
+    const int underscore = identifier.lastIndexOf(QLatin1Char('_'));
+    const QString serial = identifier.left(qMax(underscore, 0));
+    const QString mac = identifier.mid(underscore + 1).toLower();
     const bool knownMac = !mac.isEmpty() && mac != QLatin1String(kAnyMac);
     Tessel_DeviceInfo device;
     std::memset(&device, 0, sizeof device);
     for (int ok = Tessel_Client_GetFirstDevice(&device, 0); ok == 1; ok = Tessel_Client_GetNextDevice(&device, 0)) {
         if (knownMac && FixedFieldText(device.MAC).toLower() == mac)
+            return true;
+        if (!serial.isEmpty() && FixedFieldText(device.Clound) == serial)
             return true;
         if (!host.isEmpty() && FixedFieldText(device.Adress) == host && device.Port == port)
             return true;
@@ -286,12 +286,12 @@ bool CClient::isAddedDevice(const QString& identifier, const QString& host, int 
 int CClient::addSearchedDevices(int row)
 {
     // Row -1 adds every row: each added (or already added) row leaves the
-    // LAN model, so the loop always takes the first one.
+    // LAN model, so the loop takes the first row left.
     const bool all = row < 0;
     if (!all && row >= m_lanSearch->rowCount())
         return API_INVALID_PARAM;
-    while (m_lanSearch->rowCount() > 0) {
-        const int at = all ? 0 : row;
+    int at = all ? 0 : row;   // rows refused for want of an address stay above it
+    while (at < m_lanSearch->rowCount()) {
         // A row without a serial ("Unavailable", the identifier "_MAC") ends the adding.
         if (m_lanSearch->item(at, 2)->text().isEmpty() ||
             m_lanSearch->item(at, 2)->data(kValueRole).toString().startsWith(QLatin1Char('_')))
@@ -301,6 +301,14 @@ int CClient::addSearchedDevices(int row)
         const QString name = m_lanSearch->item(at, 1)->text();
         const QString identifier = m_lanSearch->item(at, 2)->data(kValueRole).toString();
         const QString address = m_lanSearch->item(at, 3)->text();
+        // A device is reached at the address of its row: without one it is not added.
+        if (m_lanSearch->item(at, 3)->data(kValueRole).toString().isEmpty()) {
+            showFancyMessage(tr("%1 has no address: it is not added!").arg(name));
+            if (!all)
+                return kNoAddress;
+            ++at;
+            continue;
+        }
         // A found device that is in the list already (under another serial,
         // or added by its address) is refused as the library refuses its serial.
         const int result = isAddedDevice(identifier, m_lanSearch->item(at, 3)->data(kValueRole).toString(),
@@ -336,7 +344,8 @@ static Tessel_LanDeviceInfo LanRecordOf(const Tessel_DeviceInfo& device)
     info.DevName[sizeof info.DevName - 1] = info.Adress[sizeof info.Adress - 1] = 0;
     info.MAC[sizeof info.MAC - 1] = info.Clound[sizeof info.Clound - 1] = 0;
     info.Port = device.Port;
-    info.SearchWords2[0] = device.DevFac == DEV_FAC_ONVIF ? 1 : 0;
+    // The row's type: the family the device is added back with.
+    info.SearchWords2[0] = device.DevFac;
     return info;
 }
 
@@ -382,20 +391,25 @@ void CClient::giveBackRemovedRows(bool ok)
     m_removing.clear();
     if (!ok)
         return;
-    // A removed device is found again: it goes back to the LAN rows.
+    // A removed device is found again: it goes back to the LAN rows (one
+    // without an address, added by its serial, is no LAN device).
     for (const Tessel_LanDeviceInfo& info : removed)
-        if (!isAddedDevice(FixedFieldText(info.Clound) + QLatin1Char('_') + FixedFieldText(info.MAC),
+        if (info.Adress[0] && !isAddedDevice(FixedFieldText(info.Clound) + QLatin1Char('_') + FixedFieldText(info.MAC),
                            FixedFieldText(info.Adress), info.Port))
             onSearchDeviceInfo(info, QString());
 }
 
-void CClient::onUpdateRemoveDeviceResult(long, int channel, bool ok)
+void CClient::onUpdateRemoveDeviceResult(long, int, bool ok)
 {
     m_removalIdle = true;
+    const int shown = m_addedDevices->rowCount();
     loadDevices();
     retestLanRows();
     giveBackRemovedRows(ok);
-    emit updateChannelStatus(channel, QString());
+    // The devices after the removed one moved a window down (their states
+    // with them): the windows no device shows any longer are cleared.
+    for (int wnd = m_addedDevices->rowCount(); wnd < shown; ++wnd)
+        emit updateChannelStatus(wnd, QString());
     emit updateDeviceManagerBtnEnabled(true, ok);
 }
 
@@ -420,6 +434,11 @@ void CClient::onUpdateDevice(long id)
         return;
     m_addedDevices->item(row, 1)->setText(FixedFieldText(device.DevName));
     m_addedDevices->item(row, 3)->setText(AddressText(device.Adress, device.Port));
+    // The serial and MAC a login told.
+    QStandardItem* cloud = m_addedDevices->item(row, 2);
+    cloud->setData(DeviceIdentifier(device), kValueRole);
+    if (device.DevFac == DEV_FAC_SDK)
+        cloud->setText(FixedFieldText(device.Clound));
 }
 
 void CClient::onUpdateDeviceStatus(long id, int, int state, QString)

@@ -238,6 +238,8 @@ void CVideoWnd::maximizeWnd(void* handle)
         return;
     if (tile->isVisible()) {
         page->changeShowMode(handle, CVideoWindow::kModeMaximise);
+        // Maximised like a double click: the main window gives it the main stream.
+        emit sig_changeShowMode(handle, m_shownNumber, 1);
         emit sig_updateDbkClickedResult(false, CVideoWindow::kMaximised);
     }
 }

@@ -103,7 +103,12 @@ TESSEL_API int TESSEL_CALL Tessel_Client_AddDeviceByID(const char* identifier, c
     SetCredentials(&record, user, password);
     record.Reachability = -1;
     Tessel_LanDeviceInfo lan;
-    dc->GetLanDeviceInfo(&lan, identifier);
+    // A removed device that the search has not found again is added where it was.
+    if (!dc->GetLanDeviceInfo(&lan, identifier) || FieldText(lan.Adress).isEmpty())
+        dc->RemovedDeviceLanInfo(&lan, identifier);
+    // A camera of the web services is reached by its address alone.
+    if (devFac == DEV_FAC_ONVIF && FieldText(lan.Adress).isEmpty())
+        return API_INVALID_PARAM;
     SetFieldText(record.Adress, FieldText(lan.Adress));
     record.Port = lan.Port;
     record.DevFac = devFac;

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <arpa/inet.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -80,7 +82,8 @@ bool HasIdentifier(const Tessel_DeviceInfo& device, const QByteArray& serial, co
     if (FieldText(device.Clound) != serial)
         return false;
     const QByteArray stored = FieldText(device.MAC);
-    return stored == mac || (anyMacMatches && stored == CDataCenter::kAnyMac);
+    // The MAC of twelve zeros, stored or asked for, stands for any MAC of the device.
+    return stored == mac || (anyMacMatches && (stored == CDataCenter::kAnyMac || mac == CDataCenter::kAnyMac));
 }
 
 bool SessionOfDevice(const QString& key, int32_t id)
@@ -214,6 +217,7 @@ CDataCenter::~CDataCenter()
         for (Tessel_DeviceInfo* record : m_devices)
             FreeRecordLocked(record);
         m_devices.clear();
+        m_formerIdentifiers.clear();
     }
     m_xml.reset();  // writes the device list file
 }
@@ -390,6 +394,7 @@ void CDataCenter::ResetOperatorState()
         for (Tessel_DeviceInfo* record : m_devices)
             FreeRecordLocked(record);
         m_devices.clear();
+        m_formerIdentifiers.clear();
         m_cursorAtEnd = true;
         m_xml = std::make_unique<XMLDeviceInfo>();
     }
@@ -548,7 +553,9 @@ Tessel_DeviceInfo* CDataCenter::GetDeviceBySerial(const char* identifier)
     if (!SplitIdentifier(identifier, &serial, &mac))
         return nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
-    return FindLocked([&](const Tessel_DeviceInfo& d) { return HasIdentifier(d, serial, mac, true); });
+    if (Tessel_DeviceInfo* found = FindLocked([&](const Tessel_DeviceInfo& d) { return HasIdentifier(d, serial, mac, true); }))
+        return found;
+    return m_devices.value(m_formerIdentifiers.value(serial + '_' + mac, 0), nullptr);
 }
 
 Tessel_DeviceInfo* CDataCenter::GetDeviceByName(const char* name)
@@ -825,11 +832,50 @@ void CDataCenter::SaveDeviceToXml(int32_t id)
     m_xml->UpdateDevice(id, m_devices.value(id, nullptr));
 }
 
+bool CDataCenter::LearnDeviceIdentity(int32_t id, const QByteArray& serial, const QByteArray& mac)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+        Tessel_DeviceInfo* record = m_devices.value(id, nullptr);
+        if (!record)
+            return false;
+        const QByteArray storedSerial = FieldText(record->Clound);
+        const QByteArray storedMac = FieldText(record->MAC);
+        // A device added by its address carries the address as its serial.
+        in_addr parsed{};
+        const bool serialKnown = !storedSerial.isEmpty() && storedSerial != FieldText(record->Adress) &&
+                                 inet_pton(AF_INET, storedSerial.constData(), &parsed) != 1;
+        // A serial the record knows stays (a camera found by discovery is
+        // listed under one derived from its MAC).
+        if (serialKnown && !serial.isEmpty() && serial != storedSerial)
+            return false;
+        const QByteArray learntSerial = serialKnown || serial.isEmpty() ? storedSerial : serial;
+        const bool macKnown = !storedMac.isEmpty() && NormalisedMac(storedMac) != NormalisedMac(kAnyMac);
+        const QByteArray learntMac = macKnown || mac.isEmpty() ? storedMac : mac;
+        if (learntSerial == storedSerial && learntMac == storedMac)
+            return false;
+        if (learntSerial != storedSerial && FindLocked([&](const Tessel_DeviceInfo& d) {
+                return d.ID != id && FieldText(d.Clound) == learntSerial;
+            })) {
+            qDebug("CDataCenter: device %d has the serial of another device; its record is kept", id);
+            return false;
+        }
+        // Callers may still hold the identifier the device was added under.
+        m_formerIdentifiers.insert(storedSerial + '_' + storedMac, id);
+        SetFieldText(record->Clound, learntSerial);
+        SetFieldText(record->MAC, learntMac);
+        m_xml->UpdateDevice(id, record);
+    }
+    return true;
+}
+
 bool CDataCenter::RemoveDeviceRecord(int32_t id)
 {
     std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
     if (Tessel_DeviceInfo* record = m_devices.take(id))
         FreeRecordLocked(record);
+    for (auto it = m_formerIdentifiers.begin(); it != m_formerIdentifiers.end();)
+        it = it.value() == id ? m_formerIdentifiers.erase(it) : it + 1;
     m_xml->RemoveDevice(id);
     return false;
 }
@@ -866,13 +912,14 @@ bool CDataCenter::RemoveDeviceByID(const char* identifier, int)
     QList<Tessel_DeviceInfo> later;
     {
         std::lock_guard<std::recursive_mutex> lock(m_deviceMutex);
+        const int32_t formerOwner = m_formerIdentifiers.value(serial + '_' + mac, 0);
         int position = 0;
         for (Tessel_DeviceInfo* record : m_devices) {
             if (removedPosition >= 0) {
                 Tessel_DeviceInfo copy;
                 CopyOut(record, &copy);
                 later.append(copy);
-            } else if (HasIdentifier(*record, serial, mac, false)) {
+            } else if (HasIdentifier(*record, serial, mac, false) || (formerOwner > 0 && record->ID == formerOwner)) {
                 removedPosition = position;
                 // From here on a login of the device that ends closes its
                 // own link; one that stored its handle before is in the copy.
@@ -913,8 +960,10 @@ bool CDataCenter::RemoveDeviceByID(const char* identifier, int)
     }
 
     // The removed device's own links go, as a removal of all devices does.
-    if (removedPosition >= 0)
+    if (removedPosition >= 0) {
+        RememberRemovedDevice(removed);
         PostLogouts(removed);
+    }
     monitor->PostRemoveDevice(removedPosition >= 0 ? removed.ID : 0, 0, result ? 1 : 0);
     qDebug("after   CDataCenter::RemoveDeviceByID");
     return result;
@@ -928,6 +977,7 @@ bool CDataCenter::RemoveAllDevice()
     for (const Tessel_DeviceInfo& device : LetGoOfAllDevices()) {
         if (searching)
             AddIgnoredSearchID(FieldText(device.Clound), FieldText(device.Adress));
+        RememberRemovedDevice(device);
         PostLogouts(device);
     }
     CMonitorHandle::Instance()->PostRemoveAllDevice();
@@ -1243,6 +1293,31 @@ int CDataCenter::CountLanDevicesWithSerial(const char* serial)
     for (const Tessel_LanDeviceInfo& record : m_lan.cache)
         count += FieldText(record.Clound) == text ? 1 : 0;
     return count;
+}
+
+void CDataCenter::RememberRemovedDevice(const Tessel_DeviceInfo& device)
+{
+    Tessel_LanDeviceInfo where;
+    SetFieldText(where.DevName, FieldText(device.DevName));
+    SetFieldText(where.Adress, FieldText(device.Adress));
+    SetFieldText(where.Clound, FieldText(device.Clound));
+    SetFieldText(where.MAC, FieldText(device.MAC));
+    where.Port = device.Port;
+    const QByteArray identifier = FieldText(device.Clound) + '_' + FieldText(device.MAC);
+    std::lock_guard<std::mutex> lock(m_lanMutex);
+    m_lan.removed.insert(identifier, where);
+}
+
+bool CDataCenter::RemovedDeviceLanInfo(Tessel_LanDeviceInfo* out, const char* identifier)
+{
+    if (!out || !identifier)
+        return false;
+    std::lock_guard<std::mutex> lock(m_lanMutex);
+    auto it = m_lan.removed.constFind(QByteArray(identifier));
+    if (it == m_lan.removed.constEnd())
+        return false;
+    *out = it.value();
+    return true;
 }
 
 void CDataCenter::SetLanSearching(bool searching) { m_lanSearching = searching; }

@@ -199,6 +199,13 @@ public:
     int SaveDevice(int32_t id, const Tessel_DeviceInfo* record);
     // Writes the stored record into the device list file.
     void SaveDeviceToXml(int32_t id);
+    // What a login told of the device: its serial replaces one the record
+    // does not know (empty, or the address it was added by), its MAC the MAC
+    // of twelve zeros. A serial other than a known one, or one that another
+    // device has, changes nothing. Saved when something was learnt (true);
+    // no event of its own: the login's status follows. The identifier it
+    // had still finds the device until the device is removed.
+    bool LearnDeviceIdentity(int32_t id, const QByteArray& serial, const QByteArray& mac);
     // Takes the device out of the registry and the file. False.
     bool RemoveDeviceRecord(int32_t id);
 
@@ -283,6 +290,12 @@ public:
     int CountLanDevicesWithIP(const char* address);
     int CountLanDevicesWithSerial(const char* serial);
 
+    // The LAN record of a removed device, under its identifier: adding it
+    // again (from the found row it goes back to) takes its address and port.
+    void RememberRemovedDevice(const Tessel_DeviceInfo& device);
+    // True with the record when the identifier names a removed device.
+    bool RemovedDeviceLanInfo(Tessel_LanDeviceInfo* out, const char* identifier);
+
     void SetLanSearching(bool searching);
     bool IsLanSearching() const;
     void AddIgnoredSearchID(const QByteArray& serial, const QByteArray& address);
@@ -328,6 +341,7 @@ private:
     struct LanState {
         QMap<QByteArray, Tessel_LanDeviceInfo> cache;
         QMap<QByteArray, QByteArray> ignored;  // serial -> address
+        QMap<QByteArray, Tessel_LanDeviceInfo> removed;  // identifier -> where it was
     };
     using PtzTours = QMap<int, QList<PtzTourPoint>>;
 
@@ -361,6 +375,8 @@ private:
 
     std::recursive_mutex m_deviceMutex;
     QMap<int32_t, Tessel_DeviceInfo*> m_devices;
+    // Identifiers devices had before a login told their serial and MAC -> ID.
+    QMap<QByteArray, int32_t> m_formerIdentifiers;
     int32_t m_cursorKey = 0;     // the ID GetNextDevice hands out next
     bool m_cursorAtEnd = true;
     std::unique_ptr<XMLDeviceInfo> m_xml;

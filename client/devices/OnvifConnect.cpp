@@ -219,6 +219,8 @@ int32_t COnvifConnect::ConnectDevice(Tessel_DeviceInfo device, Tessel_DeviceInfo
             }
         }
         result->LoginState = LOGIN_STATE_LOGGED_IN;
+        if (info.Serial[0])
+            CopyText(result->Clound, reinterpret_cast<const uint8_t*>(info.Serial), sizeof info.Serial);
     }
     return handle;
 }

@@ -342,6 +342,11 @@ int32_t CSDKConnect::ConnectDevice(Tessel_DeviceInfo device, Tessel_DeviceInfo* 
         result->AlarmChannel = info.AlarmInPorts;
         result->Reserved1 = info.AlarmOutPorts;
         result->DevType = info.DeviceType;
+        // What the device says it is; the record learns what it did not know.
+        if (handle > 0 && info.SerialNumber[0])
+            CopyField(result->Clound, info.SerialNumber);
+        if (handle > 0 && info.Mac[0])
+            CopyField(result->MAC, info.Mac);
     }
     if (handle > 0) {
         const BRISCA_TIME now = DateTime(std::time(nullptr), true);

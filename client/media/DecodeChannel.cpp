@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 
@@ -15,6 +16,14 @@
 #include "tovarin.h"
 
 namespace {
+
+constexpr int64_t kNsPerMs = 1000000;
+
+int64_t SteadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 constexpr uint32_t kSmallStreamBuffer = 1024000;
 constexpr uint32_t kStreamBuffer = 7680000;
@@ -44,6 +53,8 @@ bool RecordFileSeries::Begin(const char* path, const char* who)
         qDebug() << who << path << " fopen error: " << std::strerror(errno);
         return false;
     }
+    if (!IsOpen())
+        m_lastWrittenNs = SteadyNowNs();
     CloseRecordFile(m_next, who, "the file that was to take over");
     m_next = file;
     return true;
@@ -64,8 +75,17 @@ void RecordFileSeries::Write(const uint8_t* data, size_t length, bool keyFrame)
         m_current = m_next;
         m_next = nullptr;
     }
-    if (m_current && std::fwrite(data, 1, length, m_current) != length)
+    if (!m_current)
+        return;
+    if (std::fwrite(data, 1, length, m_current) == length)
+        m_lastWrittenNs = SteadyNowNs();
+    else
         qDebug() << "CDecodeSoftChannel::InputData fwrite" << std::strerror(errno);
+}
+
+bool RecordFileSeries::IsTakingData() const
+{
+    return IsOpen() && SteadyNowNs() - m_lastWrittenNs <= kSilenceMs * kNsPerMs;
 }
 
 void RecordFileSeries::MoveTo(RecordFileSeries* target)
@@ -73,6 +93,7 @@ void RecordFileSeries::MoveTo(RecordFileSeries* target)
     target->End("RecordFileSeries::MoveTo");
     target->m_current = m_current;
     target->m_next = m_next;
+    target->m_lastWrittenNs = m_lastWrittenNs;
     m_current = nullptr;
     m_next = nullptr;
 }
@@ -467,7 +488,7 @@ bool CDecodeSoftChannel::StopRecord(int32_t)
 bool CDecodeSoftChannel::IsRecording()
 {
     std::lock_guard<std::mutex> lock(m_recordMutex);
-    return m_planRecord.IsOpen();
+    return m_planRecord.IsTakingData();
 }
 
 bool CDecodeSoftChannel::SetVolume(int32_t, int32_t volume)

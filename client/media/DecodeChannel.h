@@ -49,6 +49,10 @@ constexpr int32_t kLastFramedRecordPort = 40;
 // of a series. The owner guards it.
 class RecordFileSeries {
 public:
+    // The streams' keep-alive time: a series that took nothing for longer is
+    // not recording, though its files stay open for the stream's return.
+    static constexpr int64_t kSilenceMs = 20000;
+
     RecordFileSeries() = default;
     ~RecordFileSeries();
     RecordFileSeries(const RecordFileSeries&) = delete;
@@ -61,6 +65,8 @@ public:
     // Closes the file being written and the one waiting; false when neither was open.
     bool End(const char* who);
     bool IsOpen() const { return m_current || m_next; }
+    // Open, and a block written within kSilenceMs (or begun within it).
+    bool IsTakingData() const;
     // Appends a block to the file being written, after handing over to the
     // waiting file when the block is a key frame.
     void Write(const uint8_t* data, size_t length, bool keyFrame);
@@ -70,6 +76,7 @@ public:
 private:
     FILE* m_current = nullptr;
     FILE* m_next = nullptr;
+    int64_t m_lastWrittenNs = 0;  // steady clock: the last block written, or the begin of the series
 };
 
 class CDecodeChannel {

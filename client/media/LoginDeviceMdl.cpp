@@ -391,6 +391,9 @@ int CLoginDeviceMdl::LoginDevice(int deviceId, bool* changed)
             record->DevType = result.DevType;  // the kind the device reports (as stored when it reports none)
             std::memcpy(record->Adress, result.Adress, sizeof record->Adress);
         }
+        // A device added by its address learns its serial and MAC here, so
+        // that the search and every add know it under them.
+        dc->LearnDeviceIdentity(deviceId, FieldText(result.Clound), FieldText(result.MAC));
         QByteArray loginInfo(CDataCenter::kLoginRecordBytes, '\0');
         int32_t returned = 0;
         if (connection->GetConfig(handle, 0, kLoginInfoCommand, -1, loginInfo.data(), loginInfo.size(),

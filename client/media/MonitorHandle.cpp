@@ -795,7 +795,8 @@ bool CMonitorHandle::RecordFileOf(const ClientMessage& event, RecordFileRow* row
         return false;
     const int32_t deviceId = event.words[10];
     row->DevID = deviceId;
-    row->Type = kIndexedRecordType;
+    row->Type = event.words[7] == kRecordFileManual ? CStorageManager::kManualRecordType
+                                                    : CStorageManager::kPlanRecordType;
     row->Channel = uint8_t(event.words[4]);
     row->Wnd = uint8_t(wndNo);
     row->StartTime = uint32_t(event.words[11]);

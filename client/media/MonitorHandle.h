@@ -145,8 +145,6 @@ public:
 
     // A closed recording file of this size or less is deleted, a larger one indexed.
     static constexpr qint64 kLargestDroppedRecording = 1024;
-    // The type of every indexed recording file.
-    static constexpr uint8_t kIndexedRecordType = 5;
 
 private:
     CMonitorHandle();

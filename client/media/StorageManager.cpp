@@ -55,10 +55,12 @@ const char kInsertRecord[] =
     "VALUES (:Wnd,:DevID,:Channel,:Date,:StartTime,:EndTime,:Type,:FileSize,:FileDriver,:FilePath)";
 // Every row query reads these columns, in this order (see ReadRows).
 #define ROW_COLUMNS "SELECT Wnd,DevID,Channel,StartTime,EndTime,Type,FileSize,FilePath FROM ManualRecord"
+// A row still open (size 0) may reach beyond its stored end: it is read, and
+// kept by the end of its file (OpenRowsUpToTheirFile).
 const char kSelectOverlapping[] =
-    ROW_COLUMNS " WHERE StartTime<=:end AND EndTime>=:start ORDER BY ID";
+    ROW_COLUMNS " WHERE StartTime<=:end AND (EndTime>=:start OR FileSize=0) ORDER BY ID";
 const char kSelectWndOverlapping[] =
-    ROW_COLUMNS " WHERE Wnd=:Wnd AND StartTime<=:end AND EndTime>=:start ORDER BY ID";
+    ROW_COLUMNS " WHERE Wnd=:Wnd AND StartTime<=:end AND (EndTime>=:start OR FileSize=0) ORDER BY ID";
 // %1: the folder condition, " WHERE instr(FilePath,?)=1 OR ..." or nothing.
 const char kSelectOldest[] = ROW_COLUMNS "%1 ORDER BY ID LIMIT %2";
 #undef ROW_COLUMNS
@@ -236,7 +238,9 @@ bool CStorageManager::InsertRecord(const RecordFileRow& row)
     const QByteArray path = FieldText(row.FilePath);
     const QString pathText = PathText(path);
     const QString drive = TextBeforeColon(pathText, CRecordSettingsStore::Instance()->Disks());
-    const char* table = row.Type == kManualRecordType ? "ManualRecord" : "TimeRecord";
+    // Every recording of the live windows, of the record button or of the
+    // plan, is listed from one table: the type tells them apart.
+    const char* table = "ManualRecord";
     QSqlQuery query(m_connections->Connection());
     query.prepare(QString::fromLatin1(kInsertRecord).arg(QLatin1String(table)));
     query.bindValue(QStringLiteral(":Wnd"), int(row.Wnd));
@@ -347,6 +351,7 @@ int CStorageManager::QueryRecordsByTime(int date, QList<RecordFileRow>* out)
     query.bindValue(QStringLiteral(":start"), first);
     query.bindValue(QStringLiteral(":end"), last);
     ReadRows(query, out, "listing the recordings of a day failed");
+    OpenRowsUpToTheirFile(first, last, out);
     return out->size();
 }
 
@@ -361,7 +366,25 @@ int CStorageManager::QueryWndRecordsByTime(int wndNo, qint64 start, qint64 end, 
     query.bindValue(QStringLiteral(":start"), start);
     query.bindValue(QStringLiteral(":end"), end);
     ReadRows(query, out, "listing the recordings of a window failed");
+    OpenRowsUpToTheirFile(start, end, out);
     return out->size();
+}
+
+void CStorageManager::OpenRowsUpToTheirFile(qint64 start, qint64 end, QList<RecordFileRow>* rows)
+{
+    for (auto row = rows->begin(); row != rows->end();) {
+        if (row->FileSize == 0) {
+            const QFileInfo file(QString::fromLocal8Bit(FieldText(row->FilePath)));
+            // Its size stays 0: the mark of a file not closed yet.
+            if (file.isFile())
+                row->EndTime = uint32_t(qMax(qint64(row->StartTime), file.lastModified().toSecsSinceEpoch()));
+            if (qint64(row->EndTime) < start || qint64(row->StartTime) > end) {
+                row = rows->erase(row);
+                continue;
+            }
+        }
+        ++row;
+    }
 }
 
 bool CStorageManager::GetLastEndTime(int wndNo, qint64 start, qint64 end, int* out)

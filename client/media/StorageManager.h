@@ -50,8 +50,10 @@ static_assert(offsetof(RecordFileRow, FileSize) == 276, "");
 
 class CStorageManager : public QThread {
 public:
-    // The type of the rows of table ManualRecord; other types go to TimeRecord.
+    // The record types of the record button's files and of the plan's. Every
+    // recording is indexed in table ManualRecord, whatever its type.
     static constexpr uint8_t kManualRecordType = 5;
+    static constexpr uint8_t kPlanRecordType = 3;
     // At most this many files are recycled per call of RemoveFile.
     static constexpr int kRecycleBatch = 10;
     // The manager's idle pause between plan writes.
@@ -94,9 +96,11 @@ public:
 
     // Manual-recording rows whose date (yyyymmdd) equals `date`; 0 on failure.
     int CountRecordByDate(int date);
-    // Clears `out` and fills it with the rows that overlap that local day.
+    // Clears `out` and fills it with the rows that overlap that local day. A
+    // file still being recorded (size 0) is listed up to its last write.
     int QueryRecordsByTime(int date, QList<RecordFileRow>* out);
-    // Clears `out` and fills it with the rows of the window that overlap [start, end].
+    // Clears `out` and fills it with the rows of the window that overlap
+    // [start, end]; files being recorded as in QueryRecordsByTime.
     int QueryWndRecordsByTime(int wndNo, qint64 start, qint64 end, QList<RecordFileRow>* out);
     // The end time of the last row of the window that overlaps [start, end];
     // false (and *out untouched) when there is none.
@@ -165,6 +169,9 @@ private:
     QList<RecordFileRow> SelectOldestRecords(const QStringList& disks);
     // Runs a prepared query of rows and appends them; the number appended.
     static int ReadRows(QSqlQuery& query, QList<RecordFileRow>* out, const char* what);
+    // The rows still open (size 0) end at the last change of their file;
+    // those that then fall outside [start, end] leave `rows`.
+    static void OpenRowsUpToTheirFile(qint64 start, qint64 end, QList<RecordFileRow>* rows);
     // Whether recycling may delete the file: a regular ".h264" file inside
     // the "Records" folder of one of `disks`.
     static bool IsRecyclable(const QString& path, const QStringList& disks);

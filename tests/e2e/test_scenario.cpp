@@ -340,20 +340,20 @@ TEST_F(Scenario, OperatorDayThroughTheExports)
         return;
 
     if (!Step("search the LAN", [&] {
-            const size_t mark = events.Size();
             ASSERT_EQ(Tessel_Client_SearchDevice(0, nullptr, 0, 2000), 0);
-            for (int i = 0; i < 2; ++i) {  // both devices of the device protocol answer the search
+            // Both devices of the device protocol answer the search. Added
+            // already, they told their serials and MACs at their logins: the
+            // library knows the answers as theirs and offers neither again.
+            for (int i = 0; i < 2; ++i) {
                 const std::string address = sim->Address(i);
-                EXPECT_TRUE(events.WaitFor(
-                    [&](const Event& e) {
-                        if (e.category != EVENT_CAT_LAN_SEARCH || e.type != EVENT_LAN_DEVICE_FOUND ||
-                            e.record.size() != int(sizeof(Tessel_LanDeviceInfo)))
-                            return false;
-                        const auto* lan = reinterpret_cast<const Tessel_LanDeviceInfo*>(e.record.constData());
-                        return address == lan->Adress;
-                    },
-                    1, mark, 30000))
-                    << "device " << i + 1 << " at " << address << " was not found";
+                Tessel_DeviceInfo device{};
+                ASSERT_EQ(Tessel_Client_GetDeviceInfo(ids[size_t(i)], &device), 1);
+                EXPECT_STRNE(device.MAC, "000000000000") << "device " << i + 1 << " told no MAC";
+                const QString identifier = QString::fromLatin1(device.Clound) + '_' + QString::fromLatin1(device.MAC);
+                Tessel_LanDeviceInfo lan{};
+                EXPECT_TRUE(WaitUntil([&] {
+                    return Tessel_Client_GetLanDeviceInfo(identifier, &lan) == 1 && address == lan.Adress;
+                }, 30000)) << "device " << i + 1 << " at " << address << " was not found";
             }
         }))
         return;

@@ -10,6 +10,7 @@
 #include "CChannelStatusDlg.h"
 #include "CModifyDeviceIP.h"
 #include "DeviceManagerSite.h"
+#include "SiteFile.h"
 
 // The small dialogs on the real library in a fresh application directory.
 class DeviceDialogs : public BridgeTest {};
@@ -46,6 +47,22 @@ TEST_F(DeviceDialogs, AddDialogFormTakesOnlyHexadecimalSerialsOfSixteenCharacter
     EXPECT_EQ(dialog.CloudID->text(), QStringLiteral("0123456789abcdef"));
     QTest::keyClicks(dialog.UserName, QString(40, QLatin1Char('u')));
     EXPECT_EQ(dialog.UserName->text().size(), 31);
+}
+
+// The demo site's devices can be added by hand: their serials are typed whole.
+TEST_F(DeviceDialogs, AddDialogTakesTheDemoSitesSerials)
+{
+    devsim::SiteSpec demo;
+    std::string error;
+    ASSERT_TRUE(devsim::LoadSiteFile(HALVEX_DEMO_SITE, &demo, &error)) << error;
+    ASSERT_FALSE(demo.devices.empty());
+    for (const devsim::DeviceSpec& device : demo.devices) {
+        SCOPED_TRACE(device.name);
+        CAddDeviceDlg dialog;
+        QTest::keyClicks(dialog.CloudID, QString::fromStdString(device.serial));
+        EXPECT_EQ(dialog.CloudID->text().toStdString(), device.serial);
+        EXPECT_EQ(dialog.CloudID->text().size(), 16);
+    }
 }
 
 TEST_F(DeviceDialogs, AddDialogRefusesMalformedInputAndStaysOpen)

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <cstring>
+
 #include "CAddDeviceDlg.h"
 #include "CChannelStatusDlg.h"
 #include "CDeviceManagerDlg.h"
@@ -308,6 +310,148 @@ TEST_F(DeviceManager, RemoveAllKeepsTheButtonsDisabledUntilTheLibraryIsDone)
     int count = -1;
     Tessel_Client_GetDeviceList(1, nullptr, &count);
     EXPECT_EQ(count, 0);
+}
+
+// Devices added by their addresses, as the demo adds them: removed all and
+// added all again from the rows they went back to, every device is back at
+// its address and port, logged in; none is stored without an address.
+TEST_F(DeviceManager, RemoveAllThenAddAllBringsEveryDeviceBackAtItsAddress)
+{
+    CDeviceManagerDlg& m = *manager;
+    for (int i = 0; i < sim.deviceCount(); ++i)
+        ASSERT_GE(Tessel_Client_AddDeviceByIP(0, sim.device(i).port, "admin", sim.device(i).password.c_str(),
+                                              sim.device(i).family, sim.device(i).address.c_str(), 0), 1);
+    client->loadDevices();
+    QStandardItemModel* added = client->addedDevicesModel();
+    // Found rows are added with the installation's credentials: device 2,
+    // with a password of its own, answers that they are wrong.
+    auto everyDeviceLoggedIn = [&](bool byFoundRows) {
+        if (added->rowCount() != sim.deviceCount())
+            return false;
+        for (int i = 0; i < sim.deviceCount(); ++i) {
+            const QString expected = byFoundRows && i == 2 ? QStringLiteral("Password Error") : QStringLiteral("Logined");
+            if (AddedStatus(serial(i)) != expected)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return everyDeviceLoggedIn(false); }, 30000));
+
+    m.RemoveAll->click();
+    ASSERT_TRUE(WaitUntil([&] { return AllEnabled(RemovalButtons(m), true); }, 20000));
+    ASSERT_EQ(added->rowCount(), 0);
+    ASSERT_EQ(client->lanSearchModel()->rowCount(), sim.deviceCount()) << "the removed devices are found again";
+    ClearToast();
+    m.AddAllBtn->click();
+    EXPECT_EQ(Toast(), QString());
+    ASSERT_EQ(added->rowCount(), sim.deviceCount());
+    for (int i = 0; i < sim.deviceCount(); ++i) {
+        SCOPED_TRACE(i);
+        const int row = RowWith(added, 3, address(i) + ':' + QString::number(sim.device(i).port), Qt::DisplayRole);
+        ASSERT_GE(row, 0);
+        Tessel_DeviceInfo info{};
+        ASSERT_EQ(Tessel_Client_GetDeviceInfo(added->item(row, 2)->data(CClient::kDeviceIdRole).toInt(), &info), 1);
+        EXPECT_EQ(sim.device(i).address, info.Adress);
+        EXPECT_EQ(sim.device(i).port, info.Port);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return everyDeviceLoggedIn(true); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return FileText(OperatorFile(QStringLiteral("devices.xml"))).contains(address(3).toLatin1()); }, 60000));
+    EXPECT_FALSE(FileText(OperatorFile(QStringLiteral("devices.xml"))).contains("Adress=\"\""));
+}
+
+// A found row without an address is refused with a word; nothing is stored.
+// The library refuses a web-service camera it has no address for.
+TEST_F(DeviceManager, AFoundRowWithoutAnAddressIsRefusedAndNeverStored)
+{
+    CDeviceManagerDlg& m = *manager;
+    Tessel_LanDeviceInfo nowhere;
+    std::strcpy(nowhere.DevName, "Nowhere");
+    std::strcpy(nowhere.Clound, "A1B2C3D4FFFF");
+    std::strcpy(nowhere.MAC, "02:00:00:00:00:ff");
+    client->onSearchDeviceInfo(nowhere, QString());
+    ASSERT_EQ(client->lanSearchModel()->rowCount(), 1);
+    for (QPushButton* add : {m.AddBtn, m.AddAllBtn}) {
+        SCOPED_TRACE(qPrintable(add->objectName()));
+        Select(m.UsableDevices, 0);
+        ClearToast();
+        add->click();
+        EXPECT_EQ(Toast(), QStringLiteral("Nowhere has no address: it is not added!"));
+        EXPECT_EQ(client->lanSearchModel()->rowCount(), 1);
+        EXPECT_EQ(client->addedDevicesModel()->rowCount(), 0);
+    }
+    EXPECT_EQ(API_INVALID_PARAM,
+              Tessel_Client_AddDeviceByID("A1B2C3D4FFFF_02:00:00:00:00:ff", "admin", "", DEV_FAC_ONVIF, "Nowhere", 0));
+    int count = -1;
+    Tessel_Client_GetDeviceList(1, nullptr, &count);
+    EXPECT_EQ(count, 0);
+}
+
+// A device added by its address learns its serial and MAC at its login: the
+// search leaves it out, and once it has moved, the search finds it where it
+// is now and Auto Build Net adds no second entry of it.
+TEST_F(DeviceManager, ADeviceAddedByAddressLearnsItsSerialAndMacAndIsNotAddedTwiceAfterAMove)
+{
+    const int32_t id = Tessel_Client_AddDeviceByIP(0, sim.device(0).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                                   sim.device(0).address.c_str(), 0);
+    ASSERT_GE(id, 1);
+    client->loadDevices();
+    const QByteArray mac = QByteArray::fromStdString(sim.device(0).mac);
+    Tessel_DeviceInfo info{};
+    ASSERT_TRUE(WaitUntil([&] {
+        return Tessel_Client_GetDeviceInfo(id, &info) == 1 && serial(0) == info.Clound && mac == info.MAC;
+    }, 30000)) << info.Clound << " " << info.MAC;
+    const QString identifier = serial(0) + '_' + QString::fromLatin1(mac);
+    EXPECT_TRUE(WaitUntil([&] {
+        return client->addedDevicesModel()->item(0, 2)->data(CClient::kValueRole).toString() == identifier &&
+               client->addedDevicesModel()->item(0, 2)->text() == serial(0);
+    }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return FileText(OperatorFile(QStringLiteral("devices.xml"))).contains(mac); }, 60000));
+    EXPECT_EQ(1, Tessel_Client_GetDeviceByID((serial(0) + QStringLiteral("_000000000000")).toLatin1().constData(), &info))
+        << "the MAC of twelve zeros matches the MAC learnt";
+
+    client->searchDevice(3000);
+    ASSERT_TRUE(WaitUntil([&] { return LanRow(1) >= 0 && LanRow(2) >= 0 && LanRow(3) >= 0; }, 15000));
+    EXPECT_EQ(-1, LanRow(0)) << "the added device is not offered again";
+
+    // Moved elsewhere: the next search finds it there, under its serial and MAC.
+    const std::string moved = devsim::OffsetAddress(sim.device(0).address, 60);
+    ASSERT_EQ(devproto::kOk, sim.MoveDevice(0, moved, 0));
+    ASSERT_TRUE(WaitUntil([&] { return sim.device(0).address == moved; }, 10000));
+    WriteSearchTargets(sim);
+    client->searchDevice(3000);
+    ASSERT_TRUE(WaitUntil([&] { return Tessel_Client_GetDeviceInfo(id, &info) == 1 && moved == info.Adress; }, 20000))
+        << info.Adress;
+    ASSERT_TRUE(WaitUntil([&] { return LanRow(1) >= 0 && LanRow(2) >= 0 && LanRow(3) >= 0; }, 15000));
+    client->addSearchedDevices(-1);   // what Auto Build Net does
+    int count = 0;
+    Tessel_DeviceInfo all[kMaxDevices];
+    Tessel_Client_GetDeviceList(1, all, &count);
+    EXPECT_EQ(sim.deviceCount(), count);
+    int entries = 0;
+    for (int i = 0; i < count; ++i)
+        entries += serial(0) == all[i].Clound ? 1 : 0;
+    EXPECT_EQ(1, entries) << "the moved device came back twice";
+    EXPECT_TRUE(WaitUntil([&] { return AddedStatus(serial(0)) == QStringLiteral("Logined"); }, 30000))
+        << qPrintable(AddedStatus(serial(0)));
+}
+
+// A device that is not found, removed: its window no longer says "Not Find".
+TEST_F(DeviceManager, TheWindowOfARemovedDeviceIsCleared)
+{
+    CDeviceManagerDlg& m = *manager;
+    ASSERT_GE(Tessel_Client_AddDeviceByIP(0, sim.device(0).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                          sim.device(0).address.c_str(), 0), 1);
+    const std::string nowhere = devsim::OffsetAddress(sim.device(0).address, 120);
+    ASSERT_GE(Tessel_Client_AddDeviceByIP(0, 34567, "admin", "x", DEV_FAC_SDK, nowhere.c_str(), 0), 1);
+    client->loadDevices();
+    QMap<int, QString> windowTexts;
+    QObject::connect(client, &CClient::updateChannelStatus, [&](int wnd, const QString& text) { windowTexts[wnd] = text; });
+    ASSERT_TRUE(WaitUntil([&] { return windowTexts.value(1) == QStringLiteral("Not Find"); }, 60000))
+        << qPrintable(windowTexts.value(1));
+    Select(m.ExistingDevices, 1);
+    m.RemoveBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return client->addedDevicesModel()->rowCount() == 1 && AllEnabled(RemovalButtons(m), true); }, 20000));
+    EXPECT_EQ(QString(), windowTexts.value(1)) << "the removed device's window";
 }
 
 TEST_F(DeviceManager, SelectionIsAskedForAndAddAllWithAnEmptyTableDoesNothing)

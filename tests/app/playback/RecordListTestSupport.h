@@ -29,6 +29,8 @@ public:
     ListServices()
     {
         platform::SetFileShower([this](const QString& file) {
+            if (!fileManagerThere)
+                return false;
             shown << file;
             return true;
         });
@@ -44,6 +46,7 @@ public:
         CPlaybackRecordList::setSaveFileAsker(nullptr);
     }
     QStringList shown;               // files shown in the file manager
+    bool fileManagerThere = true;    // false: the desktop has none to show them
     QList<QStringList> asked;        // (title, proposed file, filter) of every save dialog
     QStringList answers;             // what the next save dialogs answer
 };

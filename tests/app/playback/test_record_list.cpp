@@ -345,6 +345,30 @@ TEST_F(RecordListTest, AConversionStartsFromTheSaveDialogAndTheLibraryRunsIt)
     EXPECT_EQ(QFileInfo(selfNamed).size(), QFileInfo(recording).size());
 }
 
+TEST_F(RecordListTest, WithoutAnAviFolderTheSaveDialogStartsInTheOperatorsHome)
+{
+    const QString recording = home.file("20240315081500000.h264");
+    list.onRecordSearched(Record(1, 5, 3600, 100, recording));
+    services.answers = QStringList{QString()};
+    Click(list.rowButton(0, CPlaybackRecordList::kToAvi));
+    ASSERT_EQ(services.asked.size(), 1);
+    EXPECT_EQ(services.asked[0][1], QDir::homePath() + "/Channel2_20240315081500_20240315091500.avi");
+    EXPECT_EQ(operatorValue("SaveFilePath/H264ToAVIPath"), QString()) << "nothing chosen, nothing kept";
+}
+
+TEST_F(RecordListTest, GoToFileWithoutAFileManagerSaysSo)
+{
+    const QString recording = home.file("records/20240315081500000.h264");
+    list.onRecordSearched(Record(0, 5, 60, 100, recording));
+    services.fileManagerThere = false;
+    showFancyMessage(QStringLiteral("before"));
+    Click(list.rowButton(0, CPlaybackRecordList::kGoToFile));
+    EXPECT_EQ(ToastText(), QStringLiteral("No file manager is there to open ") + home.file("records"));
+    services.fileManagerThere = true;
+    Click(list.rowButton(0, CPlaybackRecordList::kGoToFile));
+    EXPECT_EQ(services.shown, QStringList{recording});
+}
+
 TEST(RecordListRowWidgets, TheProgressPainterDrawsBarLabelAndPercentage)
 {
     QStandardItemModel model(1, 1);

@@ -39,7 +39,7 @@ TEST_F(RecordListSiteTest, RecordingsAreListedConvertedOneAfterTheOtherAndCancel
         recordings << first.data(CPlaybackRecordList::kFileRole).toString();
         EXPECT_TRUE(QFile::exists(recordings.last()));
         EXPECT_EQ(CellText(list, row, 0), QStringLiteral("Channel1"));
-        EXPECT_EQ(CellText(list, row, 1), QStringLiteral("Manual"));
+        EXPECT_EQ(CellText(list, row, 1), QStringLiteral("Regular")) << "the record button starts the window's plan";
         const auto begin = QDateTime::fromSecsSinceEpoch(first.data(CPlaybackRecordList::kBeginRole).toLongLong());
         const auto end = QDateTime::fromSecsSinceEpoch(first.data(CPlaybackRecordList::kEndRole).toLongLong());
         EXPECT_EQ(begin.date(), QDate::currentDate());

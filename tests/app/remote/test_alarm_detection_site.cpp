@@ -5,12 +5,14 @@
 // output set to "Manual" is on in the device.
 
 #include <QCheckBox>
+#include <QDir>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
 #include "CAlarmOutputConfig.h"
 #include "CAreaSelect.h"
+#include "CCaptureDialog.h"
 #include "CVDMotionDetect.h"
 #include "CVDVideoLoss.h"
 #include "CVideoDetectConfig.h"
@@ -117,6 +119,10 @@ TEST_F(AlarmDetectionSite, MotionAlarmsFollowTheRegionDrawnOverTheSnapshot)
     ASSERT_NO_FATAL_FAILURE(DrawRegionAndSave(page, 13, 16));
     const QPixmap& picture = page->areaSelect()->grid()->picture();
     EXPECT_EQ(QSize(704, 576), picture.size()) << qPrintable(page->areaSelect()->grid()->picturePath());
+    ASSERT_TRUE(page->areaSelect()->grid()->picturePath().startsWith(CCaptureDialog::captureFolder()));
+    EXPECT_FALSE(QFile::exists(page->areaSelect()->grid()->picturePath()));
+    EXPECT_TRUE(QDir(CCaptureDialog::captureFolder()).entryList({QStringLiteral("*.bmp")}, QDir::Files).isEmpty())
+        << "the editor's background is no snapshot of the operator's";
     EXPECT_EQ(18, page->areaSelect()->grid()->rows());
     EXPECT_EQ(22, page->areaSelect()->grid()->columns());
     ASSERT_TRUE(WaitUntil([&] { return TipsOf(ALARM_MOTION, true) >= 1; }, 10000));

@@ -84,6 +84,16 @@ TEST_F(GeneralSite, SystemSettingsReachTheDeviceAndComeBackAtTheNextOpening)
     QTimer::singleShot(0, [] {
         auto* dst = qobject_cast<CDSTSettingDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, dst);
+        // The device's own rule: last Sunday of March 02:00 to last Sunday of October 03:00.
+        EXPECT_TRUE(dst->findChild<QAbstractButton*>(QStringLiteral("radioButtonWeek"))->isChecked());
+        for (const char* row : {"Begin", "End"}) {
+            EXPECT_EQ(QStringLiteral("Last"),
+                      dst->findChild<QComboBox*>(QStringLiteral("comboBoxIndex") + row)->currentText()) << row;
+            EXPECT_EQ(QStringLiteral("Sunday"),
+                      dst->findChild<QComboBox*>(QStringLiteral("comboBoxWeek") + row)->currentText()) << row;
+        }
+        EXPECT_EQ(QTime(2, 0), dst->findChild<QTimeEdit*>(QStringLiteral("timeEditBegin"))->time());
+        EXPECT_EQ(QTime(3, 0), dst->findChild<QTimeEdit*>(QStringLiteral("timeEditEnd"))->time());
         dst->findChild<QComboBox*>(QStringLiteral("comboBoxMonthBegin"))->setCurrentIndex(3);  // April
         dst->findChild<QAbstractButton*>(QStringLiteral("toolButtonOK"))->click();
     });

@@ -507,6 +507,11 @@ protected:
     void SetRecordPlans(CMainFrame* frame, const QList<int>& wnds, bool on);
     void RemoteConfiguration(CMainFrame* frame);
     void ChangeRecorderAddress(CMainFrame* frame);
+    // Every device removed in the device manager and added back from the
+    // rows they went back to: each at its address, logged in, playing.
+    void RemoveAllAddAll(CMainFrame* frame);
+    // After the recorder's address change, Auto Build Net adds no second entry of it.
+    void AutoBuildNetAfterTheMove(CMainFrame* frame);
     void PowerCycle(CMainFrame* frame);
     void AddDeviceUser(CDeviceConfigWidget* window);
     void DstDialog(CDeviceConfigWidget* window);
@@ -1518,6 +1523,63 @@ void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
     m->ExitBtn->click();
 }
 
+void OperatorDay::RemoveAllAddAll(CMainFrame* frame)
+{
+    frame->onAction(0);
+    CDeviceManagerDlg* m = frame->deviceManagerDlg();
+    ASSERT_NE(nullptr, m);
+    QStandardItemModel* added = CClient::instance()->addedDevicesModel();
+    ASSERT_EQ(sim->DeviceCount(), added->rowCount());
+    ASSERT_TRUE(WaitUntil([&] { return m->RemoveAll->isEnabled(); }, kSlowMs));
+    m->RemoveAll->click();
+    ASSERT_TRUE(WaitUntil([&] { return added->rowCount() == 0 && m->RemoveAll->isEnabled(); }, kSlowMs));
+    for (int i = 0; i < sim->DeviceCount(); ++i)
+        EXPECT_GE(RowOf(CClient::instance()->lanSearchModel(), i), 0) << "device " << i + 1 << " is not offered again";
+    m->AddAllBtn->click();
+    ASSERT_EQ(sim->DeviceCount(), added->rowCount()) << GridDevices();
+    CVideoWnd* grid = frame->videoWnd();
+    for (int i = 0; i < sim->DeviceCount(); ++i) {
+        SCOPED_TRACE(qPrintable(Serial(i)));
+        Tessel_DeviceInfo info{};
+        ASSERT_TRUE(WaitUntil([&] {
+            return Window(i) >= 0 && Tessel_Client_GetDeviceInfo(Tessel_Client_GetDeviceIDByWnd(Window(i)), &info) == 1;
+        }, kSlowMs)) << "device " << i + 1 << " came back nowhere (" << GridDevices() << ")";
+        EXPECT_EQ(sim->Address(i), info.Adress);
+        EXPECT_EQ(sim->Device(i).port, info.Port);
+        EXPECT_TRUE(WaitUntil([&] { return DeviceOnline(Tessel_Client_GetDeviceIDByWnd(Window(i))); }, 60000))
+            << GridDevices();
+        EXPECT_TRUE(WaitUntil([&] { return Plays(grid, Window(i)); }, 60000))
+            << "the window of device " << i + 1 << " shows no moving picture";
+    }
+    m->ExitBtn->click();
+}
+
+void OperatorDay::AutoBuildNetAfterTheMove(CMainFrame* frame)
+{
+    const int32_t id = Tessel_Client_GetDeviceIDByWnd(Window(kRecorder));
+    ASSERT_GE(id, 1);
+    Tessel_DeviceInfo recorder{};
+    ASSERT_EQ(1, Tessel_Client_GetDeviceInfo(id, &recorder));
+    CClient* client = CClient::instance();
+    client->searchDevice(3000);
+    // The search finds the recorder where it is now, under its serial and MAC.
+    const QString identifier = QString::fromLatin1(recorder.Clound) + '_' + QString::fromLatin1(recorder.MAC);
+    Tessel_LanDeviceInfo lan{};
+    ASSERT_TRUE(WaitUntil([&] {
+        return Tessel_Client_GetLanDeviceInfo(identifier, &lan) == 1 && sim->Address(kRecorder) == lan.Adress;
+    }, kSlowMs)) << identifier.toStdString();
+    frame->onAddAllNearbyDevice();
+    int count = 0;
+    Tessel_DeviceInfo all[kMaxDevices];
+    Tessel_Client_GetDeviceList(1, all, &count);
+    EXPECT_EQ(sim->DeviceCount(), count) << GridDevices();
+    int entries = 0;
+    for (int i = 0; i < count; ++i)
+        entries += QByteArray(all[i].MAC) == QByteArray(recorder.MAC) ? 1 : 0;
+    EXPECT_EQ(1, entries) << "the moved recorder was added a second time";
+    EXPECT_TRUE(WaitUntil([&] { return Plays(frame->videoWnd(), Window(kRecorder)); }, 60000));
+}
+
 void OperatorDay::PowerCycle(CMainFrame* frame)
 {
     const int wnd = Window(kRecorder);
@@ -1544,6 +1606,8 @@ TEST_F(OperatorDay, FromTheFirstStartToTheNextMorning)
     int code = Run(
         [&](CMainFrame* frame) {
             Step("first start: the administrator and an operator", [&] { FirstStart(frame); }) &&
+                Step("device manager: Remove All, then Add All: every device back and showing video",
+                     [&] { RemoveAllAddAll(frame); }) &&
                 Step("device manager: search, add three families, channel information", [&] { DeviceManager(frame); }) &&
                 Step("live: every device in its window", [&] { Live(frame); }) &&
                 Step("live: two windows swapped by drag", [&] { SwapByDrag(frame); }) &&
@@ -1557,6 +1621,8 @@ TEST_F(OperatorDay, FromTheFirstStartToTheNextMorning)
                 Step("remote configuration: every page of the recorder", [&] { RemoteConfiguration(frame); }) &&
                 Step("remote configuration: the recorder's address changed and found again",
                      [&] { ChangeRecorderAddress(frame); }) &&
+                Step("Auto Build Net after the address change: no second entry",
+                     [&] { AutoBuildNetAfterTheMove(frame); }) &&
                 Step("a device switched off and on", [&] { PowerCycle(frame); }) &&
                 Step("closing: a wrong password, then the right one", [&] {
                     bool asked = false, stayed = false;

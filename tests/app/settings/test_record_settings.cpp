@@ -186,6 +186,47 @@ TEST_F(RecordPage, ApplyStoresEveryPlanAndTheStorageSettings)
     EXPECT_TRUE(ui.m_rbStopRec->isChecked());
 }
 
+TEST_F(RecordPage, ANumberOutsideItsRangeIsRefusedWithTheRangeAndNothingIsSaved)
+{
+    AddDevices(1);
+    CRecordSettings page;
+    page.show();
+    const Ui_CRecordSettings& ui = page.form();
+    ui.m_sbLeaveSpace->setValue(7000);
+    ui.m_sbPackageTime->setValue(20);
+    ui.m_btnApply->click();
+    const struct {
+        QSpinBox* box;
+        const char* typed;
+        const char* toast;
+    } cases[] = {
+        {ui.m_sbLeaveSpace, "100", "Disk Reserve Space must be 5000-5000000(MB)!"},
+        {ui.m_sbLeaveSpace, "", "Disk Reserve Space must be 5000-5000000(MB)!"},
+        {ui.m_sbPackageTime, "3", "File Packet Time must be 5-120(minute)!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.m_sbLeaveSpace->setValue(7000);
+        ui.m_sbPackageTime->setValue(20);
+        ui.listWidget->setCurrentRow(0);
+        if (!ui.m_ckbEnable->isChecked())
+            ui.m_ckbEnable->click();   // a plan change that must not be stored either
+        c.box->setFocus();
+        c.box->selectAll();
+        QTest::keyClick(c.box, Qt::Key_Delete);
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        ClearToast();
+        ui.m_btnApply->click();
+        EXPECT_EQ(QString::fromLatin1(c.toast), Toast());
+        RecordSettings stored;
+        Tessel_Client_GetRecordSettings(&stored);
+        EXPECT_EQ(7000, stored.LeaveSpace);
+        EXPECT_EQ(20, stored.PackageTime);
+        EXPECT_EQ(0, StoredPlan(0).Enabled);
+        ui.m_ckbEnable->click();
+    }
+}
+
 TEST_F(RecordPage, WithoutDevicesChannelZeroIsStillEditable)
 {
     CRecordSettings page;

@@ -104,8 +104,13 @@ TEST_F(BridgeSiteTest, AddedDevicesListWithColumnsRolesAndLoginStates)
     EXPECT_EQ(model->item(0, 0)->data(CClient::kValueRole).toInt(), DEV_FAC_SDK);
     EXPECT_EQ(model->item(0, 0)->textAlignment(), Qt::AlignCenter);
     EXPECT_EQ(Cell(model, 0, 1), address1);
-    EXPECT_EQ(Cell(model, 0, 2), address1);
-    EXPECT_EQ(Cell(model, 0, 2, CClient::kValueRole), address1 + QStringLiteral("_000000000000"));
+    // Added by its address, the device told its serial and MAC at its login.
+    EXPECT_EQ(Cell(model, 0, 2), QString::fromStdString(d1.serial));
+    EXPECT_EQ(Cell(model, 0, 2, CClient::kValueRole), QString::fromStdString(d1.serial + "_" + d1.mac));
+    EXPECT_EQ(model->item(0, 2)->data(CClient::kDeviceIdRole).toInt(), good);
+    const QString address2 = QString::fromStdString(sim.device(2).address);
+    EXPECT_EQ(Cell(model, 1, 2, CClient::kValueRole), address2 + QStringLiteral("_000000000000"))
+        << "a device that never logged in keeps the identifier it was added under";
     EXPECT_EQ(Cell(model, 0, 3), QStringLiteral("%1:%2").arg(address1).arg(d1.port));
     EXPECT_EQ(Cell(model, 0, 4), QStringLiteral("Logined"));
     EXPECT_EQ(Cell(model, 1, 0), QStringLiteral("2"));

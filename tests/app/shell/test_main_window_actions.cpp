@@ -381,7 +381,7 @@ TEST_F(MainWindowActions, RoundRobinByFourShowsTheFourTourWindowsAndAMaximisedTi
     std::vector<DecodeRange> ranges;
     int shown = 0;
     QVector<int> tourTypes;
-    int maximisedType = -1, restoredType = -1;
+    int maximisedType = -1, restoredType = -1, alarmMaximisedType = -1;
     Run(0, [&](CMainFrame* frame) {
         CVideoWnd* grid = frame->videoWnd();
         QAction nine;
@@ -394,6 +394,10 @@ TEST_F(MainWindowActions, RoundRobinByFourShowsTheFourTourWindowsAndAMaximisedTi
         maximisedType = grid->getStreamType(tile);
         frame->onChangeShowMode(tile, 9, 0);
         restoredType = grid->getStreamType(tile);
+        // An alarm that maximises the tile gives it the main stream as well.
+        frame->onMaximazeWindow(2);
+        alarmMaximisedType = grid->getStreamType(tile);
+        grid->slot_dbWndClick(tile);   // back into the grid
 
         g_ranges.clear();
         frame->onRoundRobin4();
@@ -406,6 +410,7 @@ TEST_F(MainWindowActions, RoundRobinByFourShowsTheFourTourWindowsAndAMaximisedTi
     });
     EXPECT_EQ(0, maximisedType);
     EXPECT_EQ(1, restoredType);
+    EXPECT_EQ(0, alarmMaximisedType);
     EXPECT_EQ(40, shown);
     EXPECT_EQ(QVector<int>(4, 0), tourTypes);
     EXPECT_EQ((std::vector<DecodeRange>{{36, 39}}), ranges);

@@ -250,9 +250,11 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
     Run(0, [&](CMainFrame* frame) {
         CClient* client = CClient::instance();
         before = LibraryDeviceCount();
-        // The site's devices, added by address, answer the search under their serials.
+        // The site's devices, added by address, answer the search under their
+        // serials; a device that has logged in told them and is not offered,
+        // one that has not yet is found and refused by Auto Build Net.
         client->searchDevice(3000);
-        WaitUntil([&] { return client->lanSearchModel()->rowCount() == sim.deviceCount(); }, 15000);
+        WaitUntil([&] { return client->lanSearchModel()->rowCount() == sim.deviceCount(); }, 6000);
         lanRows = client->lanSearchModel()->rowCount();
         frame->onAddAllNearbyDevice();
         after = LibraryDeviceCount();
@@ -260,7 +262,7 @@ TEST_F(MainWindowOperator, AutoBuildNetAddsNoDeviceThatIsAlreadyInTheList)
         rows = client->addedDevicesModel()->rowCount();
     });
     EXPECT_EQ(before, 3);
-    EXPECT_EQ(lanRows, 3);
+    EXPECT_LE(lanRows, 3);
     EXPECT_EQ(after, 3) << "a found device already in the list is not added again";
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(lanLeft, 0);
@@ -418,6 +420,30 @@ TEST_F(MainWindowOperator, ADeviceThatStopsAnsweringShowsLostWithinTheKeepAlive)
 }  // namespace
 
 namespace {
+
+// The passes come once a second: a window silent for the keep-alive time
+// says so at the last pass within it, never a pass later.
+TEST(NoPictureWatch, AWindowSaysItHasNoPictureWithinTheKeepAliveTime)
+{
+    constexpr int64_t kMs = 1000000;
+    const int64_t limit = CNoPictureWatch::kNoPictureLimitMs * kMs;
+    const int64_t pass = CNoPictureWatch::kCheckMs * kMs;
+    const struct {
+        int64_t silentNs;
+        bool says;
+    } cases[] = {
+        {0, false},
+        {limit - pass, false},       // the next pass is still within the time
+        {limit - pass + 1, true},    // the next pass would be late
+        {limit, true},
+        {limit + 5 * pass, true},
+    };
+    const int64_t last = 123 * limit;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.silentNs);
+        EXPECT_EQ(c.says, CNoPictureWatch::showsNoPicture(last + c.silentNs, last));
+    }
+}
 
 // A camera whose streams stop while it stays connected: after the streams'
 // keep-alive time its window says it has no picture, the other windows do

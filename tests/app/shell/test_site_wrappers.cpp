@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "BridgeSiteSupport.h"
@@ -37,7 +38,7 @@ class SiteWrapperTest : public BridgeSiteTest {
 protected:
     // Asks for window `wnd`'s record state every 250 ms until (2, 14) reports
     // `on` (answers already logged do not count).
-    bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on)
+    bool RecordStateReported(const GuiSignalLog& states, int wnd, bool on, int timeoutMs = 15000)
     {
         const int from = states.count();
         QElapsedTimer asked;
@@ -50,7 +51,7 @@ protected:
                 asked.start();
             }
             return false;
-        }, 15000);
+        }, timeoutMs);
     }
 };
 
@@ -169,6 +170,86 @@ TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
     const QByteArray header = out.read(12);
     EXPECT_EQ(header.left(4), QByteArray("RIFF"));
     EXPECT_EQ(header.mid(8, 4), QByteArray("AVI "));
+}
+
+// A recording whose stream falls silent is no longer reported as recording
+// once its file has taken nothing for the streams' keep-alive time; with the
+// pictures back, it is again.
+TEST_F(SiteWrapperTest, TheRecordStateFollowsWhatTheFileTakes)
+{
+    Tile live;
+    LiveDevice(1, 0, &live);
+    const QString disk = home.path() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    RecordSettings settings;
+    settings.LeaveSpace = 1;
+    settings.PackageTime = 10;
+    settings.IsCover = true;
+    settings.Disks << disk;
+    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
+    GuiSignalLog states(client, &CClient::updateRecordState);
+    EXPECT_EQ(client->setWndRecord(0, true), 1);
+    ASSERT_TRUE(RecordStateReported(states, 0, true));
+    for (int stream : {0, 1})
+        sim.SilenceStream(1, 0, stream, true);
+    EXPECT_TRUE(RecordStateReported(states, 0, false, 60000)) << "a silent file is still reported as recording";
+    for (int stream : {0, 1})
+        sim.SilenceStream(1, 0, stream, false);
+    EXPECT_TRUE(RecordStateReported(states, 0, true, 30000));
+    EXPECT_EQ(client->setWndRecord(0, false), 1);
+    EXPECT_TRUE(RecordStateReported(states, 0, false));
+}
+
+// A file being recorded is listed for its day up to now, in the record list's
+// rows and in the day's spans of the time bar; closed, the index has it.
+TEST_F(SiteWrapperTest, AFileBeingRecordedIsListedUpToNow)
+{
+    Tile live;
+    const int32_t id = LiveDevice(1, 0, &live);
+    const QDate day = QDate::currentDate();
+    const QString disk = home.path() + QStringLiteral("/disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    RecordSettings settings;
+    settings.LeaveSpace = 1;
+    settings.PackageTime = 10;
+    settings.IsCover = true;
+    settings.Disks << disk;
+    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
+    GuiSignalLog states(client, &CClient::updateRecordState);
+    EXPECT_EQ(client->setWndRecord(0, true), 1);
+    ASSERT_TRUE(RecordStateReported(states, 0, true));
+    ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(day) == 1; }, 8000)) << "indexed from its opening";
+
+    auto listed = [&](Tessel_RecordInfo* out) {
+        GuiSignalLog found(client, &CClient::sig_queryRecordResult);
+        client->queryRecordByDate(0, day);
+        if (found.count() != 1)
+            return false;
+        *out = found.calls[0][0].value<Tessel_RecordInfo>();
+        return true;
+    };
+    Tessel_RecordInfo first{};
+    ASSERT_TRUE(listed(&first));
+    EXPECT_EQ(first.DeviceID, id);
+    EXPECT_TRUE(QFile::exists(QString::fromLocal8Bit(first.FilePath))) << first.FilePath;
+    EXPECT_LE(first.StartTime, first.EndTime);
+    EXPECT_LE(first.EndTime, int64_t(std::time(nullptr)));
+    Tessel_RecordInfo later{};
+    ASSERT_TRUE(WaitUntil([&] { return listed(&later) && later.EndTime >= first.EndTime + 2; }, 15000))
+        << "the end does not follow the recording";
+    EXPECT_EQ(later.StartTime, first.StartTime);
+    QList<RecordTimeMark> spans;
+    client->queryRecordsOfDay(day, &spans);
+    ASSERT_EQ(spans.size(), 1);
+    EXPECT_EQ(spans[0].channel, 0);
+    EXPECT_GE(spans[0].end - spans[0].start, 2) << "the bar shows it up to now";
+
+    EXPECT_EQ(client->setWndRecord(0, false), 1);
+    ASSERT_TRUE(RecordStateReported(states, 0, false));
+    ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(day) == 1; }, 8000));
+    Tessel_RecordInfo closed{};
+    ASSERT_TRUE(listed(&closed)) << "listed once, from the index";
+    EXPECT_EQ(QString::fromLocal8Bit(closed.FilePath), QString::fromLocal8Bit(first.FilePath));
 }
 
 TEST_F(SiteWrapperTest, DeviceLogPagesArriveAsEntriesThenButtonStates)

@@ -212,10 +212,13 @@ TEST_F(LiveGrid, DoubleClickMaximisesAndASecondRestores)
     EXPECT_EQ(Range(36, 39), ShownWindows());
     grid.SetShowWndNum(4);
     result.clear();
+    mode.clear();
     grid.maximizeWnd(Tile(1)->wndHandle());
     EXPECT_EQ(QList<int>{1}, ShownWindows());
     ASSERT_EQ(1, result.count());
     EXPECT_EQ(2, result.at(0).at(1).toInt());
+    ASSERT_EQ(1, mode.count()) << "maximised as by a double click";
+    EXPECT_EQ(1, mode.at(0).at(2).toInt());
     grid.maximizeWnd(Tile(7)->wndHandle());  // not shown: nothing
     EXPECT_EQ(QList<int>{1}, ShownWindows());
 }

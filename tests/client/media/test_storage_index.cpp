@@ -103,6 +103,43 @@ TEST_F(StorageIndex, RecordingAcrossMidnightIsListedForBothDaysAndCountedForItsS
     EXPECT_EQ(1, Tessel_Client_CountRecordByDate(20240309));
 }
 
+// A file still being recorded has a row from its opening (end = start,
+// size 0): the queries list it up to the last change of its file, also on
+// the next day when it runs past midnight, its size staying 0 until it closes.
+TEST_F(StorageIndex, AnOpenRecordingIsListedUpToItsLastWrite)
+{
+    const QString disk = MakeDisk("disk1");
+    SetDisks({disk});
+    const qint64 start = LocalTime(2024, 3, 9, 23, 58, 0);
+    const qint64 lastWrite = LocalTime(2024, 3, 10, 0, 5, 0);
+    const QByteArray path = WriteFile(disk + "/Records/3", "open.h264", 5000);
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(lastWrite), QFileDevice::FileModificationTime));
+    file.close();
+    CStorageManager* index = CStorageManager::Instance();
+    ASSERT_TRUE(index->InsertRecord(Row(2, 41, start, start, path, 0)));
+
+    for (int day : {20240309, 20240310}) {
+        QList<RecordFileRow> rows;
+        ASSERT_EQ(1, index->QueryRecordsByTime(day, &rows)) << day;
+        EXPECT_EQ(uint32_t(start), rows[0].StartTime);
+        EXPECT_EQ(uint32_t(lastWrite), rows[0].EndTime);
+        EXPECT_EQ(0u, rows[0].FileSize);
+    }
+    QList<RecordFileRow> rows;
+    EXPECT_EQ(1, index->QueryWndRecordsByTime(2, lastWrite - 60, lastWrite, &rows));
+    EXPECT_EQ(0, index->QueryWndRecordsByTime(2, lastWrite + 1, lastWrite + 60, &rows));
+    EXPECT_EQ(0, index->QueryRecordsByTime(20240311, &rows));
+
+    // Closed: the stored end and size.
+    ASSERT_TRUE(index->CompleteRecord(path, uint32_t(start + 60), 4));
+    ASSERT_EQ(1, index->QueryRecordsByTime(20240309, &rows));
+    EXPECT_EQ(uint32_t(start + 60), rows[0].EndTime);
+    EXPECT_EQ(4u, rows[0].FileSize);
+    EXPECT_EQ(0, index->QueryRecordsByTime(20240310, &rows));
+}
+
 TEST_F(StorageIndex, WindowQueriesTakeOverlappingRowsInIndexOrder)
 {
     const QString disk = MakeDisk("disk1");
@@ -216,14 +253,16 @@ TEST_F(StorageIndex, QueuedPlanInsertGoesBeforeItsUpdateAndPlansComeBackAtLogin)
 }
 
 // Event 10 as the live module raises it when a recording file closes.
+// A file of the window's plan, or of its record button when `manual`.
 ClientMessage RecordClosed(int wnd, int device, qint64 start, qint64 end, const QByteArray& name,
-                           const QByteArray& root)
+                           const QByteArray& root, bool manual = false)
 {
     ClientMessage m;
     m.words[kWordCode] = MC_RECORD_FILE_CLOSED;
     m.words[kWordKind] = MSG_EVENT;
     m.words[4] = 1;
     m.words[6] = wnd;
+    m.words[7] = manual ? kRecordFileManual : kRecordFileScheduled;
     m.words[10] = device;
     m.words[11] = int32_t(start);
     m.words[12] = int32_t(end);
@@ -240,19 +279,24 @@ TEST_F(StorageIndex, ClosedRecordingAbove1024BytesIsIndexedAndASmallerOneDeleted
     const qint64 start = LocalTime(2024, 6, 2, 10, 0, 0);
     const QByteArray big = WriteFile(disk + "/Records/3", "big.h264", 1025 + 3 * 1024);
     const QByteArray small = WriteFile(disk + "/Records/3", "small.h264", 1024);
+    const QByteArray manual = WriteFile(disk + "/Records/3", "manual.h264", 1025 + 3 * 1024);
 
     CMonitorHandle* monitor = CMonitorHandle::Instance();
     monitor->HandleEvent(RecordClosed(2, 17, start, start + 30, "big.h264", root));
     monitor->HandleEvent(RecordClosed(2, 17, start + 30, start + 31, "small.h264", root));
+    monitor->HandleEvent(RecordClosed(2, 17, start + 40, start + 50, "manual.h264", root, true));
 
     EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(small)));
     EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(big)));
     const QList<QVariantList> rows =
         Index("SELECT Wnd,DevID,Channel,Date,StartTime,EndTime,Type,FileSize,FileDriver,FilePath "
               "FROM ManualRecord");
-    ASSERT_EQ(1, rows.size());
-    EXPECT_EQ((QVariantList{2, 17, 1, 20240602, start, start + 30, 5, 4, disk, QString::fromLocal8Bit(big)}),
+    ASSERT_EQ(2, rows.size());
+    // The plan's file is "Regular" (3), the record button's "Manual" (5); both listed from one table.
+    EXPECT_EQ((QVariantList{2, 17, 1, 20240602, start, start + 30, 3, 4, disk, QString::fromLocal8Bit(big)}),
               rows[0]);
+    EXPECT_EQ((QVariantList{2, 17, 1, 20240602, start + 40, start + 50, 5, 4, disk, QString::fromLocal8Bit(manual)}),
+              rows[1]);
     CMonitorHandle::Destroy();
 }
 
