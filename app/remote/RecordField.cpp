@@ -350,7 +350,9 @@ QVariant shownState(const QWidget* w)
     return QVariant();
 }
 
-QString tr(const char* text)
+// The refusals are the page base's texts, marked with QT_TRANSLATE_NOOP
+// where they stand so that lupdate files them under that context.
+QString pageText(const char* text)
 {
     return QCoreApplication::translate("CConfigPageBase", text);
 }
@@ -441,17 +443,17 @@ QString fieldTitle(const QWidget* widget)
 
 QString textTooLongMessage(const QWidget* widget, int room)
 {
-    return tr("%1 is too long: at most %2 bytes").arg(fieldTitle(widget)).arg(room);
+    return pageText(QT_TRANSLATE_NOOP("CConfigPageBase", "%1 is too long: at most %2 bytes")).arg(fieldTitle(widget)).arg(room);
 }
 
 QString notAnAddressMessage(const QWidget* widget)
 {
-    return tr("%1 is not an IPv4 address").arg(fieldTitle(widget));
+    return pageText(QT_TRANSLATE_NOOP("CConfigPageBase", "%1 is not an IPv4 address")).arg(fieldTitle(widget));
 }
 
 QString outOfRangeMessage(const QWidget* widget, int low, int high)
 {
-    return tr("%1 must be from %2 to %3").arg(fieldTitle(widget)).arg(low).arg(high);
+    return pageText(QT_TRANSLATE_NOOP("CConfigPageBase", "%1 must be from %2 to %3")).arg(fieldTitle(widget)).arg(low).arg(high);
 }
 
 QString textRefusal(const QLineEdit* edit, int room, TextCodec codec)

@@ -1292,6 +1292,10 @@
         <source>Testting</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 has no address: it is not added!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CColorControlDlg</name>
@@ -1412,6 +1416,26 @@
     </message>
     <message>
         <source>Save Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The changes on this page are not saved yet; they are kept (Cancel discards them).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings of this page were not read from the device; nothing was saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is too long: at most %2 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not an IPv4 address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be from %2 to %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2316,6 +2340,10 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All tabs</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3614,6 +3642,10 @@
         <source>Please select one item!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Please enter a whole IP address: four numbers of 0-255, the last one 0-254!</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CNetKeyBoardConfig</name>
@@ -4700,6 +4732,10 @@
         <source>Backup the Record Success!</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No file manager is there to open %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CPlaybackRecordListDlg</name>
@@ -5124,6 +5160,14 @@
     </message>
     <message>
         <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disk Reserve Space must be %1-%2(MB)!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Packet Time must be %1-%2(%3)!</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5880,6 +5924,13 @@ Click Cancel to exit.</source>
     </message>
     <message>
         <source>Connected</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CTitleBar</name>
+    <message>
+        <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

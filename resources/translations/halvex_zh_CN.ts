@@ -1292,6 +1292,10 @@
         <source>Testting</source>
         <translation>正在测试</translation>
     </message>
+    <message>
+        <source>%1 has no address: it is not added!</source>
+        <translation>%1 没有地址：未添加！</translation>
+    </message>
 </context>
 <context>
     <name>CColorControlDlg</name>
@@ -1413,6 +1417,26 @@
     <message>
         <source>Save Config</source>
         <translation>保存配置</translation>
+    </message>
+    <message>
+        <source>The changes on this page are not saved yet; they are kept (Cancel discards them).</source>
+        <translation>本页的修改尚未保存，已保留（点击取消可放弃修改）。</translation>
+    </message>
+    <message>
+        <source>The settings of this page were not read from the device; nothing was saved.</source>
+        <translation>本页参数未能从设备读取，未保存任何内容。</translation>
+    </message>
+    <message>
+        <source>%1 is too long: at most %2 bytes</source>
+        <translation>%1 过长：最多 %2 字节</translation>
+    </message>
+    <message>
+        <source>%1 is not an IPv4 address</source>
+        <translation>%1 不是有效的IPv4地址</translation>
+    </message>
+    <message>
+        <source>%1 must be from %2 to %3</source>
+        <translation>%1 必须在 %2 到 %3 之间</translation>
     </message>
 </context>
 <context>
@@ -2317,6 +2341,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>All tabs</source>
+        <translation>全部标签页</translation>
     </message>
 </context>
 <context>
@@ -3614,6 +3642,10 @@
         <source>Please select one item!</source>
         <translation>请选择一项！</translation>
     </message>
+    <message>
+        <source>Please enter a whole IP address: four numbers of 0-255, the last one 0-254!</source>
+        <translation>请输入完整的IP地址：四个0-255的数字，最后一个为0-254！</translation>
+    </message>
 </context>
 <context>
     <name>CNetKeyBoardConfig</name>
@@ -4700,6 +4732,10 @@
         <source>Backup the Record Success!</source>
         <translation>录像备份成功！</translation>
     </message>
+    <message>
+        <source>No file manager is there to open %1</source>
+        <translation>没有可打开 %1 的文件管理器</translation>
+    </message>
 </context>
 <context>
     <name>CPlaybackRecordListDlg</name>
@@ -5125,6 +5161,14 @@
     <message>
         <source>No</source>
         <translation>否</translation>
+    </message>
+    <message>
+        <source>Disk Reserve Space must be %1-%2(MB)!</source>
+        <translation>磁盘预留空间必须为 %1-%2(MB)！</translation>
+    </message>
+    <message>
+        <source>File Packet Time must be %1-%2(%3)!</source>
+        <translation>录像文件打包时间必须为 %1-%2(%3)！</translation>
     </message>
 </context>
 <context>
@@ -5884,6 +5928,13 @@ Click Cancel to exit.</source>
     <message>
         <source>Connected</source>
         <translation>已连接</translation>
+    </message>
+</context>
+<context>
+    <name>CTitleBar</name>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
