@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <cstring>
+#include <new>
 
 #include "AppDirs.h"
 #include "DataCenter.h"
@@ -27,9 +28,11 @@ const char CStorageManager::kRecordingSuffix[] = ".h264";
 namespace {
 
 std::mutex g_instanceMutex;
-// The current session's manager. Never destroyed with the process's statics:
-// a manager left at exit is not stopped after Qt has gone.
-std::shared_ptr<CStorageManager>& g_instance = *new std::shared_ptr<CStorageManager>;
+// The current session's manager. Never destroyed with the process's statics
+// (a manager left at exit is not stopped after Qt has gone): made in static
+// storage of its own, so that unloading the library leaves no allocation behind.
+alignas(std::shared_ptr<CStorageManager>) unsigned char g_instanceStorage[sizeof(std::shared_ptr<CStorageManager>)];
+std::shared_ptr<CStorageManager>& g_instance = *new (g_instanceStorage) std::shared_ptr<CStorageManager>;
 int g_lastSession = 0;
 QMap<int, QString> g_sessionFolders;  // every session's folder, by number
 
