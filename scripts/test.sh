@@ -46,9 +46,8 @@ run() {
     labels=(-L '^(library|e2e|site)$')
     # Not yet under AddressSanitizer (docs/ARCHITECTURE.md, "Tests"): at its
     # pace the first window of the 1920x1080 start and a live window beside
-    # the playback window never show pictures, and the LAN rows are counted
-    # before the first search has answered.
-    labels+=(-E '^(test_main_window_video|test_playback_dialog_video|MainWindowDeviceRows\..*)$')
+    # the playback window never show pictures.
+    labels+=(-E '^(test_main_window_video|test_playback_dialog_video)$')
   fi
   echo "== $kind: configure and build in $build_dir"
   case "$kind" in
