@@ -354,13 +354,8 @@ TEST_F(MainWindowDeviceRows, ARemovedDeviceGoesBackToTheLanRowsAndARowWithoutSer
                     return row;
             return -1;
         };
-        // The start-up search has answered: each device of the site is a LAN row.
-        ASSERT_TRUE(WaitUntil([&] {
-            for (int device = 0; device < 3; ++device)
-                if (rowOf(QString::fromStdString(sim.device(device).address)) < 0)
-                    return false;
-            return true;
-        }, 20000));
+        // The devices are added and known by serial and MAC: the start-up
+        // search's answer, whenever it comes, adds none of them as a LAN row.
         const int lanBefore = lan->rowCount();
         const bool listedBefore = rowOf(removedHost) >= 0;
         ASSERT_EQ(client->removeDevice(0), 1);
