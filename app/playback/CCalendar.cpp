@@ -5,9 +5,13 @@
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
+#include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "CClient.h"
 
@@ -92,7 +96,19 @@ QString CCalendar::shortMonthName(int month) const
     return m_calendar->locale().standaloneMonthName(month, QLocale::ShortFormat);
 }
 
-QSize CCalendar::fittedSize() const { return QSize(kWidth, kHeight).expandedTo(minimumSizeHint()); }
+QSize CCalendar::fittedSize() const
+{
+    QSize size = QSize(kWidth, kHeight).expandedTo(minimumSizeHint());
+    // The day table's rows do not shrink below their header's least section,
+    // which follows the font: room for the day names and six weeks of them.
+    if (auto* days = m_calendar->findChild<QTableView*>()) {
+        const QMargins margins = layout()->contentsMargins();
+        const int rows = 7 * days->verticalHeader()->minimumSectionSize() + 2 * days->frameWidth();
+        const int navigation = layout()->itemAt(0)->sizeHint().height();
+        size.setHeight(std::max(size.height(), margins.top() + navigation + layout()->spacing() + rows + margins.bottom()));
+    }
+    return size;
+}
 
 QDate CCalendar::selectedDate() const { return m_calendar->selectedDate(); }
 

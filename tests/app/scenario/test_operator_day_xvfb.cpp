@@ -1112,6 +1112,10 @@ void OperatorDay::Playback(CMainFrame* frame)
         << "the playback windows show no moving picture";
     GrabScreen(QStringLiteral("operator_day_playback.png"));
     ExpectWholeTexts(dlg, QStringLiteral("the playback window"));
+    // Its lower panels stand whole in it, whatever the screen's size (the
+    // time bar scrolls its day itself).
+    const QStringList past = PastWindowEdge(dlg, [](QWidget* w) { return qobject_cast<CTimeBar*>(w->parentWidget()); });
+    EXPECT_TRUE(past.isEmpty()) << "the playback window clips:\n  " << qPrintable(past.join(QStringLiteral("\n  ")));
 
     // Fast: twice the speed, the cursor moves on; Pause holds the pictures.
     dlg->fastButton()->click();

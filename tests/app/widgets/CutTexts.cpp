@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QHeaderView>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -20,6 +22,17 @@ namespace {
 bool Seen(QWidget* w)
 {
     return w->isVisible() && w->width() > 0 && w->height() > 0 && !w->visibleRegion().isEmpty();
+}
+
+// Widgets inside a scroll area's viewport: they may lie past any edge, to be
+// scrolled to.
+bool Scrolled(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()))
+            if (area->viewport() == p)
+                return true;
+    return false;
 }
 
 QString Where(QWidget* w)
@@ -98,6 +111,15 @@ void CheckHeader(QHeaderView* header, QStringList& cut)
     }
 }
 
+// A calendar's day table: its day-name row and six weeks stand whole in it.
+void CheckCalendarRows(QTableView* view, QStringList& cut)
+{
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        if (view->rowViewportPosition(row) + view->rowHeight(row) > view->viewport()->height())
+            cut << QStringLiteral("%1 row %2: ends at %3 px of %4").arg(Where(view->parentWidget())).arg(row)
+                       .arg(view->rowViewportPosition(row) + view->rowHeight(row)).arg(view->viewport()->height());
+}
+
 void CheckCells(QAbstractItemView* view, QStringList& cut)
 {
     QAbstractItemModel* model = view->model();
@@ -152,8 +174,29 @@ QStringList CutTexts(QWidget* root, const std::function<bool(QWidget*)>& skip)
             CheckCombo(box, cut);
         else if (auto* header = qobject_cast<QHeaderView*>(w))
             CheckHeader(header, cut);
+        else if (auto* table = qobject_cast<QTableView*>(w); table && table->model() &&
+                 qobject_cast<QCalendarWidget*>(table->parentWidget()))
+            CheckCalendarRows(table, cut);
         else if (auto* view = qobject_cast<QAbstractItemView*>(w))
             CheckCells(view, cut);
     }
     return cut;
+}
+
+QStringList PastWindowEdge(QWidget* root, const std::function<bool(QWidget*)>& skip)
+{
+    QStringList past;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        bool skipped = false;
+        for (QWidget* p = w; skip && p && p != root; p = p->parentWidget())
+            skipped = skipped || skip(p);
+        if (!Seen(w) || skipped || w->isWindow() || Scrolled(w))
+            continue;
+        const QRect inWindow(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        if (!w->window()->rect().contains(inWindow))
+            past << QStringLiteral("%1 reaches past its window's edge: %2,%3 %4 x %5 in %6 x %7").arg(Where(w))
+                        .arg(inWindow.x()).arg(inWindow.y()).arg(inWindow.width()).arg(inWindow.height())
+                        .arg(w->window()->width()).arg(w->window()->height());
+    }
+    return past;
 }

@@ -12,3 +12,8 @@ class QWidget;
 
 // `skip` leaves out widgets (and all inside them) that are no text of the form.
 QStringList CutTexts(QWidget* root, const std::function<bool(QWidget*)>& skip = {});
+
+// Visible widgets of `root`'s tree that its window's edge clips (a layout of
+// fixed sizes that needs more room than the window has). Widgets inside a
+// scroll area's viewport are left out: they are scrolled to.
+QStringList PastWindowEdge(QWidget* root, const std::function<bool(QWidget*)>& skip = {});
