@@ -196,6 +196,8 @@ CAppThread::~CAppThread()
     // before the window states go with the hub.
     CPlaybackHandle::StopAll();
     CMonitorHandle::Destroy();
+    // No alarm is turned against the window states while they go.
+    CAlarmHandle::Instance()->DropQueued();
     CMessageHub::Destroy();
     CDataCenter::Destroy();
     // The log writer is stopped here too: left running it could still be

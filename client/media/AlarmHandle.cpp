@@ -46,6 +46,15 @@ bool CAlarmHandle::Stop(unsigned long timeoutMs)
     return true;
 }
 
+void CAlarmHandle::DropQueued()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_queue.clear();
+    }
+    std::lock_guard<std::mutex> turn(m_turnMutex);
+}
+
 ClientMessage CAlarmHandle::AlarmReadyEvent(const ClientMessage& alarm)
 {
     ClientMessage ready;
@@ -69,12 +78,15 @@ void CAlarmHandle::run()
 {
     while (!m_stop) {
         ClientMessage message;
+        std::unique_lock<std::mutex> turn(m_turnMutex, std::defer_lock);
         {
             std::unique_lock<std::mutex> lock(m_queueMutex);
             m_queueWake.wait(lock, [this] { return !m_queue.isEmpty() || m_stop.load(); });
             if (m_stop)
                 break;
             message = m_queue.takeFirst();
+            // Taken before the queue's lock goes: DropQueued waits for it.
+            turn.lock();
         }
         if (message.Code() != MC_DEVICE_ALARM)
             continue;  // only device alarms are turned

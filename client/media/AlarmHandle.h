@@ -26,6 +26,10 @@ public:
     // Empties the queue, ends the thread and waits up to `timeoutMs` for it.
     bool Stop(unsigned long timeoutMs = ULONG_MAX);
 
+    // Drops what is queued and returns once no alarm is being turned, so the
+    // window states it reads can go (the library's end). Any thread.
+    void DropQueued();
+
     // Event 5 for an event 2: the window that shows its device and channel.
     static ClientMessage AlarmReadyEvent(const ClientMessage& alarm);
 
@@ -39,6 +43,7 @@ private:
     std::atomic<bool> m_stop{false};
     ThreadExitFence m_exitFence;
     std::mutex m_queueMutex;
+    std::mutex m_turnMutex;  // held while one alarm is turned
     std::condition_variable m_queueWake;
     QList<ClientMessage> m_queue;
 };

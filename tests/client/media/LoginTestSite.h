@@ -162,12 +162,14 @@ class NotingTargets : public CPumpTargets {
 public:
     void MonitorEvent(const ClientMessage& e) override
     {
+        std::function<void(const ClientMessage&)> hook;
         {
             std::lock_guard<std::mutex> lock(mutex);
             monitorEvents.push_back(e);
+            hook = beforeForward;
         }
-        if (beforeForward)
-            beforeForward(e);
+        if (hook)
+            hook(e);
         if (forward)
             CPumpTargets::MonitorEvent(e);
     }
@@ -196,7 +198,12 @@ public:
 
     std::atomic<bool> forward{false};
     // Called on the pump with every event for the monitor handle before it
-    // is handed on (set it while no event can arrive).
+    // is handed on; set through SetBeforeForward while events may arrive.
+    void SetBeforeForward(std::function<void(const ClientMessage&)> hook)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        beforeForward = std::move(hook);
+    }
     std::function<void(const ClientMessage&)> beforeForward;
     std::mutex mutex;
     std::vector<ClientMessage> monitorEvents;

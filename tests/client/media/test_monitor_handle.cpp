@@ -604,12 +604,12 @@ TEST_F(MonitorOnline, ARecordingClosedAfterAnOperatorSwitchIsIndexedInItsOwnSess
     // once the switch is complete.
     QSemaphore arrived, go;
     std::atomic<bool> held{false};
-    targets.beforeForward = [&](const ClientMessage& e) {
+    targets.SetBeforeForward([&](const ClientMessage& e) {
         if (e.Code() == MC_RECORD_FILE_CLOSED && e.words[10] == id && !held.exchange(true)) {
             arrived.release();
             go.acquire();
         }
-    };
+    });
     ASSERT_EQ(API_SUCCESS, dc->BeginOperatorSession(bob, "bob", user));
     const bool closed = arrived.tryAcquire(1, 10000);
     go.release();
@@ -617,7 +617,7 @@ TEST_F(MonitorOnline, ARecordingClosedAfterAnOperatorSwitchIsIndexedInItsOwnSess
     const QString count = "SELECT COUNT(*) FROM ManualRecord";
     EXPECT_TRUE(WaitUntil([&] { return SelectNumber(alice + "/storage.db", count) == 1; }));
     EXPECT_NE(1, SelectNumber(bob + "/storage.db", count));
-    targets.beforeForward = nullptr;
+    targets.SetBeforeForward(nullptr);
 }
 
 // A query and a setting before anybody logged in do not keep the stores of
