@@ -1,35 +1,14 @@
 #include "SoundPlayer.h"
 
+#include "SoundServer.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSound>
 
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
-
-// QtMultimedia plays its sounds through the PulseAudio server and warns at
-// every sound where none runs. Whether one listens is looked up once, by its
-// socket; without one every sound goes nowhere, quietly.
-bool SoundServerListens()
-{
-    static const bool listens = [] {
-        if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
-            return true;
-        QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (runtime.isEmpty())
-            runtime = QStringLiteral("/run/user/%1").arg(::getuid());
-        const bool found = QFileInfo::exists(runtime + QStringLiteral("/pulse/native")) ||
-                           QFileInfo::exists(QStringLiteral("/run/pulse/native"));
-        if (!found)
-            qDebug("No sound server listens: the program's sounds are not played");
-        return found;
-    }();
-    return listens;
-}
 
 class MultimediaPlayer : public ISoundPlayer {
 public:
@@ -58,7 +37,7 @@ public:
 private:
     static bool Playable(const QString& file)
     {
-        return !file.isEmpty() && QFile::exists(file) && SoundServerListens();
+        return !file.isEmpty() && QFile::exists(file) && platform::SoundServerListens();
     }
 
     QHash<int, QSound*> m_loops;  // owned; deleting a sound stops it

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "PrivateFrame.h"
+#include "SoundServer.h"
 
 namespace tovarin {
 
@@ -169,7 +170,10 @@ private:
         format.setSampleType(QAudioFormat::SignedInt);
         format.setByteOrder(QAudioFormat::LittleEndian);
         format.setCodec("audio/pcm");
-        const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
+        // Without a sound server the output device is not even asked: it
+        // would warn on the terminal.
+        const QAudioDeviceInfo device =
+            platform::SoundServerListens() ? QAudioDeviceInfo::defaultOutputDevice() : QAudioDeviceInfo();
         std::unique_ptr<QAudioOutput> output;
         QIODevice* io = nullptr;
         if (!device.isNull() && device.isFormatSupported(format)) {

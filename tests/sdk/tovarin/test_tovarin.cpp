@@ -15,7 +15,9 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QThread>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -25,6 +27,7 @@ extern "C" {
 #include "G711.h"
 #include "PrivateFrame.h"
 #include "SoundCounter.h"
+#include "TestSupport.h"
 #include "TovarinTestSupport.h"
 #include "tovarin.h"
 
@@ -1038,6 +1041,34 @@ TEST_F(TovarinTest, WithoutASinkSoundGoesToTheOutputDeviceOrNowhere)
     ASSERT_TRUE(WaitFor([&] { return Tovarin_GetSourceBufferRemain(kPort) == 0; }));
     EXPECT_EQ(1, Tovarin_Stop(kPort));
     EXPECT_EQ(1, Tovarin_CloseStream(kPort));
+}
+
+// Where no sound server listens, a port's sound goes nowhere without a word on
+// the terminal: the output device is not even asked (it would warn there).
+TEST_F(TovarinTest, WithoutASoundServerSoundGoesNowhereQuietly)
+{
+    QTemporaryDir runtime;  // a session folder without a sound server's socket
+    ASSERT_TRUE(runtime.isValid());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qunsetenv("PULSE_SERVER");
+    if (QFileInfo::exists(QStringLiteral("/run/pulse/native")))
+        GTEST_SKIP() << "a system-wide sound server listens here";
+    // Tracing goes to the program's log file there; the terminal gets warnings.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    constexpr int kPort = 23;
+    const QByteArray terminal = CaptureTerminal([&] {
+        OpenLive(kPort, Handle());
+        ASSERT_EQ(1, Tovarin_PlaySound(kPort));
+        const std::vector<uint8_t> frame = AudioFrame(PRIVATE_AUDIO_MULAW, 2000, 160);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(1, Tovarin_InputData(kPort, frame.data(), uint32_t(frame.size())));
+        ASSERT_TRUE(WaitFor([&] { return Tovarin_GetSourceBufferRemain(kPort) == 0; }));
+        QThread::msleep(300);  // the output thread's first rounds
+        EXPECT_EQ(1, Tovarin_Stop(kPort));
+        EXPECT_EQ(1, Tovarin_CloseStream(kPort));
+    });
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_TRUE(terminal.isEmpty()) << terminal.toStdString();
 }
 
 TEST_F(TovarinTest, ARecordingWithSoundFramesPlaysAndConvertsEveryVideoFrame)
