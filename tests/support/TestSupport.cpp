@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <QFileInfo>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -138,4 +140,11 @@ bool ReplaceFileContent(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool EnterSessionWithoutSoundServer(const QTemporaryDir& runtime)
+{
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qunsetenv("PULSE_SERVER");
+    return !QFileInfo::exists(QStringLiteral("/run/pulse/native"));
 }

@@ -44,6 +44,11 @@ QByteArray CaptureStdout(const std::function<void()>& work);
 // one file and returns what it wrote there: what a terminal would show.
 QByteArray CaptureTerminal(const std::function<void()>& work);
 
+// Points this process's session at `runtime` (an empty folder, so no sound
+// server's socket) and forgets PULSE_SERVER. False where a system-wide sound
+// server listens all the same.
+bool EnterSessionWithoutSoundServer(const QTemporaryDir& runtime);
+
 // Runs `work` with Qt's messages caught (on every thread, none passed on)
 // and returns the texts of those of `type` in the order they came.
 QStringList CaptureMessages(QtMsgType type, const std::function<void()>& work);

@@ -277,11 +277,9 @@ namespace {
 // its log file says so once.
 TEST(ProgramSounds, WithoutASoundServerTheSoundsGoNowhereQuietly)
 {
-    QTemporaryDir runtime;   // a session folder without a sound server's socket
+    QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qunsetenv("PULSE_SERVER");
-    if (QFileInfo::exists(QStringLiteral("/run/pulse/native")))
+    if (!EnterSessionWithoutSoundServer(runtime))
         GTEST_SKIP() << "a system-wide sound server listens here";
     setSoundPlayer(nullptr);
     const QString sound = QCoreApplication::applicationDirPath() + QStringLiteral("/sound/en_us/diskerror.wav");

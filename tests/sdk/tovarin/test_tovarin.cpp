@@ -104,6 +104,26 @@ void FeedBlocks(int port, const std::vector<uint8_t>& bytes, const std::vector<s
     }
 }
 
+// One audio frame of `count` samples of one level, coded by `codec`.
+std::vector<uint8_t> AudioFrame(uint8_t codec, int16_t level, int count)
+{
+    std::vector<uint8_t> payload;
+    for (int i = 0; i < count; ++i) {
+        switch (codec) {
+        case PRIVATE_AUDIO_ALAW: payload.push_back(G711ALawEncode(level)); break;
+        case PRIVATE_AUDIO_MULAW: payload.push_back(G711MuLawEncode(level)); break;
+        case PRIVATE_AUDIO_PCM8: payload.push_back(uint8_t(128 + level / 256)); break;
+        default:
+            payload.push_back(uint8_t(uint16_t(level) & 0xFF));
+            payload.push_back(uint8_t(uint16_t(level) >> 8));
+        }
+    }
+    std::vector<uint8_t> frame(kPrivateFrameHeaderSize + payload.size());
+    WritePrivateAudioHeader(codec, int(payload.size()), frame.data());
+    std::memcpy(frame.data() + kPrivateFrameHeaderSize, payload.data(), payload.size());
+    return frame;
+}
+
 class TovarinTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -129,6 +149,20 @@ protected:
         ASSERT_EQ(1, Tovarin_OpenStream(port, kDummyHeader, 1, kLiveBuffer));
         ASSERT_EQ(1, Tovarin_SetStreamOpenMode(port, TOVARIN_STREAM_REALTIME));
         ASSERT_EQ(1, Tovarin_Play(port, handle));
+    }
+
+    // Plays a port's sound with no sink installed, to its end.
+    void PlaySoundWithoutASink(int port)
+    {
+        OpenLive(port, Handle());
+        ASSERT_EQ(1, Tovarin_PlaySound(port));
+        const std::vector<uint8_t> frame = AudioFrame(PRIVATE_AUDIO_MULAW, 2000, 160);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(1, Tovarin_InputData(port, frame.data(), uint32_t(frame.size())));
+        ASSERT_TRUE(WaitFor([&] { return Tovarin_GetSourceBufferRemain(port) == 0; }));
+        QThread::msleep(300);  // the output thread's first rounds
+        EXPECT_EQ(1, Tovarin_Stop(port));
+        EXPECT_EQ(1, Tovarin_CloseStream(port));
     }
 
     void ExpectPictureOf(uintptr_t handle, const Clip& clip, int n)
@@ -964,26 +998,6 @@ TEST_F(TovarinTest, ConversionToAviKeepsEveryFrameAndReportsProgressToItsTotal)
     EXPECT_EQ(int(AV_CODEC_ID_H264), codec);
 }
 
-// One audio frame of `count` samples of one level, coded by `codec`.
-std::vector<uint8_t> AudioFrame(uint8_t codec, int16_t level, int count)
-{
-    std::vector<uint8_t> payload;
-    for (int i = 0; i < count; ++i) {
-        switch (codec) {
-        case PRIVATE_AUDIO_ALAW: payload.push_back(G711ALawEncode(level)); break;
-        case PRIVATE_AUDIO_MULAW: payload.push_back(G711MuLawEncode(level)); break;
-        case PRIVATE_AUDIO_PCM8: payload.push_back(uint8_t(128 + level / 256)); break;
-        default:
-            payload.push_back(uint8_t(uint16_t(level) & 0xFF));
-            payload.push_back(uint8_t(uint16_t(level) >> 8));
-        }
-    }
-    std::vector<uint8_t> frame(kPrivateFrameHeaderSize + payload.size());
-    WritePrivateAudioHeader(codec, int(payload.size()), frame.data());
-    std::memcpy(frame.data() + kPrivateFrameHeaderSize, payload.data(), payload.size());
-    return frame;
-}
-
 TEST_F(TovarinTest, SoundOfEveryCodecPlaysAtTheVolumeOnlyWhileOn)
 {
     SoundCounter output;
@@ -1032,41 +1046,20 @@ TEST_F(TovarinTest, SoundOfEveryCodecPlaysAtTheVolumeOnlyWhileOn)
 TEST_F(TovarinTest, WithoutASinkSoundGoesToTheOutputDeviceOrNowhere)
 {
     // This machine may have no sound card: the port plays on either way.
-    constexpr int kPort = 22;
-    OpenLive(kPort, Handle());
-    ASSERT_EQ(1, Tovarin_PlaySound(kPort));
-    const std::vector<uint8_t> frame = AudioFrame(PRIVATE_AUDIO_MULAW, 2000, 160);
-    for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(1, Tovarin_InputData(kPort, frame.data(), uint32_t(frame.size())));
-    ASSERT_TRUE(WaitFor([&] { return Tovarin_GetSourceBufferRemain(kPort) == 0; }));
-    EXPECT_EQ(1, Tovarin_Stop(kPort));
-    EXPECT_EQ(1, Tovarin_CloseStream(kPort));
+    PlaySoundWithoutASink(22);
 }
 
 // Where no sound server listens, a port's sound goes nowhere without a word on
 // the terminal: the output device is not even asked (it would warn there).
 TEST_F(TovarinTest, WithoutASoundServerSoundGoesNowhereQuietly)
 {
-    QTemporaryDir runtime;  // a session folder without a sound server's socket
+    QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    qunsetenv("PULSE_SERVER");
-    if (QFileInfo::exists(QStringLiteral("/run/pulse/native")))
+    if (!EnterSessionWithoutSoundServer(runtime))
         GTEST_SKIP() << "a system-wide sound server listens here";
     // Tracing goes to the program's log file there; the terminal gets warnings.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    constexpr int kPort = 23;
-    const QByteArray terminal = CaptureTerminal([&] {
-        OpenLive(kPort, Handle());
-        ASSERT_EQ(1, Tovarin_PlaySound(kPort));
-        const std::vector<uint8_t> frame = AudioFrame(PRIVATE_AUDIO_MULAW, 2000, 160);
-        for (int i = 0; i < 20; ++i)
-            ASSERT_EQ(1, Tovarin_InputData(kPort, frame.data(), uint32_t(frame.size())));
-        ASSERT_TRUE(WaitFor([&] { return Tovarin_GetSourceBufferRemain(kPort) == 0; }));
-        QThread::msleep(300);  // the output thread's first rounds
-        EXPECT_EQ(1, Tovarin_Stop(kPort));
-        EXPECT_EQ(1, Tovarin_CloseStream(kPort));
-    });
+    const QByteArray terminal = CaptureTerminal([&] { PlaySoundWithoutASink(23); });
     QLoggingCategory::setFilterRules(QString());
     EXPECT_TRUE(terminal.isEmpty()) << terminal.toStdString();
 }
