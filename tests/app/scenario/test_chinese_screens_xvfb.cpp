@@ -279,6 +279,11 @@ TEST_F(ChineseScreens, EveryWindowSpeaksChineseWholeAndWithoutBoxes)
         CVideoWnd* grid = frame->videoWnd();
         void* tile = grid->getWndHandle(0);
         EXPECT_TRUE(WaitUntil([&] { return !IsBlank(ScreenshotOf(tile)); }, 40000)) << "the first tile plays";
+        for (int layout : {9, 16}) {
+            grid->SetShowWndNum(layout);
+            ExpectChinese(frame, QStringLiteral("the main window of %1 windows").arg(layout), QString(), NoFormText);
+        }
+        grid->SetShowWndNum(4);
         ExpectChinese(frame, QStringLiteral("the main window"), QStringLiteral("zh_CN_live.png"), NoFormText);
 
         frame->onAction(0);
