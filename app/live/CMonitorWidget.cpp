@@ -27,10 +27,12 @@ QComboBox* MakeSelector(QWidget* parent, const QString& tip, const QStringList& 
     auto* box = new QComboBox(parent);
     box->setToolTip(tip);
     box->addItems(items);
-    box->setMinimumWidth(50);
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     box->setStyleSheet(QLatin1String(kSelectorStyle));
-    // At most 80 wide, wider where this platform's font needs it for the longest item.
+    // As wide as the longest item needs in this platform's font and the
+    // program's language, never narrower: a narrow tile's title bar gives
+    // up its room elsewhere rather than cut an item.
+    box->setMinimumWidth(box->sizeHint().width());
     box->setMaximumWidth(std::max(80, box->sizeHint().width()));
     box->setFocusPolicy(Qt::NoFocus);
     return box;

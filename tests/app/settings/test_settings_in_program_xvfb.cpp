@@ -2,7 +2,7 @@
 // with two rights on the account tab, the program ends, the new user logs in
 // and is refused what those rights do not allow; then the administrator
 // changes the language, the program restarts (775) and the new instance runs
-// in the new language's catalogue.
+// in the new language's catalogue; and back to English the same way.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -133,6 +133,50 @@ TEST_F(SettingsInProgram, AnAddedUserHasItsRightsAndALanguageChangeRestartsIntoI
     EXPECT_EQ(QStringLiteral("zh_CN"), language);
     EXPECT_EQ(QString::fromUtf8("确定"), okText);
     EXPECT_EQ(QString::fromUtf8("系统设置"), title);
+
+    // 4. And back: the Chinese instance shows Chinese in its language box,
+    // switches to English and restarts; the next instance runs in English.
+    auto logIn = [](CLoginDlg* login) {
+        login->form().UserName->setText(QStringLiteral("admin"));
+        login->form().Password->setText(QString::fromLatin1(kStartupAdminPassword));
+        login->onAccept();
+    };
+    ClearStarted();
+    int shownLanguage = -1;
+    QTimer::singleShot(120000, [] { QCoreApplication::exit(99); });
+    code = Run(
+        -1,
+        [&](CMainFrame* frame) {
+            CLocalSettingsDlg* dialog = OpenSettings(frame);
+            shownLanguage = dialog->m_cmbLanguage->currentIndex();
+            dialog->m_cmbLanguage->setCurrentIndex(1);
+            AnswerQuestion(0);
+            QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        },
+        logIn);
+    EXPECT_EQ(0, shownLanguage) << "Chinese, as the program runs";
+    EXPECT_EQ(kLanguageChangeExitCode, code);
+    EXPECT_EQ(QStringLiteral("en_us"), QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
+                                           .value(QStringLiteral("GUI/language"))
+                                           .toString());
+    EXPECT_EQ(1u, Started().size()) << "the program starts anew";
+    language.clear();
+    code = Run(
+        0,
+        [&](CMainFrame* frame) {
+            language = g_language;
+            okText = QCoreApplication::translate("QDialogButtonBox", "OK");
+            CLocalSettingsDlg* dialog = OpenSettings(frame);
+            title = dialog->fancyWindow()->windowTitle();
+            shownLanguage = dialog->m_cmbLanguage->currentIndex();
+            QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+        },
+        logIn);
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(QStringLiteral("en_us"), language);
+    EXPECT_EQ(QStringLiteral("OK"), okText);
+    EXPECT_EQ(QStringLiteral("System Settings"), title);
+    EXPECT_EQ(1, shownLanguage) << "English, as the program runs";
 }
 
 }  // namespace

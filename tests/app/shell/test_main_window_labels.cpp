@@ -1,9 +1,10 @@
 // The started program's main window under a real X server (1920 x 1080 and
-// 1280 x 720, one program each): in this platform's fonts every action-bar
-// subtitle shows whole under its icon and above the clock strip, every label
-// of the bottom panel holds its text, the live tiles' selectors paint each
-// item whole (measured on the box as drawn with the skin's style sheet), and
-// the power and minimise buttons stand side by side.
+// 1280 x 720, one program each), in English and in Chinese: in this
+// platform's fonts every action-bar subtitle shows whole under its icon and
+// above the clock strip, every label of the bottom panel holds its text, the
+// live tiles' selectors paint each item whole in the grid's layouts of 4, 9
+// and 16 windows (measured on the box as drawn with the skin's style sheet),
+// and the power and minimise buttons stand side by side.
 
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -24,7 +26,7 @@
 
 namespace {
 
-class MainWindowLabels : public StartupSite {};
+class MainWindowLabels : public StartupSite, public ::testing::WithParamInterface<const char*> {};
 
 // The rectangle of `w` in the main window's coordinates.
 QRect InFrame(const QWidget* w, const QWidget* frame)
@@ -79,11 +81,15 @@ int PaintedItemWidth(QComboBox* box, int i)
     return InkWidth(shown, empty);
 }
 
-TEST_F(MainWindowLabels, EveryLabelAndSelectorShowsItsTextWhole)
+TEST_P(MainWindowLabels, EveryLabelAndSelectorShowsItsTextWhole)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
     RememberLogin(kStartupAdminPassword, true, true);
+    const QString language = QString::fromLatin1(GetParam());
+    QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("GUI/language"), language);
+    QString proportionAuto;
     QStringList cut;
     int subtitles = 0, selectors = 0;
     bool buttonsApart = false;
@@ -127,23 +133,31 @@ TEST_F(MainWindowLabels, EveryLabelAndSelectorShowsItsTextWhole)
                            .arg(room.height());
         }
 
-        // The selectors of the shown tiles: each item in the edit field.
+        // The selectors of the shown tiles, in each layout of the grid: each
+        // item in the edit field.
         CVideoWnd* grid = frame->videoWnd();
-        for (int wnd = 0; wnd < grid->shownNumber(); ++wnd) {
-            for (QComboBox* box : grid->tileAt(wnd)->findChildren<QComboBox*>()) {
-                if (!box->isVisible())
-                    continue;
-                ++selectors;
-                for (int i = 0; i < box->count(); ++i) {
-                    const int whole = WholeTextWidth(box->font(), box->itemText(i));
-                    const int painted = PaintedItemWidth(box, i);
-                    if (painted < whole - 1)
-                        cut << QStringLiteral("tile %1 item \"%2\": %3 of its %4 px in a box %5 px wide")
-                                   .arg(wnd)
-                                   .arg(box->itemText(i))
-                                   .arg(painted)
-                                   .arg(whole)
-                                   .arg(box->width());
+        for (int layout : {9, 16, 4}) {
+            grid->SetShowWndNum(layout);
+            WaitUntil([] { return false; }, 500);   // laid out anew
+            for (int wnd = 0; wnd < grid->shownNumber(); ++wnd) {
+                for (QComboBox* box : grid->tileAt(wnd)->findChildren<QComboBox*>()) {
+                    if (!box->isVisible())
+                        continue;
+                    ++selectors;
+                    if (box->toolTip() == QCoreApplication::translate("CMonitorWidget", "Window Proportion"))
+                        proportionAuto = box->itemText(0);
+                    for (int i = 0; i < box->count(); ++i) {
+                        const int whole = WholeTextWidth(box->font(), box->itemText(i));
+                        const int painted = PaintedItemWidth(box, i);
+                        if (painted < whole - 1)
+                            cut << QStringLiteral("%1 windows, tile %2 item \"%3\": %4 of its %5 px in a box %6 px wide")
+                                       .arg(layout)
+                                       .arg(wnd)
+                                       .arg(box->itemText(i))
+                                       .arg(painted)
+                                       .arg(whole)
+                                       .arg(box->width());
+                    }
                 }
             }
         }
@@ -159,13 +173,18 @@ TEST_F(MainWindowLabels, EveryLabelAndSelectorShowsItsTextWhole)
                        frame->rect().contains(power);
         if (const char* dir = std::getenv("HALVEX_SCREENSHOT_DIR"))
             QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(dir) +
-                                                                 QStringLiteral("/main_window_labels_") +
-                                                                 screenSize + QStringLiteral(".png"));
+                                                                 QStringLiteral("/main_window_labels_") + language +
+                                                                 QLatin1Char('_') + screenSize + QStringLiteral(".png"));
     });
     EXPECT_EQ(subtitles, 8);
     EXPECT_GE(selectors, 8) << "two selectors in each of the four tiles";
+    // The tiles speak the program's language (the catalogue is loaded).
+    EXPECT_EQ(language == QLatin1String("zh_CN") ? QString::fromUtf8("自动") : QStringLiteral("Auto"), proportionAuto);
     EXPECT_TRUE(cut.isEmpty()) << screenSize.toStdString() << ": " << cut.join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(buttonsApart) << "power, minimise and the action bar stand apart: " << placement.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainWindowLabels, ::testing::Values("en_us", "zh_CN"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
