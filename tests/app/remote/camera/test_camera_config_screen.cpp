@@ -17,6 +17,7 @@
 #include "COverplayOSDWidget.h"
 #include "CFancyDialog.h"
 #include "CameraSiteTest.h"
+#include "CutTexts.h"
 #include "PageHarness.h"
 #include "ScreenShots.h"
 
@@ -130,6 +131,45 @@ TEST_F(CameraScreen, OverlayPageOnTheCamerasSnapshotAndTheTitleInTheLiveTile)
     }, 20000)) << "the title shows in the live tile";
     SaveShot(after, QStringLiteral("camera_tile_with_title.png"));
     EXPECT_LT(Differing(before, after, QRectF(0.05, 0.45, 0.3, 0.1)), 5) << "left of the title nothing changed";
+}
+
+// Every tab of the camera's general dialog stands whole in its 700 x 500
+// frame, every text of it whole, whatever the screen's size.
+TEST_F(CameraScreen, EveryTabOfTheGeneralDialogFitsItsFrame)
+{
+    ASSERT_TRUE(UseSkin());
+    host->setWindowFlags(Qt::FramelessWindowHint);
+    host->setGeometry(0, 0, 900, 600);
+    host->show();
+    window->move(40, 40);
+    window->show();
+    Tile tile;
+    tile.setWindowFlags(Qt::FramelessWindowHint);
+    tile.setGeometry(0, 0, 160, 120);
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    LiveCamera(&tile);
+    ASSERT_TRUE(WaitForCapabilities());
+    CGeneralConfig* dialog = OpenGeneral(0);
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->frame()));
+    ASSERT_EQ(5, dialog->tabWidget()->count());
+    // The overlay's titles are drawn as the device's title bitmap in a font
+    // of their own: not a text of the form.
+    auto titles = [](QWidget* w) { return qobject_cast<COverplayOSDWidget*>(w) != nullptr; };
+    for (int tab = 0; tab < dialog->tabWidget()->count(); ++tab) {
+        const QString name = dialog->tabWidget()->tabText(tab);
+        dialog->tabWidget()->setCurrentIndex(tab);
+        auto* page = qobject_cast<CConfigPageBase*>(dialog->tabWidget()->widget(tab));
+        if (page)
+            EXPECT_TRUE(WaitUntil([&] { return !page->isLoading(); }, 10000)) << qPrintable(name);
+        QApplication::processEvents();
+        const QStringList past = PastWindowEdge(dialog->frame(), titles);
+        EXPECT_TRUE(past.isEmpty()) << qPrintable(name) << " clips:\n  " << qPrintable(past.join(QStringLiteral("\n  ")));
+        const QStringList cut = CutTexts(dialog->frame(), titles);
+        EXPECT_TRUE(cut.isEmpty()) << qPrintable(name) << " shows texts cut:\n  " << qPrintable(cut.join(QStringLiteral("\n  ")));
+    }
+    EXPECT_EQ(QSize(700, 500), dialog->frame()->size());
 }
 
 }  // namespace
