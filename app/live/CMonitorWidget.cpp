@@ -30,7 +30,9 @@ QComboBox* MakeSelector(QWidget* parent, const QString& tip, const QStringList& 
     box->setMinimumWidth(50);
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     box->setStyleSheet(QLatin1String(kSelectorStyle));
-    // At most 80 wide, wider where this platform's font needs it for the longest item.
+    // At most 80 wide, wider where this platform's font needs it for the
+    // longest item, measured in the style sheet it will be drawn with.
+    box->ensurePolished();
     box->setMaximumWidth(std::max(80, box->sizeHint().width()));
     box->setFocusPolicy(Qt::NoFocus);
     return box;
