@@ -29,9 +29,11 @@ QComboBox* MakeSelector(QWidget* parent, const QString& tip, const QStringList& 
     box->addItems(items);
     box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     box->setStyleSheet(QLatin1String(kSelectorStyle));
-    // As wide as the longest item needs in this platform's font and the
-    // program's language, never narrower: a narrow tile's title bar gives
-    // up its room elsewhere rather than cut an item.
+    // As wide as the longest item needs in this platform's font, the
+    // program's language and the style sheet it is drawn with, never
+    // narrower: a narrow tile's title bar gives up its room elsewhere rather
+    // than cut an item.
+    box->ensurePolished();
     box->setMinimumWidth(box->sizeHint().width());
     box->setMaximumWidth(std::max(80, box->sizeHint().width()));
     box->setFocusPolicy(Qt::NoFocus);

@@ -568,10 +568,12 @@ void makeSkin(const QString& theme)
     save(b + "realplay_up.png", paint(16, 16, Plate::Flat, kGreyTop, kGreyBottom, Glyph::TriangleUp));
     save(b + "power.png", paint(50, 50, Plate::Round, kRedTop, kRedBottom, Glyph::Power));
     save(b + "minimal.png", paint(50, 50, Plate::Round, kGreyTop, kGreyBottom, Glyph::Minimise));
-    save(b + "close.png", paint(20, 23, Plate::Flat, kGreyTop, kGreyBottom, Glyph::Cross));
+    // The playback window's Close and panel toggle are 23 wide and 20 high:
+    // their pictures are their faces, as large as they are.
+    save(b + "close.png", paint(23, 20, Plate::Flat, kGreyTop, kGreyBottom, Glyph::Cross));
     save(b + "config_close.png", paint(20, 20, Plate::Flat, kRedTop, kRedBottom, Glyph::Cross));
-    save(b + "down.png", paint(20, 23, Plate::Flat, kGreyTop, kGreyBottom, Glyph::TriangleDown));
-    save(b + "up.png", paint(20, 23, Plate::Flat, kGreyTop, kGreyBottom, Glyph::TriangleUp));
+    save(b + "down.png", paint(23, 20, Plate::Flat, kGreyTop, kGreyBottom, Glyph::TriangleDown));
+    save(b + "up.png", paint(23, 20, Plate::Flat, kGreyTop, kGreyBottom, Glyph::TriangleUp));
     save(b + "extend.png", paint(26, 24, Plate::Flat, kGreyTop, kGreyBottom, Glyph::ArrowRight));
     save(b + "configIcon.png", paint(18, 18, Plate::None, {}, {}, Glyph::Gear, QColor(220, 220, 220)));
     save(b + "record.png", paint(18, 18, Plate::None, {}, {}, Glyph::RecordDot, Qt::white));

@@ -147,7 +147,9 @@ CCameraParamConfig::CCameraParamConfig(QWidget* parent) : CConfigPageBase(parent
     }
     outer->addLayout(buttons);
     hideOwnButtons(apply, ok, cancel);
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(655, 422)));
+    // As wide and tall as its texts need, never squeezed: the form's own
+    // 422 pixels of height are more than the function dialog's tab holds.
+    setMinimumSize(minimumSizeHint());
 
     connect(dnc, &QSlider::valueChanged, this, &CCameraParamConfig::onSliderValueChangedDNCT);
     connect(ae, &QSlider::valueChanged, this, &CCameraParamConfig::onSliderValueChangedAE);

@@ -106,10 +106,12 @@ CEncodeOverlayConfig::CEncodeOverlayConfig(QWidget* parent) : CConfigPageBase(pa
     settings->addWidget(add, 7, 2);
     settings->setRowStretch(8, 1);
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(20, 20, 20, 20);
+    // The preview and its margins stand within the function dialog's tab:
+    // the form's 442 pixels of height are more than the tab holds.
+    outer->setContentsMargins(20, 12, 20, 12);
     outer->addWidget(m_video, 0, Qt::AlignLeft | Qt::AlignTop);
     outer->addLayout(settings, 1);
-    setMinimumSize(minimumSizeHint().expandedTo(QSize(678, 442)));
+    setMinimumSize(minimumSizeHint());
 
     connect(add, &QToolButton::clicked, this, &CEncodeOverlayConfig::onAddReginMask);
     connect(masks, &QCheckBox::stateChanged, this, &CEncodeOverlayConfig::onReginMaskStateChanged);

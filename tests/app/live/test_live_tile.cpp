@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QSignalSpy>
@@ -13,6 +15,8 @@
 
 #include "CMonitorWidget.h"
 #include "CToolButtonPainter.h"
+#include "CutTexts.h"
+#include "GuiSettings.h"
 #include "QSubWidget.h"
 #include "TileTestSupport.h"
 
@@ -49,6 +53,23 @@ TEST(LiveTile, StreamSelectorStartsByWindowAndConstructionSendsNothing)
     EXPECT_TRUE(t.tile->recordButton()->isCheckable());
     EXPECT_TRUE(t.tile->audioButton()->isCheckable());
     EXPECT_FALSE(t.tile->recordButton()->icon().isNull());
+}
+
+// The title bar's lists in the program's style sheet: each item whole in
+// the width its list takes ("CloseStream" the longest).
+TEST(LiveTile, SelectorsShowEveryItemWholeInTheProgramsStyleSheet)
+{
+    QFile style(skinPath() + QStringLiteral("/style.ss"));
+    ASSERT_TRUE(style.open(QIODevice::ReadOnly)) << qPrintable(style.fileName());
+    qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+    QStringList cut;
+    {
+        LiveTile t(0);
+        QApplication::processEvents();
+        cut = CutTexts(t.tile->titleBar());
+    }
+    qApp->setStyleSheet(QString());
+    EXPECT_TRUE(cut.isEmpty()) << qPrintable(cut.join(QStringLiteral("\n")));
 }
 
 TEST(LiveTile, EachControlSendsItsSignalWithTheHandle)

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -279,6 +281,20 @@ TEST_F(PlaybackDialogSite, IsBuiltAsThePlaybackWindowWithItsRowsColoursAndContro
                          Tip{dlg.closeButton(), "Close PlayBack", {23, 20}}}) {
         EXPECT_EQ(QString::fromLatin1(t.tip), t.button->toolTip());
         EXPECT_EQ(t.size, t.button->size()) << t.tip;
+    }
+    // The panel toggle and Close paint the skin's pictures of their style
+    // sheets as their faces: each picture as large as its button, neither
+    // repeated at the side nor cut at the foot.
+    for (QToolButton* button : {dlg.hideButton(), dlg.closeButton()}) {
+        const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
+        auto pictures = url.globalMatch(button->styleSheet());
+        ASSERT_TRUE(pictures.hasNext()) << qPrintable(button->toolTip());
+        while (pictures.hasNext()) {
+            const QString file = pictures.next().captured(1);
+            const QImage picture(file);
+            ASSERT_FALSE(picture.isNull()) << qPrintable(file);
+            EXPECT_EQ(button->size(), picture.size()) << qPrintable(file);
+        }
     }
     EXPECT_EQ(QStringLiteral("Backup"), dlg.backupButton()->text());
     EXPECT_TRUE(dlg.backupButton()->isCheckable());

@@ -201,8 +201,11 @@ void ReadToastAbove(QWidget* window, const QString& shot)
 }
 
 // Every text `window` shows is whole (labels, buttons, combo box items,
-// cells and column headers, measured in the program's style sheet).
-void ExpectWholeTexts(QWidget* window, const QString& what)
+// cells and column headers, measured in the program's style sheet), and
+// all it holds stands within its edges: a page larger than its window is
+// cut by it. `scrollsItself` leaves out widgets that scroll their own
+// contents past the window's edge.
+void ExpectWholeTexts(QWidget* window, const QString& what, const std::function<bool(QWidget*)>& scrollsItself = {})
 {
     QApplication::processEvents();
     // The overlay page's title labels are drawn as the device's title bitmap,
@@ -211,6 +214,8 @@ void ExpectWholeTexts(QWidget* window, const QString& what)
         return w->objectName() == QLatin1String("channelTitleLabel") || w->objectName() == QLatin1String("timeTitleLabel");
     });
     EXPECT_TRUE(cut.isEmpty()) << qPrintable(what) << " shows texts cut:\n  " << qPrintable(cut.join(QStringLiteral("\n  ")));
+    const QStringList past = PastWindowEdge(window, scrollsItself);
+    EXPECT_TRUE(past.isEmpty()) << qPrintable(what) << " clips:\n  " << qPrintable(past.join(QStringLiteral("\n  ")));
 }
 
 // The button that closes a function dialog's frame unsaved: its Cancel, or
@@ -557,6 +562,7 @@ void OperatorDay::FirstStart(CMainFrame* frame)
     }
     EXPECT_TRUE(WaitUntil([] { return Shown<CWaitingWidget>() == nullptr; }, kSlowMs));
     GrabScreen(QStringLiteral("operator_day_main_window.png"));
+    ExpectWholeTexts(frame, QStringLiteral("the main window"));
     // An operator with live view and playback only.
     frame->onAction(5);
     CLocalSettingsDlg* dialog = frame->localSettingsDlg();
@@ -614,6 +620,7 @@ void OperatorDay::DeviceManager(CMainFrame* frame)
     EXPECT_EQ(sim->DeviceCount(), added->rowCount());
     // The recorder's channel information: a name of the operator's own.
     EditChannelInfo(m, kRecorder, [](CChannelStatusDlg* status) {
+        ExpectWholeTexts(status, QStringLiteral("the channel information"));
         status->form().m_devName->setText(QStringLiteral("Front gate"));
     });
     EXPECT_TRUE(WaitUntil([&] {
@@ -1111,11 +1118,10 @@ void OperatorDay::Playback(CMainFrame* frame)
     EXPECT_TRUE(WaitUntil([&] { return Plays(tiles, rows[0]) && Plays(tiles, rows[1]); }, kSlowMs))
         << "the playback windows show no moving picture";
     GrabScreen(QStringLiteral("operator_day_playback.png"));
-    ExpectWholeTexts(dlg, QStringLiteral("the playback window"));
     // Its lower panels stand whole in it, whatever the screen's size (the
     // time bar scrolls its day itself).
-    const QStringList past = PastWindowEdge(dlg, [](QWidget* w) { return qobject_cast<CTimeBar*>(w->parentWidget()); });
-    EXPECT_TRUE(past.isEmpty()) << "the playback window clips:\n  " << qPrintable(past.join(QStringLiteral("\n  ")));
+    ExpectWholeTexts(dlg, QStringLiteral("the playback window"),
+                     [](QWidget* w) { return qobject_cast<CTimeBar*>(w->parentWidget()); });
 
     // Fast: twice the speed, the cursor moves on; Pause holds the pictures.
     dlg->fastButton()->click();
@@ -1331,6 +1337,7 @@ void OperatorDay::AddDeviceUser(CDeviceConfigWidget* window)
         return list;
     };
     ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("admin")); }, kSlowMs)) << "the users list";
+    ExpectWholeTexts(users->frame(), QStringLiteral("the device's user manager"));
     users->frame()->findChild<QToolButton*>(QStringLiteral("btnAddUser"))->click();
     CUserManagerAddUser* add = users->addUserDialog();
     ASSERT_TRUE(WaitUntil([&] { return add->isVisible(); }, kSlowMs));
@@ -1340,6 +1347,7 @@ void OperatorDay::AddDeviceUser(CDeviceConfigWidget* window)
     for (int r = 0; r < add->rightsModel()->rowCount(); ++r)
         add->rightsModel()->item(r, 0)->setCheckState(Qt::Checked);
     GrabScreen(QStringLiteral("operator_day_device_user.png"));
+    ExpectWholeTexts(add, QStringLiteral("the device user's dialog"));
     ClearToast();
     add->okButton()->click();
     ASSERT_TRUE(WaitUntil([&] { return names().contains(QStringLiteral("night")); }, kSlowMs))
@@ -1371,6 +1379,7 @@ void OperatorDay::RemoteConfiguration(CMainFrame* frame)
     CDeviceConfigWidget* window = OpenRemoteConfiguration(frame);
     ASSERT_NE(nullptr, window) << "the tile menu opened no loaded remote configuration";
     GrabScreen(QStringLiteral("operator_day_remote_configuration.png"));
+    ExpectWholeTexts(window, QStringLiteral("the remote configuration"));
     CButtonPanel* panel = window->panel()->buttonPanel();
     QAbstractButton* dropOut = panel->button(CDeviceConfigWidget::kDropOutFunction);
     for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
@@ -1482,6 +1491,7 @@ void OperatorDay::ChangeRecorderAddress(CMainFrame* frame)
     EXPECT_EQ(QString::fromStdString(sim->Address(kRecorder)), address->text());
     address->setText(QString::fromStdString(moved));
     GrabScreen(QStringLiteral("operator_day_modify_ip.png"));
+    ExpectWholeTexts(dialog->frame(), QStringLiteral("the address change"));
     ClearToast();
     dialog->onApply();
     // The recorder takes the address and drops the link: the page shows that as success.

@@ -4,6 +4,7 @@
 // where the operator put it. The grabs are written as PNG files.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include "CPTZConfig.h"
 #include "COverplayOSDWidget.h"
 #include "CFancyDialog.h"
+#include "CFunctionDialog.h"
 #include "CameraSiteTest.h"
+#include "CutTexts.h"
 #include "PageHarness.h"
 #include "ScreenShots.h"
 
@@ -130,6 +133,78 @@ TEST_F(CameraScreen, OverlayPageOnTheCamerasSnapshotAndTheTitleInTheLiveTile)
     }, 20000)) << "the title shows in the live tile";
     SaveShot(after, QStringLiteral("camera_tile_with_title.png"));
     EXPECT_LT(Differing(before, after, QRectF(0.05, 0.45, 0.3, 0.1)), 5) << "left of the title nothing changed";
+}
+
+// Every page of every function dialog of a camera of type 2 (its general
+// dialog's camera, PTZ and overlay tabs among them) stands whole in its
+// frame, every text of it whole, whatever the screen's size.
+TEST_F(CameraScreen, EveryPageOfEveryFunctionFitsItsFrame)
+{
+    ASSERT_TRUE(UseSkin());
+    host->setWindowFlags(Qt::FramelessWindowHint);
+    // The main window's place: the whole screen, which the dialogs centre on.
+    host->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    host->show();
+    window->move(40, 40);
+    window->show();
+    Tile tile;
+    tile.setWindowFlags(Qt::FramelessWindowHint);
+    tile.setGeometry(0, 0, 160, 120);
+    tile.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
+    LiveCamera(&tile);
+    ASSERT_TRUE(WaitForCapabilities());
+    auto shownDialog = [this]() -> CFunctionDialog* {
+        for (CFunctionDialog* d : window->findChildren<CFunctionDialog*>())
+            if (d->frame()->isVisible())
+                return d;
+        return nullptr;
+    };
+    // The overlay's titles are drawn as the device's title bitmap in a font
+    // of their own: not a text of the form.
+    auto titles = [](QWidget* w) { return qobject_cast<COverplayOSDWidget*>(w) != nullptr; };
+    auto expectWithinFrame = [&](CFunctionDialog* dialog, const QString& what) {
+        QApplication::processEvents();
+        const QStringList past = PastWindowEdge(dialog->frame(), titles);
+        EXPECT_TRUE(past.isEmpty()) << qPrintable(what) << " clips:\n  " << qPrintable(past.join(QStringLiteral("\n  ")));
+        const QStringList cut = CutTexts(dialog->frame(), titles);
+        EXPECT_TRUE(cut.isEmpty()) << qPrintable(what) << " shows texts cut:\n  " << qPrintable(cut.join(QStringLiteral("\n  ")));
+    };
+    QStringList walked;
+    CButtonPanel* panel = window->panel()->buttonPanel();
+    for (QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+        // The functions this device offers; the last one closes the window.
+        if (button == panel->button(CDeviceConfigWidget::kDropOutFunction) || !button->isVisibleTo(panel) ||
+            !button->isEnabled())
+            continue;
+        const QString name = button->text().isEmpty() ? button->toolTip() : button->text();
+        SCOPED_TRACE(qPrintable(name));
+        button->click();
+        CFunctionDialog* dialog = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (dialog = shownDialog()) != nullptr; }, 10000)) << "no dialog";
+        QTabWidget* tabs = dialog->tabWidget();
+        if (!tabs) {
+            expectWithinFrame(dialog, name);
+            walked << name;
+        }
+        for (int tab = 0; tabs && tab < tabs->count(); ++tab) {
+            const QString what = name + QStringLiteral(" / ") + tabs->tabText(tab);
+            tabs->setCurrentIndex(tab);
+            auto* page = qobject_cast<CConfigPageBase*>(tabs->widget(tab));
+            if (page)
+                EXPECT_TRUE(WaitUntil([&] { return !page->isLoading(); }, 10000)) << qPrintable(what);
+            expectWithinFrame(dialog, what);
+            walked << tabs->tabText(tab);
+        }
+        if (QAbstractButton* cancel = dialog->cancelButton())
+            cancel->click();
+        else
+            dialog->frame()->findChild<QAbstractButton*>(QStringLiteral("btnCancel"))->click();
+        EXPECT_TRUE(WaitUntil([&] { return shownDialog() == nullptr; }, 10000)) << "the dialog stayed open";
+    }
+    std::printf("%s\n", qPrintable(walked.join(QStringLiteral(", "))));
+    for (const char* tab : {"CameraParam", "PTZ", "Overlay", "TCP/IP", "Motion Detect"})
+        EXPECT_TRUE(walked.contains(QLatin1String(tab))) << tab;
 }
 
 }  // namespace

@@ -374,18 +374,21 @@ TEST(OverlayPage, PlacesTitlesAndMasksOnThePreviewAndStoresThemBack)
 {
     ScopedBinding bind(kDevice, 0);
     CEncodeOverlayConfig page;
-    ASSERT_EQ(QRect(20, 20, 400, 350), page.previewRect());
+    // Places are measured from the preview's corner, wherever the page's margins put it.
+    const QRect preview = page.previewRect();
+    ASSERT_EQ(QSize(400, 350), preview.size());
+    const QPoint o = preview.topLeft();
     const QByteArray r = OverlayRecord("Gate cam 1");  // 10 bytes
     const SaveResult saved = SaveUntouched(page, r);
     COverplayOSDWidget* title = page.titleLabel(kChannelTitleLabel);
     ASSERT_NE(nullptr, title);
-    EXPECT_EQ(QRect(220, 20, 80, 24), title->geometry());
+    EXPECT_EQ(QRect(o + QPoint(200, 0), QSize(80, 24)), title->geometry());
     EXPECT_EQ(QStringLiteral("Gate cam 1"), title->text());
     EXPECT_FALSE(title->isHidden());
     EXPECT_TRUE(page.titleLabel(kTimeTitleLabel)->isHidden());
     EXPECT_EQ(QStringLiteral("200"), Child<QLabel>(page, "label_5")->text());
     ASSERT_NE(nullptr, page.regionMask(0));
-    EXPECT_EQ(QRect(QPoint(20, 20), QPoint(219, 194)), page.regionMask(0)->geometry());
+    EXPECT_EQ(QRect(o, o + QPoint(199, 174)), page.regionMask(0)->geometry());
     EXPECT_TRUE(page.regionMask(1)->isHidden());
     EXPECT_TRUE(Child<QCheckBox>(page, "checkBoxReginMaskOverLay")->isChecked());
     EXPECT_TRUE(Child<QToolButton>(page, "toolButtonAddReginMask")->isEnabled());
@@ -407,7 +410,7 @@ TEST(OverlayPage, PlacesTitlesAndMasksOnThePreviewAndStoresThemBack)
     QByteArray right = r;
     PutInt(right, DISP_CHANNEL_TITLE, 8000);
     const SaveResult clamped = SaveUntouched(page, right);
-    EXPECT_EQ(QPoint(340, 20), title->pos());
+    EXPECT_EQ(o + QPoint(320, 0), title->pos());
     EXPECT_EQ(8000, Int32At(clamped.record, DISP_CHANNEL_TITLE));
 
     // The time title is kept where it was read while it is not shown, however it was moved.
