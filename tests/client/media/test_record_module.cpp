@@ -44,36 +44,42 @@ protected:
     std::unique_ptr<CRecordMdl> module;
 };
 
-TEST_F(RecordModule, LowFirstDiskGivesWayToTheSecond)
+// Of two disks the first with room (more than 50 MB) is chosen, whether its
+// path ends in a separator or not; a roomy first disk is chosen without
+// asking after the second.
+TEST_F(RecordModule, TheFirstDiskWithRoomIsChosen)
 {
-    const QString d = MakeDisk("D") + "/";
-    const QString e = MakeDisk("E");  // without the trailing separator
-    space.Set(d, 30);
-    space.Set(e, 80);
-    SetDisks({d, e}, true);
-    Start();
-    ASSERT_TRUE(Passes(3));
-    EXPECT_EQ(e + "/Records", store->RecordFolder());
-    EXPECT_TRUE(store->IsRecordingAllowed());
-    EXPECT_EQ(0, module->CleanupWorkerStarts());  // room is 80 MB
-    EXPECT_EQ(0, stopRequests.load());
-    EXPECT_EQ(1, module->ScheduleWorkerStarts());
-}
-
-TEST_F(RecordModule, RoomyFirstDiskIsChosenWithoutLookingFurther)
-{
-    const QString d = MakeDisk("D") + "/";
-    const QString e = MakeDisk("E") + "/";
-    space.Set(d, 80);
-    space.Set(e, 30);
-    SetDisks({d, e}, true);
-    Start();
-    ASSERT_TRUE(Passes(3));
-    EXPECT_EQ(d + "Records", store->RecordFolder());
-    EXPECT_TRUE(store->IsRecordingAllowed());
-    EXPECT_TRUE(space.Asked().contains(d));
-    EXPECT_FALSE(space.Asked().contains(e));
-    EXPECT_EQ(0, module->CleanupWorkerStarts());
+    struct Case {
+        const char* name;
+        int firstMb, secondMb;
+        const char* secondSeparator;  // after the second disk's path in the settings
+        bool secondChosen;
+    };
+    const Case cases[] = {{"low first disk gives way to the second", 30, 80, "", true},
+                          {"roomy first disk is chosen without looking further", 80, 30, "/", false}};
+    int disks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = MakeDisk(QString("D%1").arg(++disks));
+        const QString second = MakeDisk(QString("E%1").arg(disks));
+        const QString d = first + "/";
+        const QString e = second + c.secondSeparator;
+        space.Set(d, c.firstMb);
+        space.Set(e, c.secondMb);
+        space.ClearAsked();
+        stopRequests = 0;
+        SetDisks({d, e}, true);
+        Start();
+        ASSERT_TRUE(Passes(3));
+        EXPECT_EQ((c.secondChosen ? second : first) + "/Records", store->RecordFolder());
+        EXPECT_TRUE(store->IsRecordingAllowed());
+        EXPECT_TRUE(space.Asked().contains(d));
+        EXPECT_EQ(c.secondChosen, space.Asked().contains(e));
+        EXPECT_EQ(0, module->CleanupWorkerStarts());  // room is 80 MB
+        EXPECT_EQ(0, stopRequests.load());
+        EXPECT_EQ(1, module->ScheduleWorkerStarts());
+        module.reset();
+    }
 }
 
 TEST_F(RecordModule, LowDisksWithoutOverwriteKeepTheLastChoiceUntilTheyAreFull)
