@@ -65,23 +65,36 @@ void ExpectDrawnDialog(QWidget* dialog, QLineEdit* field, const QString& name, c
 
 }  // namespace
 
-class DeviceManagerOnScreen : public DeviceManagerSite {};
+class DeviceManagerOnScreen : public DeviceManagerSite {
+protected:
+    // Shows `main` frameless over the whole screen, as the main window is.
+    static void ShowScreenWide(QWidget* main)
+    {
+        main->setWindowFlags(Qt::FramelessWindowHint);
+        main->setGeometry(QGuiApplication::primaryScreen()->geometry());
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    }
+
+    // Shows `manager` and searches with its button until it lists the site's four devices.
+    void ShowAndSearch(CDeviceManagerDlg* manager)
+    {
+        manager->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(manager->fancyWindow()));
+        manager->ReSearchBtn->click();
+        ASSERT_TRUE(WaitUntil([&] { return client->lanSearchModel()->rowCount() == 4; }, 15000));
+    }
+};
 
 TEST_F(DeviceManagerOnScreen, FoundAndAddedDevicesAreDrawn)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X server (run through scripts/with-xvfb.sh)";
     QWidget main;
-    main.setWindowFlags(Qt::FramelessWindowHint);
-    main.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_NO_FATAL_FAILURE(ShowScreenWide(&main));
 
     CDeviceManagerDlg manager(&main);
-    manager.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.fancyWindow()));
-    manager.ReSearchBtn->click();
-    ASSERT_TRUE(WaitUntil([&] { return client->lanSearchModel()->rowCount() == 4; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(&manager));
     for (int i : {0, 1}) {
         manager.UsableDevices->setCurrentIndex(client->lanSearchModel()->index(LanRow(i), 0));
         manager.AddBtn->click();
@@ -103,14 +116,10 @@ TEST_F(DeviceManagerOnScreen, FoundAndAddedDevicesAreDrawn)
             QRect(QPoint(0, 0), panel->size()));
     };
     const bool drawn = WaitUntil([&] {
-        shot = QGuiApplication::primaryScreen()->grabWindow(0, panel->x(), panel->y(), panel->width(),
-                                                             panel->height()).toImage();
+        shot = Grab(panel, QStringLiteral("device_manager.png"));
         return !IsBlank(shot) && DarkPixels(shot, rowBand(manager.ExistingDevices, 1)) > 20 &&
                DarkPixels(shot, rowBand(manager.UsableDevices, 1)) > 20;
     }, 10000);
-    const QString dir = qEnvironmentVariable("HALVEX_SCREENSHOT_DIR", QStringLiteral("."));
-    QDir().mkpath(dir);
-    shot.save(dir + QStringLiteral("/device_manager.png"));
     EXPECT_TRUE(drawn) << "no table text in the grab";
     // A dark title band over the light panel.
     EXPECT_LT(QColor(shot.pixel(20, 18)).value(), 80);
@@ -181,15 +190,9 @@ TEST_F(DeviceManagerOnScreen, TextsShowWholeInTheProgramsLook)
     ASSERT_TRUE(style.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
     QWidget main;
-    main.setWindowFlags(Qt::FramelessWindowHint);
-    main.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_NO_FATAL_FAILURE(ShowScreenWide(&main));
     CDeviceManagerDlg manager(&main);
-    manager.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager.fancyWindow()));
-    manager.ReSearchBtn->click();
-    ASSERT_TRUE(WaitUntil([&] { return client->lanSearchModel()->rowCount() == 4; }, 15000));
+    ASSERT_NO_FATAL_FAILURE(ShowAndSearch(&manager));
     manager.UsableDevices->setCurrentIndex(client->lanSearchModel()->index(LanRow(0), 0));
     manager.AddBtn->click();
     ASSERT_TRUE(WaitUntil([&] { return AddedStatus(serial(0)) == QStringLiteral("Logined"); }, 15000));

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include "BridgeSiteSupport.h"
@@ -53,6 +54,34 @@ protected:
             return false;
         }, timeoutMs);
     }
+
+    // The record disk in the test's home.
+    QString RecordDisk() const { return home.path() + QStringLiteral("/disk"); }
+
+    // Window 0's record switch on, recording onto the record disk (files of
+    // ten minutes, the oldest overwritten), until its state reports it;
+    // `recordStates` logs the states from just before the switch on.
+    void RecordWindow0()
+    {
+        ASSERT_TRUE(QDir().mkpath(RecordDisk()));
+        RecordSettings settings;
+        settings.LeaveSpace = 1;
+        settings.PackageTime = 10;
+        settings.IsCover = true;
+        settings.Disks << RecordDisk();
+        ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
+        recordStates = std::make_unique<GuiSignalLog>(client, &CClient::updateRecordState);
+        EXPECT_EQ(client->setWndRecord(0, true), 1);
+        ASSERT_TRUE(RecordStateReported(*recordStates, 0, true));
+    }
+
+    void TearDown() override
+    {
+        recordStates.reset();
+        BridgeSiteTest::TearDown();
+    }
+
+    std::unique_ptr<GuiSignalLog> recordStates;
 };
 
 TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
@@ -64,24 +93,14 @@ TEST_F(SiteWrapperTest, RecordingOfAWindowIsFoundPlayedAndConverted)
     // The window's record switch: a whole-day plan, which the record
     // module's schedule starts on the record disk; the window's state comes
     // back as (2, 14). Switched off, the next schedule pass ends the file.
-    const QString disk = home.path() + QStringLiteral("/disk");
-    ASSERT_TRUE(QDir().mkpath(disk));
-    RecordSettings settings;
-    settings.LeaveSpace = 1;
-    settings.PackageTime = 10;
-    settings.IsCover = true;
-    settings.Disks << disk;
-    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
-    GuiSignalLog states(client, &CClient::updateRecordState);
-    EXPECT_EQ(client->setWndRecord(0, true), 1);
-    ASSERT_TRUE(RecordStateReported(states, 0, true));
+    ASSERT_NO_FATAL_FAILURE(RecordWindow0());
     EXPECT_TRUE(client->isWndRecording(0));
-    EXPECT_EQ(states.calls.last()[0].value<long>(), long(id));
+    EXPECT_EQ(recordStates->calls.last()[0].value<long>(), long(id));
     WaitUntil([] { return false; }, 3000);
     EXPECT_EQ(client->setWndRecord(0, false), 1);
-    ASSERT_TRUE(RecordStateReported(states, 0, false));
+    ASSERT_TRUE(RecordStateReported(*recordStates, 0, false));
     EXPECT_FALSE(client->isWndRecording(0));
-    const QString folder = disk + QStringLiteral("/Records");
+    const QString folder = RecordDisk() + QStringLiteral("/Records");
 
     // The closed file is in the index: counted, listed for its window only,
     // barred (its row, entered at the opening, completed by the close).
@@ -179,25 +198,15 @@ TEST_F(SiteWrapperTest, TheRecordStateFollowsWhatTheFileTakes)
 {
     Tile live;
     LiveDevice(1, 0, &live);
-    const QString disk = home.path() + QStringLiteral("/disk");
-    ASSERT_TRUE(QDir().mkpath(disk));
-    RecordSettings settings;
-    settings.LeaveSpace = 1;
-    settings.PackageTime = 10;
-    settings.IsCover = true;
-    settings.Disks << disk;
-    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
-    GuiSignalLog states(client, &CClient::updateRecordState);
-    EXPECT_EQ(client->setWndRecord(0, true), 1);
-    ASSERT_TRUE(RecordStateReported(states, 0, true));
+    ASSERT_NO_FATAL_FAILURE(RecordWindow0());
     for (int stream : {0, 1})
         sim.SilenceStream(1, 0, stream, true);
-    EXPECT_TRUE(RecordStateReported(states, 0, false, 60000)) << "a silent file is still reported as recording";
+    EXPECT_TRUE(RecordStateReported(*recordStates, 0, false, 60000)) << "a silent file is still reported as recording";
     for (int stream : {0, 1})
         sim.SilenceStream(1, 0, stream, false);
-    EXPECT_TRUE(RecordStateReported(states, 0, true, 30000));
+    EXPECT_TRUE(RecordStateReported(*recordStates, 0, true, 30000));
     EXPECT_EQ(client->setWndRecord(0, false), 1);
-    EXPECT_TRUE(RecordStateReported(states, 0, false));
+    EXPECT_TRUE(RecordStateReported(*recordStates, 0, false));
 }
 
 // A file being recorded is listed for its day up to now, in the record list's
@@ -207,17 +216,7 @@ TEST_F(SiteWrapperTest, AFileBeingRecordedIsListedUpToNow)
     Tile live;
     const int32_t id = LiveDevice(1, 0, &live);
     const QDate day = QDate::currentDate();
-    const QString disk = home.path() + QStringLiteral("/disk");
-    ASSERT_TRUE(QDir().mkpath(disk));
-    RecordSettings settings;
-    settings.LeaveSpace = 1;
-    settings.PackageTime = 10;
-    settings.IsCover = true;
-    settings.Disks << disk;
-    ASSERT_EQ(Tessel_Client_SetRecordSettings(&settings), 1);
-    GuiSignalLog states(client, &CClient::updateRecordState);
-    EXPECT_EQ(client->setWndRecord(0, true), 1);
-    ASSERT_TRUE(RecordStateReported(states, 0, true));
+    ASSERT_NO_FATAL_FAILURE(RecordWindow0());
     ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(day) == 1; }, 8000)) << "indexed from its opening";
 
     auto listed = [&](Tessel_RecordInfo* out) {
@@ -245,7 +244,7 @@ TEST_F(SiteWrapperTest, AFileBeingRecordedIsListedUpToNow)
     EXPECT_GE(spans[0].end - spans[0].start, 2) << "the bar shows it up to now";
 
     EXPECT_EQ(client->setWndRecord(0, false), 1);
-    ASSERT_TRUE(RecordStateReported(states, 0, false));
+    ASSERT_TRUE(RecordStateReported(*recordStates, 0, false));
     ASSERT_TRUE(WaitUntil([&] { return client->countRecordByDate(day) == 1; }, 8000));
     Tessel_RecordInfo closed{};
     ASSERT_TRUE(listed(&closed)) << "listed once, from the index";

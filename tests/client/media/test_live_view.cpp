@@ -126,34 +126,61 @@ protected:
         PostClientMessage(m);
     }
 
-    // Waits for the n-th handling of a scheduled-recording request (161-163);
-    // its result (0: answered 0 by the handler).
-    int ResultOf(int32_t code, size_t nth = 0)
+    // The results of the scheduled-recording requests (161-163) of that code handled so far.
+    std::vector<int> ResultsOf(int32_t code)
+    {
+        std::lock_guard<std::mutex> lock(factory.live->mutex);
+        std::vector<int> found;
+        for (const auto& r : factory.live->results)
+            if (r.first == code)
+                found.push_back(r.second);
+        return found;
+    }
+
+    // The results of the answers to requests of that code so far.
+    std::vector<int> AnswersOf(int32_t code)
+    {
+        std::vector<int> found;
+        for (const ClientMessage& r : targets.Responses())
+            if (r.Code() == code)
+                found.push_back(r.Result());
+        return found;
+    }
+
+    // Waits until `results` holds an n-th; that one (-999 when it never comes).
+    static int NthResult(const std::function<std::vector<int>()>& results, size_t nth)
     {
         std::vector<int> found;
         WaitUntil([&] {
-            found.clear();
-            std::lock_guard<std::mutex> lock(factory.live->mutex);
-            for (const auto& r : factory.live->results)
-                if (r.first == code)
-                    found.push_back(r.second);
+            found = results();
             return found.size() > nth;
         });
         return found.size() > nth ? found[nth] : -999;
     }
 
+    // Waits for the n-th handling of a scheduled-recording request (161-163);
+    // its result (0: answered 0 by the handler).
+    int ResultOf(int32_t code, size_t nth = 0)
+    {
+        return NthResult([&] { return ResultsOf(code); }, nth);
+    }
+
     // Waits for the answer to a request of that code; its result.
     int AnswerOf(int32_t code, size_t nth = 0)
     {
-        std::vector<ClientMessage> found;
-        WaitUntil([&] {
-            found.clear();
-            for (const ClientMessage& r : targets.Responses())
-                if (r.Code() == code)
-                    found.push_back(r);
-            return found.size() > nth;
-        });
-        return found.size() > nth ? found[nth].Result() : -999;
+        return NthResult([&] { return AnswersOf(code); }, nth);
+    }
+
+    // Posts a recording request for the window and waits for what comes of
+    // it: the handler's result for the scheduled recording's requests
+    // (161-163, which only the monitor handle is answered), else the answer.
+    int Recording(int32_t code, int32_t id, const QByteArray& folder = QByteArray())
+    {
+        const bool scheduled =
+            code == MC_PLAN_RECORD_START || code == MC_PLAN_RECORD_STOP || code == MC_PLAN_RECORD_STOP_ALL;
+        const size_t nth = scheduled ? ResultsOf(code).size() : AnswersOf(code).size();
+        PostRequest(code, id, folder);
+        return scheduled ? ResultOf(code, nth) : AnswerOf(code, nth);
     }
 
     std::vector<ClientMessage> Events(int32_t code)
@@ -175,6 +202,26 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return Events(MC_OPEN_RESULT).size() == 1; }));
         EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 5; }));
         return handle;
+    }
+
+    // The logged-in device's video playing in the window; its id.
+    int32_t PlayingDevice()
+    {
+        const int32_t id = LoggedInDevice();
+        OpenPlaying(id);
+        return id;
+    }
+
+    // Record passes every 100 ms on a disk with 200 MB free; scheduled files
+    // cut after `planCutSeconds` (0: as configured).
+    static LiveRecordEnvironment FastRecording(int planCutSeconds = 0)
+    {
+        LiveRecordEnvironment env;
+        env.periodMs = 100;
+        if (planCutSeconds > 0)
+            env.planCutSeconds = [planCutSeconds] { return planCutSeconds; };
+        env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
+        return env;
     }
 
     QStringList RecordFiles() const
@@ -305,8 +352,7 @@ TEST_F(LiveViewTest, OpenWhoseLoginFailsReportsFailure)
 
 TEST_F(LiveViewTest, VolumeLevelsMapOntoTheDecodeChannel)
 {
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
+    const int32_t id = PlayingDevice();
     CDecodeChannel* channel = CDecodeChannelManager::Instance()->GetChannel(kWnd);
     CRealPlaySession* session =
         CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->FindSession(CRealPlayMdl::LiveKey(id, 0));
@@ -375,8 +421,7 @@ TEST_F(LiveViewTest, SoundReachesTheOutputOnlyWhileOnAndFollowsTheVolume)
 
 TEST_F(LiveViewTest, VideoMovesToAnotherWindow)
 {
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
+    const int32_t id = PlayingDevice();
     const int32_t target = 2;
     const uintptr_t handle = NewHandle();
     CMessageHub::Instance()->CreateLiveWnd(handle, target);
@@ -414,10 +459,8 @@ TEST_F(LiveViewTest, RoundRobinOpenUsesASecondLoginAndItsOwnSession)
 
 TEST_F(LiveViewTest, DeviceGoneClosesItsVideoAndReportsItsRecording)
 {
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    const int32_t id = PlayingDevice();
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
     ClientMessage gone = Message(MC_LIVE_DEVICE_GONE, MSG_EVENT, id, 0);
     PostClientMessage(gone);
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
@@ -442,12 +485,9 @@ TEST_F(LiveViewTest, OpenForADeviceBeingLoggedInOrUnknownSendsNothing)
 
 TEST_F(LiveViewTest, ManualRecordingGrowsAFileThatDecodesAndIsReportedWhenItStops)
 {
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    EXPECT_EQ(-1, AnswerOf(MC_MANUAL_RECORD_START, 1)) << "already recording";
+    const int32_t id = PlayingDevice();
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
+    EXPECT_EQ(-1, Recording(MC_MANUAL_RECORD_START, id, root)) << "already recording";
     ASSERT_EQ(1, RecordFiles().size());
     const QString name = RecordFiles()[0];
     EXPECT_TRUE(kFileName.match(name).hasMatch()) << name.toStdString();
@@ -457,8 +497,7 @@ TEST_F(LiveViewTest, ManualRecordingGrowsAFileThatDecodesAndIsReportedWhenItStop
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo(path).size() > first; })) << "the file grows while video flows";
     QThread::msleep(1200);  // a key frame at least
 
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_STOP, id));
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
     const ClientMessage closed = Events(MC_RECORD_FILE_CLOSED)[0];
     EXPECT_EQ(0, closed.words[5]);
@@ -471,21 +510,17 @@ TEST_F(LiveViewTest, ManualRecordingGrowsAFileThatDecodesAndIsReportedWhenItStop
     QThread::msleep(200);
     EXPECT_EQ(final, QFileInfo(path).size()) << "nothing is written after the stop";
     EXPECT_GT(DecodedFrames(path), 0);
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    EXPECT_EQ(-1, AnswerOf(MC_MANUAL_RECORD_STOP, 1));
+    EXPECT_EQ(-1, Recording(MC_MANUAL_RECORD_STOP, id));
 }
 
 TEST_F(LiveViewTest, ManualRecordingWithoutAFolderGoesUnderTheDefaultRecordFolder)
 {
     ASSERT_TRUE(dc->RecordPath().isEmpty());
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
-    PostRequest(MC_MANUAL_RECORD_START, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    const int32_t id = PlayingDevice();
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id));
     const QString folder = home.path() + "/Records/" + QString::number(kWnd + 1);
     ASSERT_TRUE(WaitUntil([&] { return !QDir(folder).entryList(QDir::Files).isEmpty(); }));
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_STOP, id));
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 1; }));
     const ClientMessage closed = Events(MC_RECORD_FILE_CLOSED)[0];
     EXPECT_EQ(home.path() + "/Records",
@@ -499,10 +534,8 @@ TEST_F(LiveViewTest, AMoveToTheWindowBelowEndsEachRecordingAndGoesOnInTheNewWind
     const uintptr_t below = NewHandle();
     CMessageHub::Instance()->CreateLiveWnd(below, kWnd - 1);
     OpenPlaying(id);
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
-    PostRequest(MC_PLAN_RECORD_START, id, root);
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
+    ASSERT_EQ(0, Recording(MC_PLAN_RECORD_START, id, root));
     ASSERT_EQ(2, RecordFiles().size());
     ASSERT_TRUE(WaitUntil([&] {
         for (const QString& name : RecordFiles())
@@ -550,8 +583,7 @@ TEST_F(LiveViewTest, AMoveToTheWindowBelowEndsEachRecordingAndGoesOnInTheNewWind
         EXPECT_EQ(sizes[name], QFileInfo(RecordFile(name)).size()) << "nothing more goes into " << name.toStdString();
 
     // A stop now reports the new window's manual file, which exists.
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_STOP, id));
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() == 3; }));
     const ClientMessage last = Events(MC_RECORD_FILE_CLOSED)[2];
     EXPECT_EQ(0, last.words[5]);
@@ -574,19 +606,14 @@ TEST_F(LiveViewTest, AMoveToTheWindowBelowEndsEachRecordingAndGoesOnInTheNewWind
 
 TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)
 {
-    LiveRecordEnvironment env;
-    env.periodMs = 100;
+    LiveRecordEnvironment env = FastRecording();
     env.manualCutSeconds = 2;
-    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
     CRealPlayMdl::SetRecordEnvironment(env);
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    const int32_t id = PlayingDevice();
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() >= 2; }, 10000));
     QThread::msleep(1200);  // the last file holds a key frame too
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_STOP, id));
     ASSERT_TRUE(WaitUntil([&] {
         const auto e = Events(MC_RECORD_FILE_CLOSED);
         return !e.empty() && e.back().words[5] == 0;
@@ -606,16 +633,12 @@ TEST_F(LiveViewTest, LongManualRecordingBecomesASeriesOfFilesThatAllDecode)
 TEST_F(LiveViewTest, LowFreeSpaceStopsManualRecordingsOnly)
 {
     std::atomic<uint32_t> freeMb{101};
-    LiveRecordEnvironment env;
-    env.periodMs = 100;
+    LiveRecordEnvironment env = FastRecording();
     env.freeSpaceMb = [&](const QString&, uint32_t* mb) { *mb = freeMb; return true; };
     CRealPlayMdl::SetRecordEnvironment(env);
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
-    PostRequest(MC_PLAN_RECORD_START, id, root);
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    const int32_t id = PlayingDevice();
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
+    ASSERT_EQ(0, Recording(MC_PLAN_RECORD_START, id, root));
     QThread::msleep(400);
     EXPECT_TRUE(Events(MC_RECORD_FILE_CLOSED).empty()) << "101 MB is enough";
     freeMb = 100;
@@ -629,13 +652,8 @@ TEST_F(LiveViewTest, LowFreeSpaceStopsManualRecordingsOnly)
 
 TEST_F(LiveViewTest, ScheduledRecordingSnapshotAndStopAll)
 {
-    LiveRecordEnvironment env;
-    env.periodMs = 100;
-    env.planCutSeconds = [] { return 2; };
-    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
-    CRealPlayMdl::SetRecordEnvironment(env);
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
+    CRealPlayMdl::SetRecordEnvironment(FastRecording(2));
+    const int32_t id = PlayingDevice();
 
     // Snapshot into a folder that does not exist yet.
     const QByteArray shot = root + "/shots/one.bmp";
@@ -646,10 +664,8 @@ TEST_F(LiveViewTest, ScheduledRecordingSnapshotAndStopAll)
     EXPECT_GT(image.width(), 0);
 
     // A root ending in "/" gives no doubled separator.
-    PostRequest(MC_PLAN_RECORD_START, id, root + "/");
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
-    PostRequest(MC_PLAN_RECORD_START, id, root);
-    EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_START, 1)) << "same window, already recording";
+    ASSERT_EQ(0, Recording(MC_PLAN_RECORD_START, id, root + "/"));
+    EXPECT_EQ(-1, Recording(MC_PLAN_RECORD_START, id, root)) << "same window, already recording";
     ASSERT_EQ(1, RecordFiles().size());
     EXPECT_TRUE(kFileName.match(RecordFiles()[0]).hasMatch());
     // The scheduled cut goes on in a new file at once, as a manual cut does;
@@ -661,14 +677,11 @@ TEST_F(LiveViewTest, ScheduledRecordingSnapshotAndStopAll)
     EXPECT_GE(RecordFiles().size(), 2);
     EXPECT_TRUE(CMessageHub::Instance()->GetLogicMdl()->RealPlayMdl()->IsSessionRecording(
         CRealPlayMdl::LiveKey(id, 0)));
-    PostRequest(MC_PLAN_RECORD_START, id, root);
-    EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_START, 2)) << "still recording";
+    EXPECT_EQ(-1, Recording(MC_PLAN_RECORD_START, id, root)) << "still recording";
 
-    PostRequest(MC_PLAN_RECORD_STOP_ALL, id);
-    EXPECT_EQ(1, ResultOf(MC_PLAN_RECORD_STOP_ALL));
+    EXPECT_EQ(1, Recording(MC_PLAN_RECORD_STOP_ALL, id));
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).back().words[5] == 0; }));
-    PostRequest(MC_PLAN_RECORD_STOP, id);
-    EXPECT_EQ(-1, ResultOf(MC_PLAN_RECORD_STOP)) << "nothing records";
+    EXPECT_EQ(-1, Recording(MC_PLAN_RECORD_STOP, id)) << "nothing records";
     for (const QString& name : RecordFiles())
         if (QFileInfo(RecordFile(name)).size() > 1024)
             EXPECT_GT(DecodedFrames(RecordFile(name)), 0) << name.toStdString();
@@ -692,18 +705,11 @@ QByteArray Bytes(const QString& path)
 
 TEST_F(LiveViewTest, PlanCutsGoOnAtTheCutAndTheirFilesHoldTheStreamWithoutAGap)
 {
-    LiveRecordEnvironment env;
-    env.periodMs = 100;
-    env.planCutSeconds = [] { return 2; };
-    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
-    CRealPlayMdl::SetRecordEnvironment(env);
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
+    CRealPlayMdl::SetRecordEnvironment(FastRecording(2));
+    const int32_t id = PlayingDevice();
     // A manual recording beside the plan holds the whole stream of the time.
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
-    PostRequest(MC_PLAN_RECORD_START, id, root);
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
+    ASSERT_EQ(0, Recording(MC_PLAN_RECORD_START, id, root));
     auto planCuts = [&] {
         int n = 0;
         for (const ClientMessage& e : Events(MC_RECORD_FILE_CLOSED))
@@ -711,11 +717,9 @@ TEST_F(LiveViewTest, PlanCutsGoOnAtTheCutAndTheirFilesHoldTheStreamWithoutAGap)
         return n;
     };
     ASSERT_TRUE(WaitUntil([&] { return planCuts() >= 3; }, 30000)) << planCuts() << " plan cuts";
-    PostRequest(MC_PLAN_RECORD_STOP, id);
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_PLAN_RECORD_STOP, id));
     QThread::msleep(200);  // the manual file goes on past the plan's end
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_STOP, id));
 
     const std::vector<ClientMessage> opened = Events(MC_RECORD_FILE_OPENED);
     const QStringList manual = OpenedFiles(opened, kRecordFileManual);
@@ -743,16 +747,13 @@ TEST_F(LiveViewTest, PlanCutsGoOnAtTheCutAndTheirFilesHoldTheStreamWithoutAGap)
 
 TEST_F(LiveViewTest, ManualRecordingOfAWindowThatIsNotDecodedWritesTheStream)
 {
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
+    const int32_t id = PlayingDevice();
     CDecodeChannelManager::Instance()->ChangedDecodePort(0, 10, 11);  // the window is not shown
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
     ASSERT_EQ(1, RecordFiles().size());
     const QString path = RecordFile(RecordFiles()[0]);
     EXPECT_TRUE(WaitUntil([&] { return QFileInfo(path).size() > 4096; })) << QFileInfo(path).size() << " bytes";
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_STOP, id));
     CDecodeChannelManager::Instance()->ChangedDecodePort(0, 0, 3);
     EXPECT_GT(DecodedFrames(path), 0);
 }
@@ -762,15 +763,10 @@ TEST_F(LiveViewTest, ManualRecordingOfAWindowThatIsNotDecodedWritesTheStream)
 // the manual flags.
 TEST_F(LiveViewTest, FilesAreIndexedFromTheirOpeningAndOnlyManualFilesMoveTheManualFlags)
 {
-    LiveRecordEnvironment env;
-    env.periodMs = 100;
-    env.planCutSeconds = [] { return 1; };
-    env.freeSpaceMb = [](const QString&, uint32_t* mb) { *mb = 200; return true; };
-    CRealPlayMdl::SetRecordEnvironment(env);
+    CRealPlayMdl::SetRecordEnvironment(FastRecording(1));
     CStorageManager::Destroy();  // the index of this test's operator
     targets.forward = true;
-    const int32_t id = LoggedInDevice();
-    OpenPlaying(id);
+    const int32_t id = PlayingDevice();
     ASSERT_TRUE(WaitUntil([&] { return CMessageHub::Instance()->GetLiveWnd(kWnd)->deviceId == id; }));
     const QString key = CDataCenter::ChannelKey(id, 0);
     PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(kWnd);
@@ -781,16 +777,14 @@ TEST_F(LiveViewTest, FilesAreIndexedFromTheirOpeningAndOnlyManualFilesMoveTheMan
     };
 
     // A plan cut while nobody records by hand leaves the flags down.
-    PostRequest(MC_PLAN_RECORD_START, id, root);
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_START));
+    ASSERT_EQ(0, Recording(MC_PLAN_RECORD_START, id, root));
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).size() >= 1; }, 8000));
     ASSERT_TRUE(WaitUntil([&] { return rows().size() >= 2; })) << "the next file is indexed at the cut";
     EXPECT_FALSE(dc->GetChannelFlag(key));
     EXPECT_FALSE(state->manualRecording.load());
 
     // A manual file is listed while it is written.
-    PostRequest(MC_MANUAL_RECORD_START, id, root);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_START));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_START, id, root));
     ASSERT_TRUE(WaitUntil([&] { return state->manualRecording.load(); }));
     const QStringList manual = OpenedFiles(Events(MC_RECORD_FILE_OPENED), kRecordFileManual);
     ASSERT_EQ(1, manual.size());
@@ -807,16 +801,14 @@ TEST_F(LiveViewTest, FilesAreIndexedFromTheirOpeningAndOnlyManualFilesMoveTheMan
     EXPECT_EQ(0u, row.FileSize);
 
     // The plan ends while the manual file grows: its flags stay up.
-    PostRequest(MC_PLAN_RECORD_STOP, id);
-    ASSERT_EQ(0, ResultOf(MC_PLAN_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_PLAN_RECORD_STOP, id));
     ASSERT_TRUE(WaitUntil([&] { return Events(MC_RECORD_FILE_CLOSED).back().words[5] == 0; }));
     QThread::msleep(200);  // the pump has handled the close
     EXPECT_TRUE(dc->GetChannelFlag(key));
     EXPECT_TRUE(state->manualRecording.load());
 
     QThread::msleep(1200);  // a key frame at least
-    PostRequest(MC_MANUAL_RECORD_STOP, id);
-    ASSERT_EQ(0, AnswerOf(MC_MANUAL_RECORD_STOP));
+    ASSERT_EQ(0, Recording(MC_MANUAL_RECORD_STOP, id));
     ASSERT_TRUE(WaitUntil([&] { return !state->manualRecording.load(); }));
     EXPECT_FALSE(dc->GetChannelFlag(key));
     ASSERT_TRUE(WaitUntil([&] { return rowOf(manual[0], &row) && row.FileSize > 0; })) << "completed at the close";
@@ -853,8 +845,7 @@ TEST_F(LiveViewTest, AfterARecorderIsKilledEveryRecordingIsIndexedPlaysBackAndIs
         {
             useSharedIndex();
             targets.forward = true;  // the monitor handle indexes the files
-            const int32_t id = LoggedInDevice();
-            OpenPlaying(id);
+            const int32_t id = PlayingDevice();
             PostRequest(MC_MANUAL_RECORD_START, id, records);
             PostRequest(MC_PLAN_RECORD_START, id, records);
             const bool recording = AnswerOf(MC_MANUAL_RECORD_START) == 0 && ResultOf(MC_PLAN_RECORD_START) == 0 &&

@@ -38,65 +38,79 @@ protected:
         return WaitUntil([&] { return module->DiskPasses() >= target; }, 10000);
     }
 
+    // Disks `diskD` and `diskE` with that much room, never overwritten, and
+    // the module started on them until it has chosen `diskD`.
+    void StartOnTwoDisksWithoutOverwrite(int dMb, int eMb, int schedulePassMs = 30)
+    {
+        diskD = MakeDisk("D") + "/";
+        diskE = MakeDisk("E") + "/";
+        space.Set(diskD, dMb);
+        space.Set(diskE, eMb);
+        SetDisks({diskD, diskE}, false);
+        Start(schedulePassMs);
+        ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == diskD + "Records"; }));
+    }
+
     CRecordSettingsStore* store = CRecordSettingsStore::Instance();
     FakeFreeSpace space;
     std::atomic<int> stopRequests{0};
     std::unique_ptr<CRecordMdl> module;
+    QString diskD, diskE;  // the disks of StartOnTwoDisksWithoutOverwrite
 };
 
-TEST_F(RecordModule, LowFirstDiskGivesWayToTheSecond)
+// Of two disks the first with room (more than 50 MB) is chosen, whether its
+// path ends in a separator or not; a roomy first disk is chosen without
+// asking after the second.
+TEST_F(RecordModule, TheFirstDiskWithRoomIsChosen)
 {
-    const QString d = MakeDisk("D") + "/";
-    const QString e = MakeDisk("E");  // without the trailing separator
-    space.Set(d, 30);
-    space.Set(e, 80);
-    SetDisks({d, e}, true);
-    Start();
-    ASSERT_TRUE(Passes(3));
-    EXPECT_EQ(e + "/Records", store->RecordFolder());
-    EXPECT_TRUE(store->IsRecordingAllowed());
-    EXPECT_EQ(0, module->CleanupWorkerStarts());  // room is 80 MB
-    EXPECT_EQ(0, stopRequests.load());
-    EXPECT_EQ(1, module->ScheduleWorkerStarts());
-}
-
-TEST_F(RecordModule, RoomyFirstDiskIsChosenWithoutLookingFurther)
-{
-    const QString d = MakeDisk("D") + "/";
-    const QString e = MakeDisk("E") + "/";
-    space.Set(d, 80);
-    space.Set(e, 30);
-    SetDisks({d, e}, true);
-    Start();
-    ASSERT_TRUE(Passes(3));
-    EXPECT_EQ(d + "Records", store->RecordFolder());
-    EXPECT_TRUE(store->IsRecordingAllowed());
-    EXPECT_TRUE(space.Asked().contains(d));
-    EXPECT_FALSE(space.Asked().contains(e));
-    EXPECT_EQ(0, module->CleanupWorkerStarts());
+    struct Case {
+        const char* name;
+        int firstMb, secondMb;
+        const char* secondSeparator;  // after the second disk's path in the settings
+        bool secondChosen;
+    };
+    const Case cases[] = {{"low first disk gives way to the second", 30, 80, "", true},
+                          {"roomy first disk is chosen without looking further", 80, 30, "/", false}};
+    int disks = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString first = MakeDisk(QString("D%1").arg(++disks));
+        const QString second = MakeDisk(QString("E%1").arg(disks));
+        const QString d = first + "/";
+        const QString e = second + c.secondSeparator;
+        space.Set(d, c.firstMb);
+        space.Set(e, c.secondMb);
+        space.ClearAsked();
+        stopRequests = 0;
+        SetDisks({d, e}, true);
+        Start();
+        ASSERT_TRUE(Passes(3));
+        EXPECT_EQ((c.secondChosen ? second : first) + "/Records", store->RecordFolder());
+        EXPECT_TRUE(store->IsRecordingAllowed());
+        EXPECT_TRUE(space.Asked().contains(d));
+        EXPECT_EQ(c.secondChosen, space.Asked().contains(e));
+        EXPECT_EQ(0, module->CleanupWorkerStarts());  // room is 80 MB
+        EXPECT_EQ(0, stopRequests.load());
+        EXPECT_EQ(1, module->ScheduleWorkerStarts());
+        module.reset();
+    }
 }
 
 TEST_F(RecordModule, LowDisksWithoutOverwriteKeepTheLastChoiceUntilTheyAreFull)
 {
-    const QString d = MakeDisk("D") + "/";
-    const QString e = MakeDisk("E") + "/";
-    space.Set(d, 80);
-    space.Set(e, 20);
-    SetDisks({d, e}, false);
-    Start();
-    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == d + "Records"; }));
+    ASSERT_NO_FATAL_FAILURE(StartOnTwoDisksWithoutOverwrite(80, 20));
 
     // All at 20 MB: nothing is chosen, the folder and the flag stay, nothing is recycled.
-    space.Set(d, 20);
+    space.Set(diskD, 20);
     ASSERT_TRUE(Passes(4));
-    EXPECT_EQ(d + "Records", store->RecordFolder());
+    EXPECT_EQ(diskD + "Records", store->RecordFolder());
     EXPECT_TRUE(store->IsRecordingAllowed());
     EXPECT_EQ(0, module->CleanupWorkerStarts());
     EXPECT_EQ(0, stopRequests.load());
 
     // No margin left anywhere: plan recording stops, on every pass.
-    space.Set(d, 0);
-    space.Set(e, -5);
+    space.Set(diskD, 0);
+    space.Set(diskE, -5);
     ASSERT_TRUE(Passes(2));
     const int stops = stopRequests.load();
     EXPECT_GE(stops, 1);
@@ -107,22 +121,17 @@ TEST_F(RecordModule, LowDisksWithoutOverwriteKeepTheLastChoiceUntilTheyAreFull)
     EXPECT_EQ(0, module->CleanupWorkerStarts());
 
     // Room again: recording is allowed in the same folder.
-    space.Set(d, 500);
+    space.Set(diskD, 500);
     ASSERT_TRUE(WaitUntil([&] { return store->IsRecordingAllowed(); }));
     EXPECT_EQ(1, module->ScheduleWorkerStarts());
 }
 
 TEST_F(RecordModule, ChangedDiskMovesTheFolderWithoutASecondScheduleWorker)
 {
-    const QString d = MakeDisk("D") + "/";
-    const QString e = MakeDisk("E") + "/";
-    space.Set(d, 80);
-    space.Set(e, 90);
-    SetDisks({d, e}, false);
-    Start(60000);  // the schedule worker keeps running through the test
-    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == d + "Records"; }));
-    space.Set(d, 0);
-    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == e + "Records"; }));
+    // The schedule worker keeps running through the test.
+    ASSERT_NO_FATAL_FAILURE(StartOnTwoDisksWithoutOverwrite(80, 90, 60000));
+    space.Set(diskD, 0);
+    ASSERT_TRUE(WaitUntil([&] { return store->RecordFolder() == diskE + "Records"; }));
     ASSERT_TRUE(Passes(2));
     EXPECT_TRUE(store->IsRecordingAllowed());
     EXPECT_EQ(1, module->ScheduleWorkerStarts());

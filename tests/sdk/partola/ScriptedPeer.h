@@ -1,11 +1,7 @@
 #pragma once
 // A scripted camera web-service peer on 127.0.0.1 for the tests of Partola.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -13,11 +9,11 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LoopbackServer.h"
 #include "OnvifWire.h"
 #include "partola.h"
 
@@ -25,26 +21,7 @@
 // response scripted for its operation ("" for an unscripted one: close).
 class ScriptedPeer {
 public:
-    ScriptedPeer()
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_listen, 16);
-        socklen_t length = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &length);
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~ScriptedPeer()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
-    int port() const { return m_port; }
+    int port() const { return m_server.port(); }
     void Script(const std::string& op, const std::string& response)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -88,73 +65,63 @@ public:
     }
 
 private:
-    void Run()
+    // Reads one request from `fd` and answers it as scripted.
+    void Answer(int fd)
     {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0)
-                continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            std::string in;
-            char buffer[8192];
-            for (;;) {
-                const size_t end = in.find("\r\n\r\n");
-                if (end != std::string::npos) {
-                    const size_t at = in.find("Content-Length: ");
-                    const size_t length = at == std::string::npos ? 0 : size_t(std::atol(in.c_str() + at + 16));
-                    if (in.size() >= end + 4 + length)
-                        break;
-                }
-                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                if (n <= 0)
-                    break;
-                in.append(buffer, size_t(n));
-            }
+        std::string in;
+        char buffer[8192];
+        for (;;) {
             const size_t end = in.find("\r\n\r\n");
-            const onvif::Message m = onvif::Parse(end == std::string::npos ? std::string() : in.substr(end + 4));
-            std::string response;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                const size_t at = in.find("\r\nAuthorization: ");
-                const std::string authorization =
-                    at == std::string::npos || at > end ? std::string()
-                                                        : in.substr(at + 17, in.find("\r\n", at + 2) - at - 17);
-                if (!authorization.empty())
-                    m_authorizations.push_back(authorization);
-                const std::string op = onvif::LocalName(m.operation);
-                char path[512] = {};
-                std::sscanf(in.c_str(), "%*s %511s", path);
-                onvif::UsernameToken token;
-                const bool withToken = onvif::ReadUsernameToken(m, &token);
-                m_requests.push_back({path, op, end == std::string::npos ? std::string() : in.substr(end + 4), withToken});
-                auto it = m_script.find(op);
-                if (m_clockToken && op == "GetSystemDateAndTime" && !withToken)
-                    response = Http(400, onvif::FaultEnvelope("ter:NotAuthorized", "a token is wanted"));
-                else if (m_digest && authorization.rfind("Digest ", 0) != 0 &&
-                    onvif::LocalName(m.operation) != "GetSystemDateAndTime")
-                    response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"cam\", "
-                               "nonce=\"abc123\", qop=\"auth\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-                else if (it != m_script.end())
-                    response = it->second;
+            if (end != std::string::npos) {
+                const size_t at = in.find("Content-Length: ");
+                const size_t length = at == std::string::npos ? 0 : size_t(std::atol(in.c_str() + at + 16));
+                if (in.size() >= end + 4 + length)
+                    break;
             }
-            if (!response.empty())
-                ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);
-            ::close(fd);
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            in.append(buffer, size_t(n));
         }
+        const size_t end = in.find("\r\n\r\n");
+        const onvif::Message m = onvif::Parse(end == std::string::npos ? std::string() : in.substr(end + 4));
+        std::string response;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const size_t at = in.find("\r\nAuthorization: ");
+            const std::string authorization =
+                at == std::string::npos || at > end ? std::string()
+                                                    : in.substr(at + 17, in.find("\r\n", at + 2) - at - 17);
+            if (!authorization.empty())
+                m_authorizations.push_back(authorization);
+            const std::string op = onvif::LocalName(m.operation);
+            char path[512] = {};
+            std::sscanf(in.c_str(), "%*s %511s", path);
+            onvif::UsernameToken token;
+            const bool withToken = onvif::ReadUsernameToken(m, &token);
+            m_requests.push_back({path, op, end == std::string::npos ? std::string() : in.substr(end + 4), withToken});
+            auto it = m_script.find(op);
+            if (m_clockToken && op == "GetSystemDateAndTime" && !withToken)
+                response = Http(400, onvif::FaultEnvelope("ter:NotAuthorized", "a token is wanted"));
+            else if (m_digest && authorization.rfind("Digest ", 0) != 0 &&
+                onvif::LocalName(m.operation) != "GetSystemDateAndTime")
+                response = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"cam\", "
+                           "nonce=\"abc123\", qop=\"auth\"\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            else if (it != m_script.end())
+                response = it->second;
+        }
+        if (!response.empty())
+            ::send(fd, response.data(), response.size(), MSG_NOSIGNAL);
     }
 
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::map<std::string, std::string> m_script;
     bool m_digest = false;
     bool m_clockToken = false;
     std::vector<Request> m_requests;
     std::vector<std::string> m_authorizations;
-    std::thread m_thread;
+    // Last, so that it starts after the state it serves and stops before it goes.
+    LoopbackServer m_server{"127.0.0.1", [this](int fd, const std::atomic<bool>&) { Answer(fd); }};
 };
 
 inline std::string ClockAnswer()

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,9 +14,9 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "LoopbackServer.h"
 #include "OnvifWire.h"
 #include "ScriptedPeer.h"
 #include "partola.h"
@@ -176,28 +173,11 @@ TEST_F(PartolaFaults, NobodyListeningIsNotFound)
 TEST_F(PartolaFaults, StreamsThatCannotStartFailClearly)
 {
     // An RTSP server that hangs up at once.
-    const int rtsp = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(rtsp, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    ::listen(rtsp, 4);
-    socklen_t length = sizeof a;
-    ::getsockname(rtsp, reinterpret_cast<sockaddr*>(&a), &length);
-    std::atomic<bool> stop{false};
-    std::thread hangUp([&] {
-        while (!stop) {
-            pollfd p{rtsp, POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0) {
-                const int fd = ::accept4(rtsp, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        }
-    });
+    LoopbackServer hangUp("127.0.0.1", [](int, const std::atomic<bool>&) {});
+    ASSERT_TRUE(hangUp.bound());
 
     ScriptedPeer peer;
-    ScriptCamera(peer, "rtsp://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/live");
+    ScriptCamera(peer, "rtsp://127.0.0.1:" + std::to_string(hangUp.port()) + "/live");
     const int32_t login = LoginTo(peer);
     ASSERT_GT(login, 0);
     PARTOLA_DEVICEINFO info{};
@@ -223,9 +203,6 @@ TEST_F(PartolaFaults, StreamsThatCannotStartFailClearly)
     EXPECT_EQ(Partola_StopRealPlay(12345), 0);
     EXPECT_EQ(Partola_Logout(login), 1);
     EXPECT_EQ(Partola_Logout(login), 0);
-    stop = true;
-    hangUp.join();
-    ::close(rtsp);
 }
 
 // An RTSP server on a loopback address that asks for Basic credentials on
@@ -233,80 +210,56 @@ TEST_F(PartolaFaults, StreamsThatCannotStartFailClearly)
 class ChallengingRtsp {
 public:
     explicit ChallengingRtsp(const char* address)
+        : m_address(address), m_server(address, [this](int fd, const std::atomic<bool>& stopping) { Serve(fd, stopping); })
     {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        ::inet_pton(AF_INET, address, &a.sin_addr);
-        bound = ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(m_listen, 4) == 0;
-        socklen_t length = sizeof a;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &length);
-        url = std::string("rtsp://") + address + ":" + std::to_string(ntohs(a.sin_port)) + "/live";
-        m_thread = std::thread([this] { Run(); });
     }
-    ~ChallengingRtsp()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listen);
-    }
+    bool bound() const { return m_server.bound(); }
+    std::string url() const { return "rtsp://" + m_address + ":" + std::to_string(m_server.port()) + "/live"; }
     std::string Received()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_received;
     }
 
-    bool bound = false;
-    std::string url;
-
 private:
-    void Run()
+    void Serve(int fd, const std::atomic<bool>& stopping)
     {
-        while (!m_stop) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (::poll(&p, 1, 10) <= 0)
+        std::string pending;
+        for (int idle = 0; idle < 200 && !stopping;) {
+            pollfd c{fd, POLLIN, 0};
+            if (::poll(&c, 1, 10) <= 0) {
+                ++idle;
                 continue;
-            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                continue;
-            std::string pending;
-            for (int idle = 0; idle < 200 && !m_stop;) {
-                pollfd c{fd, POLLIN, 0};
-                if (::poll(&c, 1, 10) <= 0) {
-                    ++idle;
-                    continue;
-                }
-                char buffer[2048];
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n <= 0)
-                    break;
-                pending.append(buffer, size_t(n));
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_received.append(buffer, size_t(n));
-                }
-                size_t end;
-                while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
-                    const std::string request = pending.substr(0, end);
-                    pending.erase(0, end + 4);
-                    std::string cseq = "1";
-                    const size_t at = request.find("CSeq:");
-                    if (at != std::string::npos)
-                        cseq = std::to_string(std::atoi(request.c_str() + at + 5));
-                    const std::string answer = "RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
-                                               "\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n\r\n";
-                    (void)!::write(fd, answer.data(), answer.size());
-                }
             }
-            ::close(fd);
+            char buffer[2048];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            pending.append(buffer, size_t(n));
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_received.append(buffer, size_t(n));
+            }
+            size_t end;
+            while ((end = pending.find("\r\n\r\n")) != std::string::npos) {
+                const std::string request = pending.substr(0, end);
+                pending.erase(0, end + 4);
+                std::string cseq = "1";
+                const size_t at = request.find("CSeq:");
+                if (at != std::string::npos)
+                    cseq = std::to_string(std::atoi(request.c_str() + at + 5));
+                const std::string answer = "RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
+                                           "\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n\r\n";
+                (void)!::write(fd, answer.data(), answer.size());
+            }
         }
     }
 
-    int m_listen = -1;
-    std::atomic<bool> m_stop{false};
+    const std::string m_address;
     std::mutex m_mutex;
     std::string m_received;
-    std::thread m_thread;
+    // Last, so that it starts after the state it serves and stops before it goes.
+    LoopbackServer m_server;
 };
 
 // The camera's user and password go to the host the camera was reached at,
@@ -323,9 +276,9 @@ TEST_F(PartolaFaults, CredentialsGoOnlyToTheHostTheCameraWasReachedAt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChallengingRtsp rtsp(c.address);
-        ASSERT_TRUE(rtsp.bound);
+        ASSERT_TRUE(rtsp.bound());
         ScriptedPeer peer;
-        ScriptCamera(peer, rtsp.url);
+        ScriptCamera(peer, rtsp.url());
         const int32_t login = LoginTo(peer);
         ASSERT_GT(login, 0);
         PARTOLA_PLAYREQUEST request{};
