@@ -367,6 +367,8 @@ bool CMonitorHandle::CloseVideobyWndForRobin(int wndNo, uint8_t lastCloseMark)
 {
     qDebug("CloseVideobyWnd wndNo ForRobin=%d", wndNo);
     PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state)
+        DropWaitingOpens([wndNo](int waitingWnd, const WaitingOpen&) { return waitingWnd == wndNo; });
     if (!state || state->use == 0)
         return false;
     ClientMessage m = CloseRequest(state, lastCloseMark, true, MC_CLOSE_ROBIN_WINDOW);

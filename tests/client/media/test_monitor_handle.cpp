@@ -247,10 +247,13 @@ TEST_F(MonitorPosts, AnOpenWaitsForItsWindowUntilItIsRegisteredOrClosed)
     CMessageHub::Instance()->UnlockOpen();
 
     // Opens for windows nobody registered yet: 20 is closed before it comes,
-    // 22's device is removed, 23 is covered by a close of all windows; 21
-    // opens when it is registered, with the latest of its opens.
+    // 22's device is removed, 23 and the tour window 37 are covered by a
+    // close of all windows; 21 opens when it is registered, with the latest
+    // of its opens.
     EXPECT_TRUE(monitor->OpenVideo(7, 0, 23, 0, 1));
+    EXPECT_TRUE(monitor->OpenVideoForRobin(8, 0, 37, 0, 1));
     EXPECT_EQ(monitor->CloseAllVideo(true), 0);
+    EXPECT_EQ(monitor->CloseAllRobinVideo(true), 0);
     EXPECT_TRUE(monitor->OpenVideo(7, 0, 20, 0, 1));
     EXPECT_TRUE(monitor->OpenVideo(9, 0, 21, 0, 1));
     EXPECT_TRUE(monitor->OpenVideo(7, 1, 21, 1, 1));
@@ -258,7 +261,7 @@ TEST_F(MonitorPosts, AnOpenWaitsForItsWindowUntilItIsRegisteredOrClosed)
     EXPECT_FALSE(monitor->CloseVideobyWnd(20, 0)) << "nothing to close yet";
     monitor->PostRemoveDevice(8, 0, 1);
     const uintptr_t late = NewHandle();
-    for (int wnd : {20, 22, 23})
+    for (int wnd : {20, 22, 23, 37})
         EXPECT_EQ(Tessel_Client_CreatePlayWindow(wnd, NewHandle(), 0), 0);
     EXPECT_EQ(Tessel_Client_CreatePlayWindow(21, late, 0), 0);
 
