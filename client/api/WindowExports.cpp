@@ -90,9 +90,9 @@ TESSEL_API int TESSEL_CALL Tessel_Client_CreatePlayWindow(int wndNo, uintptr_t w
     if (kind == kLiveKind) {
         CMessageHub::Instance()->CreateLiveWnd(wndHandle, wndNo);
         CMonitorHandle::Instance()->OpenWaitingVideo(wndNo);
-    }
-    else if (kind == kPlaybackKind)
+    } else if (kind == kPlaybackKind) {
         CMessageHub::Instance()->CreatePlaybackWnd(wndHandle, wndNo);
+    }
     return 0;
 }
 
