@@ -44,12 +44,6 @@ run() {
   fi
   if [ "$kind" = address ]; then
     labels=(-L '^(library|e2e|site)$')
-    # Not yet under AddressSanitizer (docs/ARCHITECTURE.md, "Tests"): at its
-    # pace a window the program registers after the library's attempts to
-    # open its video never shows pictures (the main window's tests that wait
-    # for their first windows' pictures), and a live window beside the
-    # playback window does not move.
-    labels+=(-E '^(test_main_window_video|test_playback_dialog_video|MainWindow(Operator|Actions|Ptz)\..*)$')
   fi
   echo "== $kind: configure and build in $build_dir"
   case "$kind" in

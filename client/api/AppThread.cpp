@@ -10,6 +10,7 @@
 #include "MessageCodes.h"
 #include "MessageHub.h"
 #include "MonitorHandle.h"
+#include "MonitorProcess.h"
 #include "PlaybackHandle.h"
 #include "ProcessBase.h"
 #include "SocketFactory.h"
@@ -195,10 +196,14 @@ CAppThread::~CAppThread()
     // live on until the process ends; local playbacks stop with the library,
     // before the window states go with the hub.
     CPlaybackHandle::StopAll();
-    CMonitorHandle::Destroy();
+    // The tour opens windows: it ends before the window states go. The
+    // monitor handle itself outlives the module threads, which may still be
+    // inside it (the login module opens the window of a device it logged in).
+    CMonitorHandle::Instance()->Process()->Stop();
     // No alarm is turned against the window states while they go.
     CAlarmHandle::Instance()->DropQueued();
     CMessageHub::Destroy();
+    CMonitorHandle::Destroy();
     CDataCenter::Destroy();
     // The log writer is stopped here too: left running it could still be
     // writing a queued row while the process exits. It writes what is queued

@@ -87,10 +87,12 @@ int RawConfigTarget(int wndNo, ISocketInterFace** connection, Tessel_DeviceInfo*
 
 TESSEL_API int TESSEL_CALL Tessel_Client_CreatePlayWindow(int wndNo, uintptr_t wndHandle, int kind)
 {
-    if (kind == kLiveKind)
+    if (kind == kLiveKind) {
         CMessageHub::Instance()->CreateLiveWnd(wndHandle, wndNo);
-    else if (kind == kPlaybackKind)
+        CMonitorHandle::Instance()->OpenWaitingVideo(wndNo);
+    } else if (kind == kPlaybackKind) {
         CMessageHub::Instance()->CreatePlaybackWnd(wndHandle, wndNo);
+    }
     return 0;
 }
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDebug>
-#include <QThread>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "AppThread.h"
@@ -173,23 +173,19 @@ bool CMonitorHandle::OpenVideoForRobin(int deviceId, int channel, int wndNo, int
 bool CMonitorHandle::OpenLiveVideo(int deviceId, int channel, int wndNo, int streamType, int flag, bool robin)
 {
     CMessageHub* hub = CMessageHub::Instance();
+    std::lock_guard<std::mutex> lock(m_waitingMutex);
+    m_waitingOpens.remove(wndNo);
     if (hub->IsOpenLocked()) {
         qDebug("!!!!!!!!!!!!!!OpenVideo, but be locked, wndNo=%d", wndNo);
         return false;
     }
-    // A window that is being registered gets a few looks, a pause after each.
+    // A device may log in before the program has registered the window it
+    // shows in: its open waits for the window.
     PlayWndState* state = hub->GetLiveWnd(wndNo);
-    for (int i = 0; !state && i < kWindowLookups; ++i) {
-        QThread::msleep(kWindowLookupPauseMs);
-        state = hub->GetLiveWnd(wndNo);
-    }
     if (!state) {
-        qDebug("!!!!!!!!!!!!!!OpenVideo, i==4, wndNo=%d", wndNo);
-        // Nothing opens: a video-open state left at 1 (set when the login was
-        // queued) would make every later preview of the device a no-op.
-        if (!robin)
-            CDataCenter::Instance()->UpdateVideoState(deviceId, 0);
-        return false;
+        qDebug("CMonitorHandle::OpenVideo, waits for its window, wndNo=%d", wndNo);
+        m_waitingOpens.insert(wndNo, WaitingOpen{deviceId, channel, streamType, flag, robin});
+        return true;
     }
     if (state->use != 0) {
         qDebug("CMonitorHandle::OpenVideo, CloseVideobyWnd first, wndNo=%d", wndNo);
@@ -215,10 +211,47 @@ bool CMonitorHandle::OpenLiveVideo(int deviceId, int channel, int wndNo, int str
     return true;
 }
 
+void CMonitorHandle::OpenWaitingVideo(int wndNo)
+{
+    WaitingOpen open;
+    {
+        std::lock_guard<std::mutex> lock(m_waitingMutex);
+        auto it = m_waitingOpens.find(wndNo);
+        if (it == m_waitingOpens.end())
+            return;
+        open = it.value();
+    }
+    // A newer open of the window, between the two locks, replaces this one.
+    OpenLiveVideo(open.deviceId, open.channel, wndNo, open.streamType, open.flag, open.robin);
+}
+
+void CMonitorHandle::DropWaitingOpens(const std::function<bool(int, const WaitingOpen&)>& match)
+{
+    QList<int> closedDevices;
+    {
+        std::lock_guard<std::mutex> lock(m_waitingMutex);
+        for (auto it = m_waitingOpens.begin(); it != m_waitingOpens.end();) {
+            if (!match(it.key(), it.value())) {
+                ++it;
+                continue;
+            }
+            if (!it.value().robin)
+                closedDevices.append(it.value().deviceId);
+            it = m_waitingOpens.erase(it);
+        }
+    }
+    // The device's video-open state (set when its login was queued) goes
+    // back to closed, or every later preview of the device would do nothing.
+    for (int deviceId : closedDevices)
+        CDataCenter::Instance()->UpdateVideoState(deviceId, 0);
+}
+
 bool CMonitorHandle::CloseVideobyWnd(int wndNo, uint8_t lastCloseMark)
 {
     qDebug("CloseVideobyWnd wndNo=%d", wndNo);
     PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state)
+        DropWaitingOpens([wndNo](int waitingWnd, const WaitingOpen&) { return waitingWnd == wndNo; });
     if (!state || state->use == 0)
         return false;
     ClientMessage m = CloseRequest(state, lastCloseMark, true);
@@ -229,6 +262,7 @@ bool CMonitorHandle::CloseVideobyWnd(int wndNo, uint8_t lastCloseMark)
 
 int CMonitorHandle::CloseAllVideo(bool keep)
 {
+    DropWaitingOpens([](int waitingWnd, const WaitingOpen&) { return waitingWnd < kGridWindows; });
     CMessageHub* hub = CMessageHub::Instance();
     PlayWndState* active[kGridWindows] = {};
     int highest = -1;
@@ -281,6 +315,8 @@ int CMonitorHandle::PostChangedWnd(int a, int b, uint8_t c, int d, uint8_t mode)
 
 int CMonitorHandle::PostRemoveDevice(int deviceId, int word, uint8_t flag)
 {
+    if (deviceId)
+        DropWaitingOpens([deviceId](int, const WaitingOpen& open) { return open.deviceId == deviceId; });
     ClientMessage m = NewMessage(MC_REMOVE_DEVICE, MSG_EVENT);
     m.words[10] = deviceId;
     m.words[4] = word;
@@ -331,6 +367,8 @@ bool CMonitorHandle::CloseVideobyWndForRobin(int wndNo, uint8_t lastCloseMark)
 {
     qDebug("CloseVideobyWnd wndNo ForRobin=%d", wndNo);
     PlayWndState* state = CMessageHub::Instance()->GetLiveWnd(wndNo);
+    if (!state)
+        DropWaitingOpens([wndNo](int waitingWnd, const WaitingOpen&) { return waitingWnd == wndNo; });
     if (!state || state->use == 0)
         return false;
     ClientMessage m = CloseRequest(state, lastCloseMark, true, MC_CLOSE_ROBIN_WINDOW);

@@ -8,8 +8,11 @@
 
 #include <QAtomicInt>
 #include <QByteArray>
+#include <QMap>
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 #include "LockedMap.h"
@@ -24,41 +27,44 @@ class CMonitorHandle {
 public:
     // Live windows 0-35 form the grid that closes of every video cover.
     static constexpr int kGridWindows = 36;
-    // How often an open looks for a window that is not registered yet, and
-    // the pause after each look.
-    static constexpr int kWindowLookups = 4;
-    static constexpr int kWindowLookupPauseMs = 1000;
 
     // The one instance, created on first use.
     static CMonitorHandle* Instance();
-    // Frees the instance (end of Tessel_Client_UnInit): the tour worker is
-    // stopped and deleted, parked messages are dropped. A later Instance
-    // makes a new one.
+    // Frees the instance (end of Tessel_Client_UnInit, once the module
+    // threads have stopped): the tour worker is stopped and deleted, parked
+    // messages and waiting opens are dropped. A later Instance makes a new one.
     static void Destroy();
 
     // The first and last round-robin window.
     static constexpr int kFirstRobinWindow = 36;
     static constexpr int kLastRobinWindow = 39;
 
-    // Opens a live video in a window: gives up while the hub is open-locked
-    // or when the window is not registered within the lookups above; a window
-    // that shows a video is closed first. Posts event 166 (4 channel, 5 stream
-    // type, 6 flag, 10 device, 12 window; the window handle in its slot) and
-    // marks the window opening. `flag` is the reopen-on-reconnect flag; the
-    // sixth argument is not read. True when the open was posted.
+    // Opens a live video in a window: gives up while the hub is open-locked;
+    // a window that shows a video is closed first. Posts event 166 (4
+    // channel, 5 stream type, 6 flag, 10 device, 12 window; the window handle
+    // in its slot) and marks the window opening. An open for a window that is
+    // not registered yet waits for it (OpenWaitingVideo), the latest open of a
+    // window replacing an earlier one. `flag` is the reopen-on-reconnect
+    // flag; the sixth argument is not read. True when the open was posted or
+    // waits for its window.
     bool OpenVideo(int deviceId, int channel, int wndNo, int streamType, int flag, int unused = 0);
     // As OpenVideo for a round-robin window: an active window is closed with
     // request 153, and the open goes out as event 167.
     bool OpenVideoForRobin(int deviceId, int channel, int wndNo, int streamType, int flag, int unused = 0);
 
+    // Runs the open that waits for a window, once the window is registered.
+    void OpenWaitingVideo(int wndNo);
+
     // Closes the video of an active live window: request 152 (4 channel, 5
     // window, 6 manual-recording flag, 10 device, 12 the state's word 14, 13
     // `lastCloseMark`; the window handle in its slot), then frees the window
     // state. A close with the mark set is answered by releasing the data
-    // center's close semaphore. False when the window is unknown or idle.
+    // center's close semaphore. False when the window is unknown or idle; an
+    // open waiting for the window is dropped.
     bool CloseVideobyWnd(int wndNo, uint8_t lastCloseMark);
 
-    // Closes every active window 0-35 (request 152 each, word 6 = 0). Unless
+    // Closes every active window 0-35 (request 152 each, word 6 = 0) and drops
+    // the opens that wait for a window. Unless
     // `keep`, the highest active window carries the last-close mark. Returns
     // the number of closes posted.
     int CloseAllVideo(bool keep);
@@ -68,7 +74,8 @@ public:
     // Event 179 (6 mode). Mode clear moves a device's video: 10 a (device),
     // 4 b (new window), 5 c (keep flag), 11 d. Mode set: 4 a, 5 b, 10 d. 1.
     int PostChangedWnd(int a, int b, uint8_t c, int d, uint8_t mode);
-    // Event 180: the live module forgets the device (10 device, 4 word, 5 flag). 1.
+    // Event 180: the live module forgets the device (10 device, 4 word, 5
+    // flag); an open of the device that waits for its window is dropped. 1.
     int PostRemoveDevice(int deviceId, int word, uint8_t flag);
     // Event 181: the live module finishes a remove-all. 1.
     int PostRemoveAllDevice();
@@ -150,7 +157,18 @@ private:
     CMonitorHandle();
     ~CMonitorHandle();
 
+    // An open whose window was not registered yet.
+    struct WaitingOpen {
+        int deviceId = 0;
+        int channel = 0;
+        int streamType = 0;
+        int flag = 0;
+        bool robin = false;
+    };
+
     bool OpenLiveVideo(int deviceId, int channel, int wndNo, int streamType, int flag, bool robin);
+    // Drops the waiting opens that `match` (window, open) names.
+    void DropWaitingOpens(const std::function<bool(int, const WaitingOpen&)>& match);
 
     // Event 1: a device's login changed; a lost link is logged out and in again.
     void OnNotifyDevStatus(const ClientMessage& event);
@@ -178,4 +196,9 @@ private:
     LockedMap<int32_t, std::pair<int32_t, int32_t>> m_planRefusals;
     LockedMap<int, ClientMessage> m_parked;
     QAtomicInt m_parkCounter{0};
+    // Opens waiting for their window, by window number. The mutex spans an
+    // open's window lookup and its parking, so a window registered between
+    // the two still finds its open.
+    std::mutex m_waitingMutex;
+    QMap<int, WaitingOpen> m_waitingOpens;
 };

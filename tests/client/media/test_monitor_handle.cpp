@@ -15,6 +15,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "../core/EngineTestSupport.h"
@@ -107,6 +110,50 @@ protected:
     CMonitorHandle* monitor = nullptr;
 };
 
+// A live module still inside the monitor handle while the library ends: its
+// handler of the remove-all marker takes the handle, waits until its thread
+// is told to stop, then opens a window nobody registered.
+struct EndingModules : CModuleFactory {
+    class Live : public Recording<CRealPlayMdl> {
+    public:
+        Live(CProcessBase* router, EndingModules* owner)
+            : Recording<CRealPlayMdl>(router, &owner->journal, "live"), m_owner(owner) {}
+        int HandleEvent(const ModuleMessage& m) override
+        {
+            if (m.Code() != MC_REMOVE_ALL_DONE)
+                return Recording<CRealPlayMdl>::HandleEvent(m);
+            CMonitorHandle* monitor = CMonitorHandle::Instance();
+            m_owner->entered.release();
+            {
+                std::unique_lock<std::mutex> lock(m_stopMutex);
+                m_stopAsked.wait_for(lock, std::chrono::minutes(2), [&] { return m_stopping; });
+            }
+            m_owner->opened = monitor->OpenVideo(7, 0, 30, 0, 1);
+            return 0;
+        }
+        bool Stop(unsigned long timeoutMs = ULONG_MAX) override
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_stopMutex);
+                m_stopping = true;
+            }
+            m_stopAsked.notify_all();
+            return Recording<CRealPlayMdl>::Stop(timeoutMs);
+        }
+
+    private:
+        EndingModules* m_owner;
+        std::mutex m_stopMutex;
+        std::condition_variable m_stopAsked;
+        bool m_stopping = false;
+    };
+    CRealPlayMdl* CreateRealPlay(CProcessBase* r) override { return new Live(r, this); }
+
+    Journal journal;
+    QSemaphore entered;
+    std::atomic<bool> opened{false};
+};
+
 struct PtzCase {
     int command;
     int32_t code;  // 0: nothing is posted
@@ -189,7 +236,7 @@ TEST_F(MonitorPosts, CloseAllMarksOnlyTheHighestActiveWindow)
     EXPECT_EQ(closes, expected);
 }
 
-TEST_F(MonitorPosts, OpenLooksForItsWindowFourTimesThenGivesUp)
+TEST_F(MonitorPosts, AnOpenWaitsForItsWindowUntilItIsRegisteredOrClosed)
 {
     int32_t untouched[4] = {-5, -5, -5, -5};
     EXPECT_TRUE(monitor->GetColorInfo(20, &untouched[0], &untouched[1], &untouched[2], &untouched[3]));
@@ -199,21 +246,24 @@ TEST_F(MonitorPosts, OpenLooksForItsWindowFourTimesThenGivesUp)
     EXPECT_FALSE(monitor->OpenVideo(7, 0, 21, 0, 1)) << "open-locked";
     CMessageHub::Instance()->UnlockOpen();
 
-    // Window 21 is registered while its open still looks for it; 20 never is.
-    const uintptr_t late = NewHandle();
-    std::thread registrar([&] {
-        QThread::msleep(1500);
-        CMessageHub::Instance()->CreateLiveWnd(late, 21);
-    });
-    bool neverFound = true;
-    QElapsedTimer clock;
-    clock.start();
-    std::thread opener([&] { neverFound = monitor->OpenVideo(7, 0, 20, 0, 1); });
+    // Opens for windows nobody registered yet: 20 is closed before it comes,
+    // 22's device is removed, 23 and the tour window 37 are covered by a
+    // close of all windows; 21 opens when it is registered, with the latest
+    // of its opens.
+    EXPECT_TRUE(monitor->OpenVideo(7, 0, 23, 0, 1));
+    EXPECT_TRUE(monitor->OpenVideoForRobin(8, 0, 37, 0, 1));
+    EXPECT_EQ(monitor->CloseAllVideo(true), 0);
+    EXPECT_EQ(monitor->CloseAllRobinVideo(true), 0);
+    EXPECT_TRUE(monitor->OpenVideo(7, 0, 20, 0, 1));
+    EXPECT_TRUE(monitor->OpenVideo(9, 0, 21, 0, 1));
     EXPECT_TRUE(monitor->OpenVideo(7, 1, 21, 1, 1));
-    opener.join();
-    registrar.join();
-    EXPECT_FALSE(neverFound);
-    EXPECT_GE(clock.elapsed(), 3 * CMonitorHandle::kWindowLookupPauseMs) << "gave up before its looks";
+    EXPECT_TRUE(monitor->OpenVideo(8, 0, 22, 0, 1));
+    EXPECT_FALSE(monitor->CloseVideobyWnd(20, 0)) << "nothing to close yet";
+    monitor->PostRemoveDevice(8, 0, 1);
+    const uintptr_t late = NewHandle();
+    for (int wnd : {20, 22, 23, 37})
+        EXPECT_EQ(Tessel_Client_CreatePlayWindow(wnd, NewHandle(), 0), 0);
+    EXPECT_EQ(Tessel_Client_CreatePlayWindow(21, late, 0), 0);
 
     PlayWndState* s = CMessageHub::Instance()->GetLiveWnd(21);
     EXPECT_EQ(s->playState, 1);
@@ -230,18 +280,33 @@ TEST_F(MonitorPosts, OpenLooksForItsWindowFourTimesThenGivesUp)
     std::vector<std::pair<int32_t, int32_t>> posted;  // code, window
     std::vector<ModuleMessage> seen = Until("live", MC_REMOVE_ALL_DONE, 0);
     for (const ModuleMessage& m : seen)
-        posted.push_back({m.Code(), m.Code() == MC_CLOSE_BY_WINDOW || m.Code() == MC_CLOSE_ROBIN_WINDOW
-                                        ? m.words[5] : m.words[12]});
+        if (m.Code() != MC_REMOVE_DEVICE)
+            posted.push_back({m.Code(), m.Code() == MC_CLOSE_BY_WINDOW || m.Code() == MC_CLOSE_ROBIN_WINDOW
+                                            ? m.words[5] : m.words[12]});
     const std::vector<std::pair<int32_t, int32_t>> expected = {
         {MC_OPEN_VIDEO, 21}, {MC_CLOSE_BY_WINDOW, 21}, {MC_OPEN_VIDEO, 21},
         {MC_CLOSE_ROBIN_WINDOW, 21}, {MC_OPEN_ROBIN_VIDEO, 21}};
-    ASSERT_EQ(posted, expected) << "nothing for the window that never came";
-    const ModuleMessage& open = seen[0];
+    ASSERT_EQ(posted, expected) << "an open for a closed window or a removed device ran";
+    const ModuleMessage& open = seen[1];
+    ASSERT_EQ(open.Code(), MC_OPEN_VIDEO);
     EXPECT_EQ(open.words[4], 1);
     EXPECT_EQ(open.words[5], 1);
     EXPECT_EQ(open.words[6], 1);
     EXPECT_EQ(open.words[10], 7);
     EXPECT_EQ(open.ptr[kSlotWindowHandle], intptr_t(late));
+}
+
+TEST(MonitorLifetime, AModuleInsideTheMonitorHandleWhileTheLibraryEndsFindsItWhole)
+{
+    TempHome home;
+    EndingModules modules;
+    CMessageHub::SetModuleFactory(&modules);
+    Tessel_Client_Init(0, nullptr, nullptr);
+    CMonitorHandle::Instance()->PostRemoveAllDevice();
+    ASSERT_TRUE(modules.entered.tryAcquire(1, 60000)) << "the live module never took the marker";
+    Tessel_Client_UnInit();
+    CMessageHub::SetModuleFactory(nullptr);
+    EXPECT_TRUE(modules.opened) << "the open of the ending module did not wait for its window";
 }
 
 TEST_F(MonitorPosts, AnswerToAReopenOpensTheParkedVideoOnce)
@@ -320,20 +385,37 @@ protected:
     CMonitorHandle* monitor = nullptr;
 };
 
-TEST_F(MonitorOnline, ADeviceLoggedInBeforeItsWindowExistsOpensWhenPreviewedLater)
+TEST_F(MonitorOnline, ADeviceLoggedInBeforeItsWindowExistsOpensWhenTheWindowIsRegistered)
 {
     SetRights(1 << 0);  // live view: the login opens the device's window
     StartSite(1);
     const int32_t id = Add(Record(0));
-    ASSERT_TRUE(WaitUntil([&] { return dc->GetLoginState(id) == CLoginDeviceMdl::kStateLoggedIn; }));
-    // The login's open finds no window 0 and gives up; nothing is opening.
-    ASSERT_TRUE(WaitUntil([&] { return dc->GetVideoState(id) == 0; }, 30000));
+    // The login reports the device logged in once its open of window 0 is
+    // through; the window is registered only after that.
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) >= 1; }, 30000));
     EXPECT_TRUE(Opened(id, 0).empty());
 
-    const uintptr_t handle = RegisterWindow(0);
+    const uintptr_t handle = NewHandle();
+    ASSERT_EQ(Tessel_Client_CreatePlayWindow(0, handle, 0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }, 30000)) << "the window was never opened";
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }, 30000));
+}
+
+TEST_F(MonitorOnline, AWindowClosedBeforeItIsRegisteredStaysClosedAndPreviewsLater)
+{
+    SetRights(1 << 0);
+    StartSite(1);
+    const int32_t id = Add(Record(0));
+    ASSERT_TRUE(WaitUntil([&] { return Statuses(id, LOGIN_STATE_LOGGED_IN) >= 1; }, 30000));
+    ASSERT_EQ(Tessel_Client_StopPreview(0), 1);
+    const uintptr_t handle = NewHandle();
+    ASSERT_EQ(Tessel_Client_CreatePlayWindow(0, handle, 0), 0);
+    EXPECT_EQ(CMessageHub::Instance()->GetLiveWnd(0)->use, 0) << "the closed window's open ran";
+    EXPECT_EQ(dc->GetVideoState(id), 0);
+
     ASSERT_EQ(Tessel_Client_StartPreview(0, 0), 1);
     ASSERT_TRUE(WaitUntil([&] { return Opened(id, 0).size() == 1; }, 30000)) << "the preview opened nothing";
-    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }));
+    EXPECT_TRUE(WaitUntil([&] { return Tovarin_SinkFrameCount(handle) > 3; }, 30000));
 }
 
 TEST_F(MonitorOnline, ALostLinkIsTheDeviceOfTheFamilyThatReportedIt)
