@@ -41,6 +41,7 @@
 #include <functional>
 #include <memory>
 
+#include "MouseWindow.h"
 #include "AccountOnPage.h"
 #include "CAccountRightSetting.h"
 #include "CAccountSettings.h"
@@ -459,7 +460,9 @@ protected:
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
         guard.start(140000);
-        return RunProgram(*static_cast<QApplication*>(QCoreApplication::instance()));
+        const int code = RunProgram(*static_cast<QApplication*>(QCoreApplication::instance()));
+        ForgetDeletedMouseWindow();
+        return code;
     }
 
     QString Serial(int device) const { return QStringLiteral("HXE2E%1").arg(device + 1, 11, 10, QLatin1Char('0')); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../widgets/MouseWindow.h"
 #include "CClient.h"
 #include "CLoginDlg.h"
 #include "CMainFrame.h"
@@ -145,7 +146,9 @@ protected:
             }
         });
         poll.start();
-        return RunProgram(*static_cast<QApplication*>(QCoreApplication::instance()));
+        const int code = RunProgram(*static_cast<QApplication*>(QCoreApplication::instance()));
+        ForgetDeletedMouseWindow();
+        return code;
     }
 
     void ClearStarted()
