@@ -225,6 +225,21 @@ void CMonitorHandle::OpenWaitingVideo(int wndNo)
     OpenLiveVideo(open.deviceId, open.channel, wndNo, open.streamType, open.flag, open.robin);
 }
 
+void CMonitorHandle::MoveWaitingOpen(int deviceId, int wndNo)
+{
+    std::lock_guard<std::mutex> lock(m_waitingMutex);
+    for (auto it = m_waitingOpens.begin(); it != m_waitingOpens.end(); ++it) {
+        if (it.value().robin || it.value().deviceId != deviceId)
+            continue;
+        if (it.key() != wndNo) {
+            const WaitingOpen open = it.value();
+            m_waitingOpens.erase(it);
+            m_waitingOpens.insert(wndNo, open);
+        }
+        return;
+    }
+}
+
 void CMonitorHandle::DropWaitingOpens(const std::function<bool(int, const WaitingOpen&)>& match)
 {
     QList<int> closedDevices;
@@ -297,6 +312,8 @@ int CMonitorHandle::PostLogoutByLoginID(int loginHandle, int devType, int devFac
 
 int CMonitorHandle::PostChangedWnd(int a, int b, uint8_t c, int d, uint8_t mode)
 {
+    if (!mode)
+        MoveWaitingOpen(a, b);
     ClientMessage m = NewMessage(MC_CHANGED_WINDOW, MSG_EVENT);
     m.words[6] = mode;
     if (mode) {

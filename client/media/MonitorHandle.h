@@ -167,6 +167,9 @@ private:
     };
 
     bool OpenLiveVideo(int deviceId, int channel, int wndNo, int streamType, int flag, bool robin);
+    // A device's live open waiting for its window follows the device's video
+    // to window `wndNo` (the later devices move down at a removal).
+    void MoveWaitingOpen(int deviceId, int wndNo);
     // Drops the waiting opens that `match` (window, open) names.
     void DropWaitingOpens(const std::function<bool(int, const WaitingOpen&)>& match);
 

@@ -296,6 +296,27 @@ TEST_F(MonitorPosts, AnOpenWaitsForItsWindowUntilItIsRegisteredOrClosed)
     EXPECT_EQ(open.ptr[kSlotWindowHandle], intptr_t(late));
 }
 
+// A removal moves the later devices one window down: a device's open that
+// still waits for its window moves with it.
+TEST_F(MonitorPosts, AWaitingOpenFollowsItsDeviceToItsNewWindow)
+{
+    EXPECT_TRUE(monitor->OpenVideo(9, 0, 25, 0, 1));
+    monitor->PostChangedWnd(9, 24, 0, 0, 0);
+    EXPECT_EQ(Tessel_Client_CreatePlayWindow(25, NewHandle(), 0), 0);
+    const uintptr_t moved = NewHandle();
+    EXPECT_EQ(Tessel_Client_CreatePlayWindow(24, moved, 0), 0);
+    monitor->PostRemoveAllDevice();
+
+    std::vector<ModuleMessage> opens;
+    for (const ModuleMessage& m : Until("live", MC_REMOVE_ALL_DONE, 0))
+        if (m.Code() == MC_OPEN_VIDEO)
+            opens.push_back(m);
+    ASSERT_EQ(opens.size(), 1u) << "the old window opened too, or the new one not";
+    EXPECT_EQ(opens[0].words[10], 9);
+    EXPECT_EQ(opens[0].words[12], 24);
+    EXPECT_EQ(opens[0].ptr[kSlotWindowHandle], intptr_t(moved));
+}
+
 TEST(MonitorLifetime, AModuleInsideTheMonitorHandleWhileTheLibraryEndsFindsItWhole)
 {
     TempHome home;
