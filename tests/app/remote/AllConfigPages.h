@@ -7,6 +7,7 @@
 // save is a request to restore, not a record read back.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "CAlarmInputConfig.h"
@@ -52,8 +53,8 @@
 struct PageCase {
     const char* name;
     std::function<CConfigPageBase*()> make;
-    // Bytes an untouched save may move all the same: none but the system
-    // page's clock, which runs on from the read.
+    // Bytes an untouched save may move all the same: none but the general
+    // record's clock, which runs on from the read.
     std::function<bool(int offset)> moves = [](int) { return false; };
 };
 
@@ -86,9 +87,18 @@ inline std::vector<PageCase> AllConfigPages()
         Case<CVDBlindDetect>("Blind"),        Case<CVDVideoLoss>("Video loss"),
         Case<CAlarmOutputConfig>("Alarm output"), Case<CAlarmInputConfig>("Alarm input"),
     };
+    // The general record's clock runs on from the read; the overlay record
+    // carries a copy of the general record, its clock included.
+    constexpr int kClockFrom = 8620, kClockTo = 8648;
     PageCase system = Case<CSystemConfig>("System");
-    system.moves = [](int offset) { return offset >= 8620 && offset < 8648; };  // the clock
+    system.moves = [](int offset) { return offset >= kClockFrom && offset < kClockTo; };
     pages.push_back(system);
+    for (PageCase& page : pages)
+        if (std::string(page.name) == "Overlay")
+            page.moves = [](int offset) {
+                const int at = offset - CEncodeOverlayConfig::kGeneral;
+                return at >= kClockFrom && at < kClockTo;
+            };
     return pages;
 }
 

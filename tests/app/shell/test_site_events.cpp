@@ -122,7 +122,10 @@ TEST_F(BridgeSiteTest, ConfigurationAnswersAndTheClockReachTheirSignals)
     EXPECT_EQ(failed.first().at(3).toInt(), 1) << "a write";
     EXPECT_FALSE(QFile::exists(home.path() + QStringLiteral("/errorconfig.txt")));
 
-    // The clock of the device at window 0, with the outcome reported.
+    // The clock of the device at window 0, with the outcome reported. The
+    // logins set the clock first: the live one twice (its connection and the
+    // login module), the round-robin one once.
+    ASSERT_TRUE(WaitUntil([&] { return sim.Observe(1).timeSets.size() >= 3; }, 10000));
     const size_t before = sim.Observe(1).timeSets.size();
     EXPECT_EQ(client->syncDeviceTime(0, 1), 1);
     ASSERT_TRUE(WaitUntil([&] { return clock.count() == 1; }, 5000));
