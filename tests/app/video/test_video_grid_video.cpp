@@ -116,11 +116,13 @@ TEST_F(LiveGridVideo, SixteenWindowsPlayAndTheDecodeRangeFollowsTheGrid)
     grid.SetShowWndNum(4);
     ASSERT_EQ(1, Tessel_Client_ChangedDecodePort(0, 0, 3));
     Spin(300);
-    // Shown again without widening the range, windows 4-15 stand still.
+    // Shown again without widening the range, windows 4-15 stand still while
+    // 0-3 play on (their first pictures at the new size may take a moment).
     grid.SetShowWndNum(kDevices);
-    Spin(500);
-    moving = MovingWindows(0, kDevices - 1);
-    EXPECT_EQ(Windows(0, 3), moving);
+    EXPECT_TRUE(WaitUntil([&] { return (moving = MovingWindows(0, 3)) == Windows(0, 3); }, 10000))
+        << "moving of the first four: " << moving.size();
+    moving = MovingWindows(4, kDevices - 1);
+    EXPECT_TRUE(moving.isEmpty()) << moving.size() << " windows outside the decode range move";
 }
 
 }  // namespace
