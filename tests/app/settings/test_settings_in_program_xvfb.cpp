@@ -88,6 +88,11 @@ TEST_F(SettingsInProgram, AnAddedUserHasItsRightsAndALanguageChangeRestartsIntoI
     EXPECT_EQ(6, tabs) << "no account tab for a user added later";
 
     // 3. The administrator switches to Chinese and restarts the program.
+    auto storedLanguage = [&] {
+        return QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
+            .value(QStringLiteral("GUI/language"))
+            .toString();
+    };
     RememberLogin(kStartupAdminPassword, true, true);
     ClearStarted();
     QTimer::singleShot(120000, [] { QCoreApplication::exit(99); });
@@ -99,9 +104,7 @@ TEST_F(SettingsInProgram, AnAddedUserHasItsRightsAndALanguageChangeRestartsIntoI
         QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
     });
     EXPECT_EQ(kLanguageChangeExitCode, code);
-    EXPECT_EQ(QStringLiteral("zh_CN"), QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
-                                           .value(QStringLiteral("GUI/language"))
-                                           .toString());
+    EXPECT_EQ(QStringLiteral("zh_CN"), storedLanguage());
     const std::vector<StartedProgram> started = Started();
     ASSERT_EQ(1u, started.size()) << "the program starts anew";
     EXPECT_EQ(QCoreApplication::applicationFilePath(), started[0].program);
@@ -110,73 +113,63 @@ TEST_F(SettingsInProgram, AnAddedUserHasItsRightsAndALanguageChangeRestartsIntoI
     // The new instance runs in the new language's catalogue. OK stored the
     // automatic login as "Start up after computer boot" was (clear), so the
     // login dialog asks.
-    QString title, okText, language;
-    code = Run(
-        0,
-        [&](CMainFrame* frame) {
-            language = g_language;
-            okText = QCoreApplication::translate("QDialogButtonBox", "OK");
-            CLocalSettingsDlg* dialog = OpenSettings(frame);
-            title = dialog->fancyWindow()->windowTitle();
-            GrabPanel(dialog, QStringLiteral("settings_in_chinese.png"));
-            QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
-        },
-        [&](CLoginDlg* login) {
-            login->form().UserName->setText(QStringLiteral("admin"));
-            login->form().Password->setText(QString::fromLatin1(kStartupAdminPassword));
-            login->onAccept();
-        });
-    EXPECT_EQ(0, code);
-    EXPECT_EQ(QStringLiteral("0"), QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
-                                       .value(QStringLiteral("Login/AutoLogin"))
-                                       .toString());
-    EXPECT_EQ(QStringLiteral("zh_CN"), language);
-    EXPECT_EQ(QString::fromUtf8("确定"), okText);
-    EXPECT_EQ(QString::fromUtf8("系统设置"), title);
-
-    // 4. And back: the Chinese instance shows Chinese in its language box,
-    // switches to English and restarts; the next instance runs in English.
     auto logIn = [](CLoginDlg* login) {
         login->form().UserName->setText(QStringLiteral("admin"));
         login->form().Password->setText(QString::fromLatin1(kStartupAdminPassword));
         login->onAccept();
     };
+    // What a started instance shows: its language, a Qt text, the local
+    // settings' title and language box (the settings closed again).
+    struct Seen {
+        QString language, okText, title;
+        int box = -1;
+    };
+    auto look = [&](Seen* seen, const QString& grab) {
+        return [&, seen, grab](CMainFrame* frame) {
+            seen->language = g_language;
+            seen->okText = QCoreApplication::translate("QDialogButtonBox", "OK");
+            CLocalSettingsDlg* dialog = OpenSettings(frame);
+            seen->title = dialog->fancyWindow()->windowTitle();
+            seen->box = dialog->m_cmbLanguage->currentIndex();
+            if (!grab.isEmpty())
+                GrabPanel(dialog, grab);
+            QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
+        };
+    };
+    Seen chinese;
+    code = Run(0, look(&chinese, QStringLiteral("settings_in_chinese.png")), logIn);
+    EXPECT_EQ(0, code);
+    EXPECT_EQ(QStringLiteral("0"), QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
+                                       .value(QStringLiteral("Login/AutoLogin"))
+                                       .toString());
+    EXPECT_EQ(QStringLiteral("zh_CN"), chinese.language);
+    EXPECT_EQ(QString::fromUtf8("确定"), chinese.okText);
+    EXPECT_EQ(QString::fromUtf8("系统设置"), chinese.title);
+    EXPECT_EQ(0, chinese.box) << "Chinese, as the program runs";
+
+    // 4. And back: the Chinese instance switches to English and restarts;
+    // the next instance runs in English.
     ClearStarted();
-    int shownLanguage = -1;
     QTimer::singleShot(120000, [] { QCoreApplication::exit(99); });
     code = Run(
         -1,
         [&](CMainFrame* frame) {
             CLocalSettingsDlg* dialog = OpenSettings(frame);
-            shownLanguage = dialog->m_cmbLanguage->currentIndex();
             dialog->m_cmbLanguage->setCurrentIndex(1);
             AnswerQuestion(0);
             QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
         },
         logIn);
-    EXPECT_EQ(0, shownLanguage) << "Chinese, as the program runs";
     EXPECT_EQ(kLanguageChangeExitCode, code);
-    EXPECT_EQ(QStringLiteral("en_us"), QSettings(home.file(QStringLiteral("Config.ini")), QSettings::IniFormat)
-                                           .value(QStringLiteral("GUI/language"))
-                                           .toString());
+    EXPECT_EQ(QStringLiteral("en_us"), storedLanguage());
     EXPECT_EQ(1u, Started().size()) << "the program starts anew";
-    language.clear();
-    code = Run(
-        0,
-        [&](CMainFrame* frame) {
-            language = g_language;
-            okText = QCoreApplication::translate("QDialogButtonBox", "OK");
-            CLocalSettingsDlg* dialog = OpenSettings(frame);
-            title = dialog->fancyWindow()->windowTitle();
-            shownLanguage = dialog->m_cmbLanguage->currentIndex();
-            QTest::mouseClick(dialog->ExitBtn, Qt::LeftButton);
-        },
-        logIn);
+    Seen english;
+    code = Run(0, look(&english, QString()), logIn);
     EXPECT_EQ(0, code);
-    EXPECT_EQ(QStringLiteral("en_us"), language);
-    EXPECT_EQ(QStringLiteral("OK"), okText);
-    EXPECT_EQ(QStringLiteral("System Settings"), title);
-    EXPECT_EQ(1, shownLanguage) << "English, as the program runs";
+    EXPECT_EQ(QStringLiteral("en_us"), english.language);
+    EXPECT_EQ(QStringLiteral("OK"), english.okText);
+    EXPECT_EQ(QStringLiteral("System Settings"), english.title);
+    EXPECT_EQ(1, english.box) << "English, as the program runs";
 }
 
 }  // namespace

@@ -39,6 +39,21 @@ protected:
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             CameraSiteTest::TearDown();
     }
+    // The host (the main window's place) and the configuration window over
+    // it, and the live tile on top at `tileArea`, all frameless, as the
+    // program shows them.
+    void ShowWindowsAndTile(const QRect& hostArea, Tile& tile, const QRect& tileArea)
+    {
+        host->setWindowFlags(Qt::FramelessWindowHint);
+        host->setGeometry(hostArea);
+        host->show();
+        window->move(40, 40);
+        window->show();
+        tile.setWindowFlags(Qt::FramelessWindowHint);
+        tile.setGeometry(tileArea);
+        tile.show();
+        tile.raise();
+    }
 };
 
 // Pixels of the middle band of `a` and `b` (fractions of the width and height) that differ clearly.
@@ -56,16 +71,8 @@ int Differing(const QImage& a, const QImage& b, const QRectF& area)
 TEST_F(CameraScreen, OverlayPageOnTheCamerasSnapshotAndTheTitleInTheLiveTile)
 {
     ASSERT_TRUE(UseSkin());
-    host->setWindowFlags(Qt::FramelessWindowHint);
-    host->setGeometry(0, 0, 900, 600);
-    host->show();
-    window->move(40, 40);
-    window->show();
     Tile tile;
-    tile.setWindowFlags(Qt::FramelessWindowHint);
-    tile.setGeometry(990, 550, 280, 240);
-    tile.show();
-    tile.raise();
+    ShowWindowsAndTile(QRect(0, 0, 900, 600), tile, QRect(990, 550, 280, 240));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
     LiveCamera(&tile);
     ASSERT_TRUE(WaitForCapabilities());
@@ -141,16 +148,9 @@ TEST_F(CameraScreen, OverlayPageOnTheCamerasSnapshotAndTheTitleInTheLiveTile)
 TEST_F(CameraScreen, EveryPageOfEveryFunctionFitsItsFrame)
 {
     ASSERT_TRUE(UseSkin());
-    host->setWindowFlags(Qt::FramelessWindowHint);
     // The main window's place: the whole screen, which the dialogs centre on.
-    host->setGeometry(QGuiApplication::primaryScreen()->geometry());
-    host->show();
-    window->move(40, 40);
-    window->show();
     Tile tile;
-    tile.setWindowFlags(Qt::FramelessWindowHint);
-    tile.setGeometry(0, 0, 160, 120);
-    tile.show();
+    ShowWindowsAndTile(QGuiApplication::primaryScreen()->geometry(), tile, QRect(0, 0, 160, 120));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tile));
     LiveCamera(&tile);
     ASSERT_TRUE(WaitForCapabilities());

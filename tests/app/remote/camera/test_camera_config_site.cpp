@@ -66,7 +66,23 @@ int Differing(const QImage& a, const QImage& b, const QRectF& area, int by = 60)
     return n;
 }
 
-class CameraSite : public CameraSiteTest {};
+class CameraSite : public CameraSiteTest {
+protected:
+    // Shows the host and plays the camera in `tile`: its first live picture,
+    // null (with the failure noted) when none came.
+    QImage FirstLivePicture(Tile& tile)
+    {
+        host->show();
+        LiveCamera(&tile);
+        if (!WaitForCapabilities()) {
+            ADD_FAILURE() << "the camera's capabilities never came";
+            return {};
+        }
+        if (!WaitUntil([&] { return !LastPicture(tile).isNull(); }, 15000))
+            ADD_FAILURE() << "no live picture";
+        return LastPicture(tile);
+    }
+};
 
 TEST_F(CameraSite, PtzProtocolAndAddressAreSavedAndReadBack)
 {
@@ -155,11 +171,8 @@ TEST_F(CameraSite, CameraParametersComeFromTheChannelAndGoBackToIt)
 TEST_F(CameraSite, ASavedChannelTitleAndRegionMaskShowInTheLivePicture)
 {
     Tile tile;
-    host->show();
-    LiveCamera(&tile);
-    ASSERT_TRUE(WaitForCapabilities());
-    ASSERT_TRUE(WaitUntil([&] { return !LastPicture(tile).isNull(); }, 15000)) << "no live picture";
-    const QImage before = LastPicture(tile);
+    const QImage before = FirstLivePicture(tile);
+    ASSERT_FALSE(before.isNull());
 
     CGeneralConfig* dialog = OpenGeneral(kOverlayTab);
     CEncodeOverlayConfig* page = dialog->overlayPage();
@@ -225,11 +238,8 @@ int InkedBits(const QByteArray& bits, int bitmapWidth, int height, int left, int
 TEST_F(CameraSite, TheChannelTitleReachesTheDeviceLegibleUnderEveryFont)
 {
     Tile tile;
-    host->show();
-    LiveCamera(&tile);
-    ASSERT_TRUE(WaitForCapabilities());
-    ASSERT_TRUE(WaitUntil([&] { return !LastPicture(tile).isNull(); }, 15000)) << "no live picture";
-    const QImage before = LastPicture(tile);
+    const QImage before = FirstLivePicture(tile);
+    ASSERT_FALSE(before.isNull());
     const struct {
         const char* family;  // null: the label's own font
         int pixelSize;
