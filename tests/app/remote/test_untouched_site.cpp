@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 #include "AllConfigPages.h"
@@ -19,8 +20,9 @@ protected:
     // The record of `type` the device answers now.
     QByteArray DeviceRecord(int type) { return ReadNow(type); }
     // Has the device keep `record` as its record of `type` (written as a
-    // save of the window writes it); false when it keeps something else.
-    bool SeedDevice(int type, const QByteArray& record)
+    // save of the window writes it); false when it keeps something else
+    // than the bytes that may move on their own (`moves`: the clock).
+    bool SeedDevice(int type, const QByteArray& record, const std::function<bool(int)>& moves)
     {
         auto* writer = new BarePage(type, record.size(), host.get());
         writer->show();
@@ -31,7 +33,12 @@ protected:
         writer->onSaveConfig();
         const bool answered = WaitUntil([] { return Toast().contains(QStringLiteral("Save Config")); }, 10000);
         delete writer;
-        return answered && DeviceRecord(type) == record;
+        if (!answered)
+            return false;
+        for (int offset : ChangedOffsets(record, DeviceRecord(type)))
+            if (!moves(offset))
+                return false;
+        return true;
     }
 };
 
@@ -68,7 +75,7 @@ TEST_F(UntouchedSite, EveryPageSendsBackWhatTheDeviceSentAndTheDeviceKeepsIt)
         for (int i = 0; i < size; ++i)
             if (DeviceOwned(type, i))
                 record[i] = own[i];
-        if (!SeedDevice(type, record)) {
+        if (!SeedDevice(type, record, c.moves)) {
             const QVector<int> off = ChangedOffsets(record, DeviceRecord(type));
             ADD_FAILURE() << "the device does not keep the record of type " << type << ": " << off.size()
                           << " bytes from " << off.value(0) << " to " << off.value(off.size() - 1);
