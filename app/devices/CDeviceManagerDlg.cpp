@@ -366,14 +366,11 @@ void CDeviceManagerDlg::onStatus()
     CClient* client = CClient::instance();
     if (client->editDevice(identifier, newName, newUser, newPassword) <= 0)
         return;
-    // The table may have changed while the dialog was open: the row is the
+    // The table may have changed while the dialog was open (rows moved, or a
+    // login told the device's serial and so its identifier): the row is the
     // one that still shows the device.
-    QStandardItemModel* model = client->addedDevicesModel();
-    for (int r = 0; r < model->rowCount(); ++r) {
-        QStandardItem* id = model->item(r, kIdentifierColumn);
-        QStandardItem* cell = model->item(r, kNameColumn);
-        if (!id || !cell || id->data(CClient::kValueRole).toString() != identifier)
-            continue;
+    const int row = client->addedDeviceRow(device.ID);
+    if (QStandardItem* cell = row < 0 ? nullptr : client->addedDevicesModel()->item(row, kNameColumn)) {
         cell->setData(newName, Qt::EditRole);
         cell->setTextAlignment(Qt::AlignCenter);
     }

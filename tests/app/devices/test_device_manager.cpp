@@ -14,7 +14,6 @@
 #include "CChannelStatusDlg.h"
 #include "CDeviceManagerDlg.h"
 #include "CModifyDeviceIP.h"
-#include "ChannelInfoDialog.h"
 #include "CRecordStateReader.h"
 #include "ChannelInfoDialog.h"
 #include "DeviceManagerSite.h"
@@ -618,6 +617,31 @@ TEST_F(DeviceManager, ChannelInfoEditsOnlyWhatChangedAndOnlyOnOk)
     EXPECT_EQ(added->item(0, 1)->text(), before);
     ASSERT_EQ(Tessel_Client_GetDeviceInfo(id, &info), 1);
     EXPECT_EQ(QString::fromUtf8(info.DevName), longName);
+}
+
+TEST_F(DeviceManager, ANameEditedWhileTheDeviceFirstLogsInShowsInItsRow)
+{
+    // Added by its address while it refuses logins, the device is listed
+    // under its address; its first login, while the dialog is open, tells
+    // its serial and so gives its row another identifier.
+    sim.RefuseLogins(1, -7);
+    const int32_t id = Tessel_Client_AddDeviceByIP(0, sim.device(1).port, "admin", kSharedPassword, DEV_FAC_SDK,
+                                                   sim.device(1).address.c_str(), 0);
+    ASSERT_GE(id, 1);
+    client->loadDevices();
+    QStandardItemModel* added = client->addedDevicesModel();
+    const QString listedAs = added->item(0, 2)->data(CClient::kValueRole).toString();
+    ChannelInfo(0, [&](CChannelStatusDlg* dialog) {
+        sim.RefuseLogins(1, 0);
+        Tessel_Client_LoginDevice(id);
+        ASSERT_TRUE(WaitUntil([&] { return added->item(0, 2)->data(CClient::kValueRole).toString() != listedAs; },
+                              10000));
+        dialog->form().m_devName->setText(QStringLiteral("Gate"));
+    });
+    Tessel_DeviceInfo info{};
+    ASSERT_EQ(Tessel_Client_GetDeviceInfo(id, &info), 1);
+    EXPECT_STREQ(info.DevName, "Gate");
+    EXPECT_EQ(added->item(0, 1)->text(), QStringLiteral("Gate"));
 }
 
 TEST_F(DeviceManager, ModifyIPOpensOneDialogForTheSelectedDeviceWithItsLanRecord)
