@@ -60,6 +60,13 @@ bool CRecordMdl::Pause(int ms)
     return !m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
+void CRecordMdl::ForbidPlanRecording()
+{
+    std::lock_guard<std::mutex> gate(m_planGate);
+    CRecordSettingsStore::Instance()->SetRecordingAllowed(false);
+    StopAllPlanRecord();
+}
+
 void CRecordMdl::StopAllPlanRecord()
 {
     if (m_hooks.stopAllPlanRecord) {
@@ -89,10 +96,8 @@ void CRecordMdl::DiskPass()
     CRecordSettingsStore* store = CRecordSettingsStore::Instance();
     const RecordSettings settings = store->Settings();
     if (settings.Disks.isEmpty()) {
-        if (m_hadDisks) {
-            store->SetRecordingAllowed(false);
-            StopAllPlanRecord();
-        }
+        if (m_hadDisks)
+            ForbidPlanRecording();
         m_hadDisks = false;
         Pause(m_hooks.noDiskPassMs);
         return;
@@ -123,8 +128,7 @@ void CRecordMdl::DiskPass()
 
     if (room <= 0) {
         qDebug("disk is full or no disk");
-        store->SetRecordingAllowed(false);
-        StopAllPlanRecord();
+        ForbidPlanRecording();
         if (!Pause(m_hooks.diskPassMs))
             return;
     }
@@ -168,6 +172,7 @@ void CRecordMdl::SchedulePass()
 {
     CRecordSettingsStore* store = CRecordSettingsStore::Instance();
     // While the disks are full no plan starts; the stop request ended what ran.
+    std::lock_guard<std::mutex> gate(m_planGate);
     if (store->IsRecordingAllowed())
         store->CheckPlans();
 }

@@ -68,6 +68,8 @@ private:
     void DiskPass();
     void SchedulePass();
     void CleanupPass();
+    // Recording no longer allowed, and every plan recording stopped.
+    void ForbidPlanRecording();
     void StopAllPlanRecord();
     // A pause that the stop flag ends early. False when stopping.
     bool Pause(int ms);
@@ -83,6 +85,10 @@ private:
     std::mutex m_pauseMutex;
     std::condition_variable m_wake;
     bool m_hadDisks = false;  // the disk worker's previous pass saw a disk list
+    // A plan check posts its starts under it, and the disk worker forbids
+    // recording and posts the stop under it: no start of a check that was
+    // under way lands after the stop and records on without a disk.
+    std::mutex m_planGate;
 
     std::atomic<int> m_scheduleStarts{0};
     std::atomic<int> m_cleanupStarts{0};
