@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <functional>
 
 #include "CChannelStatusDlg.h"
 #include "CDeviceManagerDlg.h"
+#include "FancyMessageBox.h"
 #include "WidgetTestSupport.h"
 
 // Runs `edit` on the dialog that "Channel Info" opens for added row `row`,
@@ -26,5 +29,11 @@ inline void EditChannelInfo(CDeviceManagerDlg* manager, int row, const std::func
         (ok ? dialog->form().OKBtn : dialog->form().ExitBtn)->click();
     }, giveUpMs);
     manager->StatusBtn->click();
-    EXPECT_TRUE(seen) << "the channel information dialog showed";
+    QWidget* modal = QApplication::activeModalWidget();
+    EXPECT_TRUE(seen) << "the channel information dialog showed (row " << row << " current "
+                      << manager->ExistingDevices->currentIndex().row() << ", button enabled "
+                      << manager->StatusBtn->isEnabled() << ", modal "
+                      << (modal ? qPrintable(modal->metaObject()->className() + QStringLiteral(" ") + modal->objectName())
+                                : "none")
+                      << ", toast \"" << qPrintable(FancyMessageBox::instance()->text()) << "\")";
 }
