@@ -105,10 +105,10 @@ TEST_F(AlarmInputSite, AnEnabledInputAlarmsAsItsSensorSaysAndADisabledOneIsSilen
     ASSERT_TRUE(SaveInput(page, true, 1));
     EXPECT_EQ(1, KeptBlock(0, SETWERK_CMD_ALARM_IN_LOCAL, 1)[CAlarmInputConfig::kLocalEntry]);
     ASSERT_TRUE(sim.TriggerAlarmInput(0, 1, true));
-    ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 1; }, 10000));
+    // The tip is posted before the alarm's log row is written, the sound after it.
+    ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 1 && !sounds.isEmpty(); }, 10000));
     EXPECT_EQ(int(ALARM_IO), tips[0].type);
     EXPECT_TRUE(tips[0].on);
-    ASSERT_FALSE(sounds.isEmpty());
     EXPECT_EQ(QStringLiteral("/sounds/door.wav"), sounds[0]) << "the prompt page's sound for external alarms";
     ASSERT_TRUE(sim.TriggerAlarmInput(0, 1, false));
     ASSERT_TRUE(WaitUntil([&] { return tips.count() >= 2; }, 10000));
